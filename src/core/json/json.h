@@ -1,0 +1,100 @@
+#pragma once
+
+// Reading and writing of server JSON. Every record reader goes through these
+// helpers so that the number, text and absence rules exist exactly once:
+//  - an absent key and a null value are the same and give the default;
+//  - a present value of the wrong JSON kind throws JsonTypeError;
+//  - "integer" accepts only numbers written without fraction or exponent,
+//    "truncated" accepts any number and cuts it toward zero (saturating),
+//    "real" accepts any number as a double.
+
+#include "core/json/json_errors.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace ov {
+
+using Json = nlohmann::ordered_json;
+
+namespace json {
+
+// Parses UTF-8 text. Syntax errors, invalid UTF-8 and lone surrogate escapes
+// throw JsonFormatError.
+Json parse(QByteArrayView utf8);
+Json parse(std::string_view utf8);
+
+// Compact UTF-8 text, keys in insertion order.
+QByteArray serialize(const Json& value);
+
+// Throws JsonTypeError unless `value` is an object; `what` names it in the error.
+const Json& requireObject(const Json& value, std::string_view what);
+
+// The value under `key`, or nullptr when the key is absent or null.
+// `object` must be an object.
+const Json* find(const Json& object, std::string_view key);
+bool isPresent(const Json& object, std::string_view key);
+
+std::int64_t readInteger(const Json& object, std::string_view key, std::int64_t fallback = 0);
+std::int64_t requireInteger(const Json& object, std::string_view key);
+std::optional<std::int64_t> readOptionalInteger(const Json& object, std::string_view key);
+
+std::int64_t readTruncated(const Json& object, std::string_view key, std::int64_t fallback = 0);
+std::int64_t requireTruncated(const Json& object, std::string_view key);
+std::optional<std::int64_t> readOptionalTruncated(const Json& object, std::string_view key);
+
+double readReal(const Json& object, std::string_view key, double fallback = 0.0);
+double requireReal(const Json& object, std::string_view key);
+std::optional<double> readOptionalReal(const Json& object, std::string_view key);
+
+QString readText(const Json& object, std::string_view key, const QString& fallback = {});
+QString requireText(const Json& object, std::string_view key);
+std::optional<QString> readOptionalText(const Json& object, std::string_view key);
+
+bool readBool(const Json& object, std::string_view key, bool fallback = false);
+bool requireBool(const Json& object, std::string_view key);
+
+// The object under `key`; absent or null gives nullptr, another kind throws.
+const Json* readOptionalObject(const Json& object, std::string_view key);
+
+// Arrays: absent or null gives an empty list, a non-array throws.
+// Elements that are not objects (or not texts) are skipped.
+QList<const Json*> readObjectElements(const Json& object, std::string_view key);
+QStringList readTextList(const Json& object, std::string_view key);
+
+// Each object element read by `reader`; a failing element fails the whole list.
+template <typename Reader>
+auto readObjectList(const Json& object, std::string_view key, Reader reader)
+{
+    using Record = std::decay_t<decltype(reader(std::declval<const Json&>()))>;
+    QList<Record> records;
+    const QList<const Json*> elements = readObjectElements(object, key);
+    records.reserve(elements.size());
+    for (const Json* element : elements)
+        records.append(reader(*element));
+    return records;
+}
+
+// Value conversions, for values already taken out of an object.
+bool isInteger(const Json& value);
+std::int64_t toInteger(const Json& value, std::string_view what);
+std::int64_t toTruncated(const Json& value, std::string_view what);
+double toReal(const Json& value, std::string_view what);
+QString toText(const Json& value, std::string_view what);
+
+// Cuts toward zero, saturating at the int64 range (no undefined behaviour).
+std::int64_t truncateToInt64(double value);
+
+// Text written into JSON (always UTF-8).
+std::string toJsonText(const QString& text);
+
+} // namespace json
+} // namespace ov

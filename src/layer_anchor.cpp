@@ -1,0 +1,1 @@
+// Gives a layer library a translation unit before its first sources land.

@@ -1,0 +1,188 @@
+#include "core/json/json.h"
+
+#include <QtTest>
+
+#include <limits>
+
+using namespace ov;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::int64_t)
+
+namespace {
+
+enum class Rule { Integer, Truncated, Real, Text, Bool };
+
+// What a read gives: a value, the default, or a failure.
+enum class Outcome { Value, TypeError };
+
+Json object(const char* text) { return json::parse(std::string_view(text)); }
+
+} // namespace
+
+Q_DECLARE_METATYPE(Rule)
+Q_DECLARE_METATYPE(Outcome)
+
+class TestJson : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void numbers_data();
+    void numbers();
+    void absentNullAndKinds_data();
+    void absentNullAndKinds();
+    void requiredKeys();
+    void parseFailures_data();
+    void parseFailures();
+    void objectListsSkipNonObjects();
+    void writtenObjectsKeepKeyOrder();
+};
+
+void TestJson::numbers_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<Rule>("rule");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<std::int64_t>("expected");
+
+    const auto max = std::numeric_limits<std::int64_t>::max();
+    const auto min = std::numeric_limits<std::int64_t>::min();
+    QTest::newRow("integer 12") << u"12"_s << Rule::Integer << Outcome::Value << std::int64_t(12);
+    QTest::newRow("integer -3") << u"-3"_s << Rule::Integer << Outcome::Value << std::int64_t(-3);
+    QTest::newRow("integer int64 max") << u"9223372036854775807"_s << Rule::Integer << Outcome::Value << max;
+    QTest::newRow("integer int64 min") << u"-9223372036854775808"_s << Rule::Integer << Outcome::Value << min;
+    QTest::newRow("integer refuses 12.0") << u"12.0"_s << Rule::Integer << Outcome::TypeError << std::int64_t(0);
+    QTest::newRow("integer refuses 3e0") << u"3e0"_s << Rule::Integer << Outcome::TypeError << std::int64_t(0);
+    QTest::newRow("integer refuses 1e300") << u"1e300"_s << Rule::Integer << Outcome::TypeError << std::int64_t(0);
+    QTest::newRow("integer refuses above int64")
+        << u"9223372036854775808"_s << Rule::Integer << Outcome::TypeError << std::int64_t(0);
+    QTest::newRow("integer refuses text") << u"\"12\""_s << Rule::Integer << Outcome::TypeError << std::int64_t(0);
+    QTest::newRow("truncated 2.9") << u"2.9"_s << Rule::Truncated << Outcome::Value << std::int64_t(2);
+    QTest::newRow("truncated -0.5") << u"-0.5"_s << Rule::Truncated << Outcome::Value << std::int64_t(0);
+    QTest::newRow("truncated -2.9") << u"-2.9"_s << Rule::Truncated << Outcome::Value << std::int64_t(-2);
+    QTest::newRow("truncated 1e300") << u"1e300"_s << Rule::Truncated << Outcome::Value << max;
+    QTest::newRow("truncated -1e300") << u"-1e300"_s << Rule::Truncated << Outcome::Value << min;
+    QTest::newRow("truncated above int64") << u"18446744073709551615"_s << Rule::Truncated << Outcome::Value << max;
+    QTest::newRow("truncated refuses bool") << u"true"_s << Rule::Truncated << Outcome::TypeError << std::int64_t(0);
+    QTest::newRow("real 12") << u"12"_s << Rule::Real << Outcome::Value << std::int64_t(12);
+    QTest::newRow("real refuses text") << u"\"1.5\""_s << Rule::Real << Outcome::TypeError << std::int64_t(0);
+    QTest::newRow("text refuses number") << u"5"_s << Rule::Text << Outcome::TypeError << std::int64_t(0);
+    QTest::newRow("bool refuses 1") << u"1"_s << Rule::Bool << Outcome::TypeError << std::int64_t(0);
+}
+
+void TestJson::numbers()
+{
+    QFETCH(QString, value);
+    QFETCH(Rule, rule);
+    QFETCH(Outcome, outcome);
+    QFETCH(std::int64_t, expected);
+
+    const Json doc = json::parse(QByteArrayView((u"{\"v\": "_s + value + u"}"_s).toUtf8()));
+    auto read = [&]() -> std::int64_t {
+        switch (rule) {
+        case Rule::Integer: return json::readInteger(doc, "v", -1);
+        case Rule::Truncated: return json::readTruncated(doc, "v", -1);
+        case Rule::Real: return static_cast<std::int64_t>(json::readReal(doc, "v", -1));
+        case Rule::Text: return json::readText(doc, "v").size();
+        case Rule::Bool: return json::readBool(doc, "v");
+        }
+        return -1;
+    };
+    if (outcome == Outcome::TypeError) {
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, read());
+        return;
+    }
+    QCOMPARE(read(), expected);
+}
+
+void TestJson::absentNullAndKinds_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("expectedText");
+
+    QTest::newRow("absent gives default") << u"{}"_s << false << u"fallback"_s;
+    QTest::newRow("null gives default") << u"{\"v\": null}"_s << false << u"fallback"_s;
+    QTest::newRow("text read") << u"{\"v\": \"名前\"}"_s << false << u"名前"_s;
+    QTest::newRow("empty text is not absent") << u"{\"v\": \"\"}"_s << false << QString();
+    QTest::newRow("list is wrong kind") << u"{\"v\": []}"_s << true << QString();
+    QTest::newRow("object is wrong kind") << u"{\"v\": {}}"_s << true << QString();
+}
+
+void TestJson::absentNullAndKinds()
+{
+    QFETCH(QString, document);
+    QFETCH(bool, fails);
+    QFETCH(QString, expectedText);
+
+    const Json doc = json::parse(QByteArrayView(document.toUtf8()));
+    if (fails) {
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::readText(doc, "v", u"fallback"_s));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::readOptionalText(doc, "v"));
+        return;
+    }
+    QCOMPARE(json::readText(doc, "v", u"fallback"_s), expectedText);
+    const std::optional<QString> optional = json::readOptionalText(doc, "v");
+    QCOMPARE(optional.has_value(), expectedText != u"fallback");
+    QCOMPARE(json::readInteger(object("{}"), "v", 7), 7);
+    QVERIFY(!json::readOptionalInteger(object("{\"v\": null}"), "v").has_value());
+}
+
+void TestJson::requiredKeys()
+{
+    const Json doc = object(R"({"id": "a", "n": 1, "gone": null})");
+    QCOMPARE(json::requireText(doc, "id"), u"a"_s);
+    QCOMPARE(json::requireInteger(doc, "n"), 1);
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::requireText(doc, "missing"));
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::requireText(doc, "gone"));
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::requireText(doc, "n"));
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::requireObject(json::parse(std::string_view("[]")), "payload"));
+}
+
+void TestJson::parseFailures_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("broken syntax") << QByteArray("{\"a\": ");
+    QTest::newRow("trailing garbage") << QByteArray("{} x");
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"a\": \"\xff\xfe\"}");
+    QTest::newRow("overlong UTF-8") << QByteArray("{\"a\": \"\xc0\xaf\"}");
+    QTest::newRow("lone high surrogate") << QByteArray(R"({"a": "\ud800"})");
+    QTest::newRow("lone low surrogate") << QByteArray(R"({"a": "\udc00x"})");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestJson::parseFailures()
+{
+    QFETCH(QByteArray, text);
+    QVERIFY_THROWS_EXCEPTION(JsonFormatError, json::parse(QByteArrayView(text)));
+}
+
+void TestJson::objectListsSkipNonObjects()
+{
+    const Json doc = object(R"({"items": [{"n": 1}, 2, "x", null, {"n": 3}], "names": ["a", 1, "b"], "bad": {}})");
+    const QList<std::int64_t> numbers =
+        json::readObjectList(doc, "items", [](const Json& item) { return json::requireInteger(item, "n"); });
+    QCOMPARE(numbers, (QList<std::int64_t>{1, 3}));
+    QCOMPARE(json::readTextList(doc, "names"), (QStringList{u"a"_s, u"b"_s}));
+    QVERIFY(json::readObjectElements(doc, "absent").isEmpty());
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::readObjectElements(doc, "bad"));
+    // One failing element fails the whole list.
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::readObjectList(object(R"({"items": [{"n": 1}, {"n": "2"}]})"),
+                                                                  "items", [](const Json& item) {
+                                                                      return json::requireInteger(item, "n");
+                                                                  }));
+}
+
+void TestJson::writtenObjectsKeepKeyOrder()
+{
+    Json body = Json::object();
+    body["zeta"] = 1;
+    body["alpha"] = json::toJsonText(u"アルファ"_s);
+    body["mid"] = 2.5;
+    QCOMPARE(json::serialize(body), QByteArray(R"({"zeta":1,"alpha":"アルファ","mid":2.5})"));
+    // A parsed document keeps the server's order too.
+    QCOMPARE(json::serialize(object(R"({"b": 1, "a": 2.0})")), QByteArray(R"({"b":1,"a":2.0})"));
+}
+
+QTEST_APPLESS_MAIN(TestJson)
+#include "tst_json.moc"

@@ -1,0 +1,6 @@
+ov_add_test(tst_json SOURCES json/tst_json.cpp LINKS ov_core)
+ov_add_test(tst_instant SOURCES time/tst_instant.cpp LINKS ov_core)
+ov_add_test(tst_money_text SOURCES text/tst_money_text.cpp LINKS ov_core)
+ov_add_test(tst_app_config SOURCES config/tst_app_config.cpp LINKS ov_core)
+ov_add_test(tst_preference_store SOURCES platform/tst_preference_store.cpp LINKS ov_core)
+ov_add_test(tst_fake_clock SOURCES platform/tst_fake_clock.cpp LINKS ov_core)

@@ -1,0 +1,1 @@
+ov_add_test(tst_game_event_model SOURCES tst_game_event_model.cpp LINKS ov_data)

@@ -223,6 +223,13 @@ const Json* readOptionalObject(const Json& object, std::string_view key)
     return value;
 }
 
+const Json& readObjectOrEmpty(const Json& object, std::string_view key)
+{
+    static const Json empty = Json::object();
+    const Json* value = readOptionalObject(object, key);
+    return value ? *value : empty;
+}
+
 QList<const Json*> readObjectElements(const Json& object, std::string_view key)
 {
     QList<const Json*> elements;

@@ -64,6 +64,9 @@ bool requireBool(const Json& object, std::string_view key);
 
 // The object under `key`; absent or null gives nullptr, another kind throws.
 const Json* readOptionalObject(const Json& object, std::string_view key);
+// The object under `key`; absent or null gives an empty object (for nested
+// records that are "read from an empty object"), another kind throws.
+const Json& readObjectOrEmpty(const Json& object, std::string_view key);
 
 // Arrays: absent or null gives an empty list, a non-array throws.
 // Elements that are not objects (or not texts) are skipped.

@@ -137,6 +137,9 @@ void TestJson::requiredKeys()
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::requireText(doc, "gone"));
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::requireText(doc, "n"));
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::requireObject(json::parse(std::string_view("[]")), "payload"));
+    QCOMPARE(json::readObjectOrEmpty(object(R"({"o": null})"), "o"), Json::object());
+    QCOMPARE(json::readObjectOrEmpty(object(R"({"o": {"k": 1}})"), "o"), object(R"({"k": 1})"));
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::readObjectOrEmpty(object(R"({"o": []})"), "o"));
 }
 
 void TestJson::parseFailures_data()

@@ -13,9 +13,7 @@ GameEventModel GameEventModel::fromJson(Json frame)
     json::requireObject(frame, "event");
 
     // The order of the checks decides which failure a broken frame reports.
-    static const Json emptyScope = Json::object();
-    const Json* scopeValue = json::readOptionalObject(frame, "scope");
-    const Json& scope = scopeValue ? *scopeValue : emptyScope;
+    const Json& scope = json::readObjectOrEmpty(frame, "scope");
 
     QString type = json::requireText(frame, "type");
     QString eventId = json::requireText(frame, "event_id");

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/json/json.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+namespace ov {
+
+struct BattleRewardItemModel {
+    QString itemId;
+    QString name;
+    std::int64_t quantity = 0;
+
+    static BattleRewardItemModel fromJson(const Json& object);
+};
+
+// What a finished battle gave.
+struct BattleRewardModel {
+    std::int64_t experience = 0;
+    std::int64_t silver = 0;
+    QList<BattleRewardItemModel> items;
+
+    // Older servers sent the silver under "gold"; it counts only when
+    // "silver" itself is absent or null.
+    static BattleRewardModel fromJson(const Json& object);
+};
+
+} // namespace ov

@@ -6,4 +6,7 @@ ov_add_test(tst_preference_store SOURCES platform/tst_preference_store.cpp LINKS
 ov_add_test(tst_fake_clock SOURCES platform/tst_fake_clock.cpp LINKS ov_core)
 ov_add_test(tst_unicode_text SOURCES text/tst_unicode_text.cpp LINKS ov_core)
 ov_add_test(tst_saturating_math SOURCES math/tst_saturating_math.cpp LINKS ov_core)
+ov_add_test(tst_client_version_checker SOURCES config/tst_client_version_checker.cpp LINKS ov_core)
+ov_add_test(tst_asset_manifest SOURCES assets/tst_asset_manifest.cpp LINKS ov_core)
+ov_add_test(tst_asset_mirror_storage SOURCES assets/tst_asset_mirror_storage.cpp LINKS ov_core)
 ov_add_test(tst_tls_test_servers SOURCES net/tst_tls_test_servers.cpp LINKS ov_core)

@@ -33,15 +33,6 @@ QByteArray reasonPhrase(int status)
 
 bool sameName(QByteArrayView a, QByteArrayView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-std::optional<QByteArray> findHeader(const HeaderList& headers, QByteArrayView name)
-{
-    for (const auto& [key, value] : headers) {
-        if (sameName(key, name))
-            return value;
-    }
-    return std::nullopt;
-}
-
 // Splits a request head into its request line and header fields.
 bool parseHead(QByteArrayView head, RecordedRequest& request)
 {
@@ -87,7 +78,7 @@ QByteArray RecordedRequest::path() const
 
 std::optional<QByteArray> RecordedRequest::header(QByteArrayView name) const
 {
-    return findHeader(headers, name);
+    return findHttpHeader(headers, name);
 }
 
 struct HttpsTestServer::Connection {
@@ -226,7 +217,7 @@ void HttpsTestServer::sendHead(QTcpSocket* socket, const ScriptedAnswer& answer)
         head += name + ": " + value + "\r\n";
     if (chunked)
         head += "Transfer-Encoding: chunked\r\n";
-    else if (answer.status != 204 && !findHeader(answer.headers, "Content-Length"))
+    else if (answer.status != 204 && !findHttpHeader(answer.headers, "Content-Length"))
         head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     head += "\r\n";
     socket->write(head);

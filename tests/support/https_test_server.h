@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/http_client.h"
 #include "core/platform/clock.h"
 
 #include <QByteArray>
@@ -20,7 +21,7 @@ namespace ov::test {
 
 class WssTestServer;
 
-using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+using HeaderList = HttpHeaders;
 
 // One scripted answer of the test server.
 struct ScriptedAnswer {

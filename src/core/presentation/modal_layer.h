@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+namespace ov {
+
+class ModalEntry;
+
+// The in-canvas stack of modal dialogs. A dialog sits over a dimming barrier
+// that covers the whole canvas and takes every click, wheel turn and key
+// press meant for what lies beneath; Tab and Shift+Tab cycle inside the
+// dialog; the barrier and Escape never close it. The result arrives through a
+// callback; nothing here runs a nested event loop.
+class ModalLayer final : public QObject {
+    Q_OBJECT
+
+public:
+    // The value the dialog was closed with; a null QVariant when it was
+    // closed without one.
+    using ClosedCallback = std::function<void(const QVariant& result)>;
+
+    static inline const QColor kBarrierColor = QColor(0, 0, 0, 0x8A);
+
+    // One layer per canvas; it lives as a child of the canvas.
+    explicit ModalLayer(QWidget* canvas);
+    // The layer of the canvas that holds `widget` (none outside a canvas).
+    static ModalLayer* of(const QWidget* widget);
+
+    // Shows `content` centred above a new barrier, over everything now in the
+    // canvas, and moves the keyboard focus into it. The layer takes the
+    // content and deletes it when the dialog closes. A content whose size
+    // policy expands in a direction fills the canvas in it (less a margin of
+    // 40 px at the sides and 24 px above and below); otherwise it gets its
+    // size hint within that room.
+    void open(QWidget* content, ClosedCallback onClosed = {});
+    // Puts a non-modal entry (a toast) above everything open now; dialogs
+    // opened later cover it. The entry keeps its own geometry and is not
+    // closed by the layer.
+    void insertAbove(QWidget* entry);
+
+    // Closes the dialog that holds `widget`, handing `result` to its callback;
+    // false when `widget` is in no open dialog (or it already closed).
+    static bool close(const QWidget* widget, const QVariant& result = {});
+
+    int openCount() const;
+    // The content of the topmost open dialog, none when none is open.
+    QWidget* topContent() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ModalEntry* topEntry() const;
+    void keepFocusInside();
+
+    QWidget* m_canvas;
+    bool m_refocusQueued = false;
+};
+
+} // namespace ov

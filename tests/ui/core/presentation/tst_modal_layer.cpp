@@ -1,0 +1,183 @@
+#include "core/presentation/canvas_view.h"
+#include "core/presentation/modal_layer.h"
+#include "support/fake_clock.h"
+
+#include <QtTest>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using namespace ov;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A small dialog of two fields and a button, with a fixed size.
+QWidget* makeDialog(QLineEdit** first = nullptr, QLineEdit** second = nullptr)
+{
+    auto* dialog = new QWidget;
+    dialog->setFixedSize(400, 200);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* a = new QLineEdit;
+    a->setObjectName(u"dialog-first"_s);
+    auto* b = new QLineEdit;
+    b->setObjectName(u"dialog-second"_s);
+    layout->addWidget(a);
+    layout->addWidget(b);
+    layout->addWidget(new QPushButton(u"閉じる"_s));
+    if (first)
+        *first = a;
+    if (second)
+        *second = b;
+    return dialog;
+}
+
+} // namespace
+
+class TestModalLayer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void blocksPointerInputBeneath();
+    void keepsTheKeyboardInside();
+    void resultsArriveByCallback();
+    void laterEntriesStackAbove();
+
+private:
+    QPoint at(QPointF canvasPoint) const { return m_view->mapFromCanvas(canvasPoint).toPoint(); }
+    QWidget* focused() const { return m_view->canvas()->focusWidget(); }
+
+    test::FakeClock m_clock;
+    std::unique_ptr<QWidget> m_window;
+    CanvasView* m_view = nullptr;
+    QPushButton* m_pageButton = nullptr;
+    QLineEdit* m_pageField = nullptr;
+    QScrollArea* m_pageList = nullptr;
+};
+
+void TestModalLayer::init()
+{
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(1920, 1080);
+    m_view = new CanvasView(m_clock, m_window.get());
+    m_view->setGeometry(0, 0, 1920, 1080);
+    auto* page = new QWidget;
+    m_pageButton = new QPushButton(u"ページ"_s, page);
+    m_pageButton->setGeometry(40, 40, 160, 40);
+    m_pageField = new QLineEdit(page);
+    m_pageField->setGeometry(40, 100, 160, 40);
+    m_pageList = new QScrollArea(page);
+    m_pageList->setGeometry(40, 400, 300, 200);
+    auto* tall = new QWidget;
+    tall->setFixedSize(280, 2000);
+    m_pageList->setWidget(tall);
+    m_view->setContent(page);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestModalLayer::cleanup()
+{
+    m_window.reset();
+}
+
+void TestModalLayer::blocksPointerInputBeneath()
+{
+    QSignalSpy pageClicks(m_pageButton, &QPushButton::clicked);
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at(QPointF(100, 60)));
+    QCOMPARE(pageClicks.count(), 1);
+
+    m_view->modalLayer()->open(makeDialog());
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at(QPointF(100, 60)));
+    QCOMPARE(pageClicks.count(), 1);
+    // A click on the barrier does not close the dialog either.
+    QCOMPARE(m_view->modalLayer()->openCount(), 1);
+
+    QWheelEvent wheel(QPointF(at(QPointF(150, 500))), QPointF(m_view->viewport()->mapToGlobal(at(QPointF(150, 500)))),
+                      QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m_view->viewport(), &wheel);
+    QCOMPARE(m_pageList->verticalScrollBar()->value(), 0);
+}
+
+void TestModalLayer::keepsTheKeyboardInside()
+{
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at(QPointF(100, 120)));
+    QCOMPARE(focused(), m_pageField);
+
+    QLineEdit* first = nullptr;
+    QLineEdit* second = nullptr;
+    m_view->modalLayer()->open(makeDialog(&first, &second));
+    QCOMPARE(focused(), first);
+
+    // Typing and Escape stay in the dialog; Escape does not close it.
+    QTest::keyClicks(m_view, u"ab"_s);
+    QTest::keyClick(m_view, Qt::Key_Escape);
+    QCOMPARE(first->text(), u"ab"_s);
+    QCOMPARE(m_pageField->text(), QString());
+    QCOMPARE(m_view->modalLayer()->openCount(), 1);
+
+    // Tab and Shift+Tab cycle through the dialog's three controls only.
+    QList<QWidget*> seen;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(m_view, Qt::Key_Tab);
+        seen.append(focused());
+    }
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(m_view, Qt::Key_Backtab, Qt::ShiftModifier);
+        seen.append(focused());
+    }
+    QWidget* dialog = m_view->modalLayer()->topContent();
+    for (QWidget* widget : seen)
+        QVERIFY2(widget && dialog->isAncestorOf(widget), qPrintable(widget ? widget->objectName() : u"none"_s));
+    QCOMPARE(seen.at(0), second);
+    QCOMPARE(seen.at(2), first); // wrapped round past the button
+
+    // Focus given to the page beneath by code is taken back into the dialog.
+    m_pageField->setFocus();
+    QCoreApplication::processEvents();
+    QVERIFY(dialog->isAncestorOf(focused()));
+}
+
+void TestModalLayer::resultsArriveByCallback()
+{
+    QList<QVariant> results;
+    QLineEdit* first = nullptr;
+    m_view->modalLayer()->open(makeDialog(&first), [&](const QVariant& result) { results.append(result); });
+    QLineEdit* other = nullptr;
+    m_view->modalLayer()->open(makeDialog(&other), [&](const QVariant& result) { results.append(result); });
+    QCOMPARE(m_view->modalLayer()->openCount(), 2);
+
+    QVERIFY(ModalLayer::close(other, 42));
+    QVERIFY(!ModalLayer::close(other, 7));
+    QVERIFY(ModalLayer::close(first));
+    QVERIFY(!ModalLayer::close(m_pageButton));
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results.at(0), QVariant(42));
+    QVERIFY(results.at(1).isNull());
+    QCOMPARE(m_view->modalLayer()->openCount(), 0);
+    QCOMPARE(ModalLayer::of(m_pageButton), m_view->modalLayer());
+}
+
+void TestModalLayer::laterEntriesStackAbove()
+{
+    auto* layer = m_view->modalLayer();
+    layer->open(makeDialog());
+    auto* toast = new QLabel(u"通知"_s);
+    toast->setGeometry(900, 20, 300, 60);
+    layer->insertAbove(toast);
+    QCOMPARE(m_view->canvasWidgetAt(at(QPointF(1000, 50))), toast);
+
+    layer->open(makeDialog());
+    // The newer dialog's barrier covers the toast.
+    QCOMPARE(m_view->canvasWidgetAt(at(QPointF(1000, 50)))->objectName(), u"modal-barrier"_s);
+    const QRect content = layer->topContent()->geometry();
+    QCOMPARE(content, QRect(440, 260, 400, 200)); // centred in the canvas
+}
+
+QTEST_MAIN(TestModalLayer)
+#include "tst_modal_layer.moc"

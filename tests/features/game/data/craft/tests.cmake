@@ -1,0 +1,1 @@
+ov_add_test(tst_craft_recipe_model SOURCES tst_craft_recipe_model.cpp LINKS ov_data)

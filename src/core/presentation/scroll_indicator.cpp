@@ -1,0 +1,161 @@
+#include "core/presentation/scroll_indicator.h"
+
+#include "core/presentation/app_theme.h"
+
+#include <QAbstractScrollArea>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+constexpr double kMargin = 2;
+constexpr double kThickness = 8;
+constexpr double kMinimumThumb = 28;
+constexpr double kRadius = 4;
+
+// The painted layer over the scrollable; it never takes input.
+class IndicatorOverlay final : public QWidget {
+public:
+    IndicatorOverlay(AlwaysVisibleScrollIndicator* indicator) : QWidget(indicator), m_indicator(indicator)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const std::optional<ScrollMetrics> metrics = m_indicator->metrics();
+        if (!metrics)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintScrollIndicator(painter, QSizeF(size()), *metrics, m_indicator->axis());
+    }
+
+private:
+    AlwaysVisibleScrollIndicator* m_indicator;
+};
+
+} // namespace
+
+ScrollIndicatorGeometry scrollIndicatorGeometry(QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis)
+{
+    const bool vertical = axis == Qt::Vertical;
+    const double along = vertical ? area.height() : area.width();
+    const double across = vertical ? area.width() : area.height();
+    const double length = std::max(0.0, along - 2 * kMargin);
+    const double extent = metrics.viewportDimension + metrics.maxScrollExtent;
+    const double proportional = extent > 0 ? length * metrics.viewportDimension / extent : length;
+    const double thumb = std::max(kMinimumThumb, proportional);
+    const double travel = std::max(0.0, length - thumb);
+    const double position =
+        metrics.maxScrollExtent > 0 ? std::max(0.0, std::min(metrics.pixels / metrics.maxScrollExtent, 1.0)) : 0.0;
+    const double thumbStart = travel * position + kMargin;
+    const double thumbLength = std::min(thumb, length);
+    const double crossStart = across - kThickness - kMargin;
+
+    ScrollIndicatorGeometry geometry;
+    if (vertical) {
+        geometry.track = QRectF(crossStart, kMargin, kThickness, length);
+        geometry.thumb = QRectF(crossStart, thumbStart, kThickness, thumbLength);
+    } else {
+        geometry.track = QRectF(kMargin, crossStart, length, kThickness);
+        geometry.thumb = QRectF(thumbStart, crossStart, thumbLength, kThickness);
+    }
+    return geometry;
+}
+
+void paintScrollIndicator(QPainter& painter, QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis)
+{
+    if (!(metrics.maxScrollExtent > 0))
+        return;
+    const ScrollbarStyle& style = AppTheme::standard().scrollbar;
+    const ScrollIndicatorGeometry geometry = scrollIndicatorGeometry(area, metrics, axis);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(style.track);
+    painter.drawRoundedRect(geometry.track, kRadius, kRadius);
+    painter.setBrush(style.thumb);
+    painter.drawRoundedRect(geometry.thumb, kRadius, kRadius);
+}
+
+AlwaysVisibleScrollIndicator::AlwaysVisibleScrollIndicator(Qt::Orientation axis, QAbstractScrollArea* child,
+                                                           QWidget* parent)
+    : QWidget(parent), m_axis(axis), m_child(child), m_overlay(nullptr)
+{
+    child->setParent(this);
+    QScrollBar* bar = axis == Qt::Vertical ? child->verticalScrollBar() : child->horizontalScrollBar();
+    if (axis == Qt::Vertical)
+        child->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    else
+        child->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The lane and the track inside it: 2 + 8 + 2 px. The indicator is drawn
+    // over the whole wrapper so the track lies inside it and is never cut off
+    // by the wrapper's edge.
+    m_overlay = new IndicatorOverlay(this);
+    m_overlay->hide();
+    connect(bar, &QScrollBar::valueChanged, this, &AlwaysVisibleScrollIndicator::scrolled);
+    connect(bar, &QScrollBar::rangeChanged, this, &AlwaysVisibleScrollIndicator::scrolled);
+    scrolled();
+}
+
+bool AlwaysVisibleScrollIndicator::isIndicatorShown() const
+{
+    return m_overlay->isVisible();
+}
+
+void AlwaysVisibleScrollIndicator::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int lane = m_axis == Qt::Vertical ? kVerticalLane : 0;
+    m_child->setGeometry(0, 0, std::max(0, width() - lane), height());
+    m_overlay->setGeometry(rect());
+    scrolled();
+}
+
+ScrollMetrics AlwaysVisibleScrollIndicator::currentMetrics() const
+{
+    const QScrollBar* bar = m_axis == Qt::Vertical ? m_child->verticalScrollBar() : m_child->horizontalScrollBar();
+    ScrollMetrics metrics;
+    metrics.pixels = bar->value() - bar->minimum();
+    metrics.maxScrollExtent = std::max(0, bar->maximum() - bar->minimum());
+    metrics.viewportDimension = bar->pageStep();
+    return metrics;
+}
+
+void AlwaysVisibleScrollIndicator::scrolled()
+{
+    const ScrollMetrics metrics = currentMetrics();
+    if (m_metrics == metrics && !m_pendingMetrics)
+        return;
+    m_pendingMetrics = metrics;
+    if (m_updateScheduled)
+        return;
+    m_updateScheduled = true;
+    QMetaObject::invokeMethod(this, &AlwaysVisibleScrollIndicator::applyPending, Qt::QueuedConnection);
+}
+
+void AlwaysVisibleScrollIndicator::applyPending()
+{
+    const std::optional<ScrollMetrics> taken = m_pendingMetrics;
+    m_pendingMetrics.reset();
+    m_updateScheduled = false;
+    if (!taken || taken == m_metrics)
+        return;
+    m_metrics = taken;
+    const bool shown = m_metrics->maxScrollExtent > 0;
+    m_overlay->setVisible(shown);
+    if (shown) {
+        m_overlay->raise();
+        m_overlay->update();
+    }
+}
+
+} // namespace ov

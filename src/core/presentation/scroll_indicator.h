@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QRectF>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractScrollArea;
+class QPainter;
+
+namespace ov {
+
+// Where a scrollable stands along one axis, in its own units.
+struct ScrollMetrics {
+    double pixels = 0;            // scrolled from the start
+    double maxScrollExtent = 0;   // how far it can scroll; 0 when it all fits
+    double viewportDimension = 0; // the visible length
+
+    bool operator==(const ScrollMetrics&) const = default;
+};
+
+struct ScrollIndicatorGeometry {
+    QRectF track;
+    QRectF thumb;
+};
+
+// The track and thumb inside an indicator area of `area` (canvas pixels):
+// margin 2, thickness 8, a thumb at least 28 long; along the right edge for
+// the vertical axis, along the bottom for the horizontal one.
+ScrollIndicatorGeometry scrollIndicatorGeometry(QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis);
+void paintScrollIndicator(QPainter& painter, QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis);
+
+// Wraps a scroll area and draws an indicator that stays visible while the
+// content is longer than the view, in place of the toolkit's own scroll bar.
+// A vertical one keeps a 12 px lane at the right of the list for the track.
+// Scrolling may report many times per frame; the indicator takes the newest
+// position once per pass of the event loop.
+class AlwaysVisibleScrollIndicator final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kVerticalLane = 12;
+
+    AlwaysVisibleScrollIndicator(Qt::Orientation axis, QAbstractScrollArea* child, QWidget* parent = nullptr);
+
+    QAbstractScrollArea* child() const { return m_child; }
+    Qt::Orientation axis() const { return m_axis; }
+    // What is drawn now; none before the first update.
+    std::optional<ScrollMetrics> metrics() const { return m_metrics; }
+    // Whether the track and thumb are on screen.
+    bool isIndicatorShown() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void scrolled();
+    void applyPending();
+    ScrollMetrics currentMetrics() const;
+
+    Qt::Orientation m_axis;
+    QAbstractScrollArea* m_child;
+    QWidget* m_overlay;
+    std::optional<ScrollMetrics> m_metrics;
+    std::optional<ScrollMetrics> m_pendingMetrics;
+    bool m_updateScheduled = false;
+};
+
+} // namespace ov

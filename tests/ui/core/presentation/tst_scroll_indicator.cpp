@@ -1,0 +1,144 @@
+#include "core/presentation/scroll_indicator.h"
+
+#include <QtTest>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace ov;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Qt::Orientation)
+
+class TestScrollIndicator : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void geometry_data();
+    void geometry();
+    void showsOnlyWhenTheContentScrolls();
+    void takesTheNewestPositionOncePerPass();
+};
+
+void TestScrollIndicator::geometry_data()
+{
+    QTest::addColumn<Qt::Orientation>("axis");
+    QTest::addColumn<QSizeF>("area");
+    QTest::addColumn<double>("pixels");
+    QTest::addColumn<double>("maxExtent");
+    QTest::addColumn<double>("viewport");
+    QTest::addColumn<QRectF>("track");
+    QTest::addColumn<QRectF>("thumb");
+
+    // Vertical: track 8 wide, 2 from the right edge; length L = H - 4.
+    QTest::newRow("half the content visible, at the top")
+        << Qt::Vertical << QSizeF(100, 304) << 0.0 << 300.0 << 300.0 << QRectF(90, 2, 8, 300) << QRectF(90, 2, 8, 150);
+    QTest::newRow("half way down")
+        << Qt::Vertical << QSizeF(100, 304) << 150.0 << 300.0 << 300.0 << QRectF(90, 2, 8, 300) << QRectF(90, 77, 8, 150);
+    QTest::newRow("very long list keeps a 28 px thumb, at the end")
+        << Qt::Vertical << QSizeF(100, 304) << 30000.0 << 30000.0 << 300.0 << QRectF(90, 2, 8, 300)
+        << QRectF(90, 274, 8, 28);
+    QTest::newRow("overscrolled past the start stays at the start")
+        << Qt::Vertical << QSizeF(100, 304) << -50.0 << 300.0 << 300.0 << QRectF(90, 2, 8, 300) << QRectF(90, 2, 8, 150);
+    QTest::newRow("overscrolled past the end stays at the end")
+        << Qt::Vertical << QSizeF(100, 304) << 400.0 << 300.0 << 300.0 << QRectF(90, 2, 8, 300)
+        << QRectF(90, 152, 8, 150);
+    QTest::newRow("track shorter than the minimum thumb")
+        << Qt::Vertical << QSizeF(100, 20) << 5.0 << 10.0 << 10.0 << QRectF(90, 2, 8, 16) << QRectF(90, 2, 8, 16);
+    QTest::newRow("area too small for a track")
+        << Qt::Vertical << QSizeF(100, 3) << 0.0 << 10.0 << 10.0 << QRectF(90, 2, 8, 0) << QRectF(90, 2, 8, 0);
+    // Horizontal: along the bottom edge.
+    QTest::newRow("horizontal, a quarter visible, at the end")
+        << Qt::Horizontal << QSizeF(404, 50) << 1200.0 << 1200.0 << 400.0 << QRectF(2, 40, 400, 8)
+        << QRectF(302, 40, 100, 8);
+}
+
+void TestScrollIndicator::geometry()
+{
+    QFETCH(Qt::Orientation, axis);
+    QFETCH(QSizeF, area);
+    QFETCH(double, pixels);
+    QFETCH(double, maxExtent);
+    QFETCH(double, viewport);
+    QFETCH(QRectF, track);
+    QFETCH(QRectF, thumb);
+
+    const ScrollIndicatorGeometry geometry =
+        scrollIndicatorGeometry(area, ScrollMetrics{pixels, maxExtent, viewport}, axis);
+    QCOMPARE(geometry.track, track);
+    QCOMPARE(geometry.thumb, thumb);
+}
+
+namespace {
+
+QScrollArea* listOfHeight(int contentHeight)
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->setFixedSize(200, contentHeight);
+    area->setWidget(content);
+    return area;
+}
+
+// Thumb pixels in the indicator's lane, counted down the middle of the track.
+int thumbLength(QWidget* indicator)
+{
+    const QImage picture = indicator->grab().toImage();
+    const int x = indicator->width() - 6;
+    int length = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QColor pixel = picture.pixelColor(x, y);
+        if (pixel.red() > 35) // the thumb (0x58 at 60 %) is lighter than the track over black
+            ++length;
+    }
+    return length;
+}
+
+} // namespace
+
+void TestScrollIndicator::showsOnlyWhenTheContentScrolls()
+{
+    QWidget page;
+    QPalette black;
+    black.setColor(QPalette::Window, Qt::black);
+    page.setPalette(black);
+    page.setAutoFillBackground(true);
+    page.resize(300, 400);
+    auto* fits = new AlwaysVisibleScrollIndicator(Qt::Vertical, listOfHeight(100), &page);
+    fits->setGeometry(0, 0, 150, 400);
+    auto* longList = new AlwaysVisibleScrollIndicator(Qt::Vertical, listOfHeight(400 * 1000), &page);
+    longList->setGeometry(150, 0, 150, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::processEvents();
+
+    QVERIFY(!fits->isIndicatorShown());
+    QCOMPARE(fits->child()->width(), 150 - AlwaysVisibleScrollIndicator::kVerticalLane);
+    QVERIFY(longList->isIndicatorShown());
+    QVERIFY(longList->metrics()->maxScrollExtent > 0);
+    QVERIFY2(thumbLength(longList) >= 28, qPrintable(QString::number(thumbLength(longList))));
+}
+
+void TestScrollIndicator::takesTheNewestPositionOncePerPass()
+{
+    QWidget page;
+    page.resize(200, 300);
+    auto* indicator = new AlwaysVisibleScrollIndicator(Qt::Vertical, listOfHeight(3000), &page);
+    indicator->setGeometry(page.rect());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::processEvents();
+    const ScrollMetrics before = *indicator->metrics();
+
+    QScrollBar* bar = indicator->child()->verticalScrollBar();
+    for (int value = 10; value <= 100; value += 10)
+        bar->setValue(value);
+    // Nothing is redrawn while the notifications arrive...
+    QCOMPARE(*indicator->metrics(), before);
+    QCoreApplication::processEvents();
+    // ...and one update afterwards draws the newest position.
+    QCOMPARE(indicator->metrics()->pixels, 100.0);
+}
+
+QTEST_MAIN(TestScrollIndicator)
+#include "tst_scroll_indicator.moc"

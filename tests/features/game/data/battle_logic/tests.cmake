@@ -1,0 +1,1 @@
+ov_add_test(tst_battle_logic_model SOURCES tst_battle_logic_model.cpp LINKS ov_data)

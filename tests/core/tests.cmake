@@ -10,3 +10,6 @@ ov_add_test(tst_client_version_checker SOURCES config/tst_client_version_checker
 ov_add_test(tst_asset_manifest SOURCES assets/tst_asset_manifest.cpp LINKS ov_core)
 ov_add_test(tst_asset_mirror_storage SOURCES assets/tst_asset_mirror_storage.cpp LINKS ov_core)
 ov_add_test(tst_tls_test_servers SOURCES net/tst_tls_test_servers.cpp LINKS ov_core)
+ov_add_test(tst_pending SOURCES async/tst_pending.cpp LINKS ov_core)
+ov_add_test(tst_body_text SOURCES net/tst_body_text.cpp LINKS ov_core)
+ov_add_test(tst_http_client SOURCES net/tst_http_client.cpp LINKS ov_core)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/async/pending.h"
+
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+namespace ov {
+
+class PreferenceStore;
+class WindowChannel;
+
+// Where the window was and how large its client area was, kept in the
+// preference store so the window reopens as the player left it. Lengths are
+// logical pixels; both members of a pair are written and read together.
+namespace desktop_window_keys {
+inline const QString positionX = QStringLiteral("desktop_window_position_x");
+inline const QString positionY = QStringLiteral("desktop_window_position_y");
+inline const QString clientAreaWidth = QStringLiteral("desktop_window_client_area_width");
+inline const QString clientAreaHeight = QStringLiteral("desktop_window_client_area_height");
+} // namespace desktop_window_keys
+
+// None unless both coordinates are stored and finite (negative is fine: a
+// monitor left of or above the main one).
+std::optional<QPointF> loadDesktopWindowPosition(const PreferenceStore& store);
+// Writes x, then y, when both are finite; otherwise nothing. False when a
+// write failed (the second is then not attempted).
+bool saveDesktopWindowPosition(PreferenceStore& store, QPointF position);
+
+// None unless both lengths are stored, finite and greater than 0.
+std::optional<QSizeF> loadDesktopWindowClientAreaSize(const PreferenceStore& store);
+// Writes width, then height, when both are finite and greater than 0;
+// otherwise nothing. False when a write failed.
+bool saveDesktopWindowClientAreaSize(PreferenceStore& store, QSizeF size);
+
+// Asks the runner for the window's client-area size; none unless it answers
+// a list of exactly two finite numbers greater than 0. A failure answer
+// arrives as the channel's WindowChannelException.
+Pending<std::optional<QSizeF>> getDesktopWindowClientAreaSize(WindowChannel& channel);
+// Asks the runner to give the window this client area, top-left corner kept.
+// A length that is not finite or not greater than 0 fails with
+// std::invalid_argument naming "size" before anything is sent.
+Pending<void> setDesktopWindowClientAreaSize(WindowChannel& channel, QSizeF size);
+
+} // namespace ov

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/platform/wake_lock.h"
+#include "core/platform/window_channel.h"
+#include "core/platform/window_manager.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace ov::test {
+
+// A window channel whose answers the test writes. Every call is recorded;
+// `answer` gives the value or throws the failure (the default answers null).
+class FakeWindowChannel final : public WindowChannel {
+    Q_OBJECT
+
+public:
+    struct Call {
+        QString method;
+        QVariant arguments;
+    };
+
+    Pending<QVariant> invokeMethod(const QString& method, const QVariant& arguments = {}) override;
+
+    std::function<QVariant(const QString& method, const QVariant& arguments)> answer;
+    QList<Call> calls;
+};
+
+// A window that only records what it was asked; tests emit its notices.
+class FakeWindowManager final : public WindowManager {
+    Q_OBJECT
+
+public:
+    Pending<void> prepareToShow(const WindowOptions& options) override;
+    QPointF position() const override { return currentPosition; }
+    Pending<void> setPosition(QPointF position) override;
+    Pending<void> show() override;
+    Pending<void> focus() override;
+
+    QPointF currentPosition;
+    std::optional<WindowOptions> preparedWith;
+    QStringList steps; // "prepare", "move", "show", "focus" in call order
+};
+
+// A wake lock whose switches finish when the test says so, so the order and
+// overlap of switches can be seen.
+class FakeWakeLock final : public WakeLock {
+public:
+    Pending<void> toggle(bool enable) override;
+
+    // Finishes the oldest unfinished switch, failing it when asked.
+    void finishNext(bool fail = false);
+    int unfinished() const { return int(m_open.size()); }
+
+    QList<bool> switches; // every switch started, in order
+    bool finishAtOnce = false;
+
+private:
+    QList<Promise<void>> m_open;
+};
+
+} // namespace ov::test

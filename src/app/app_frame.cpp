@@ -2,6 +2,7 @@
 
 #include "app/app_error_toast.h"
 #include "core/presentation/canvas_view.h"
+#include "features/game/presentation/haptics.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -16,6 +17,7 @@ AppFrame::AppFrame(Clock& clock, QWidget* parent)
     : QWidget(parent), m_view(new CanvasView(clock, this)), m_toast(new AppErrorToast(this))
 {
     setWindowTitle(kTitle);
+    new InteractiveHapticListener(m_view);
     m_toast->hide();
     m_view->setGeometry(rect());
 }

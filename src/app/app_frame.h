@@ -13,8 +13,9 @@ namespace ov {
 class AppErrorToast;
 class CanvasView;
 
-// The application window's frame: the scaled canvas filling the window and,
-// above it in window space, the app error toast.
+// The application window's frame: the scaled canvas filling the window with
+// the tap listener over it (focus and haptics) and, above it in window space,
+// the app error toast.
 class AppFrame final : public QWidget {
     Q_OBJECT
 

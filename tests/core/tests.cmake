@@ -13,3 +13,4 @@ ov_add_test(tst_tls_test_servers SOURCES net/tst_tls_test_servers.cpp LINKS ov_c
 ov_add_test(tst_pending SOURCES async/tst_pending.cpp LINKS ov_core)
 ov_add_test(tst_body_text SOURCES net/tst_body_text.cpp LINKS ov_core)
 ov_add_test(tst_http_client SOURCES net/tst_http_client.cpp LINKS ov_core)
+ov_add_test(tst_asset_distribution_manager SOURCES assets/tst_asset_distribution_manager.cpp LINKS ov_core)

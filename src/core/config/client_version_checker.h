@@ -1,8 +1,14 @@
 #pragma once
 
+#include "core/async/pending.h"
+#include "core/config/app_config.h"
+#include "core/net/http_client.h"
+
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace ov {
@@ -24,5 +30,36 @@ struct ClientVersionCheckResult {
 // ignored): below 0, 0 or above 0 as `a` is lower than, equal to or higher
 // than `b`. Throws ClientVersionCheckException when either is not a version.
 int compareClientVersions(const QString& a, const QString& b);
+
+// Asks the game server which client version it requires at least, where the
+// asset manifest lies and where an update can be had. Each check is one
+// request on a client of its own, closed when the check ends; checks share
+// nothing and are not retried.
+class ClientVersionChecker : public QObject {
+    Q_OBJECT
+
+public:
+    // How the application learns its own version. A failure here reaches the
+    // caller of check() unchanged, before any request is made.
+    using VersionLoader = std::function<QString()>;
+
+    explicit ClientVersionChecker(HttpClientFactory httpClients = platformHttpClientFactory(),
+                                  QUrl apiBase = AppConfig::apiUri(),
+                                  VersionLoader loadVersion = &ClientVersionChecker::loadPackageVersion,
+                                  QObject* parent = nullptr);
+
+    // Fails with ClientVersionCheckException carrying the player-facing
+    // reason (status, format, missing minimum, bad URL, bad version, or the
+    // text of a time-out or transport failure).
+    Pending<ClientVersionCheckResult> check();
+
+    // The version as packaged, up to its first "+".
+    static QString loadPackageVersion();
+
+private:
+    HttpClientFactory m_httpClients;
+    QUrl m_apiBase;
+    VersionLoader m_loadVersion;
+};
 
 } // namespace ov

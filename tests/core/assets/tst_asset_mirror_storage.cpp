@@ -1,41 +1,20 @@
 #include "core/assets/asset_mirror_storage.h"
 #include "core/assets/sha256_digest.h"
 #include "core/errors/user_facing_error.h"
+#include "support/file_test_helpers.h"
 
 #include <QtTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
+using test::listing;
+using test::readFile;
+using test::writeFile;
 
 namespace {
 
 constexpr qint64 kDay = 24LL * 60 * 60 * 1'000'000;
 const QString kDigest = u"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"_s;
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList listing(const QString& root)
-{
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries.append(it.next().mid(root.size() + 1));
-    entries.sort();
-    return entries;
-}
 
 } // namespace
 

@@ -8,3 +8,4 @@ ov_add_test(tst_mobile_screen_awake_controller
   SOURCES ../core/config/tst_mobile_screen_awake_controller.cpp LINKS ov_core)
 ov_add_test(tst_text_scaler SOURCES core/presentation/tst_text_scaler.cpp LINKS ov_ui)
 ov_add_test(tst_haptics SOURCES features/game/presentation/tst_haptics.cpp LINKS ov_ui)
+ov_add_test(tst_qt_window_manager SOURCES ../core/config/tst_qt_window_manager.cpp LINKS ov_core)

@@ -43,14 +43,14 @@ QPointF QtWindowManager::position() const
 {
     if (!m_window)
         return QPointF(qQNaN(), qQNaN());
-    return QPointF(m_window->position());
+    return QPointF(m_window->framePosition());
 }
 
 Pending<void> QtWindowManager::setPosition(QPointF position)
 {
     if (!m_window)
         return windowGone();
-    m_window->setPosition(position.toPoint());
+    m_window->setFramePosition(position.toPoint());
     return done();
 }
 

@@ -18,7 +18,8 @@ struct WindowOptions {
     QString title;
 };
 
-// The application's top-level window: its position in logical pixels, being
+// The application's top-level window: its position in logical pixels (the
+// outer corner, frame included, so what is read can be set again), being
 // shown and focused, and notices of focus, blur, minimise, restore, move and
 // resize.
 class WindowManager : public QObject {

@@ -1,0 +1,2 @@
+ov_add_test(tst_character_model SOURCES tst_character_model.cpp LINKS ov_data)
+ov_add_test(tst_character_copies SOURCES tst_character_copies.cpp LINKS ov_data)

@@ -230,6 +230,35 @@ const Json& readObjectOrEmpty(const Json& object, std::string_view key)
     return value ? *value : empty;
 }
 
+std::string_view keyOrLegacy(const Json& object, std::string_view key, std::string_view legacyKey)
+{
+    return isPresent(object, key) ? key : legacyKey;
+}
+
+const Json* findObject(const Json& object, std::string_view key)
+{
+    const Json* value = find(object, key);
+    return value && value->is_object() ? value : nullptr;
+}
+
+QString readLenientText(const Json& object, std::string_view key, const QString& fallback)
+{
+    const Json* value = find(object, key);
+    return value && value->is_string() ? toText(*value, key) : fallback;
+}
+
+std::int64_t readLenientTruncated(const Json& object, std::string_view key, std::int64_t fallback)
+{
+    const Json* value = find(object, key);
+    return value && value->is_number() ? toTruncated(*value, key) : fallback;
+}
+
+bool readLenientBool(const Json& object, std::string_view key, bool fallback)
+{
+    const Json* value = find(object, key);
+    return value && value->is_boolean() ? value->get<bool>() : fallback;
+}
+
 QList<const Json*> readObjectElements(const Json& object, std::string_view key)
 {
     QList<const Json*> elements;
@@ -238,6 +267,16 @@ QList<const Json*> readObjectElements(const Json& object, std::string_view key)
             if (element.is_object())
                 elements.append(&element);
         }
+    }
+    return elements;
+}
+
+QList<const Json*> requireObjectElements(const Json& object, std::string_view key)
+{
+    QList<const Json*> elements;
+    if (const Json* array = arrayUnder(object, key)) {
+        for (const Json& element : *array)
+            elements.append(&requireObject(element, key));
     }
     return elements;
 }

@@ -68,22 +68,62 @@ const Json* readOptionalObject(const Json& object, std::string_view key);
 // records that are "read from an empty object"), another kind throws.
 const Json& readObjectOrEmpty(const Json& object, std::string_view key);
 
+// `key` when it holds a value, else `legacyKey`: for values that older
+// servers sent under another name ("gold" for what is now "silver").
+std::string_view keyOrLegacy(const Json& object, std::string_view key, std::string_view legacyKey);
+
+// The object under `key` when the value is one, else nullptr: for nested
+// records that any other kind (a list, a text) leaves absent without failing.
+const Json* findObject(const Json& object, std::string_view key);
+
+// `reader` applied to the object under `key`; none when the value is not an
+// object. A failure of `reader` itself still fails the read.
+template <typename Reader>
+auto readRecordIfObject(const Json& object, std::string_view key, Reader reader)
+    -> std::optional<std::decay_t<decltype(reader(std::declval<const Json&>()))>>
+{
+    if (const Json* value = findObject(object, key))
+        return reader(*value);
+    return std::nullopt;
+}
+
+// Lenient reads, for the records the server fills loosely: a value of the
+// wrong kind gives the fallback instead of failing.
+QString readLenientText(const Json& object, std::string_view key, const QString& fallback = {});
+// Any number cut toward zero (saturating); anything else gives the fallback.
+std::int64_t readLenientTruncated(const Json& object, std::string_view key, std::int64_t fallback = 0);
+bool readLenientBool(const Json& object, std::string_view key, bool fallback = false);
+
 // Arrays: absent or null gives an empty list, a non-array throws.
 // Elements that are not objects (or not texts) are skipped.
 QList<const Json*> readObjectElements(const Json& object, std::string_view key);
 QStringList readTextList(const Json& object, std::string_view key);
+// For lists that must hold objects only: any other element throws.
+QList<const Json*> requireObjectElements(const Json& object, std::string_view key);
+
+template <typename Reader>
+auto readEachElement(const QList<const Json*>& elements, Reader& reader)
+{
+    using Record = std::decay_t<decltype(reader(std::declval<const Json&>()))>;
+    QList<Record> records;
+    records.reserve(elements.size());
+    for (const Json* element : elements)
+        records.append(reader(*element));
+    return records;
+}
 
 // Each object element read by `reader`; a failing element fails the whole list.
 template <typename Reader>
 auto readObjectList(const Json& object, std::string_view key, Reader reader)
 {
-    using Record = std::decay_t<decltype(reader(std::declval<const Json&>()))>;
-    QList<Record> records;
-    const QList<const Json*> elements = readObjectElements(object, key);
-    records.reserve(elements.size());
-    for (const Json* element : elements)
-        records.append(reader(*element));
-    return records;
+    return readEachElement(readObjectElements(object, key), reader);
+}
+
+// As readObjectList, but an element that is not an object fails it too.
+template <typename Reader>
+auto readStrictObjectList(const Json& object, std::string_view key, Reader reader)
+{
+    return readEachElement(requireObjectElements(object, key), reader);
 }
 
 // Value conversions, for values already taken out of an object.

@@ -35,6 +35,9 @@ private Q_SLOTS:
     void parseFailures_data();
     void parseFailures();
     void objectListsSkipNonObjects();
+    void lenientReads_data();
+    void lenientReads();
+    void nestedRecordsAndLegacyKeys();
     void writtenObjectsKeepKeyOrder();
 };
 
@@ -169,11 +172,66 @@ void TestJson::objectListsSkipNonObjects()
     QCOMPARE(json::readTextList(doc, "names"), (QStringList{u"a"_s, u"b"_s}));
     QVERIFY(json::readObjectElements(doc, "absent").isEmpty());
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::readObjectElements(doc, "bad"));
+    // A strict list refuses what a skipping list passes over.
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::readStrictObjectList(doc, "items", [](const Json&) { return 0; }));
+    QCOMPARE(json::requireObjectElements(object(R"({"items": [{}, {}]})"), "items").size(), 2);
+    QVERIFY(json::requireObjectElements(doc, "absent").isEmpty());
     // One failing element fails the whole list.
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::readObjectList(object(R"({"items": [{"n": 1}, {"n": "2"}]})"),
                                                                   "items", [](const Json& item) {
                                                                       return json::requireInteger(item, "n");
                                                                   }));
+}
+
+void TestJson::lenientReads_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<std::int64_t>("number");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("flag");
+
+    // Fallbacks used below: number 7, text "fallback", flag true.
+    const auto max = std::numeric_limits<std::int64_t>::max();
+    QTest::newRow("absent") << QString() << std::int64_t(7) << u"fallback"_s << true;
+    QTest::newRow("null") << u"null"_s << std::int64_t(7) << u"fallback"_s << true;
+    QTest::newRow("whole number") << u"12"_s << std::int64_t(12) << u"fallback"_s << true;
+    QTest::newRow("fraction cut toward zero") << u"-2.9"_s << std::int64_t(-2) << u"fallback"_s << true;
+    QTest::newRow("huge number saturates") << u"1e300"_s << max << u"fallback"_s << true;
+    QTest::newRow("number as text") << u"\"100\""_s << std::int64_t(7) << u"100"_s << true;
+    QTest::newRow("false") << u"false"_s << std::int64_t(7) << u"fallback"_s << false;
+    QTest::newRow("flag as text") << u"\"false\""_s << std::int64_t(7) << u"false"_s << true;
+    QTest::newRow("list") << u"[1]"_s << std::int64_t(7) << u"fallback"_s << true;
+    QTest::newRow("object") << u"{}"_s << std::int64_t(7) << u"fallback"_s << true;
+}
+
+void TestJson::lenientReads()
+{
+    QFETCH(QString, value);
+    QFETCH(std::int64_t, number);
+    QFETCH(QString, text);
+    QFETCH(bool, flag);
+
+    const QString document = value.isNull() ? u"{}"_s : u"{\"v\": "_s + value + u"}"_s;
+    const Json doc = json::parse(QByteArrayView(document.toUtf8()));
+    QCOMPARE(json::readLenientTruncated(doc, "v", 7), number);
+    QCOMPARE(json::readLenientText(doc, "v", u"fallback"_s), text);
+    QCOMPARE(json::readLenientBool(doc, "v", true), flag);
+}
+
+void TestJson::nestedRecordsAndLegacyKeys()
+{
+    const Json doc = object(R"({"o": {"n": 1}, "list": [{"n": 2}], "text": "x", "bad": {"n": "1"}})");
+    auto reader = [](const Json& nested) { return json::requireInteger(nested, "n"); };
+    QCOMPARE(json::readRecordIfObject(doc, "o", reader), std::optional<std::int64_t>(1));
+    QVERIFY(!json::readRecordIfObject(doc, "list", reader).has_value());
+    QVERIFY(!json::readRecordIfObject(doc, "text", reader).has_value());
+    QVERIFY(!json::readRecordIfObject(doc, "absent", reader).has_value());
+    const Json renamed = object(R"({"silver": null, "gold": 40, "new": 1, "old": 2})");
+    QCOMPARE(json::keyOrLegacy(renamed, "silver", "gold"), std::string_view("gold"));
+    QCOMPARE(json::keyOrLegacy(renamed, "new", "old"), std::string_view("new"));
+    QCOMPARE(json::keyOrLegacy(renamed, "absent", "old"), std::string_view("old"));
+    // An object that its reader refuses still fails.
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, json::readRecordIfObject(doc, "bad", reader));
 }
 
 void TestJson::writtenObjectsKeepKeyOrder()

@@ -1,0 +1,1 @@
+ov_add_test(tst_inventory_item_model SOURCES tst_inventory_item_model.cpp LINKS ov_data)

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/json/json.h"
+#include "features/game/data/character/character_model.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace ov {
+
+struct CharacterGenderOptionModel {
+    QString id;
+    QString name;
+
+    static CharacterGenderOptionModel fromJson(const Json& object);
+};
+
+// A full-body image the new character can take.
+struct CharacterImageOptionModel {
+    QString id;
+    QString name;
+    QString gender;
+    QString role;
+    QString ageGroup = QStringLiteral("adult");
+
+    static CharacterImageOptionModel fromJson(const Json& object);
+};
+
+// A face icon the new character can take.
+struct CharacterIconOptionModel {
+    QString id;
+    QString name;
+    QString gender;
+    QString ageGroup = QStringLiteral("adult");
+
+    static CharacterIconOptionModel fromJson(const Json& object);
+};
+
+struct StartingLocationOptionModel {
+    QString id;
+    QString name;
+
+    static StartingLocationOptionModel fromJson(const Json& object);
+};
+
+// What character creation offers. Every text of an option is required.
+struct CharacterCreationOptionsModel {
+    std::int64_t abilityPoints = 15; // to spread over the four base stats
+    QList<CharacterGenderOptionModel> genders;
+    QList<CharacterImageOptionModel> characterImages;
+    QList<StartingLocationOptionModel> startingLocations;
+    QList<CharacterIconOptionModel> iconImages;
+    QStringList iconBackgroundColors;
+
+    static CharacterCreationOptionsModel fromJson(const Json& object);
+};
+
+// The server's answer to character creation: the new character and the
+// account's characters with it.
+struct CharacterCreationResultModel {
+    CharacterModel character;
+    QList<CharacterModel> characters;
+
+    // Throws when "character" is not an object or "start_location_id" is not
+    // a text.
+    static CharacterCreationResultModel fromJson(const Json& object);
+};
+
+} // namespace ov

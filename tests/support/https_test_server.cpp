@@ -5,6 +5,8 @@
 
 #include <QSslSocket>
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +16,8 @@ namespace ov::test {
 namespace {
 
 constexpr QByteArrayView kHeadEnd = "\r\n\r\n";
+constexpr std::array<const char*, 6> kTransportFields{"Host",           "Connection",      "Content-Length",
+                                                      "Accept-Encoding", "Accept-Language", "User-Agent"};
 
 QByteArray reasonPhrase(int status)
 {
@@ -74,6 +78,18 @@ QByteArray RecordedRequest::path() const
 {
     const qsizetype query = target.indexOf('?');
     return query < 0 ? target : target.left(query);
+}
+
+HeaderList RecordedRequest::callerHeaders() const
+{
+    HeaderList result;
+    for (const auto& field : headers) {
+        const bool transport = std::any_of(kTransportFields.begin(), kTransportFields.end(),
+                                           [&](const char* name) { return sameName(field.first, name); });
+        if (!transport)
+            result.append(field);
+    }
+    return result;
 }
 
 std::optional<QByteArray> RecordedRequest::header(QByteArrayView name) const

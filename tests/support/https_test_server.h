@@ -50,6 +50,10 @@ struct RecordedRequest {
     QByteArray body;
 
     QByteArray path() const;
+    // The fields without those the HTTP transport adds by itself (host,
+    // length, connection, encodings, language, user agent): what the code
+    // under test asked to send.
+    HeaderList callerHeaders() const;
     std::optional<QByteArray> header(QByteArrayView name) const;
     bool hasHeader(QByteArrayView name) const { return header(name).has_value(); }
 };

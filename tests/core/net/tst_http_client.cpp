@@ -46,27 +46,6 @@ HttpRequest request(const QUrl& base, const char* path, QByteArray method = "GET
     return result;
 }
 
-// Fields the transport adds on its own; everything else must be the caller's.
-bool isTransportField(QByteArrayView name)
-{
-    for (const char* field : {"host", "connection", "content-length", "accept-encoding", "accept-language",
-                              "user-agent"}) {
-        if (name.compare(field, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-HttpHeaders callerFields(const HttpHeaders& headers)
-{
-    HttpHeaders result;
-    for (const auto& field : headers) {
-        if (!isTransportField(field.first))
-            result.append(field);
-    }
-    return result;
-}
-
 struct StreamLog {
     QStringList events;
     QByteArray body;
@@ -128,7 +107,7 @@ void TestHttpClient::sendsTheRequestAsGiven()
     const test::RecordedRequest& received = server.requests().first();
     QCOMPARE(received.method, method);
     QCOMPARE(received.target, QByteArray("/api/v1/thing?q=%20x"));
-    QCOMPARE(callerFields(received.headers), headers);
+    QCOMPARE(received.callerHeaders(), headers);
     QCOMPARE(received.body, body);
 }
 

@@ -1,0 +1,1 @@
+ov_add_test(tst_game_api_client SOURCES tst_game_api_client.cpp LINKS ov_data)

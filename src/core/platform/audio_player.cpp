@@ -7,6 +7,8 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+#include <array>
+
 namespace ov {
 
 namespace {
@@ -75,17 +77,12 @@ public:
     QtAudioPlayer() : m_state(std::make_shared<State>())
     {
         onStatus(m_state->voice, m_state, [](State& state, QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::InvalidMedia && !state.started) {
-                // A file that fails after it started has ended all the same.
-                state.ended();
-                return;
-            }
             if (isReady(status))
                 state.reportStarted(true);
-            else if (status == QMediaPlayer::InvalidMedia)
+            if (status == QMediaPlayer::InvalidMedia && state.started)
                 state.reportStarted(false);
-            if (status == QMediaPlayer::EndOfMedia)
-                state.ended();
+            else if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
+                state.ended(); // a file that fails after it started has ended all the same
         });
     }
 
@@ -97,6 +94,7 @@ public:
     void play(const QString& filePath, StartedCallback started) override
     {
         m_state->reportStarted(false); // a play still starting is superseded
+        m_state->playing = false;
         m_state->started = std::move(started);
         QMediaPlayer* player = m_state->voice.player;
         if (!QFileInfo(filePath).isFile()) {
@@ -116,24 +114,32 @@ public:
 
     void pause() override { m_state->voice.player->pause(); }
     void resume() override { m_state->voice.player->play(); }
-    void stop() override { m_state->voice.player->stop(); }
+    void stop() override
+    {
+        m_state->playing = false;
+        m_state->voice.player->stop();
+    }
     void setFinishedHandler(std::function<void()> finished) override { m_state->finished = std::move(finished); }
 
 private:
     struct State {
         MediaVoice voice = makeVoice();
         bool looping = false;
+        bool playing = false; // started, and neither ended nor stopped since
         StartedCallback started;
         std::function<void()> finished;
 
         void reportStarted(bool ok)
         {
-            if (StartedCallback callback = std::exchange(started, nullptr))
+            if (StartedCallback callback = std::exchange(started, nullptr)) {
+                playing = ok;
                 callback(ok);
+            }
         }
+        // Reported once per play, and never for a play that did not start.
         void ended()
         {
-            if (!looping && finished)
+            if (std::exchange(playing, false) && !looping && finished)
                 finished();
         }
     };
@@ -221,21 +227,34 @@ void QtAudioPlayerFactory::createPool(const QString& filePath, int maxIdlePlayer
     const MediaVoice first = QtAudioPool::addVoice(state);
     state->idle.append(first);
 
-    // Until the first voice is ready, this connection alone keeps the pool
-    // alive; the pool is handed over, or released, when it settles.
-    auto loading = std::make_shared<QMetaObject::Connection>();
-    *loading = QObject::connect(
+    // Until the first voice is ready, these connections alone keep the pool
+    // alive; the pool is handed over, or released, when it settles. An error
+    // settles it too, so that nobody waits for a pool forever.
+    struct Loading {
+        std::array<QMetaObject::Connection, 2> connections;
+        bool settled = false;
+    };
+    auto loading = std::make_shared<Loading>();
+    const auto settle = [state, done, loading](bool ready) {
+        // A status and an error may both be on their way: the first settles.
+        if (std::exchange(loading->settled, true))
+            return;
+        for (const QMetaObject::Connection& connection : loading->connections)
+            QObject::disconnect(connection);
+        auto pool = std::make_unique<QtAudioPool>(state);
+        if (!ready)
+            pool.reset();
+        done(std::move(pool));
+    };
+    loading->connections[0] = QObject::connect(
         first.player, &QMediaPlayer::mediaStatusChanged, first.player,
-        [state, done, loading](QMediaPlayer::MediaStatus status) {
-            if (status != QMediaPlayer::InvalidMedia && !isReady(status))
-                return;
-            QObject::disconnect(*loading);
-            auto pool = std::make_unique<QtAudioPool>(state);
-            if (status == QMediaPlayer::InvalidMedia)
-                pool.reset();
-            done(std::move(pool));
+        [settle](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::InvalidMedia || isReady(status))
+                settle(status != QMediaPlayer::InvalidMedia);
         },
         Qt::QueuedConnection);
+    loading->connections[1] = QObject::connect(
+        first.player, &QMediaPlayer::errorOccurred, first.player, [settle] { settle(false); }, Qt::QueuedConnection);
 }
 
 } // namespace ov

@@ -1,0 +1,130 @@
+#include "features/game/presentation/plain_text_block.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kEllipsis = u"\u2026"_s;
+
+// The longest start of `line`, whole characters only, that fits `width`
+// followed by an ellipsis.
+QString withEllipsis(const QString& line, const QFontMetricsF& metrics, double width)
+{
+    QList<qsizetype> ends;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary())
+        ends.append(at);
+    // Binary search for the most characters that still fit.
+    qsizetype low = 0;
+    qsizetype high = ends.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(line.left(ends[middle - 1]) + kEllipsis) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return (low == 0 ? QString() : line.left(ends[low - 1])) + kEllipsis;
+}
+
+QString lineText(const QString& text, const QTextLine& line)
+{
+    QString part = text.mid(line.textStart(), line.textLength());
+    while (!part.isEmpty() && (part.back() == QChar::LineSeparator || part.back().isSpace()))
+        part.chop(1);
+    return part;
+}
+
+} // namespace
+
+PlainTextBlock::PlainTextBlock(QString text, TextStyle style, std::optional<int> maxLines,
+                               std::optional<TextOverflow> overflow, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_style(std::move(style)),
+      m_maxLines(maxLines && *maxLines > 0 ? maxLines : std::nullopt),
+      m_overflow(overflow.value_or(TextOverflow::clip))
+{
+    setFont(m_style.font());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setAccessibleName(m_text);
+}
+
+QStringList PlainTextBlock::visibleLines(int width) const
+{
+    // Line breaks the author typed become the layout's own line separators,
+    // which it honours; nothing else in the text has a meaning.
+    QString laidOut = m_text;
+    laidOut.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laidOut, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QTextLine> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(0, width));
+        lines.append(line);
+    }
+    layout.endLayout();
+
+    QStringList shown;
+    const qsizetype limit = m_maxLines ? std::min<qsizetype>(*m_maxLines, lines.size()) : lines.size();
+    for (qsizetype i = 0; i < limit; ++i)
+        shown.append(lineText(laidOut, lines[i]));
+    if (limit < lines.size() && m_overflow == TextOverflow::ellipsis && limit > 0) {
+        // The last line shown runs on as far as it fits, then the ellipsis.
+        const QTextLine& last = lines[limit - 1];
+        QString rest = laidOut.mid(last.textStart());
+        const qsizetype lineBreak = rest.indexOf(QChar::LineSeparator);
+        if (lineBreak >= 0)
+            rest.truncate(lineBreak);
+        shown.back() = withEllipsis(rest, QFontMetricsF(font()), width);
+    }
+    if (shown.isEmpty())
+        shown.append(QString());
+    return shown;
+}
+
+int PlainTextBlock::heightForWidth(int width) const
+{
+    const double lineHeight = QFontMetricsF(font()).lineSpacing();
+    return int(std::ceil(visibleLines(width).size() * lineHeight));
+}
+
+QSize PlainTextBlock::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    double widest = 0;
+    for (const QString& line : m_text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int width = int(std::ceil(widest));
+    return {width, heightForWidth(width)};
+}
+
+QSize PlainTextBlock::minimumSizeHint() const
+{
+    return {0, int(std::ceil(QFontMetricsF(font()).lineSpacing()))};
+}
+
+void PlainTextBlock::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(m_style.color.isValid() ? m_style.color : palette().color(QPalette::WindowText));
+    const QFontMetricsF metrics(font());
+    double baseline = metrics.ascent();
+    for (const QString& line : visibleLines(width())) {
+        painter.drawText(QPointF(0, baseline), line);
+        baseline += metrics.lineSpacing();
+    }
+}
+
+} // namespace ov

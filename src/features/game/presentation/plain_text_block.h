@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/presentation/app_theme.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QTextLayout;
+
+namespace ov {
+
+// What happens to text that does not fit its line limit.
+enum class TextOverflow {
+    clip,     // the lines past the limit are left out
+    ellipsis, // the last line shown ends in "…"
+};
+
+// Lines of text as a player or the server wrote them: never read as markup,
+// wrapped to the width (anywhere between Japanese characters), and cut to a
+// line limit when one is given.
+class PlainTextBlock final : public QWidget {
+    Q_OBJECT
+
+public:
+    PlainTextBlock(QString text, TextStyle style, std::optional<int> maxLines = std::nullopt,
+                   std::optional<TextOverflow> overflow = std::nullopt, QWidget* parent = nullptr);
+
+    const QString& text() const { return m_text; }
+    // The lines as drawn at `width`, ellipsis included.
+    QStringList visibleLines(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    TextStyle m_style;
+    std::optional<int> m_maxLines;
+    TextOverflow m_overflow;
+};
+
+} // namespace ov

@@ -58,6 +58,21 @@ struct CharacterCreationOptionsModel {
     static CharacterCreationOptionsModel fromJson(const Json& object);
 };
 
+// What the player chose for a new character, as character creation sends
+// it. The four base stats go out as JSON integers.
+struct CharacterCreationChoices {
+    QString name;
+    QString gender;
+    QString characterImageId;
+    QString iconImageId;
+    QString iconBackgroundColor;
+    std::int64_t strength = 0;
+    std::int64_t agility = 0;
+    std::int64_t intelligence = 0;
+    std::int64_t dexterity = 0;
+    QString startLocationId;
+};
+
 // The server's answer to character creation: the new character and the
 // account's characters with it.
 struct CharacterCreationResultModel {

@@ -8,7 +8,7 @@ namespace ov {
 
 GoldCheckoutSessionModel GoldCheckoutSessionModel::fromCheckoutAddress(const QString& address)
 {
-    const QUrl url(address, QUrl::StrictMode);
+    const QUrl url(address, QUrl::TolerantMode);
     // Parsing lower-cases the scheme. Plain http is refused as well: the page
     // takes payment details, so it must not travel in the clear.
     if (!url.isValid() || url.scheme() != u"https"_s)

@@ -186,6 +186,7 @@ void TestSupportModels::checkoutAddresses_data()
     QTest::addColumn<bool>("accepted");
 
     QTest::newRow("https") << u"https://pay.example.invalid/c/s_1?x=1#frag"_s << true;
+    QTest::newRow("characters a browser would escape") << u"https://pay.example.invalid/c/pay#fid{a b}"_s << true;
     QTest::newRow("upper-case scheme") << u"HTTPS://pay.example.invalid/c"_s << true;
     // Payment details never travel in the clear.
     QTest::newRow("http") << u"http://pay.example.invalid/c"_s << false;

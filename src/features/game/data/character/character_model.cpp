@@ -14,11 +14,6 @@ namespace {
 
 constexpr qsizetype kDisplayNameCodePoints = 8;
 
-std::int64_t readIntegerOrLegacy(const Json& object, std::string_view key, std::string_view legacyKey)
-{
-    return json::isPresent(object, key) ? json::readInteger(object, key) : json::readInteger(object, legacyKey);
-}
-
 // The logic in use is always in the list: an empty list becomes just that
 // logic, and a list without it gets it appended.
 QList<BattleLogicModel> logicsHolding(QList<BattleLogicModel> logics, const BattleLogicModel& logicInUse)
@@ -119,8 +114,8 @@ CharacterModel CharacterModel::fromJson(const Json& object)
     c.learnedRecipeIds = json::readTextList(object, "learned_recipe_ids");
     c.collectionSkills = json::readObjectList(object, "collection_skills", CollectionSkillModel::fromJson);
     c.unlockingSkills = json::readObjectList(object, "unlocking_skills", UnlockingSkillModel::fromJson);
-    c.artisanTechnique = readIntegerOrLegacy(object, "work_technique", "artisan_technique");
-    c.artisanStability = readIntegerOrLegacy(object, "work_stability", "artisan_stability");
+    c.artisanTechnique = json::readInteger(object, json::keyOrLegacy(object, "work_technique", "artisan_technique"));
+    c.artisanStability = json::readInteger(object, json::keyOrLegacy(object, "work_stability", "artisan_stability"));
     c.alchemyTechnique = json::readInteger(object, "alchemy_technique");
     c.workTechnique = json::readInteger(object, "work_technique");
     c.workStability = json::readInteger(object, "work_stability");

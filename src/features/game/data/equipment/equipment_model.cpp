@@ -10,16 +10,6 @@ namespace ov {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Older servers sent the work values only under their "artisan_…" names.
-std::int64_t readIntegerOrLegacy(const Json& object, std::string_view key, std::string_view legacyKey)
-{
-    return json::isPresent(object, key) ? json::readInteger(object, key) : json::readInteger(object, legacyKey);
-}
-
-} // namespace
-
 CraftedEffectModel CraftedEffectModel::fromJson(const Json& object)
 {
     json::readText(object, "id");
@@ -58,8 +48,8 @@ EquipmentModel EquipmentModel::fromJson(const Json& object)
     piece.wearPerActionPercent = json::readReal(object, "wear_per_action_percent", 0.5);
     piece.repairCount = json::readInteger(object, "repair_count");
     piece.maxRepairCount = json::readInteger(object, "max_repair_count");
-    piece.artisanTechnique = readIntegerOrLegacy(object, "work_technique", "artisan_technique");
-    piece.artisanStability = readIntegerOrLegacy(object, "work_stability", "artisan_stability");
+    piece.artisanTechnique = json::readInteger(object, json::keyOrLegacy(object, "work_technique", "artisan_technique"));
+    piece.artisanStability = json::readInteger(object, json::keyOrLegacy(object, "work_stability", "artisan_stability"));
     piece.alchemyTechnique = json::readInteger(object, "alchemy_technique");
     piece.workTechnique = json::readInteger(object, "work_technique");
     piece.workStability = json::readInteger(object, "work_stability");

@@ -22,3 +22,4 @@ ov_add_test(tst_battle_sound_effects SOURCES audio/tst_battle_sound_effects.cpp 
 ov_add_test(tst_shipped_sounds SOURCES audio/tst_shipped_sounds.cpp LINKS ov_core)
 add_dependencies(tst_asset_mapping_catalog ov_test_assets)
 add_dependencies(tst_shipped_sounds ov_test_assets)
+ov_add_test(tst_user_facing_error SOURCES errors/tst_user_facing_error.cpp LINKS ov_core)

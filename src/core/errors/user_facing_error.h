@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
 namespace ov {
@@ -36,5 +37,10 @@ class AssetDistributionException : public UserFacingError {
 public:
     using UserFacingError::UserFacingError;
 };
+
+// The text a screen shows for a caught failure: our own errors give their
+// message, an unreadable answer "サーバー応答の形式が不正です", anything else
+// (transport, time-out, a library's exception) "サーバーへ接続できませんでした".
+QString userFacingMessage(std::exception_ptr error);
 
 } // namespace ov

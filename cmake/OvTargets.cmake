@@ -50,6 +50,6 @@ function(ov_add_test name)
   target_precompile_headers(${name} REUSE_FROM ov_test_support)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OV_TEST_PICTURES=${PROJECT_BINARY_DIR}/screenshots"
     TIMEOUT 120)
 endfunction()

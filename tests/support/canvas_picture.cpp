@@ -1,12 +1,75 @@
 #include "support/canvas_picture.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace ov::test {
+
+namespace {
+
+QString nameOf(const QWidget* widget)
+{
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+bool cutByDesign(const QWidget* widget)
+{
+    return widget->property(kTextCutByDesignProperty).toBool();
+}
+
+// Shown when `root` is: a page rendered before it is ever shown still counts.
+bool shownUnder(const QWidget* widget, const QWidget* root)
+{
+    return widget == root || widget->isVisibleTo(root);
+}
+
+void checkLabel(const QLabel* label, QStringList& offenders)
+{
+    const QString text = label->text();
+    if (label->wordWrap() || text.isEmpty() || text.contains(u'\n') || label->textFormat() == Qt::RichText)
+        return;
+    const int needed = label->fontMetrics().horizontalAdvance(text);
+    const int room = label->contentsRect().width() - 2 * label->margin() - label->indent();
+    if (needed > room)
+        offenders << u"%1: \"%2\" needs %3 px, has %4"_s.arg(nameOf(label), text).arg(needed).arg(room);
+}
+
+void checkButton(const QAbstractButton* button, QStringList& offenders)
+{
+    const QString text = button->text();
+    if (text.isEmpty() || text.contains(u'\n'))
+        return;
+    // A standard button lays its text out beside its icon inside its margins.
+    int room = button->contentsRect().width() - 12;
+    if (!button->icon().isNull())
+        room -= button->iconSize().width() + 4;
+    const int needed = button->fontMetrics().horizontalAdvance(QString(text).remove(u'&'));
+    if (needed > room)
+        offenders << u"%1: \"%2\" needs %3 px, has %4"_s.arg(nameOf(button), text).arg(needed).arg(room);
+}
+
+void check(QWidget* widget, QWidget* root, QStringList& offenders)
+{
+    if (!shownUnder(widget, root))
+        return;
+    const QVariant painted = widget->property(kPaintedTextOverflowProperty);
+    if (painted.isValid())
+        offenders << painted.toStringList();
+    if (cutByDesign(widget))
+        return;
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        checkLabel(label, offenders);
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        checkButton(button, offenders);
+}
+
+} // namespace
 
 QImage grabCanvas(QWidget* canvas)
 {
@@ -18,14 +81,42 @@ QImage grabCanvas(QWidget* canvas)
     return pixmap.toImage();
 }
 
-QString saveCanvasPicture(QWidget* canvas, const QString& name)
+QString savePagePicture(QWidget* page, const QString& name)
 {
     const QString folder = qEnvironmentVariableIsSet("OV_TEST_PICTURES") ? qEnvironmentVariable("OV_TEST_PICTURES")
                                                                            : QDir::tempPath();
     if (!QDir().mkpath(folder))
         return {};
     const QString path = QDir(folder).filePath(name + u".png"_s);
-    return grabCanvas(canvas).save(path, "PNG") ? path : QString();
+    return grabCanvas(page).save(path, "PNG") ? path : QString();
+}
+
+QString flatPictureProblem(const QImage& picture)
+{
+    if (picture.isNull() || picture.width() == 0 || picture.height() == 0)
+        return u"the picture is empty"_s;
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] != first)
+                return {};
+        }
+    }
+    return u"the picture is one flat colour #%1"_s.arg(static_cast<qulonglong>(first), 8, 16, QChar(u'0'));
+}
+
+QStringList textsThatDoNotFit(QWidget* root)
+{
+    QStringList offenders;
+    if (!root)
+        return offenders;
+    check(root, root, offenders);
+    const QList<QWidget*> children = root->findChildren<QWidget*>();
+    for (QWidget* child : children)
+        check(child, root, offenders);
+    return offenders;
 }
 
 } // namespace ov::test

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -10,9 +11,44 @@ namespace ov::test {
 // The canvas as drawn, at its own 1280x720 whatever the window's size.
 QImage grabCanvas(QWidget* canvas);
 
-// Saves the canvas picture as `name`.png in the folder named by the
-// environment variable OV_TEST_PICTURES (the system's temporary folder when
+// Saves the picture of `page` (a canvas, or any widget at its own size) as
+// `name`.png in the folder named by the environment variable OV_TEST_PICTURES
+// (build/screenshots for registered tests; the system's temporary folder when
 // unset) and answers the file's path, empty when it could not be written.
-QString saveCanvasPicture(QWidget* canvas, const QString& name);
+QString savePagePicture(QWidget* page, const QString& name);
+
+// Empty when `picture` holds more than one colour; otherwise what is wrong
+// with it (a page that painted nothing, or one flat fill).
+QString flatPictureProblem(const QImage& picture);
+
+// A widget that paints its own one-line texts tells the check below how they
+// fit by setting this dynamic property to the texts that did not fit, each as
+// "key: text" (an empty list when all fit). A text cut by design (an ellipsis,
+// a line limit, a shrink to fit) counts as fitting.
+inline constexpr const char* kPaintedTextOverflowProperty = "ovPaintedTextOverflow";
+
+// A label or button whose one-line text is cut by design (it elides or shrinks)
+// carries this dynamic property set to true, so the check leaves it alone.
+inline constexpr const char* kTextCutByDesignProperty = "ovTextCutByDesign";
+
+// The visible one-line texts under `root` (itself included) that are wider
+// than their box: labels without word wrap, button texts, and what widgets
+// report through kPaintedTextOverflowProperty. Each entry names the widget by
+// its objectName (or class) and quotes the text.
+QStringList textsThatDoNotFit(QWidget* root);
 
 } // namespace ov::test
+
+// Fails the running test when `picture` is one flat colour.
+#define OV_VERIFY_PAINTED(picture)                                                                   \
+    do {                                                                                             \
+        const QString ovProblem_ = ::ov::test::flatPictureProblem(picture);                          \
+        QVERIFY2(ovProblem_.isEmpty(), qPrintable(ovProblem_));                                      \
+    } while (false)
+
+// Fails the running test when a one-line text under `root` overflows its box.
+#define OV_VERIFY_TEXTS_FIT(root)                                                                    \
+    do {                                                                                             \
+        const QStringList ovOffenders_ = ::ov::test::textsThatDoNotFit(root);                        \
+        QVERIFY2(ovOffenders_.isEmpty(), qPrintable(ovOffenders_.join(u"\n"_qs)));                   \
+    } while (false)

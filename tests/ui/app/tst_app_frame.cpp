@@ -182,7 +182,7 @@ void TestAppFrame::sampleCanvasIsDrawnInKleeOne()
 
     const QImage canvas = test::grabCanvas(frame.canvasView()->canvas());
     QCOMPARE(canvas.size(), QSize(1280, 720));
-    QVERIFY(!test::saveCanvasPicture(frame.canvasView()->canvas(), u"sample-canvas"_s).isEmpty());
+    QVERIFY(!test::savePagePicture(frame.canvasView()->canvas(), u"sample-canvas"_s).isEmpty());
 }
 
 QTEST_MAIN(TestAppFrame)

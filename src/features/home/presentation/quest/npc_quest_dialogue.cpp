@@ -279,15 +279,11 @@ bool NpcQuestDialogue::hasUnresolvedQuestObjectiveAtNpc(const NPCModel& npc, con
     };
     if (!npc.questIds.isEmpty())
         return std::any_of(npc.questIds.begin(), npc.questIds.end(), unresolvedHere);
-    // Every id once; the answer does not depend on the order.
-    QSet<QString> seen;
-    for (const auto* list : {&state->definitions, &state->available}) {
-        for (const QuestDefinitionModel& quest : *list) {
-            if (!seen.contains(quest.id)) {
-                seen.insert(quest.id);
-                if (unresolvedHere(quest.id))
-                    return true;
-            }
+    // An id met twice gives the same answer twice, so none is skipped.
+    for (const auto* quests : {&state->definitions, &state->available}) {
+        for (const QuestDefinitionModel& quest : *quests) {
+            if (unresolvedHere(quest.id))
+                return true;
         }
     }
     return false;

@@ -39,7 +39,9 @@ bool isTownGuideRoom(const QString& subLocationId);
 // the phase key whose change sends its lines back to the first.
 //
 // A view for one rebuild: build it with the current values, ask, drop it.
-// Quests returned point into the given quest state.
+// The quest state must outlive it and stay as it is meanwhile: the view
+// remembers its lookups for that one rebuild. Quests returned point into the
+// given quest state.
 class NpcQuestDialogue {
 public:
     explicit NpcQuestDialogue(NpcQuestDialogueInput input);

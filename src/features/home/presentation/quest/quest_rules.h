@@ -25,7 +25,8 @@ bool isQuestDone(const QuestProgressModel* progress);
 //
 // A view over live values: build one for each rebuild with the current quest
 // state (none when the session has none) and bag display list, and drop it
-// afterwards. The quest state must outlive the view.
+// afterwards. The quest state must outlive the view and stay as it is
+// meanwhile.
 class QuestRules {
 public:
     QuestRules(const QuestStateModel* questState, QList<InventoryItemModel> bag);

@@ -26,6 +26,19 @@ inline void sendClick(QWidget* widget)
     sendMouse(widget, QEvent::MouseButtonRelease, widget->rect().center());
 }
 
+// A click at `at` in `root` as the window system delivers it: to the widget
+// there that takes the mouse (widgets transparent to it are passed over),
+// from which an ignored press travels up to its parents.
+inline void sendClickAt(QWidget* root, QPoint at)
+{
+    QWidget* target = root->childAt(at);
+    if (!target)
+        target = root;
+    const QPoint local = target->mapFrom(root, at);
+    sendMouse(target, QEvent::MouseButtonPress, local);
+    sendMouse(target, QEvent::MouseButtonRelease, local);
+}
+
 inline void sendHover(QWidget* widget)
 {
     const QPointF at(1, 1);

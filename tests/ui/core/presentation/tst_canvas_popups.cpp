@@ -2,6 +2,7 @@
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/canvas_tooltip.h"
+#include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/modal_layer.h"
 #include "support/canvas_picture.h"
@@ -49,6 +50,7 @@ class TestCanvasPopups : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { applyAppTheme(*qApp); }
     void init();
     void cleanup();
     void tooltipAfterTheHoverDelayInsideTheCanvas();

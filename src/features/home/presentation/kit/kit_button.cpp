@@ -149,6 +149,9 @@ void KitButton::setOnPressed(std::function<void()> onPressed)
     if (!isButtonEnabled() && !m_pressFollowsRawPointer)
         m_pressed = false;
     updateTargets();
+    // A change nobody saw needs no tween.
+    if (!isVisible())
+        jumpAnimationsToEnd();
     requestPaint();
 }
 

@@ -4,6 +4,7 @@
 #include "core/presentation/painted_text.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -73,6 +74,17 @@ void DialogTabButton::paintEvent(QPaintEvent*)
     }
     recordPaintedTexts(this, {{objectName().isEmpty() ? text() : objectName(), text(),
                                metrics.horizontalAdvance(text()), room, true}});
+}
+
+void DialogTabButton::keyPressEvent(QKeyEvent* event)
+{
+    // Enter chooses a tab as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 DialogTabBar::DialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs, QWidget* parent)

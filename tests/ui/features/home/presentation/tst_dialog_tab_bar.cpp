@@ -173,6 +173,9 @@ void TestDialogTabBar::tappingATabReportsItsIndex()
     QCOMPARE(third->width(), 200);
     QTest::mouseClick(third, Qt::LeftButton);
     QCOMPARE(taps, QList<int>{2});
+    QTest::keyClick(bar.tabButton(1), Qt::Key_Return);
+    QTest::keyClick(bar.tabButton(0), Qt::Key_Space);
+    QCOMPARE(taps, (QList<int>{2, 1, 0}));
 }
 
 QTEST_MAIN(TestDialogTabBar)

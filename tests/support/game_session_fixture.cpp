@@ -133,6 +133,55 @@ void GameSessionFixture::sendEvent(const QString& type, const Json& payload, con
                                      m_clock.now()));
 }
 
+void GameSessionFixture::answerAuthenticationWith(Json connectedPayload)
+{
+    m_webSockets->replyHook = [this, connectedPayload](int client, const QString& text) {
+        const Json frame = json::parse(text.toUtf8());
+        if (frame.value("type", std::string()) != "session.authenticate")
+            return;
+        m_webSockets->sendTextTo(client, eventText(u"session.connected"_s, connectedPayload, Json::object(),
+                                                   u"ev-"_s + QString::number(++m_nextEventId), m_clock.now()));
+    };
+}
+
+Json GameSessionFixture::connectedPayload(const QString& locationId, const QString& subLocationId,
+                                          const Json& character)
+{
+    Json room = Json::object();
+    room["location_id"] = json::toJsonText(locationId);
+    room["sub_location_id"] = json::toJsonText(subLocationId);
+    Json payload = Json::object();
+    payload["current_room"] = room;
+    payload["character"] = character;
+    return payload;
+}
+
+bool GameSessionFixture::connect(GameClient& client, const Json& connectedPayload)
+{
+    // The list the client holds when its session is confirmed; the refresh
+    // that "session.connected" starts replaces it.
+    const LocationModel* startList = nullptr;
+    m_webSockets->replyHook = [this, &client, &startList, connectedPayload](int index, const QString& text) {
+        if (!text.contains(u"\"session.authenticate\""_s))
+            return;
+        startList = client.locations().constData();
+        m_webSockets->sendTextTo(index, eventText(u"session.connected"_s, connectedPayload, Json::object(),
+                                                  u"ev-"_s + QString::number(++m_nextEventId), m_clock.now()));
+    };
+    client.start();
+    const bool connected = QTest::qWaitFor(
+        [&client] { return client.connectionStatus() == ConnectionStatus::connected; }, kFrameWaitMs);
+    answerAuthenticationWith(connectedPayload);
+    if (!connected)
+        return false;
+    // The authentication, then "social.sync", "quest.sync", "craft.sync".
+    for (int i = 0; i < 4; ++i) {
+        if (nextFrame().isEmpty())
+            return false;
+    }
+    return QTest::qWaitFor([&] { return client.locations().constData() != startList; }, kFrameWaitMs);
+}
+
 void GameSessionFixture::drainEvents()
 {
     for (int round = 0; round < 8; ++round) {

@@ -32,10 +32,40 @@ public:
     }
     static void connectAgain(GameClient& client) { client.connectSocket(true); }
     static bool& inventorySyncPending(GameClient& client) { return client.m_inventorySyncPending; }
-    static const QHash<QString, QList<ChatMessageModel>>& chatHistories(const GameClient& client)
+
+    // State that tests set up directly, for the concern they exercise.
+    static std::optional<CharacterModel>& character(GameClient& client) { return client.m_character; }
+    static std::optional<LocationModel>& location(GameClient& client) { return client.m_location; }
+    static std::optional<SubLocationModel>& subLocation(GameClient& client) { return client.m_subLocation; }
+    static ChatChannel& selectedChatChannel(GameClient& client) { return client.m_selectedChatChannel; }
+    static std::optional<QString>& selectedFriendPlayerId(GameClient& client)
+    {
+        return client.m_selectedFriendPlayerId;
+    }
+    static std::optional<QString>& selectedLinkStoneId(GameClient& client) { return client.m_selectedLinkStoneId; }
+    static std::optional<QString>& selectedDirectChatId(GameClient& client) { return client.m_selectedDirectChatId; }
+    static QList<DirectChatConversationModel>& directChats(GameClient& client) { return client.m_directChats; }
+    static QList<ChatMessageModel>& chatMessages(GameClient& client) { return client.m_chatMessages; }
+    static QHash<QString, QList<ChatMessageModel>>& chatHistories(GameClient& client)
     {
         return client.m_chatHistories;
     }
+    static QSet<QString>& unreadChatKeys(GameClient& client) { return client.m_unreadChatKeys; }
+    static std::optional<Instant>& locationChatStartedAt(GameClient& client)
+    {
+        return client.m_locationChatStartedAt;
+    }
+
+    // The chat history primitives the other handlers build on.
+    static QString selectedChatHistoryKey(const GameClient& client) { return client.selectedChatHistoryKey(); }
+    static QString friendChatHistoryKey(const GameClient& client, const QString& friendPlayerId)
+    {
+        return client.friendChatHistoryKey(friendPlayerId);
+    }
+    static void rememberSelectedChatMessages(GameClient& client) { client.rememberSelectedChatMessages(); }
+    static void restoreSelectedChatMessages(GameClient& client) { client.restoreSelectedChatMessages(); }
+    static void clearLocationChatHistory(GameClient& client) { client.clearLocationChatHistory(); }
+    static void resetLocationChatSession(GameClient& client) { client.resetLocationChatSession(); }
 };
 
 // One game server for a GameClient: REST and wss on one base URL over real
@@ -92,6 +122,17 @@ public:
     void sendEvent(const QString& type, const Json& payload = Json::object(), const Json& scope = Json::object());
     static QString eventText(const QString& type, const Json& payload, const Json& scope, const QString& eventId,
                              Instant occurredAt);
+
+    // From now on the server answers every "session.authenticate" with a
+    // "session.connected" carrying this payload.
+    void answerAuthenticationWith(Json connectedPayload);
+    // The usual payload: the room and the character, as a server sends them.
+    static Json connectedPayload(const QString& locationId = QStringLiteral("loc-1"),
+                                 const QString& subLocationId = {}, const Json& character = characterJson());
+    // Starts the client and waits until it is connected in that room with
+    // that character; the frames up to then (authentication and the three
+    // syncs) are read.
+    bool connect(GameClient& client, const Json& connectedPayload = GameSessionFixture::connectedPayload());
 
     // Runs what is queued on the event loop (deliveries are never immediate).
     static void drainEvents();

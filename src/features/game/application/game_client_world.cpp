@@ -1,12 +1,30 @@
 #include "features/game/application/game_client.h"
 
+#include <algorithm>
+
 // The world: locations, rooms, chests, collection points and quests.
 
 namespace ov {
 
 Pending<void> GameClient::refreshLocations()
 {
-    return Pending<void>::settled(Result<void>::success());
+    Promise<void> done;
+    m_apiClient.fetchLocations().then(this, [this, done](Result<QList<LocationModel>> fetched) {
+        // A failed refresh is silent: the list on screen stays as it was.
+        if (fetched.hasValue() && !m_disposed && !fetched.get().isEmpty()) {
+            m_locations = std::move(fetched).get();
+            if (m_location) {
+                const QString id = m_location->id;
+                const auto found = std::find_if(m_locations.cbegin(), m_locations.cend(),
+                                                [&id](const LocationModel& entry) { return entry.id == id; });
+                if (found != m_locations.cend())
+                    m_location = *found;
+            }
+            notify();
+        }
+        done.settle(Result<void>::success());
+    });
+    return done.pending();
 }
 
 void GameClient::selectLocation(const LocationModel& /*destination*/, const std::optional<QString>& /*targetId*/) {}

@@ -3,6 +3,7 @@
 #include "app/ostrell_velmora_app_state.h"
 
 #include "app/app_environment.h"
+#include "app/data_clear_dialog.h"
 #include "core/assets/asset_distribution_manager.h"
 #include "core/audio/battle_sound_effects_controller.h"
 #include "core/errors/user_facing_error.h"
@@ -133,6 +134,43 @@ void OstrellVelmoraAppState::finishAssetPreparation(Result<void> outcome, bool r
     }
     m_assetErrorMessage = assetFailureText(outcome.error());
     rebuild();
+}
+
+void OstrellVelmoraAppState::clearAndRedownloadAssetDistribution(QWidget* context)
+{
+    if (!m_mounted || m_assetPreparing)
+        return;
+    QPointer<OstrellVelmoraAppState> self(this);
+    showDataClearDialog(context, m_clock, [self](bool clear) {
+        if (!clear || !self || !self->m_mounted || self->m_assetPreparing)
+            return;
+        self->clearAppErrorToast();
+        // Login stays disabled from here until the new data is in.
+        self->m_assetPreparing = true;
+        self->m_assetDownloading = false;
+        self->m_assetProgress.reset();
+        self->m_assetsReady = false;
+        self->m_assetErrorMessage.reset();
+        self->rebuild();
+        self->resolveUsableManifest(true, [self](Result<QUrl> uri) {
+            if (!self)
+                return;
+            if (!uri.hasValue()) {
+                self->finishAssetPreparation(Result<void>::failure(uri.error()), true);
+                return;
+            }
+            const QUrl manifest = uri.get();
+            self->m_env.assets->clearLocalAssets().then(self, [self, manifest](Result<void> cleared) {
+                if (!cleared.hasValue()) {
+                    self->finishAssetPreparation(std::move(cleared), true);
+                    return;
+                }
+                self->syncAssetDistribution(manifest, {}, true, [self](Result<void> outcome) {
+                    self->finishAssetPreparation(std::move(outcome), true);
+                });
+            });
+        });
+    });
 }
 
 void OstrellVelmoraAppState::loadAssetMappings()

@@ -3,8 +3,11 @@
 // own state.
 #include "app/ostrell_velmora_app_state.h"
 
+#include "app/app_environment.h"
 #include "app/empty_stage_page.h"
 #include "app/splash_page.h"
+#include "app/start_pages.h"
+#include "app/title_page.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +21,17 @@ QWidget* keptOrNew(QWidget* shown, Make make)
     if (auto* page = qobject_cast<Page*>(shown))
         return page;
     return make();
+}
+
+// The page on screen with new fields, or a new page with them.
+template <typename Page, typename Fields, typename Make>
+QWidget* updatedOrNew(QWidget* shown, Fields fields, Make make)
+{
+    if (auto* page = qobject_cast<Page*>(shown)) {
+        page->setFields(std::move(fields));
+        return page;
+    }
+    return make(std::move(fields));
 }
 
 QString emptyPageKey(AppStage stage)
@@ -55,6 +69,32 @@ QWidget* OstrellVelmoraAppState::buildCurrentPage(QWidget* shown)
     switch (m_stage) {
     case AppStage::splash:
         return keptOrNew<SplashPage>(shown, [this] { return new SplashPage(m_clock, m_images); });
+    case AppStage::title: {
+        TitlePageFields fields;
+        fields.clientVersion = m_app.clientVersion;
+        fields.onLogin = [this] { openAccountAuth(false); };
+        fields.onRegister = [this] { openAccountAuth(true); };
+        fields.actionsDisabled = m_isBusy || !m_assetsReady;
+        fields.errorMessage = m_pageError;
+        fields.assetPreparing = m_assetPreparing;
+        fields.assetDownloading = m_assetDownloading;
+        fields.assetProgress = m_assetProgress;
+        fields.assetErrorMessage = m_assetErrorMessage;
+        fields.onRetryAssetDownload = [this] { prepareAssetDistribution(true); };
+        fields.onClearAssetData = [this](QWidget* context) { clearAndRedownloadAssetDistribution(context); };
+        return updatedOrNew<TitlePage>(shown, std::move(fields), [this](TitlePageFields f) {
+            return new TitlePage(m_clock, m_images, std::move(f));
+        });
+    }
+    case AppStage::loading:
+        return keptOrNew<LoadingPage>(shown, [this] { return new LoadingPage(m_clock); });
+    case AppStage::updateRequired: {
+        ClientUpdateRequiredPageFields fields{m_app.clientVersion, m_requiredClientVersion.value_or(QString()),
+                                              m_clientUpdateUri};
+        return updatedOrNew<ClientUpdateRequiredPage>(shown, std::move(fields), [this](auto f) {
+            return new ClientUpdateRequiredPage(m_clock, *m_env.urlLauncher, std::move(f));
+        });
+    }
     default:
         return keptOrNew<EmptyStagePage>(shown, [this] { return new EmptyStagePage(emptyPageKey(m_stage)); });
     }

@@ -1,5 +1,6 @@
 #include "app/splash_page.h"
 
+#include "app/scaled_picture.h"
 #include "features/game/presentation/game_image_source.h"
 
 #include <QPainter>
@@ -56,7 +57,8 @@ public:
     {
         setObjectName(u"splash-image"_s);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        const double aspect = m_image.isNull() ? 1.0 : double(m_image.height()) / m_image.width();
+        const QSize original = m_image.imageSize();
+        const double aspect = m_image.isNull() ? 1.0 : double(original.height()) / original.width();
         setFixedSize(SplashPage::kImageWidth, int(std::lround(SplashPage::kImageWidth * aspect)));
     }
 
@@ -66,13 +68,12 @@ protected:
         if (m_image.isNull())
             return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setOpacity(m_fade->opacity());
-        painter.drawImage(rect(), m_image);
+        painter.drawPixmap(0, 0, m_image.at(size(), BoxFit::fill));
     }
 
 private:
-    QImage m_image;
+    ScaledPicture m_image;
     const Fade* m_fade;
 };
 

@@ -1,5 +1,6 @@
 #include "app/startup_blocked_page.h"
 
+#include "app/plain_label.h"
 #include "core/platform/url_launcher.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/theme_button.h"
@@ -19,16 +20,7 @@ constexpr int kGap = 24;
 
 QLabel* centredText(const QString& text, const TextStyle& style, const QString& key, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(key);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
-    return label;
+    return plainLabel(text, style, key, parent, true, Qt::AlignHCenter | Qt::AlignTop);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ void paintProgressRing(QPainter& painter, const QRectF& box, double strokeWidth,
         painter.drawArc(ring, 90 * 16, -int(std::lround(fraction * 360 * 16)));
     } else {
         // The arc grows and shrinks twice a turn while the whole ring turns.
-        const double sweep = 60 + 200 * (0.5 - 0.5 * std::cos(phase * 4 * std::numbers::pi));
+        const double sweep = 90 + 180 * (0.5 - 0.5 * std::cos(phase * 4 * std::numbers::pi));
         const double start = 90 - phase * 360;
         painter.setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(ring, int(std::lround(start * 16)), -int(std::lround(sweep * 16)));

@@ -206,21 +206,23 @@ void TestAppStartup::restore_data()
 {
     QTest::addColumn<bool>("savedPosition");
     QTest::addColumn<bool>("savedSize");
-    QTest::addColumn<bool>("errorAnswer");
+    QTest::addColumn<int>("failure"); // 0 none, 1 the runner's error answer, 2 no runner answering
     QTest::addColumn<QStringList>("steps");
 
-    QTest::newRow("position and size") << true << true << false
-                                       << QStringList{u"prepare"_s, u"move"_s, u"show"_s, u"focus"_s};
-    QTest::newRow("nothing saved") << false << false << false << QStringList{u"prepare"_s, u"show"_s, u"focus"_s};
-    QTest::newRow("size refused") << true << true << true
-                                  << QStringList{u"prepare"_s, u"move"_s, u"show"_s, u"focus"_s};
+    const QStringList all{u"prepare"_s, u"move"_s, u"show"_s, u"focus"_s};
+    QTest::newRow("position and size") << true << true << 0 << all;
+    QTest::newRow("nothing saved") << false << false << 0 << QStringList{u"prepare"_s, u"show"_s, u"focus"_s};
+    QTest::newRow("size refused") << true << true << 1 << all;
+    // Nobody else shows the window in this client, so it is shown even when
+    // the channel fails in another way.
+    QTest::newRow("no runner answering") << true << true << 2 << all;
 }
 
 void TestAppStartup::restore()
 {
     QFETCH(bool, savedPosition);
     QFETCH(bool, savedSize);
-    QFETCH(bool, errorAnswer);
+    QFETCH(int, failure);
     QFETCH(QStringList, steps);
 
     test::AppTestEnvironment world;
@@ -233,9 +235,11 @@ void TestAppStartup::restore()
         world.preferences->setDouble(u"desktop_window_client_area_width"_s, 1600);
         world.preferences->setDouble(u"desktop_window_client_area_height"_s, 900);
     }
-    if (errorAnswer) {
-        world.channel.answer = [](const QString&, const QVariant&) -> QVariant {
-            throw WindowChannelException(WindowChannelException::Kind::errorAnswer, u"client_area_error"_s,
+    if (failure > 0) {
+        const auto kind = failure == 1 ? WindowChannelException::Kind::errorAnswer
+                                       : WindowChannelException::Kind::missingHandler;
+        world.channel.answer = [kind](const QString&, const QVariant&) -> QVariant {
+            throw WindowChannelException(kind, u"client_area_error"_s,
                                          u"The window client area could not be read or resized."_s);
         };
     }

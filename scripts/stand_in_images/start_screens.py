@@ -11,6 +11,12 @@ from ._common import KLEE_ONE, font, glow, supersampled, vertical_gradient
 NOTO_SERIF_BOLD = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc"
 NOTO_SANS_BOLD = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 
+# Backdrops are stored at the canvas size and the logo at the largest size the
+# title draws it: the client decodes them while the title appears, and every
+# pixel more is time the player waits.
+CANVAS = (1280, 720)
+LOGO_SIZE = (930, 453)  # 1798 : 875
+
 
 def _blend(a, b, t):
     return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
@@ -134,11 +140,11 @@ def draw_title_background():
     front = Image.new("RGBA", size, (0, 0, 0, 0))
     ImageDraw.Draw(front).polygon(_ridge(size, 940, 50, 41), fill=(14, 12, 30, 255))
     image.alpha_composite(front)
-    return image.convert("RGB")
+    return image.convert("RGB").resize(CANVAS, Image.LANCZOS)
 
 
 def draw_logo():
-    """"OSTRELL VELMORA" in gold serif lettering over a dark glow, 1798 x 875."""
+    """"OSTRELL VELMORA" in gold serif lettering over a dark glow, drawn at 1798 x 875."""
     size = (1798, 875)
     image = Image.new("RGBA", size, (0, 0, 0, 0))
     big = font(236, NOTO_SERIF_BOLD)
@@ -175,7 +181,7 @@ def draw_logo():
     shine = Image.new("RGBA", size, (255, 255, 240, 0))
     shine.putalpha(highlight.point(lambda v: v * 0.7))
     image.alpha_composite(shine)
-    return image
+    return image.resize(LOGO_SIZE, Image.LANCZOS)
 
 
 def draw_title_button():
@@ -249,7 +255,7 @@ def draw_town_background():
         ld.ellipse([lx - 24, 600, lx + 24, 648], fill=(255, 214, 140, 255))
     image.alpha_composite(glow(lights, 30))
     image.alpha_composite(lights)
-    return image.convert("RGB")
+    return image.convert("RGB").resize(CANVAS, Image.LANCZOS)
 
 
 IMAGES = {

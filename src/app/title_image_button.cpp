@@ -1,6 +1,7 @@
 #include "app/title_image_button.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/painted_text.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -130,6 +131,8 @@ void TitleImageButton::paintEvent(QPaintEvent*)
     painter.drawText(label.translated(0, 2), Qt::AlignCenter, text());
     painter.setPen(Qt::white);
     painter.drawText(label, Qt::AlignCenter, text());
+    recordPaintedTexts(this, {{objectName(), text(), double(fontMetrics().horizontalAdvance(text())), double(width()),
+                               false}});
 }
 
 } // namespace ov

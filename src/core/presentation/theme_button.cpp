@@ -1,6 +1,7 @@
 #include "core/presentation/theme_button.h"
 
 #include "core/presentation/clock_animation.h"
+#include "core/presentation/painted_text.h"
 #include "core/presentation/progress_ring.h"
 
 #include <QKeyEvent>
@@ -169,8 +170,7 @@ void ThemeButton::paintEvent(QPaintEvent*)
     painter.setPen(foreground);
     painter.setFont(font());
     painter.drawText(QRectF(x, 0, std::max(textRoom, textWidth), height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
-    setProperty("ovPaintedTextOverflow",
-                shown == text() ? QStringList() : QStringList{objectName() + u": "_s + text()});
+    recordPaintedTexts(this, {{objectName(), text(), double(textWidth), double(textRoom), false}});
 }
 
 void ThemeButton::enterEvent(QEnterEvent* event)

@@ -1,5 +1,6 @@
 #include "runner/core/aspect_sizing.h"
 #include "runner/core/command_line.h"
+#include "runner/core/console_setup.h"
 #include "runner/core/desktop_window_channel.h"
 #include "runner/core/dpi_arithmetic.h"
 
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void channelCalls();
     void arguments_data();
     void arguments();
+    void consoleSetup_data();
+    void consoleSetup();
 };
 
 void TestRunnerCore::aspectSizing_data()
@@ -333,6 +336,37 @@ void TestRunnerCore::arguments()
     QCOMPARE(actual, expected);
 
     QVERIFY(argumentsAfterProgramName(0, nullptr).empty());
+}
+
+void TestRunnerCore::consoleSetup_data()
+{
+    QTest::addColumn<bool>("attached");
+    QTest::addColumn<bool>("debuggerPresent");
+    QTest::addColumn<bool>("outputHandedIn");
+    QTest::addColumn<bool>("allocate");
+    QTest::addColumn<bool>("reopenStreams");
+
+    // Started from a console: write to it, unless the output was redirected.
+    QTest::newRow("attached") << true << false << false << false << true;
+    QTest::newRow("attached, output redirected") << true << false << true << false << false;
+    QTest::newRow("attached under a debugger") << true << true << false << false << true;
+    // No console to attach to: only a debugger gets one of its own.
+    QTest::newRow("debugger") << false << true << false << true << true;
+    QTest::newRow("debugger, output redirected") << false << true << true << true << false;
+    QTest::newRow("neither") << false << false << false << false << false;
+    QTest::newRow("neither, output handed in") << false << false << true << false << false;
+}
+
+void TestRunnerCore::consoleSetup()
+{
+    QFETCH(bool, attached);
+    QFETCH(bool, debuggerPresent);
+    QFETCH(bool, outputHandedIn);
+    QFETCH(bool, allocate);
+    QFETCH(bool, reopenStreams);
+    const ConsoleSetup setup = ov::runner::consoleSetup(attached, debuggerPresent, outputHandedIn);
+    QCOMPARE(setup.allocate, allocate);
+    QCOMPARE(setup.reopenStreams, reopenStreams);
 }
 
 QTEST_GUILESS_MAIN(TestRunnerCore)

@@ -1,8 +1,32 @@
 #include "runner/qt/qt_client_area_backend.h"
 
+#ifdef Q_OS_WIN
+#include "runner/win32/win32_client_area_backend.h"
+#else
 #include <cmath>
+#endif
 
 namespace ov::runner {
+
+#ifdef Q_OS_WIN
+
+// On Windows the channel speaks of the native window in its monitor's DPI.
+std::optional<RealSize> QtClientAreaBackend::readClientAreaSize()
+{
+    if (!m_window)
+        return std::nullopt;
+    return win32::Win32ClientAreaBackend(reinterpret_cast<HWND>(m_window->winId())).readClientAreaSize();
+}
+
+bool QtClientAreaBackend::applyClientAreaSize(double width, double height)
+{
+    if (!m_window)
+        return false;
+    return win32::Win32ClientAreaBackend(reinterpret_cast<HWND>(m_window->winId())).applyClientAreaSize(width, height);
+}
+
+#else
+
 namespace {
 
 // A widget length for a logical length, or 0 when there is none.
@@ -37,5 +61,7 @@ bool QtClientAreaBackend::applyClientAreaSize(double width, double height)
     m_window->resize(widgetWidth, widgetHeight);
     return true;
 }
+
+#endif
 
 } // namespace ov::runner

@@ -5,6 +5,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#ifdef Q_OS_WIN
+#include "runner/win32/initial_window.h"
+#include "runner/win32/sizing_message.h"
+#include "runner/win32/title_bar_theme.h"
+
+#include <windows.h>
+#endif
+
 namespace ov::runner {
 namespace {
 
@@ -33,6 +41,28 @@ RunnerWindow::RunnerWindow(QWidget* parent) : QWidget(parent)
     setWindowTitle(kTitle);
     move(kOrigin);
     resize(firstClientArea(kOrigin, kClientSize));
+#ifdef Q_OS_WIN
+    // The same place in the native window's own terms: the DPI of the
+    // monitor at the origin, lengths cut toward zero, the client area fitted
+    // inside the frame.
+    const HWND handle = reinterpret_cast<HWND>(winId());
+    win32::placeInitialWindow(handle, {kOrigin.x(), kOrigin.y()}, {kClientSize.width(), kClientSize.height()});
+    win32::ApplyTitleBarTheme(handle);
+#endif
+}
+
+bool RunnerWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+#ifdef Q_OS_WIN
+    if (eventType == "windows_generic_MSG") {
+        const MSG* native = static_cast<const MSG*>(message);
+        if (native->message == WM_SIZING)
+            win32::handleSizingMessage(native->hwnd, native->wParam, native->lParam);
+        else if (native->message == WM_DWMCOLORIZATIONCOLORCHANGED)
+            win32::ApplyTitleBarTheme(native->hwnd);
+    }
+#endif
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 } // namespace ov::runner

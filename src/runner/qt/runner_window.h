@@ -17,6 +17,11 @@ public:
     static constexpr QSize kClientSize{1920, 1080};
 
     explicit RunnerWindow(QWidget* parent = nullptr);
+
+protected:
+    // On Windows: the 16:9 rule while the frame is dragged, and the title
+    // bar following the app theme; Qt handles each message afterwards too.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 };
 
 } // namespace ov::runner

@@ -1,10 +1,13 @@
 #include "support/canvas_picture.h"
 
+#include "core/presentation/painted_text.h"
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +57,19 @@ void checkButton(const QAbstractButton* button, QStringList& offenders)
         offenders << u"%1: \"%2\" needs %3 px, has %4"_s.arg(nameOf(button), text).arg(needed).arg(room);
 }
 
+// Texts a widget painted itself: each fits when its box holds what it needs,
+// or when its design cuts it (ellipsis, line limit).
+void checkPaintedTexts(const QWidget* widget, QStringList& offenders)
+{
+    for (const PaintedText& text : paintedTexts(widget)) {
+        if (text.cutByDesign || text.needed <= text.room + 0.5)
+            continue;
+        offenders << u"%1: \"%2\" needs %3 px, has %4"_s.arg(text.key.isEmpty() ? nameOf(widget) : text.key, text.text)
+                         .arg(qCeil(text.needed))
+                         .arg(qFloor(text.room));
+    }
+}
+
 void check(QWidget* widget, QWidget* root, QStringList& offenders)
 {
     if (!shownUnder(widget, root))
@@ -61,6 +77,7 @@ void check(QWidget* widget, QWidget* root, QStringList& offenders)
     const QVariant painted = widget->property(kPaintedTextOverflowProperty);
     if (painted.isValid())
         offenders << painted.toStringList();
+    checkPaintedTexts(widget, offenders);
     if (cutByDesign(widget))
         return;
     if (const auto* label = qobject_cast<const QLabel*>(widget))

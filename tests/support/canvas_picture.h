@@ -32,8 +32,9 @@ inline constexpr const char* kPaintedTextOverflowProperty = "ovPaintedTextOverfl
 inline constexpr const char* kTextCutByDesignProperty = "ovTextCutByDesign";
 
 // The visible one-line texts under `root` (itself included) that are wider
-// than their box: labels without word wrap, button texts, and what widgets
-// report through kPaintedTextOverflowProperty. Each entry names the widget by
+// than their box: labels without word wrap, button texts, what widgets
+// report through kPaintedTextOverflowProperty, and the texts widgets record
+// as painted (ov::recordPaintedTexts) that neither fit nor are cut by design. Each entry names the widget by
 // its objectName (or class) and quotes the text.
 QStringList textsThatDoNotFit(QWidget* root);
 

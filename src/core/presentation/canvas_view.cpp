@@ -1,5 +1,7 @@
 #include "core/presentation/canvas_view.h"
 
+#include "core/presentation/canvas_context_menu.h"
+#include "core/presentation/canvas_tooltip.h"
 #include "core/presentation/modal_layer.h"
 
 #include <QApplication>
@@ -78,6 +80,10 @@ CanvasView::CanvasView(Clock& clock, QWidget* parent)
     m_canvas->setFixedSize(kCanvasWidth, kCanvasHeight);
     m_canvas->setAutoFillBackground(true);
     m_modalLayer = new ModalLayer(m_canvas);
+    // Tooltips and the edit menus of text fields are drawn in the canvas; the
+    // toolkit's own would be windows outside it, unscaled.
+    installCanvasToolTips(m_canvas, clock);
+    installCanvasTextFieldMenus(m_canvas);
     m_proxy = m_scene->addWidget(m_canvas);
     m_proxy->setFlag(QGraphicsItem::ItemIsFocusable);
 

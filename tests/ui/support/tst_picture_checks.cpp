@@ -1,3 +1,4 @@
+#include "core/presentation/painted_text.h"
 #include "support/canvas_picture.h"
 
 #include <QtTest>
@@ -55,6 +56,27 @@ private Q_SLOTS:
         clipped->hide();
         button->hide();
         painter->hide();
+        QVERIFY(ov::test::textsThatDoNotFit(&page).isEmpty());
+    }
+
+    // Widgets that paint their own texts record them; the check judges them.
+    void paintedTextsAreJudgedByTheirBoxes()
+    {
+        QWidget page;
+        page.resize(400, 100);
+        auto* painted = new QWidget(&page);
+        painted->setObjectName(u"painted-widget"_s);
+        ov::recordPaintedTexts(painted, {
+                                            {u"clipped-label"_s, u"切れたラベル"_s, 140, 60, false},
+                                            {u"fitting-label"_s, u"収まる"_s, 60, 60, false},
+                                            {u"elided-label"_s, u"省略されるラベル"_s, 300, 40, true},
+                                        });
+        const QStringList offenders = ov::test::textsThatDoNotFit(&page);
+        QCOMPARE(offenders.size(), 1);
+        QVERIFY(offenders.first().startsWith(u"clipped-label: "_s));
+        QVERIFY(offenders.first().contains(u"切れたラベル"_s));
+
+        painted->hide();
         QVERIFY(ov::test::textsThatDoNotFit(&page).isEmpty());
     }
 };

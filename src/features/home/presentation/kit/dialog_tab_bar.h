@@ -1,0 +1,81 @@
+#pragma once
+
+#include "features/home/presentation/kit/tab_bar_frame_painter.h"
+
+#include <QAbstractButton>
+#include <QPicture>
+#include <QWidget>
+
+#include <functional>
+
+namespace ov {
+
+// One tab of a dialog tab bar: the key its button carries and its label.
+struct DialogTab {
+    QString key;
+    QString label;
+};
+
+// A tab's button: its label in "Klee One" 24, primary when selected, else
+// on-surface variant; Tab focus, Space and Enter like any button.
+class DialogTabButton final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    DialogTabButton(const DialogTab& tab, QWidget* parent = nullptr);
+
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_selected = false;
+};
+
+// The tab bar of tabbed dialogs: equal, non-scrolling tabs over a painted
+// frame (TabBarFramePainter), no indicator line and no divider. Tapping tab
+// i runs onTap(i); the owner tells the bar which tab to mark. The frame is
+// painted again only when an input that changes its look changes.
+class DialogTabBar final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 46;
+
+    DialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs, QWidget* parent = nullptr);
+
+    void setSelectedIndex(int index);
+    int selectedIndex() const { return m_painter.selectedIndex; }
+    int tabCount() const { return int(m_tabs.size()); }
+    DialogTabButton* tabButton(int index) const { return m_tabs.value(index); }
+    const TabBarFramePainter& framePainter() const { return m_painter; }
+    // How many times the frame has been painted (not replayed).
+    int framePaintCount() const { return m_framePaints; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeTabs();
+
+    std::function<void(int)> m_onTap;
+    QList<DialogTabButton*> m_tabs;
+    TabBarFramePainter m_painter;
+    QPicture m_frame;
+    bool m_frameValid = false;
+    int m_framePaints = 0;
+};
+
+// The tab bar of a tabbed dialog with `tabs`, marking `selectedIndex`.
+DialogTabBar* buildDialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs);
+
+} // namespace ov

@@ -1,0 +1,58 @@
+#include "features/home/presentation/kit/kit_symbols.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ov {
+
+void paintKitSymbol(QPainter& painter, KitSymbol symbol, const QRectF& box, const QColor& color)
+{
+    const double unit = std::min(box.width(), box.height()) / 24.0;
+    const QPointF origin = box.center() - QPointF(12 * unit, 12 * unit);
+    auto at = [&](double x, double y) { return origin + QPointF(x * unit, y * unit); };
+    QPainterPath path;
+    switch (symbol) {
+    case KitSymbol::chevronRight:
+        // A right-pointing chevron two units thick.
+        path.moveTo(at(8.6, 6.0));
+        path.lineTo(at(10.0, 4.6));
+        path.lineTo(at(17.4, 12.0));
+        path.lineTo(at(10.0, 19.4));
+        path.lineTo(at(8.6, 18.0));
+        path.lineTo(at(14.6, 12.0));
+        path.closeSubpath();
+        break;
+    case KitSymbol::arrowDropDown:
+        path.moveTo(at(7, 10));
+        path.lineTo(at(17, 10));
+        path.lineTo(at(12, 15));
+        path.closeSubpath();
+        break;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, color);
+    painter.restore();
+}
+
+SymbolIcon::SymbolIcon(KitSymbol symbol, int size, QColor color, QWidget* parent)
+    : QWidget(parent), m_symbol(symbol), m_color(color)
+{
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SymbolIcon::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void SymbolIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintKitSymbol(painter, m_symbol, QRectF(rect()),
+                   m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+}
+
+} // namespace ov

@@ -1,0 +1,86 @@
+#include "features/home/presentation/kit/one_line_text.h"
+
+#include "core/presentation/painted_text.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace ov {
+
+OneLineText::OneLineText(QString text, const TextStyle& style, bool elide, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_color(style.color), m_elide(elide)
+{
+    setFont(style.font());
+    setAccessibleName(m_text);
+    setSizePolicy(m_elide ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void OneLineText::setText(const QString& text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    setAccessibleName(m_text);
+    updateGeometry();
+    update();
+}
+
+void OneLineText::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void OneLineText::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+QString OneLineText::shownText() const
+{
+    return m_elide ? QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width()) : m_text;
+}
+
+QSize OneLineText::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height()))};
+}
+
+QSize OneLineText::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+void OneLineText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
+}
+
+void OneLineText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    const QFontMetricsF metrics(font());
+    const QString shown = shownText();
+    const double shownWidth = metrics.horizontalAdvance(shown);
+    double x = 0;
+    if (m_alignment & Qt::AlignRight)
+        x = width() - shownWidth;
+    else if (m_alignment & Qt::AlignHCenter)
+        x = (width() - shownWidth) / 2;
+    double y = (height() - metrics.height()) / 2;
+    if (m_alignment & Qt::AlignTop)
+        y = 0;
+    painter.drawText(QPointF(std::max(0.0, x), y + metrics.ascent()), shown);
+    recordPaintedTexts(this, {{objectName(), m_text, metrics.horizontalAdvance(m_text), double(width()), m_elide}});
+}
+
+} // namespace ov

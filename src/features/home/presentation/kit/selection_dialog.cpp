@@ -1,0 +1,95 @@
+#include "features/home/presentation/kit/kit_sizing.h"
+#include "features/home/presentation/kit/selection_dialog.h"
+
+#include "core/presentation/canvas_view.h"
+#include "core/presentation/scroll_indicator.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/two_column_list.h"
+
+#include <QPointer>
+#include <QScrollArea>
+
+#include <algorithm>
+#include <memory>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+constexpr int kTwoColumnWidth = 960;
+constexpr int kOneColumnWidth = 500;
+constexpr double kHeightFactor = 0.8;
+
+} // namespace
+
+SelectionDialogContent::SelectionDialogContent(QList<QWidget*> items, bool twoColumns, QWidget* parent)
+    : QWidget(parent), m_twoColumns(twoColumns)
+{
+    setObjectName(u"selection-dialog-content"_s);
+    m_list = twoColumns ? static_cast<QWidget*>(new TwoColumnList(std::move(items), true))
+                        : buildStandardCardColumn(items);
+    m_scrollArea = new QScrollArea;
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->viewport()->setAutoFillBackground(false);
+    m_scrollArea->setWidget(m_list);
+    m_list->setAutoFillBackground(false); // the scroll view turns it on
+
+    m_indicator = new AlwaysVisibleScrollIndicator(Qt::Vertical, m_scrollArea, this);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+int SelectionDialogContent::maxContentWidth() const
+{
+    return m_twoColumns ? kTwoColumnWidth : kOneColumnWidth;
+}
+
+int SelectionDialogContent::maxContentHeight()
+{
+    return int(std::floor(kHeightFactor * kCanvasHeight));
+}
+
+QSize SelectionDialogContent::sizeHint() const
+{
+    const int width = std::min(maxContentWidth(), preferredSize(m_list).width() + AlwaysVisibleScrollIndicator::kVerticalLane);
+    return {width, heightForWidth(width)};
+}
+
+int SelectionDialogContent::heightForWidth(int width) const
+{
+    const int listWidth = std::max(0, std::min(width, maxContentWidth()) - AlwaysVisibleScrollIndicator::kVerticalLane);
+    return std::min(heightAtWidth(m_list, listWidth), maxContentHeight());
+}
+
+void SelectionDialogContent::resizeEvent(QResizeEvent*)
+{
+    m_indicator->setGeometry(0, 0, std::min(width(), maxContentWidth()), height());
+}
+
+FramedDialog* buildSelectionDialog(const KitServices& kit, SelectionDialogOptions options)
+{
+    auto* heading = new DialogHeading(kit, options.title, options.iconAssetPath, Qt::AlignVCenter);
+    auto* content = new SelectionDialogContent(std::move(options.items), options.twoColumns);
+    // The button pops the dialog that holds it, once it is in one.
+    auto self = std::make_shared<QPointer<DialogImageButton>>();
+    auto* close = new DialogImageButton(kit, FramedDialog::kCloseImage, u"閉じる"_s,
+                                        [self] { popGameDialog(self->data()); });
+    *self = close;
+
+    FramedDialogOptions frame;
+    frame.maxWidth = options.width;
+    frame.actionSpacing = 10;
+    frame.showCloseButton = true;
+    frame.scrollable = false;
+    frame.key = options.key;
+    return new FramedDialog(kit, heading, content, {close}, frame);
+}
+
+} // namespace ov

@@ -1,0 +1,10 @@
+# The dialog kit of the home screen.
+ov_add_test(tst_image_buttons SOURCES tst_image_buttons.cpp LINKS ov_ui)
+ov_add_test(tst_dialog_tab_bar SOURCES tst_dialog_tab_bar.cpp LINKS ov_ui)
+add_dependencies(tst_image_buttons ov_test_assets)
+add_dependencies(tst_dialog_tab_bar ov_test_assets)
+ov_add_test(tst_framed_dialog SOURCES tst_framed_dialog.cpp LINKS ov_ui)
+ov_add_test(tst_list_layouts SOURCES tst_list_layouts.cpp LINKS ov_ui)
+ov_add_test(tst_message_window SOURCES tst_message_window.cpp LINKS ov_ui)
+add_dependencies(tst_framed_dialog ov_test_assets)
+add_dependencies(tst_message_window ov_test_assets)

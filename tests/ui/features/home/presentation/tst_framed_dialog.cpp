@@ -1,0 +1,487 @@
+#include "core/presentation/app_theme.h"
+#include "core/presentation/canvas_view.h"
+#include "core/presentation/modal_layer.h"
+#include "core/presentation/scroll_indicator.h"
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/kit/selection_dialog.h"
+#include "features/home/presentation/kit/text_scale.h"
+#include "kit_test_images.h"
+#include "support/canvas_picture.h"
+#include "support/direct_input.h"
+#include "support/fake_clock.h"
+
+#include <QtTest>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace ov;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kClose = FramedDialog::kCloseImage;
+const QString kCancel = FramedDialog::kCancelImage;
+const QString kSettings = u"assets/images/actions/settings.png"_s;
+
+// A content of a fixed size.
+QWidget* box(int width, int height)
+{
+    auto* content = new QWidget;
+    content->setObjectName(u"fixed-content"_s);
+    content->setFixedSize(width, height);
+    return content;
+}
+
+QString lorem(int sentences)
+{
+    QString text;
+    for (int i = 0; i < sentences; ++i)
+        text += u"冒険者ギルドからの知らせです。北の森で魔物が増えているため、討伐に協力してください。"_s;
+    return text;
+}
+
+} // namespace
+
+class TestFramedDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { applyAppTheme(*qApp); }
+    void init();
+    void cleanup();
+    void cornerButtons_data();
+    void cornerButtons();
+    void defaultCloseRemovesWithoutResult();
+    void sizing_data();
+    void sizing();
+    void textInsideIsScaled();
+    void dialogsCloseOnlyByTheirButtons();
+    void popAndRemoveDeliverResults();
+    void removingOutsideADialogDoesNothing();
+    void refreshKeepsEqualButtons();
+    void framedDialogPicture();
+    void selectionDialogPicture();
+
+private:
+    DialogHeading* heading(const QString& title = u"設定"_s)
+    {
+        return new DialogHeading(m_kit, title, kSettings, Qt::AlignVCenter);
+    }
+    DialogImageButton* imageButton(const QString& path, const QString& label)
+    {
+        return new DialogImageButton(m_kit, path, label, [this] { ++m_runs; });
+    }
+    // Opens `dialog` as a game dialog and answers what it was closed with.
+    void open(QWidget* dialog);
+
+    test::FakeClock m_clock;
+    test::ShippedGameImages m_images;
+    KitServices m_kit{m_images, m_clock};
+    std::unique_ptr<QWidget> m_window;
+    CanvasView* m_view = nullptr;
+    QWidget* m_page = nullptr;
+    int m_runs = 0;
+    std::optional<std::optional<int>> m_result;
+};
+
+void TestFramedDialog::init()
+{
+    m_runs = 0;
+    m_result.reset();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(1280, 720);
+    m_view = new CanvasView(m_clock, m_window.get());
+    m_view->setGeometry(m_window->rect());
+    m_page = new QWidget;
+    m_page->setAutoFillBackground(true);
+    QPalette palette = m_page->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(0xFF2A3A4A));
+    m_page->setPalette(palette);
+    auto* pageButton = new QPushButton(u"ページのボタン"_s, m_page);
+    pageButton->setGeometry(20, 20, 240, 48);
+    m_view->setContent(m_page);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestFramedDialog::cleanup()
+{
+    m_window.reset();
+}
+
+void TestFramedDialog::open(QWidget* dialog)
+{
+    showGameDialog<int>(m_page, [dialog] { return dialog; }).then(this, [this](Result<std::optional<int>> result) {
+        m_result = result.get();
+    });
+}
+
+void TestFramedDialog::cornerButtons_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<bool>("showCloseButton");
+    QTest::addColumn<QStringList>("corner");
+    QTest::addColumn<QStringList>("row");
+
+    QTest::newRow("close only") << QStringList{u"close"_s} << true << QStringList{u"close"_s} << QStringList{};
+    QTest::newRow("two closes") << QStringList{u"close"_s, u"close 2"_s} << true << QStringList{u"close"_s}
+                                << QStringList{};
+    QTest::newRow("close not shown") << QStringList{u"close"_s, u"ok"_s} << false << QStringList{}
+                                     << QStringList{u"ok"_s};
+    QTest::newRow("cancel without close") << QStringList{u"cancel"_s} << false << QStringList{u"cancel"_s}
+                                          << QStringList{};
+    QTest::newRow("nothing") << QStringList{} << false << QStringList{} << QStringList{};
+    QTest::newRow("cancel then close") << QStringList{u"cancel"_s, u"close"_s} << true
+                                       << QStringList{u"cancel"_s, u"close"_s} << QStringList{};
+    QTest::newRow("close before cancel, second cancel dropped")
+        << QStringList{u"close"_s, u"cancel"_s, u"cancel 2"_s} << true << QStringList{u"cancel"_s, u"close"_s}
+        << QStringList{};
+    QTest::newRow("rich cancel stays in the row")
+        << QStringList{u"rich cancel"_s, u"ok"_s} << false << QStringList{} << QStringList{u"rich cancel"_s, u"ok"_s};
+    QTest::newRow("default close") << QStringList{u"ok"_s} << true << QStringList{u"閉じる"_s}
+                                   << QStringList{u"ok"_s};
+}
+
+// Which actions sit in the corner (left to right) and which in the row; an
+// empty row leaves no gap for it.
+void TestFramedDialog::cornerButtons()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(bool, showCloseButton);
+    QFETCH(QStringList, corner);
+    QFETCH(QStringList, row);
+
+    QList<QWidget*> widgets;
+    for (const QString& name : actions) {
+        QWidget* action = nullptr;
+        if (name.startsWith(u"close"_s))
+            action = imageButton(kClose, name);
+        else if (name.startsWith(u"cancel"_s))
+            action = imageButton(kCancel, name);
+        else if (name == u"rich cancel"_s)
+            action = new RichImageButton(m_kit, kCancel, {}, name, [] {});
+        else
+            action = new RichImageButton(m_kit, kSettings, {}, name, [] {});
+        widgets.append(action);
+    }
+    FramedDialogOptions options;
+    options.showCloseButton = showCloseButton;
+    auto* dialog = new FramedDialog(m_kit, heading(), box(400, 100), widgets, options);
+    open(dialog);
+
+    QStringList shownCorner;
+    QList<DialogImageButton*> cornerButtons;
+    for (DialogImageButton* button : {dialog->cancelButton(), dialog->closeButton()}) {
+        if (button) {
+            shownCorner.append(button->label());
+            cornerButtons.append(button);
+            QVERIFY(button->isVisible());
+            QCOMPARE(button->geometry().top(), 8);
+        }
+    }
+    QCOMPARE(shownCorner, corner);
+    if (!cornerButtons.isEmpty())
+        QCOMPARE(cornerButtons.back()->geometry().right() + 1, dialog->width() - 8);
+    if (cornerButtons.size() == 2)
+        QVERIFY(cornerButtons[0]->x() < cornerButtons[1]->x());
+
+    QStringList shownRow;
+    for (QWidget* action : dialog->rowActions()) {
+        QVERIFY(action->isVisible());
+        shownRow.append(static_cast<KitButton*>(action)->label());
+    }
+    QCOMPARE(shownRow, row);
+    // Whatever is neither in the corner nor in the row is not shown at all.
+    for (QWidget* action : widgets) {
+        if (!cornerButtons.contains(action) && !dialog->rowActions().contains(action))
+            QVERIFY(!action->isVisible());
+    }
+    if (row.isEmpty()) {
+        auto* bare = new FramedDialog(m_kit, heading(), box(400, 100), {}, options);
+        QCOMPARE(dialog->heightForWidth(600), bare->heightForWidth(600));
+        delete bare;
+    }
+}
+
+void TestFramedDialog::defaultCloseRemovesWithoutResult()
+{
+    auto* dialog = new FramedDialog(m_kit, heading(), box(300, 80), {}, {});
+    open(dialog);
+    QVERIFY(dialog->closeButton());
+    QCOMPARE(dialog->closeButton()->label(), u"閉じる"_s);
+    test::sendClick(dialog->closeButton());
+    QCOMPARE(m_view->modalLayer()->openCount(), 0);
+    QTRY_VERIFY(m_result.has_value());
+    QCOMPARE(*m_result, std::optional<int>());
+}
+
+void TestFramedDialog::sizing_data()
+{
+    QTest::addColumn<double>("maxHeightFactor");
+    QTest::addColumn<int>("contentHeight");
+    QTest::addColumn<bool>("scrollable");
+    QTest::addColumn<int>("frameHeight"); // -1: heading + content + insets
+
+    QTest::newRow("full height") << 1.0 << 2000 << true << 672;
+    QTest::newRow("default height, rounded down") << 0.86 << 2000 << true << 619;
+    QTest::newRow("small content shrinks the frame") << 0.86 << 120 << false << -1;
+    QTest::newRow("tall content cut when it does not scroll") << 0.86 << 2000 << false << 619;
+}
+
+void TestFramedDialog::sizing()
+{
+    QFETCH(double, maxHeightFactor);
+    QFETCH(int, contentHeight);
+    QFETCH(bool, scrollable);
+    QFETCH(int, frameHeight);
+
+    FramedDialogOptions options;
+    options.maxHeightFactor = maxHeightFactor;
+    options.scrollable = scrollable;
+    options.width = 600;
+    auto* content = new QWidget;
+    content->setMinimumHeight(contentHeight);
+    content->setObjectName(u"tall-content"_s);
+    auto* dialog = new FramedDialog(m_kit, heading(), content, {}, options);
+    open(dialog);
+    QCOMPARE(dialog->width(), 600);
+    if (frameHeight < 0) {
+        const int headingHeight = dialog->heading()->height();
+        QCOMPARE(dialog->height(), 14 + headingHeight + 10 + contentHeight + 26);
+    } else {
+        QCOMPARE(dialog->height(), frameHeight);
+    }
+    // At least 24 from every canvas edge.
+    const QRect onCanvas(dialog->mapTo(m_view->canvas(), QPoint(0, 0)), dialog->size());
+    QVERIFY(m_view->canvas()->rect().adjusted(24, 24, -24, -24).contains(onCanvas));
+    if (scrollable && contentHeight > frameHeight) {
+        QVERIFY(dialog->scrollArea());
+        QCOMPARE(dialog->contentRect().height(), frameHeight - (14 + dialog->heading()->height() + 10 + 26));
+        QTRY_VERIFY(dialog->scrollArea()->verticalScrollBar()->maximum() > 0);
+    }
+}
+
+void TestFramedDialog::textInsideIsScaled()
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    TextStyle body = AppTheme::standard().textStyle(TextRole::bodyMedium);
+    auto* block = new PlainTextBlock(u"本文"_s, body);
+    auto* field = new QLineEdit(u"入力"_s);
+    layout->addWidget(block);
+    layout->addWidget(field);
+    auto* dialog = new FramedDialog(m_kit, heading(), content, {}, {});
+    open(dialog);
+
+    QCOMPARE(TextScaleScope::intendedPixelSize(dialog->heading()), 24.64);
+    QCOMPARE(TextScaleScope::intendedPixelSize(dialog->heading()->title()), 24.64);
+    QCOMPARE(dialog->heading()->title()->font().pixelSize(), 25); // whole pixels
+    QCOMPARE(block->font().pixelSize(), 25);
+    QCOMPARE(field->font().pixelSize(), 25);
+
+    // A widget added later, and one whose font changes later, follow.
+    auto* late = new QLabel(u"後から"_s);
+    late->setFont(body.font());
+    layout->addWidget(late);
+    QTRY_COMPARE(late->font().pixelSize(), 25);
+    TextStyle small = body;
+    small.pixelSize = 20;
+    late->setFont(small.font());
+    QTRY_COMPARE(late->font().pixelSize(), 18); // 17.6
+}
+
+void TestFramedDialog::dialogsCloseOnlyByTheirButtons()
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* field = new QLineEdit;
+    layout->addWidget(new QLabel(u"名前"_s));
+    layout->addWidget(field);
+    auto* dialog = new FramedDialog(m_kit, heading(), content, {imageButton(kClose, u"閉じる"_s)}, {});
+    open(dialog);
+    QCOMPARE(m_view->canvas()->focusWidget(), field); // the first field, not the corner button
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTest::keyClick(field, Qt::Key_Back);
+    test::sendMouse(m_view->canvas()->findChild<QWidget*>(u"modal-barrier"_s), QEvent::MouseButtonPress, QPoint(5, 5));
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTest::keyClick(m_view->canvas()->focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_view->modalLayer()->openCount(), 1);
+    QVERIFY(dialog->isAncestorOf(m_view->canvas()->focusWidget()));
+    QVERIFY(!m_result);
+}
+
+void TestFramedDialog::popAndRemoveDeliverResults()
+{
+    auto* dialog = new FramedDialog(m_kit, heading(), box(300, 80), {}, {});
+    open(dialog);
+    QVERIFY(popGameDialog(dialog->content(), 7));
+    QVERIFY(!popGameDialog(dialog->content(), 8)); // a second close does nothing
+    QTRY_VERIFY(m_result.has_value());
+    QCOMPARE(*m_result, std::optional<int>(7));
+
+    m_result.reset();
+    auto* second = new FramedDialog(m_kit, heading(), box(300, 80), {}, {});
+    open(second);
+    removeGameDialogRoute(second->content());
+    QCOMPARE(m_view->modalLayer()->openCount(), 0);
+    QTRY_VERIFY(m_result.has_value());
+    QCOMPARE(*m_result, std::optional<int>());
+}
+
+void TestFramedDialog::removingOutsideADialogDoesNothing()
+{
+    removeGameDialogRoute(m_page);
+    removeGameDialogRoute(nullptr);
+
+    auto* dialog = new FramedDialog(m_kit, heading(), box(300, 80), {}, {});
+    open(dialog);
+    QPointer<QWidget> inside = dialog->content();
+    m_window.reset(); // the canvas goes, with everything on it
+    QVERIFY(inside.isNull());
+    removeGameDialogRoute(inside.data());
+    QCoreApplication::processEvents();
+    QVERIFY(!m_result); // a result whose canvas is gone is never delivered
+
+    // A dialog with no canvas to open on is closed at once, without a value.
+    QWidget loose;
+    std::optional<std::optional<int>> looseResult;
+    showGameDialog<int>(&loose, [this] { return new FramedDialog(m_kit, heading(), box(10, 10), {}, {}); })
+        .then(this, [&looseResult](Result<std::optional<int>> result) { looseResult = result.get(); });
+    QTRY_VERIFY(looseResult.has_value());
+    QCOMPARE(*looseResult, std::optional<int>());
+}
+
+void TestFramedDialog::refreshKeepsEqualButtons()
+{
+    int second = 0;
+    auto* save = new RichImageButton(m_kit, kSettings, {}, u"保存"_s, [this] { ++m_runs; }, u"save"_s);
+    auto* dialog = new FramedDialog(m_kit, heading(), box(300, 80), {imageButton(kCancel, u"キャンセル"_s), save}, {});
+    open(dialog);
+    DialogImageButton* cancel = dialog->cancelButton();
+    DialogImageButton* close = dialog->closeButton();
+    save->setFocus();
+
+    auto* newSave = new RichImageButton(m_kit, kSettings, {}, u"保存"_s, [&second] { ++second; }, u"save"_s);
+    QPointer<QWidget> newSaveGuard = newSave;
+    dialog->setActions({new DialogImageButton(m_kit, kCancel, u"キャンセル"_s, [] {}), newSave});
+    QCOMPARE(dialog->cancelButton(), cancel);
+    QCOMPARE(dialog->closeButton(), close);
+    QCOMPARE(dialog->rowActions(), QList<QWidget*>{save});
+    QVERIFY(newSaveGuard.isNull());
+    QCOMPARE(m_view->canvas()->focusWidget(), save);
+    test::sendClick(save);
+    QCOMPARE(second, 1); // the new action runs
+    QCOMPARE(m_runs, 0);
+
+    // A different action is a new button; the corner follows.
+    auto* other = new RichImageButton(m_kit, kSettings, {}, u"送信"_s, [] {});
+    dialog->setActions({other});
+    QCOMPARE(dialog->rowActions(), QList<QWidget*>{other});
+    QVERIFY(!dialog->cancelButton());
+    QCOMPARE(dialog->closeButton(), close);
+}
+
+void TestFramedDialog::framedDialogPicture()
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    TextStyle body = AppTheme::standard().textStyle(TextRole::bodyMedium);
+    layout->addWidget(new PlainTextBlock(lorem(6), body));
+    auto* field = new QLineEdit(u"テキスト入力"_s);
+    layout->addWidget(field);
+    layout->addWidget(new PlainTextBlock(lorem(4), body));
+
+    RichImageButton::Options emphasized;
+    emphasized.emphasized = true;
+    QList<QWidget*> actions = {
+        new DialogImageButton(m_kit, kCancel, u"キャンセル"_s, [] {}),
+        new RichImageButton(m_kit, u"assets/images/actions/dialogRefresh.png"_s, {}, u"更新する"_s, [] {}),
+        new RichImageButton(m_kit, u"assets/images/actions/items.png"_s, {}, u"所持品を確認"_s, [] {}),
+        new RichImageButton(m_kit, u"assets/images/actions/quest.png"_s, {}, u"クエストを見る"_s, [] {}),
+        new RichImageButton(m_kit, kSettings, emphasized, u"変更を保存する"_s, [] {}),
+        new DialogImageButton(m_kit, kClose, u"閉じる"_s, [] {}),
+    };
+    FramedDialogOptions options;
+    options.scrollable = true;
+    options.key = u"kit-sample-dialog"_s;
+    auto* dialog = new FramedDialog(m_kit, heading(u"冒険者ギルドからのお知らせ"_s), content, actions, options);
+    open(dialog);
+    QVERIFY(dialog->cancelButton() && dialog->closeButton());
+    QCOMPARE(dialog->width(), 640);
+    QCOMPARE(dialog->height(), 619);
+    // The row wraps: its last button sits on a lower line than its first.
+    QVERIFY(dialog->rowActions().last()->y() > dialog->rowActions().first()->y());
+    QCOMPARE(dialog->rowActions().last()->geometry().right() + 1, dialog->width() - 24);
+    QTRY_VERIFY(dialog->scrollArea()->verticalScrollBar()->maximum() > 0);
+    QTRY_VERIFY(dialog->findChild<AlwaysVisibleScrollIndicator*>()->isIndicatorShown());
+
+    QVERIFY(!test::savePagePicture(m_view->canvas(), u"kit-framed-dialog"_s).isEmpty());
+    OV_VERIFY_PAINTED(test::grabCanvas(m_view->canvas()));
+    OV_VERIFY_TEXTS_FIT(m_view->canvas());
+}
+
+void TestFramedDialog::selectionDialogPicture()
+{
+    const QStringList names = {u"北の森の討伐"_s, u"薬草の採集"_s, u"商人の護衛"_s, u"遺跡の調査"_s, u"鉱石の運搬"_s};
+    const QStringList icons = {u"quest"_s, u"items"_s, u"friendLink"_s, u"locationMove"_s, u"craft"_s};
+    QList<QWidget*> cards;
+    QStringList chosen;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        ListRow row;
+        row.key = u"quest-choice-"_s + QString::number(i);
+        row.leading = buildDialogCardIcon(m_kit, u"assets/images/actions/"_s + icons[i] + u".png"_s);
+        auto* title = new QLabel(names[i]);
+        title->setWordWrap(true);
+        row.title = title;
+        auto* subtitle = new QLabel(i == 2 ? lorem(1) : u"報酬: 120 シルバー"_s);
+        subtitle->setWordWrap(true);
+        row.subtitle = subtitle;
+        row.onTap = [&chosen, name = names[i]] { chosen.append(name); };
+        ListCardOptions card;
+        card.centerTrailingChevron = true;
+        cards.append(buildInteractiveListCard(row, true, card));
+    }
+    SelectionDialogOptions options;
+    options.title = u"討伐依頼を選ぶ"_s;
+    options.iconAssetPath = u"assets/images/actions/quest.png"_s;
+    options.items = cards;
+    options.width = 1040;
+    options.twoColumns = true;
+    options.key = u"quest-board-dialog"_s;
+    FramedDialog* dialog = buildSelectionDialog(m_kit, options);
+    open(dialog);
+    QVERIFY(dialog->closeButton());
+    QVERIFY(dialog->rowActions().isEmpty());
+    QVERIFY(dialog->width() <= 1040);
+    // Cards of a row are as tall as each other.
+    QCOMPARE(cards[2]->height(), cards[3]->height());
+    QCOMPARE(cards[0]->width(), cards[1]->width());
+
+    QVERIFY(!test::savePagePicture(m_view->canvas(), u"kit-selection-dialog"_s).isEmpty());
+    OV_VERIFY_PAINTED(test::grabCanvas(m_view->canvas()));
+    OV_VERIFY_TEXTS_FIT(m_view->canvas());
+
+    test::sendClick(dialog->closeButton());
+    QTRY_VERIFY(m_result.has_value());
+    QCOMPARE(*m_result, std::optional<int>());
+}
+
+QTEST_MAIN(TestFramedDialog)
+#include "tst_framed_dialog.moc"

@@ -13,6 +13,7 @@ ov_add_test(tst_tls_test_servers SOURCES net/tst_tls_test_servers.cpp LINKS ov_c
 ov_add_test(tst_pending SOURCES async/tst_pending.cpp LINKS ov_core)
 ov_add_test(tst_body_text SOURCES net/tst_body_text.cpp LINKS ov_core)
 ov_add_test(tst_http_client SOURCES net/tst_http_client.cpp LINKS ov_core)
+ov_add_test(tst_web_socket SOURCES net/tst_web_socket.cpp LINKS ov_core)
 ov_add_test(tst_asset_distribution_manager SOURCES assets/tst_asset_distribution_manager.cpp LINKS ov_core)
 ov_ship_assets(ov_test_assets "${CMAKE_CURRENT_BINARY_DIR}")
 ov_add_test(tst_asset_mapping_catalog SOURCES assets/tst_asset_mapping_catalog.cpp LINKS ov_core)

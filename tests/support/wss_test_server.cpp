@@ -36,20 +36,44 @@ QUrl WssTestServer::url(const QString& path) const
 
 void WssTestServer::adopt(QTcpSocket* socket)
 {
+    if (m_refuseUpgrades > 0) {
+        --m_refuseUpgrades;
+        ++m_refusedUpgrades;
+        refuse(socket);
+        return;
+    }
     m_server.handleConnection(socket);
+}
+
+void WssTestServer::refuse(QTcpSocket* socket)
+{
+    // The upgrade request is complete in the buffer: the HTTPS server hands
+    // a connection over only once it has the whole head.
+    socket->readAll();
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
 }
 
 void WssTestServer::accept()
 {
     while (QWebSocket* client = m_server.nextPendingConnection()) {
+        const int index = static_cast<int>(m_logs.size());
         m_clients.append(client);
+        m_clientByIndex.append(client);
+        m_logs.append(ClientLog{client->requestUrl(), {}, true});
         m_requestUrls.append(client->requestUrl());
-        connect(client, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
+        connect(client, &QWebSocket::textMessageReceived, this, [this, index](const QString& text) {
             m_received.append(text);
+            m_logs[index].texts.append(text);
             Q_EMIT textReceived(text);
+            if (replyHook)
+                replyHook(index, text);
         });
-        connect(client, &QWebSocket::disconnected, this, [this, client] {
+        connect(client, &QWebSocket::disconnected, this, [this, client, index] {
             m_clients.removeOne(client);
+            m_clientByIndex[index] = nullptr;
+            m_logs[index].connected = false;
             client->deleteLater();
             Q_EMIT clientDisconnected();
         });
@@ -61,6 +85,25 @@ void WssTestServer::sendText(const QString& text)
 {
     for (QWebSocket* client : std::as_const(m_clients))
         client->sendTextMessage(text);
+}
+
+void WssTestServer::sendBytes(const QByteArray& bytes)
+{
+    for (QWebSocket* client : std::as_const(m_clients))
+        client->sendBinaryMessage(bytes);
+}
+
+void WssTestServer::sendTextTo(int client, const QString& text)
+{
+    if (client >= 0 && client < m_clientByIndex.size() && m_clientByIndex[client])
+        m_clientByIndex[client]->sendTextMessage(text);
+}
+
+void WssTestServer::abortClients()
+{
+    const QList<QWebSocket*> clients = m_clients;
+    for (QWebSocket* client : clients)
+        client->abort();
 }
 
 void WssTestServer::closeClients(QWebSocketProtocol::CloseCode code, const QString& reason)

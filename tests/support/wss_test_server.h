@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
 #include <QWebSocketProtocol>
 #include <QWebSocketServer>
+
+#include <functional>
 
 class QTcpSocket;
 class QWebSocket;
@@ -15,12 +18,20 @@ namespace ov::test {
 // A WebSocket server in secure mode on the test certificate. It listens on a
 // port of its own on 127.0.0.1, and also takes the upgrades that an
 // HttpsTestServer hands over, so that one base URL serves REST and wss.
-// It records every text frame the clients send; the test speaks through
-// sendText() and closeClients().
+// It records every text frame the clients send, also per client; the test
+// speaks through sendText(), sendBytes(), closeClients() and abortClients(),
+// or answers frames as they come through replyHook.
 class WssTestServer : public QObject {
     Q_OBJECT
 
 public:
+    // One client that connected, with what it sent, in order.
+    struct ClientLog {
+        QUrl requestUrl;
+        QStringList texts;
+        bool connected = true;
+    };
+
     explicit WssTestServer(QObject* parent = nullptr);
     ~WssTestServer() override;
 
@@ -31,14 +42,30 @@ public:
     void adopt(QTcpSocket* socket);
 
     const QStringList& receivedTexts() const { return m_received; }
+    // Every client that ever connected, in the order they connected.
+    const QList<ClientLog>& clientLogs() const { return m_logs; }
     // The request URL of every client that connected, in order.
     const QList<QUrl>& requestUrls() const { return m_requestUrls; }
     int clientCount() const { return static_cast<int>(m_clients.size()); }
 
     // To every connected client.
     void sendText(const QString& text);
+    void sendBytes(const QByteArray& bytes);
     void closeClients(QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal,
                       const QString& reason = {});
+    // Drops every connection without a closing handshake.
+    void abortClients();
+    // To one client, by its index in clientLogs(); nothing once it is gone.
+    void sendTextTo(int client, const QString& text);
+
+    // The next `count` upgrades handed over by an HttpsTestServer are
+    // answered "403 Forbidden" and closed.
+    void refuseUpgrades(int count) { m_refuseUpgrades += count; }
+    int refusedUpgrades() const { return m_refusedUpgrades; }
+
+    // Called with each text frame as it arrives (after it is logged), with
+    // the index of the client that sent it.
+    std::function<void(int client, const QString& text)> replyHook;
 
 Q_SIGNALS:
     void clientConnected();
@@ -47,11 +74,16 @@ Q_SIGNALS:
 
 private:
     void accept();
+    void refuse(QTcpSocket* socket);
 
     QWebSocketServer m_server;
     QList<QWebSocket*> m_clients;
+    QList<QWebSocket*> m_clientByIndex; // null once gone
+    QList<ClientLog> m_logs;
     QStringList m_received;
     QList<QUrl> m_requestUrls;
+    int m_refuseUpgrades = 0;
+    int m_refusedUpgrades = 0;
 };
 
 } // namespace ov::test

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/async/pending.h"
+#include "core/platform/clock.h"
+
+#include <QByteArray>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+namespace ov {
+
+// A frame as it arrived: a text frame, or a byte frame whose text still has
+// to be decoded.
+using WebSocketFrame = std::variant<QString, QByteArray>;
+
+// Why a connection could not be opened, or why it ended or refused a frame.
+class WebSocketError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a listener of a connection is told: every frame in order, then at
+// most one end, with the error that ended it (null for a clean close).
+struct WebSocketListener {
+    std::function<void(const WebSocketFrame& frame)> onFrame;
+    std::function<void(std::exception_ptr error)> onEnd;
+};
+
+// A listener's registration. Cancelling it (or destroying it) stops every
+// later call to the listener at once.
+class WebSocketSubscription {
+public:
+    explicit WebSocketSubscription(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
+    ~WebSocketSubscription() { cancel(); }
+    WebSocketSubscription(const WebSocketSubscription&) = delete;
+    WebSocketSubscription& operator=(const WebSocketSubscription&) = delete;
+
+    void cancel()
+    {
+        if (auto cancel = std::exchange(m_cancel, nullptr))
+            cancel();
+    }
+
+private:
+    std::function<void()> m_cancel;
+};
+
+// One open WebSocket connection. Frames and the end that arrive before
+// anyone listens are kept for the first listener. A listener may drop the
+// last reference to the connection from inside its own call.
+class WebSocketConnection {
+public:
+    virtual ~WebSocketConnection() = default;
+
+    virtual std::unique_ptr<WebSocketSubscription> listen(WebSocketListener listener) = 0;
+    // Adds one text frame; throws WebSocketError once the connection is no
+    // longer open.
+    virtual void sendText(const QString& text) = 0;
+    // Starts the closing handshake; completes (never fails) when the
+    // connection is gone. A connection dropped while closing finishes its
+    // close on its own.
+    virtual Pending<void> close() = 0;
+    // Ends the connection at once, without a closing handshake; a close that
+    // is waiting completes.
+    virtual void abort() = 0;
+};
+
+// Opens a connection to a URI. The result comes once: the open connection
+// after the handshake, or the failure.
+using WebSocketConnector = std::function<Pending<std::shared_ptr<WebSocketConnection>>(const QUrl& uri)>;
+
+// Connections on Qt's WebSocket client. Only "wss" addresses are opened;
+// anything else fails before a connection is made. Certificates are always
+// verified; `ssl` replaces the default TLS settings when given. A dropped
+// connection that is still closing is aborted after a while on `clock`
+// (which must outlive the connections).
+WebSocketConnector platformWebSocketConnector(Clock& clock = Clock::system(),
+                                              std::optional<QSslConfiguration> ssl = std::nullopt);
+
+} // namespace ov

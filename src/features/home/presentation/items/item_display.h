@@ -1,0 +1,21 @@
+#pragma once
+
+#include "features/game/data/character/character_model.h"
+#include "features/game/data/item/inventory_item_model.h"
+
+#include <QList>
+#include <QString>
+
+namespace ov {
+
+// The bag as the item and quest screens see it: the inventory in the
+// server's order, then every worn piece that is not in it already as one
+// synthetic stack of 1 (combat pieces first, then artisan tools). Built
+// afresh on every call; the synthetic stacks exist only in this list.
+QList<InventoryItemModel> inventoryItemsForDisplay(const QList<InventoryItemModel>& inventoryItems,
+                                                   const CharacterModel* character);
+
+// The built-in name of a starter or shop item; any other id unchanged.
+QString shopItemName(const QString& itemId);
+
+} // namespace ov

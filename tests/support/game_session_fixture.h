@@ -66,6 +66,13 @@ public:
     static void restoreSelectedChatMessages(GameClient& client) { client.restoreSelectedChatMessages(); }
     static void clearLocationChatHistory(GameClient& client) { client.clearLocationChatHistory(); }
     static void resetLocationChatSession(GameClient& client) { client.resetLocationChatSession(); }
+
+    // Room results that no event sets beside a running wait.
+    static std::optional<QString>& chestResultMessage(GameClient& client) { return client.m_chestResultMessage; }
+    static std::optional<QString>& collectionResultMessage(GameClient& client)
+    {
+        return client.m_collectionResultMessage;
+    }
 };
 
 // One game server for a GameClient: REST and wss on one base URL over real

@@ -326,6 +326,31 @@ private:
     void onError(const GameEventModel& event);
 
     // ---- World (game_client_world.cpp)
+    // The CP guard that most commands pass first: false while a known
+    // character has less than 1 CP. A command it stops sends nothing, shows
+    // nothing and does not notify.
+    bool passesCPGuard() const;
+    // The room reset table, one function per room change: each resets
+    // exactly the room-bound state of its column, other concerns' included.
+    void resetRoomForTravel(const LocationModel& destination);
+    void resetRoomForAnotherLocation();
+    void resetRoomForSubLocation(SubLocationModel subLocation, std::optional<ShopModel> shop,
+                                 std::optional<BazaarModel> bazaar, QList<MemberModel> members);
+    void resetRoomForLeftSubLocation();
+    void resetRoomForLeftLocation();
+    // Pieces the columns share.
+    void dropBattle(); // the battle, its reward and its last action
+    void dropTrades(); // both trades and the exchange offer
+    void endPointWaits(); // chest and collection waits, and their results
+    // Ends a pending room join after an error: the travel was refused, so
+    // what selectLocation replaced comes back.
+    void abandonRoomJoin();
+    struct TravelOrigin {
+        std::optional<LocationModel> location;
+        QList<MemberModel> locationMembers;
+        std::optional<Instant> locationChatStartedAt;
+    };
+    std::optional<TravelOrigin> m_travelOrigin;
     void handleLocationState(const GameEventModel& event);
     void handleSubLocationState(const Json& payload);
     void handlePresence(const GameEventModel& event);

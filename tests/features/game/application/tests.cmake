@@ -11,3 +11,11 @@ ov_add_test(tst_game_client_frames SOURCES tst_game_client_frames.cpp LINKS ov_s
 ov_add_test(tst_game_client_connection SOURCES tst_game_client_connection.cpp LINKS ov_session_test_support)
 ov_add_test(tst_game_client_session_events SOURCES tst_game_client_session_events.cpp LINKS ov_session_test_support)
 ov_add_test(tst_game_client_chat_history SOURCES tst_game_client_chat_history.cpp LINKS ov_session_test_support)
+ov_add_test(tst_game_client_room_reset SOURCES tst_game_client_room_reset.cpp world_test_events.h
+  LINKS ov_session_test_support)
+ov_add_test(tst_game_client_room_join SOURCES tst_game_client_room_join.cpp world_test_events.h
+  LINKS ov_session_test_support)
+ov_add_test(tst_game_client_rooms SOURCES tst_game_client_rooms.cpp world_test_events.h
+  LINKS ov_session_test_support)
+ov_add_test(tst_game_client_room_activities SOURCES tst_game_client_room_activities.cpp world_test_events.h
+  LINKS ov_session_test_support)

@@ -73,6 +73,26 @@ public:
     {
         return client.m_collectionResultMessage;
     }
+
+    // Inventory, crafting and appearance.
+    static std::optional<CharacterCreationOptionsModel>& characterOptions(GameClient& client)
+    {
+        return client.m_characterOptions;
+    }
+    static QList<MemberModel>& locationMembers(GameClient& client) { return client.m_locationMembers; }
+    static QList<MemberModel>& subLocationMembers(GameClient& client) { return client.m_subLocationMembers; }
+    static QList<LinkStoneModel>& linkStones(GameClient& client) { return client.m_linkStones; }
+    static bool hasCraftResponseTimer(const GameClient& client) { return client.m_craftResponseTimer != nullptr; }
+    static void syncCurrentCharacterAppearanceToLists(GameClient& client)
+    {
+        client.syncCurrentCharacterAppearanceToLists();
+    }
+
+    // Shop, bank, bazaar and trade.
+    static std::optional<ShopModel>& shop(GameClient& client) { return client.m_shop; }
+    static std::optional<BankStateModel>& bankState(GameClient& client) { return client.m_bankState; }
+    static std::optional<TradeSessionModel>& tradeSession(GameClient& client) { return client.m_tradeSession; }
+    static bool& isJoiningRoom(GameClient& client) { return client.m_isJoiningRoom; }
 };
 
 // One game server for a GameClient: REST and wss on one base URL over real

@@ -19,3 +19,7 @@ ov_add_test(tst_game_client_rooms SOURCES tst_game_client_rooms.cpp world_test_e
   LINKS ov_session_test_support)
 ov_add_test(tst_game_client_room_activities SOURCES tst_game_client_room_activities.cpp world_test_events.h
   LINKS ov_session_test_support)
+ov_add_test(tst_game_client_inventory SOURCES tst_game_client_inventory.cpp game_client_test_items.h LINKS ov_session_test_support)
+ov_add_test(tst_game_client_crafting SOURCES tst_game_client_crafting.cpp game_client_test_items.h LINKS ov_session_test_support)
+ov_add_test(tst_game_client_appearance SOURCES tst_game_client_appearance.cpp game_client_test_items.h LINKS ov_session_test_support)
+ov_add_test(tst_game_client_economy SOURCES tst_game_client_economy.cpp game_client_test_items.h LINKS ov_session_test_support)

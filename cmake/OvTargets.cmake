@@ -32,6 +32,8 @@ function(ov_add_layer target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PCH" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
   ov_configure_target(${target})
+  # The layers end up inside the application's shared library.
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   if(ARG_PCH)

@@ -62,6 +62,11 @@ struct ButtonStyle {
     int borderWidth = 0;
     double cornerRadius = 18;
     double elevation = 0;
+    // What a disabled button draws its text in; by default the foreground
+    // faded to 38 %.
+    std::optional<QColor> disabledForeground;
+    // Its fill when disabled; by default a faint wash of the foreground.
+    std::optional<QColor> disabledBackground;
 };
 
 // Text field decoration in canvas pixels.

@@ -1,0 +1,191 @@
+#include "app/app_main.h"
+
+#include "app/app_frame.h"
+#include "app/ostrell_velmora_app_state.h"
+#include "core/config/desktop_window_state.h"
+#include "core/errors/user_facing_error.h"
+#include "core/platform/preference_store.h"
+#include "core/platform/window_channel.h"
+#include "core/platform/window_manager.h"
+#include "core/presentation/app_theme.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+Pending<void> nothingToDo()
+{
+    return Pending<void>::settled(Result<void>::success());
+}
+
+bool isHttps(const QUrl& url)
+{
+    return url.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+AppRun* appMain(AppEnvironment env, QWidget* window)
+{
+    return new AppRun(std::move(env), window);
+}
+
+AppRun::AppRun(AppEnvironment env, QWidget* window) : QObject(window), m_env(std::move(env)), m_window(window)
+{
+    start();
+}
+
+AppRun::~AppRun()
+{
+    // The pages and the controller use the environment: they go first.
+    delete m_content;
+    delete m_state;
+}
+
+void AppRun::start()
+{
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        applyAppTheme(*application);
+    AppFrame::installJapaneseLocale(*QCoreApplication::instance());
+
+    if (!m_env.secureTransportConfigured) {
+        block({u"安全な通信が必要です"_s, u"Release builds require HTTPS API and promotion URLs"_s, std::nullopt});
+        return;
+    }
+    m_checker = new ClientVersionChecker(m_env.httpClients, m_env.apiBase, m_env.loadClientVersion, this);
+    m_checker->check().then(this, [this](Result<ClientVersionCheckResult> answer) {
+        onVersionChecked(std::move(answer));
+    });
+}
+
+void AppRun::onVersionChecked(Result<ClientVersionCheckResult> answer)
+{
+    ClientVersionCheckResult check;
+    bool updateRequired = false;
+    try {
+        check = std::move(answer).get();
+        updateRequired = check.isUpdateRequired();
+    } catch (const ClientVersionCheckException& failure) {
+        block({u"起動できません"_s, failure.message(), std::nullopt});
+        return;
+    } catch (...) {
+        block({u"起動できません"_s, u"アプリのバージョンを確認できませんでした"_s, std::nullopt});
+        return;
+    }
+    if (updateRequired) {
+        std::optional<QUrl> page;
+        if (check.updateUri && isHttps(*check.updateUri))
+            page = check.updateUri;
+        block({u"アプリのアップデートが必要です"_s,
+               u"現在のバージョン "_s + check.currentVersion + u" は利用できません。バージョン "_s
+                   + check.minimumVersion + u" 以上へ更新してください。"_s,
+               page});
+        return;
+    }
+
+    const std::optional<QUrl> manifest = check.assetManifestUri ? check.assetManifestUri : m_env.configuredManifestUri;
+    loadChatFont(m_env.shippedAssetsFolder);
+    // A catalog that cannot be read does not stop the start: the stage
+    // controller reads the same outcome again and shows it in its toast.
+    m_env.loadAssetMappings().then(this, [this, check, manifest](Result<void>) { prepareWindow(check, manifest); });
+}
+
+void AppRun::prepareWindow(const ClientVersionCheckResult& check, std::optional<QUrl> manifest)
+{
+    std::optional<QPointF> position;
+    std::optional<QSizeF> clientArea;
+    try {
+        clientArea = loadDesktopWindowClientAreaSize(*m_env.preferences);
+        position = loadDesktopWindowPosition(*m_env.preferences);
+    } catch (...) {
+        // Unreadable preferences leave the window where the runner put it.
+    }
+    WindowOptions options{QSizeF(kMinimumWidth, kMinimumHeight), kWindowTitle};
+    m_env.windowManager->prepareToShow(options).then(this, [this, check, manifest, position,
+                                                            clientArea](Result<void>) {
+        restoreWindow(position, clientArea);
+        runApp(check, manifest);
+    });
+}
+
+void AppRun::restoreWindow(std::optional<QPointF> position, std::optional<QSizeF> clientArea)
+{
+    Pending<void> moved = position ? m_env.windowManager->setPosition(*position) : nothingToDo();
+    moved.then(this, [this, clientArea](Result<void> movedResult) {
+        if (!movedResult.hasValue()) {
+            showAndFocus();
+            return;
+        }
+        if (!clientArea || !m_env.channel) {
+            showAndFocus();
+            return;
+        }
+        setDesktopWindowClientAreaSize(*m_env.channel, *clientArea).then(this, [this](Result<void> resized) {
+            // The runner refusing the size is ignored. Any other failure ends
+            // the geometry steps, but the window is still shown: no one else
+            // shows it in this client.
+            Q_UNUSED(resized);
+            showAndFocus();
+        });
+    });
+}
+
+void AppRun::showAndFocus()
+{
+    m_env.windowManager->show().then(this, [this](Result<void>) { m_env.windowManager->focus(); });
+}
+
+void AppRun::runApp(const ClientVersionCheckResult& check, std::optional<QUrl> manifest)
+{
+    OstrellVelmoraApp app;
+    app.clientVersion = check.currentVersion;
+    app.initialAssetManifestUri = std::move(manifest);
+    app.resolveAssetManifestUri = [this] {
+        return m_checker->check().map(this, [](ClientVersionCheckResult answer) { return answer.assetManifestUri; });
+    };
+    m_state = new OstrellVelmoraAppState(std::move(app), m_env, this);
+    setContent(m_state->build());
+    Q_EMIT started();
+}
+
+void AppRun::block(StartupBlockedApp app)
+{
+    m_blocked = new StartupBlockedPage(std::move(app), *m_env.urlLauncher, *m_env.clock);
+    setContent(m_blocked);
+    if (m_window)
+        m_window->setWindowTitle(kWindowTitle);
+    // Nothing else starts: no restore of the saved geometry, no services.
+    showAndFocus();
+    Q_EMIT started();
+}
+
+void AppRun::setContent(QWidget* content)
+{
+    m_content = content;
+    if (!m_window)
+        return;
+    if (auto* main = qobject_cast<QMainWindow*>(m_window.data())) {
+        main->setCentralWidget(content);
+        return;
+    }
+    QLayout* layout = m_window->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    layout->addWidget(content);
+}
+
+} // namespace ov

@@ -1,0 +1,103 @@
+// The page of each stage, built from the controller's fields and wired to
+// its handlers. A page that stays on screen gets new fields and keeps its
+// own state.
+#include "app/ostrell_velmora_app_state.h"
+
+#include "app/app_environment.h"
+#include "app/empty_stage_page.h"
+#include "app/splash_page.h"
+#include "app/start_pages.h"
+#include "app/title_page.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+template <typename Page, typename Make>
+QWidget* keptOrNew(QWidget* shown, Make make)
+{
+    if (auto* page = qobject_cast<Page*>(shown))
+        return page;
+    return make();
+}
+
+// The page on screen with new fields, or a new page with them.
+template <typename Page, typename Fields, typename Make>
+QWidget* updatedOrNew(QWidget* shown, Fields fields, Make make)
+{
+    if (auto* page = qobject_cast<Page*>(shown)) {
+        page->setFields(std::move(fields));
+        return page;
+    }
+    return make(std::move(fields));
+}
+
+QString emptyPageKey(AppStage stage)
+{
+    switch (stage) {
+    case AppStage::splash:
+        return u"splash-page"_s;
+    case AppStage::title:
+        return u"title-page"_s;
+    case AppStage::accountAuth:
+        return u"account-auth-page"_s;
+    case AppStage::accountVerification:
+        return u"account-verification-page"_s;
+    case AppStage::passwordResetRequest:
+    case AppStage::passwordResetConfirm:
+        return u"password-reset-page"_s;
+    case AppStage::loading:
+        return u"loading-page"_s;
+    case AppStage::characterCreate:
+        return u"character-create-page"_s;
+    case AppStage::characterSelect:
+        return u"character-select-page"_s;
+    case AppStage::game:
+        return u"home-page"_s;
+    case AppStage::updateRequired:
+        return u"client-update-required-page"_s;
+    }
+    return {};
+}
+
+} // namespace
+
+QWidget* OstrellVelmoraAppState::buildCurrentPage(QWidget* shown)
+{
+    switch (m_stage) {
+    case AppStage::splash:
+        return keptOrNew<SplashPage>(shown, [this] { return new SplashPage(m_clock, m_images); });
+    case AppStage::title: {
+        TitlePageFields fields;
+        fields.clientVersion = m_app.clientVersion;
+        fields.onLogin = [this] { openAccountAuth(false); };
+        fields.onRegister = [this] { openAccountAuth(true); };
+        fields.actionsDisabled = m_isBusy || !m_assetsReady;
+        fields.errorMessage = m_pageError;
+        fields.assetPreparing = m_assetPreparing;
+        fields.assetDownloading = m_assetDownloading;
+        fields.assetProgress = m_assetProgress;
+        fields.assetErrorMessage = m_assetErrorMessage;
+        fields.onRetryAssetDownload = [this] { prepareAssetDistribution(true); };
+        fields.onClearAssetData = [this](QWidget* context) { clearAndRedownloadAssetDistribution(context); };
+        return updatedOrNew<TitlePage>(shown, std::move(fields), [this](TitlePageFields f) {
+            return new TitlePage(m_clock, m_images, std::move(f));
+        });
+    }
+    case AppStage::loading:
+        return keptOrNew<LoadingPage>(shown, [this] { return new LoadingPage(m_clock); });
+    case AppStage::updateRequired: {
+        ClientUpdateRequiredPageFields fields{m_app.clientVersion, m_requiredClientVersion.value_or(QString()),
+                                              m_clientUpdateUri};
+        return updatedOrNew<ClientUpdateRequiredPage>(shown, std::move(fields), [this](auto f) {
+            return new ClientUpdateRequiredPage(m_clock, *m_env.urlLauncher, std::move(f));
+        });
+    }
+    default:
+        return keptOrNew<EmptyStagePage>(shown, [this] { return new EmptyStagePage(emptyPageKey(m_stage)); });
+    }
+}
+
+} // namespace ov

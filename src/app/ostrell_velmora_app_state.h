@@ -1,0 +1,192 @@
+#pragma once
+
+#include "app/app_frame.h"
+#include "app/ostrell_velmora_app.h"
+#include "app/stage_switcher.h"
+#include "core/assets/asset_distribution_progress.h"
+#include "core/audio/background_music_catalog.h"
+#include "core/platform/clock.h"
+#include "features/game/data/account/account_session.h"
+#include "features/game/data/account/character_creation_models.h"
+#include "features/game/data/account/code_confirmation_requests.h"
+#include "features/game/presentation/game_asset_images.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ov {
+
+struct AppEnvironment;
+class BackgroundMusicController;
+class BattleSoundEffectsController;
+class GameApiClient;
+class GameClient;
+class MobileScreenAwakeController;
+class SecureStore;
+
+// The stage controller: owns every long-lived service of the client, decides
+// which one page is on screen, shows the app-wide error toast and lends its
+// services and callbacks to the pages.
+//
+// Its handlers are grouped by concern over several source files: the
+// lifecycle and navigation (ostrell_velmora_app_state.cpp), the pages of each
+// stage (app_state_pages.cpp), the error toast (app_state_toast.cpp), the
+// splash and the asset mirror (app_state_assets.cpp), and music and volumes
+// (app_state_audio.cpp). Every handler that waits checks isMounted() before it
+// changes anything afterwards.
+class OstrellVelmoraAppState final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kSplashHold{2'700};
+    static constexpr std::chrono::milliseconds kErrorToastTime{6'000};
+
+    // Runs the set-up: services, the splash stage and its timer, the music
+    // volumes and catalogs. `env` must outlive the state.
+    OstrellVelmoraAppState(OstrellVelmoraApp app, AppEnvironment& env, QObject* parent = nullptr);
+    ~OstrellVelmoraAppState() override;
+
+    // The frame with the stage switcher and the toast, built once; the
+    // caller places it in the window, which owns it.
+    AppFrame* build();
+    // Releases every service the state owns; nothing changes afterwards.
+    void dispose();
+    // Shown, between set-up and dispose.
+    bool isMounted() const { return m_mounted; }
+
+    const OstrellVelmoraApp& app() const { return m_app; }
+    AppStage stage() const { return m_stage; }
+    const std::optional<QString>& pageError() const { return m_pageError; }
+    bool isBusy() const { return m_isBusy; }
+    bool isRegistration() const { return m_isRegistration; }
+    bool assetPreparing() const { return m_assetPreparing; }
+    bool assetDownloading() const { return m_assetDownloading; }
+    const std::optional<AssetDistributionProgress>& assetProgress() const { return m_assetProgress; }
+    bool assetsReady() const { return m_assetsReady; }
+    const std::optional<QString>& assetErrorMessage() const { return m_assetErrorMessage; }
+    const std::optional<QUrl>& assetManifestUri() const { return m_assetManifestUri; }
+    bool appBackgrounded() const { return m_appBackgrounded; }
+    const std::optional<QString>& appErrorToastMessage() const { return m_appErrorToastMessage; }
+    BackgroundMusicController& backgroundMusicController() const { return *m_backgroundMusicController; }
+    BattleSoundEffectsController& battleSoundEffectsController() const { return *m_battleSoundEffectsController; }
+    GameApiClient& apiClient() const { return *m_apiClient; }
+    AppFrame* frame() const { return m_frame; }
+    // The page on screen sits in here.
+    StageSwitcher* stageSwitcher() const { return m_switcher; }
+
+    // The app error toast: one line for 6 s; a newer error replaces it at
+    // once and starts the 6 s again. An error without text shows nothing.
+    void showAppErrorToast(std::exception_ptr error);
+    void clearAppErrorToast();
+
+    // Back actions of the account pages: hide the toast, change the stage,
+    // choose the music after the next frame.
+    void backToTitle();
+    void backToLogin();
+    void requestPasswordResetAgain();
+    // The title's login and registration buttons.
+    void openAccountAuth(bool registration);
+
+    // The title screen's preparation of the asset mirror; with
+    // `refreshManifestUri` a new version check names the manifest first.
+    void prepareAssetDistribution(bool refreshManifestUri = false);
+    // The title's data-clear button: asks in a dialog over `context`, then
+    // empties the mirror and downloads it again.
+    void clearAndRedownloadAssetDistribution(QWidget* context);
+
+    // Music and volumes, lent to the home page.
+    void saveBackgroundMusicVolume(double volume);
+    void saveBattleSoundEffectsVolume(double volume);
+    void onBattlePresentationChanged(const std::optional<QString>& battleId);
+
+private:
+    // Lifecycle and navigation.
+    void rebuild();
+    QWidget* buildCurrentPage(QWidget* shown);
+    void afterNextFrame(std::function<void()> step);
+    void changeStage(AppStage stage);
+
+    // The splash and the asset mirror.
+    void prepareSplash();
+    void syncAssetDistribution(const QUrl& uri, std::function<void(const QString&)> onAssetChanged,
+                               bool reportProgress, std::function<void(Result<void>)> done);
+    void onAssetDistributionProgress(const AssetDistributionProgress& progress);
+    void finishAssetPreparation(Result<void> outcome, bool refreshEffects);
+    void loadAssetMappings();
+    // Resolves the manifest (a new check when asked) and refuses what may not
+    // be synchronised; `done` gets the usable address or the failure.
+    void resolveUsableManifest(bool refresh, std::function<void(Result<QUrl>)> done);
+
+    // Music.
+    void loadBackgroundMusicCatalog();
+    void prepareBackgroundMusic();
+    void whenBackgroundMusicReady(std::function<void()> step);
+    void syncBackgroundMusicAfterReady();
+    void scheduleBackgroundMusicSyncAfterFrame();
+    std::optional<BgmTrack> trackForStage() const;
+
+    OstrellVelmoraApp m_app;
+    AppEnvironment& m_env;
+    Clock& m_clock;
+    GameAssetImages m_images;
+    bool m_mounted = false;
+    QPointer<AppFrame> m_frame;
+    QPointer<StageSwitcher> m_switcher;
+    std::vector<std::unique_ptr<ScheduledCall>> m_frameCalls;
+    std::unique_ptr<ScheduledCall> m_splashTimer;
+
+    // The live session of the selected character, owned from the session
+    // start until it is discarded.
+    GameClient* m_gameClient = nullptr;
+    AppStage m_stage = AppStage::splash;
+    std::optional<QString> m_pageError;
+    // What the login, registration and password-reset forms keep.
+    QString m_loginId;
+    QString m_loginPassword;
+    QString m_registrationLoginId;
+    QString m_registrationEmail;
+    QString m_registrationPassword;
+    QString m_passwordResetEmail;
+    bool m_isBusy = false;
+    bool m_isRegistration = false;
+    bool m_isAdditionalCharacterCreation = false;
+    // The asset mirror as the title screen sees it.
+    bool m_assetPreparing = false;
+    bool m_assetDownloading = false;
+    std::optional<AssetDistributionProgress> m_assetProgress;
+    bool m_assetsReady = false;
+    std::optional<QString> m_assetErrorMessage;
+    std::optional<QUrl> m_assetManifestUri;
+    bool m_appBackgrounded = false;
+    bool m_foregroundRefreshRunning = false;
+    std::optional<QString> m_requiredClientVersion;
+    std::optional<QUrl> m_clientUpdateUri;
+    std::unique_ptr<GameApiClient> m_apiClient;
+    std::optional<QString> m_appErrorToastMessage;
+    std::unique_ptr<ScheduledCall> m_appErrorToastTimer;
+    std::optional<AccountSession> m_accountSession;
+    QHash<QString, QString> m_characterLocationNames;
+    std::optional<EmailVerificationRequest> m_emailVerificationRequest;
+    std::optional<PasswordResetRequest> m_passwordResetRequest;
+    std::optional<CharacterCreationOptionsModel> m_characterCreationOptions;
+    // Both stored volumes are applied; music choices wait for it.
+    bool m_backgroundMusicReady = false;
+    std::vector<std::function<void()>> m_afterBackgroundMusicReady;
+    std::optional<QString> m_presentedBattleId;
+    bool m_exitRequested = false;
+    SecureStore& m_secureStorage;
+    std::unique_ptr<MobileScreenAwakeController> m_screenAwakeController;
+    std::unique_ptr<BackgroundMusicController> m_backgroundMusicController;
+    std::unique_ptr<BattleSoundEffectsController> m_battleSoundEffectsController;
+};
+
+} // namespace ov

@@ -1,0 +1,120 @@
+#include "app/start_pages.h"
+
+#include "app/plain_label.h"
+#include "app/shrink_to_fit_text.h"
+#include "core/platform/url_launcher.h"
+#include "core/presentation/app_theme.h"
+#include "core/presentation/progress_ring.h"
+#include "core/presentation/theme_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+constexpr int kGap = 12;
+
+QLabel* wrappedCentred(const QString& text, const TextStyle& style, const QString& key, QWidget* parent)
+{
+    return plainLabel(text, style, key, parent, true, Qt::AlignHCenter);
+}
+
+} // namespace
+
+ClientUpdateRequiredPage::ClientUpdateRequiredPage(Clock& clock, UrlLauncher& launcher,
+                                                   ClientUpdateRequiredPageFields fields, QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_launcher(launcher), m_fields(std::move(fields))
+{
+    setObjectName(u"client-update-required-page"_s);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addStretch(1);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    rebuildColumn();
+    row->addWidget(m_column, 100);
+    row->addStretch(1);
+}
+
+QString ClientUpdateRequiredPage::versionText(const QString& current, const QString& minimum)
+{
+    return u"現在のバージョン "_s + current + u" は利用できません。バージョン "_s + minimum
+           + u" 以上へ更新してください。"_s;
+}
+
+void ClientUpdateRequiredPage::setFields(ClientUpdateRequiredPageFields fields)
+{
+    m_fields = std::move(fields);
+    QWidget* old = m_column;
+    rebuildColumn();
+    if (old) {
+        layout()->itemAt(1)->layout()->replaceWidget(old, m_column);
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void ClientUpdateRequiredPage::rebuildColumn()
+{
+    const AppTheme& theme = AppTheme::standard();
+    m_column = new QWidget(this);
+    m_column->setMaximumWidth(kMaxWidth);
+    auto* column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    TextStyle headingStyle = theme.textStyle(TextRole::headlineSmall);
+    headingStyle.color = Qt::white;
+    auto* heading = new ShrinkToFitText(u"アプリのアップデートが必要です"_s, headingStyle, Qt::AlignHCenter, m_column);
+    heading->setObjectName(u"client-update-required-title"_s);
+    column->addWidget(heading);
+    column->addSpacing(kGap);
+    TextStyle body = theme.textStyle(TextRole::bodyMedium);
+    body.color = QColor::fromRgba(0xFFE9E1DC);
+    column->addWidget(wrappedCentred(versionText(m_fields.currentVersion, m_fields.minimumVersion), body,
+                                     u"client-update-required-message"_s, m_column));
+    if (m_fields.updateUri && UrlLauncher::isLaunchable(*m_fields.updateUri)) {
+        column->addSpacing(kGap);
+        auto* button = new ThemeButton(m_clock, u"アップデートページを開く"_s, theme.filledButton, m_column);
+        button->setObjectName(u"client-update-required-button"_s);
+        const QUrl page = *m_fields.updateUri;
+        connect(button, &QAbstractButton::clicked, this, [this, page] { m_launcher.openExternal(page); });
+        column->addWidget(button, 0, Qt::AlignHCenter);
+    }
+}
+
+void ClientUpdateRequiredPage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+}
+
+LoadingPage::LoadingPage(Clock& clock, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(u"loading-page"_s);
+    const AppTheme& theme = AppTheme::standard();
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    layout->addWidget(new ProgressRing(clock, 20, 2.5, theme.colors.primary, this), 0, Qt::AlignHCenter);
+    auto* text = wrappedCentred(u"ヴェルモラに接続しています"_s, theme.textStyle(TextRole::bodyMedium),
+                                u"loading-text"_s, this);
+    text->setWordWrap(false);
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+}
+
+void LoadingPage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::standard().pageBackground);
+}
+
+} // namespace ov

@@ -1,0 +1,341 @@
+#include "app/app_entry.h"
+#include "app/app_main.h"
+#include "app/ostrell_velmora_app_state.h"
+#include "app/splash_page.h"
+#include "app/stage_switcher.h"
+#include "app_test_environment.h"
+#include "core/config/client_version_checker.h"
+#include "core/errors/user_facing_error.h"
+#include "core/presentation/canvas_view.h"
+#include "core/presentation/theme_button.h"
+#include "support/await_result.h"
+#include "support/canvas_picture.h"
+#include "support/test_certificates.h"
+
+#include <QtTest>
+#include <QLabel>
+#include <QLibrary>
+
+using namespace ov;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class VersionAnswer { accepted, updateHttps, updateHttp, status500, malformed, stalled, throwingLoader, insecure };
+
+const QUrl kUpdatePage(u"https://example.invalid/download"_s);
+const QUrl kHttpUpdatePage(u"http://example.invalid/download"_s);
+
+// A channel whose answers never come, so the restore waits on it.
+class SilentWindowChannel final : public WindowChannel {
+public:
+    Pending<QVariant> invokeMethod(const QString& method, const QVariant&) override
+    {
+        calls.append(method);
+        return m_never.pending();
+    }
+    QStringList calls;
+
+private:
+    Promise<QVariant> m_never;
+};
+
+QString labelText(QWidget* root, const QString& key)
+{
+    auto* label = root->findChild<QLabel*>(key);
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(VersionAnswer)
+
+class TestAppStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void gates_data();
+    void gates();
+    void restore_data();
+    void restore();
+    void splashIsUpWhileTheChannelHoldsItsAnswer();
+    void blockedAndSplashPictures();
+    void entryFromTheBuiltLibrary();
+
+private:
+    AppRun* startAndWait(test::AppTestEnvironment& world, QWidget& window);
+};
+
+AppRun* TestAppStartup::startAndWait(test::AppTestEnvironment& world, QWidget& window)
+{
+    AppRun* run = appMain(world.environment(), &window);
+    QSignalSpy started(run, &AppRun::started);
+    if (run->state() || run->blockedPage())
+        return run;
+    if (!QTest::qWaitFor([&] { return !started.isEmpty(); }, 10'000))
+        return nullptr;
+    return run;
+}
+
+void TestAppStartup::gates_data()
+{
+    QTest::addColumn<VersionAnswer>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("updateButton");
+
+    QTest::newRow("accepted") << VersionAnswer::accepted << QString() << QString() << false;
+    QTest::newRow("update, https page")
+        << VersionAnswer::updateHttps << u"アプリのアップデートが必要です"_s
+        << u"現在のバージョン 1.0.0 は利用できません。バージョン 2.1.0 以上へ更新してください。"_s << true;
+    QTest::newRow("update, http page") << VersionAnswer::updateHttp << u"アプリのアップデートが必要です"_s
+                                       << u"現在のバージョン 1.0.0 は利用できません。バージョン 2.1.0 以上へ更新してください。"_s
+                                       << false;
+    QTest::newRow("server error") << VersionAnswer::status500 << u"起動できません"_s
+                                  << u"バージョン情報を取得できませんでした（500）"_s << false;
+    QTest::newRow("not JSON") << VersionAnswer::malformed << u"起動できません"_s << u"バージョン情報の形式が不正です"_s
+                              << false;
+    // The stalled answer's text is the checker's own time-out text.
+    QTest::newRow("stalled") << VersionAnswer::stalled << u"起動できません"_s << QString() << false;
+    QTest::newRow("version unreadable") << VersionAnswer::throwingLoader << u"起動できません"_s
+                                        << u"アプリのバージョンを確認できませんでした"_s << false;
+    QTest::newRow("insecure build") << VersionAnswer::insecure << u"安全な通信が必要です"_s
+                                    << u"Release builds require HTTPS API and promotion URLs"_s << false;
+}
+
+void TestAppStartup::gates()
+{
+    QFETCH(VersionAnswer, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(bool, updateButton);
+
+    test::AppTestEnvironment world;
+    switch (answer) {
+    case VersionAnswer::accepted:
+        world.answerVersion(u"0.9.0"_s);
+        break;
+    case VersionAnswer::updateHttps:
+        world.answerVersion(u"2.1.0"_s, std::nullopt, kUpdatePage);
+        break;
+    case VersionAnswer::updateHttp:
+        world.answerVersion(u"2.1.0"_s, std::nullopt, kHttpUpdatePage);
+        break;
+    case VersionAnswer::status500:
+        world.server.answer("GET", "/api/v1/client-version", test::ScriptedAnswer::json(500, "{}"));
+        break;
+    case VersionAnswer::malformed:
+        world.server.answer("GET", "/api/v1/client-version", test::ScriptedAnswer::json(200, "{minimum"));
+        break;
+    case VersionAnswer::stalled: {
+        test::ScriptedAnswer stall;
+        stall.stall = true;
+        world.server.answer("GET", "/api/v1/client-version", stall);
+        break;
+    }
+    case VersionAnswer::throwingLoader:
+        world.answerVersion();
+        world.loadClientVersion = []() -> QString { throw std::runtime_error("no package information"); };
+        break;
+    case VersionAnswer::insecure:
+        world.answerVersion();
+        world.secureTransport = false;
+        break;
+    }
+
+    QWidget window;
+    AppRun* run = appMain(world.environment(), &window);
+    if (answer == VersionAnswer::stalled) {
+        QVERIFY(QTest::qWaitFor([&] { return world.requestCount("/api/v1/client-version") == 1; }));
+        QVERIFY(!run->state() && !run->blockedPage());
+        world.clock.advance(5s);
+        // The same time-out as the checker reports it on its own.
+        ClientVersionChecker checker(platformHttpClientFactory(world.clock, test::trustingSslConfiguration()),
+                                     world.server.baseUrl(), [] { return u"1.0.0"_s; });
+        const Pending<ClientVersionCheckResult> direct = checker.check();
+        QVERIFY(QTest::qWaitFor([&] { return world.requestCount("/api/v1/client-version") == 2; }));
+        world.clock.advance(5s);
+        const Result<ClientVersionCheckResult> result = test::awaitResult(direct);
+        message = userFacingMessage(result.error());
+        QVERIFY(message.contains(u"バージョン情報を確認できませんでした"_s));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return run->state() || run->blockedPage(); }));
+
+    if (title.isEmpty()) {
+        QVERIFY(run->state());
+        QCOMPARE(run->state()->stage(), AppStage::splash);
+        QCOMPARE(run->state()->app().clientVersion, u"1.0.0"_s);
+        world.clock.advance(2'699ms);
+        QCOMPARE(run->state()->stage(), AppStage::splash);
+        world.clock.advance(1ms);
+        QCOMPARE(run->state()->stage(), AppStage::title);
+        QCOMPARE(world.windowManager->preparedWith->title, u"OSTRELL VELMORA"_s);
+        QCOMPARE(world.windowManager->preparedWith->minimumSize, QSizeF(960, 540));
+        return;
+    }
+
+    StartupBlockedPage* blocked = run->blockedPage();
+    QVERIFY(blocked);
+    QVERIFY(!run->state());
+    QCOMPARE(labelText(&window, u"startup-blocked-title"_s), title);
+    QCOMPARE(labelText(&window, u"startup-blocked-message"_s), message);
+    auto* button = window.findChild<ThemeButton*>(u"startup-blocked-update-button"_s);
+    QCOMPARE(button != nullptr, updateButton);
+    if (button) {
+        QCOMPARE(button->text(), u"アップデートページを開く"_s);
+        button->click();
+        QCOMPARE(world.launcher->opened, QList<QUrl>{kUpdatePage});
+    }
+    // Nothing else of the client started: no audio, no geometry, no more
+    // requests than the one check.
+    QVERIFY(world.audio->players.isEmpty());
+    QVERIFY(world.audio->pools.isEmpty());
+    QVERIFY(!world.windowManager->steps.contains(u"prepare"_s));
+    QVERIFY(!world.windowManager->steps.contains(u"move"_s));
+    QVERIFY(world.channel.calls.isEmpty());
+    int checks = 1;
+    if (answer == VersionAnswer::insecure || answer == VersionAnswer::throwingLoader)
+        checks = 0;
+    else if (answer == VersionAnswer::stalled)
+        checks = 2; // the test's own check beside the client's
+    QCOMPARE(world.requestCount("/api/v1/client-version"), checks);
+}
+
+void TestAppStartup::restore_data()
+{
+    QTest::addColumn<bool>("savedPosition");
+    QTest::addColumn<bool>("savedSize");
+    QTest::addColumn<int>("failure"); // 0 none, 1 the runner's error answer, 2 no runner answering
+    QTest::addColumn<QStringList>("steps");
+
+    const QStringList all{u"prepare"_s, u"move"_s, u"show"_s, u"focus"_s};
+    QTest::newRow("position and size") << true << true << 0 << all;
+    QTest::newRow("nothing saved") << false << false << 0 << QStringList{u"prepare"_s, u"show"_s, u"focus"_s};
+    QTest::newRow("size refused") << true << true << 1 << all;
+    // Nobody else shows the window in this client, so it is shown even when
+    // the channel fails in another way.
+    QTest::newRow("no runner answering") << true << true << 2 << all;
+}
+
+void TestAppStartup::restore()
+{
+    QFETCH(bool, savedPosition);
+    QFETCH(bool, savedSize);
+    QFETCH(int, failure);
+    QFETCH(QStringList, steps);
+
+    test::AppTestEnvironment world;
+    world.answerVersion();
+    if (savedPosition) {
+        world.preferences->setDouble(u"desktop_window_position_x"_s, -40);
+        world.preferences->setDouble(u"desktop_window_position_y"_s, 120);
+    }
+    if (savedSize) {
+        world.preferences->setDouble(u"desktop_window_client_area_width"_s, 1600);
+        world.preferences->setDouble(u"desktop_window_client_area_height"_s, 900);
+    }
+    if (failure > 0) {
+        const auto kind = failure == 1 ? WindowChannelException::Kind::errorAnswer
+                                       : WindowChannelException::Kind::missingHandler;
+        world.channel.answer = [kind](const QString&, const QVariant&) -> QVariant {
+            throw WindowChannelException(kind, u"client_area_error"_s,
+                                         u"The window client area could not be read or resized."_s);
+        };
+    }
+    QWidget window;
+    AppRun* run = appMain(world.environment(), &window);
+    QVERIFY(QTest::qWaitFor([&] { return world.windowManager->steps.contains(u"focus"_s); }));
+    QVERIFY(run->state());
+    QCOMPARE(world.windowManager->steps, steps);
+    if (savedPosition)
+        QCOMPARE(world.windowManager->currentPosition, QPointF(-40, 120));
+    if (savedSize) {
+        QCOMPARE(world.channel.calls.size(), 1);
+        QCOMPARE(world.channel.calls[0].method, u"setClientAreaSize"_s);
+        QCOMPARE(world.channel.calls[0].arguments.toList(), (QVariantList{1600.0, 900.0}));
+    } else {
+        QVERIFY(world.channel.calls.isEmpty());
+    }
+}
+
+void TestAppStartup::splashIsUpWhileTheChannelHoldsItsAnswer()
+{
+    test::AppTestEnvironment world;
+    world.answerVersion();
+    world.preferences->setDouble(u"desktop_window_client_area_width"_s, 1600);
+    world.preferences->setDouble(u"desktop_window_client_area_height"_s, 900);
+    SilentWindowChannel silent;
+    AppEnvironment env = world.environment();
+    env.channel = &silent;
+    QWidget window;
+    AppRun* run = appMain(std::move(env), &window);
+    QVERIFY(QTest::qWaitFor([&] { return run->state() != nullptr; }));
+    QTest::qWait(50);
+    QCOMPARE(silent.calls, QStringList{u"setClientAreaSize"_s});
+    QCOMPARE(world.windowManager->steps, QStringList{u"prepare"_s});
+    QCOMPARE(run->state()->stage(), AppStage::splash);
+    QVERIFY(qobject_cast<SplashPage*>(run->state()->stageSwitcher()->currentPage()));
+}
+
+void TestAppStartup::blockedAndSplashPictures()
+{
+    const QList<std::pair<QString, StartupBlockedApp>> screens = {
+        {u"startup-blocked-insecure"_s,
+         {u"安全な通信が必要です"_s, u"Release builds require HTTPS API and promotion URLs"_s, std::nullopt}},
+        {u"startup-blocked-update"_s,
+         {u"アプリのアップデートが必要です"_s,
+          u"現在のバージョン 1.0.0 は利用できません。バージョン 2.1.0 以上へ更新してください。"_s, kUpdatePage}},
+        {u"startup-blocked-failed"_s, {u"起動できません"_s, u"バージョン情報を取得できませんでした（500）"_s, std::nullopt}},
+    };
+    test::AppTestEnvironment world;
+    for (const auto& [name, app] : screens) {
+        StartupBlockedPage page(app, *world.launcher, world.clock);
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QImage picture = test::grabCanvas(&page);
+        OV_VERIFY_PAINTED(picture);
+        OV_VERIFY_TEXTS_FIT(&page);
+        // The column stays within 640 px, centred.
+        auto* heading = page.findChild<QLabel*>(u"startup-blocked-title"_s);
+        QVERIFY(heading->width() <= StartupBlockedPage::kMaxColumnWidth);
+        QVERIFY(qAbs(heading->mapTo(&page, heading->rect().center()).x() - 640) <= 2);
+        QVERIFY(!test::savePagePicture(&page, name).isEmpty());
+    }
+
+    world.answerVersion();
+    QWidget window;
+    window.resize(1280, 720);
+    AppRun* run = appMain(world.environment(), &window);
+    QVERIFY(QTest::qWaitFor([&] { return run->state() != nullptr; }));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    world.clock.advance(1'200ms); // fully faded in
+    auto* splash = qobject_cast<SplashPage*>(run->state()->stageSwitcher()->currentPage());
+    QVERIFY(splash);
+    QCOMPARE(splash->opacity(), 1.0);
+    QWidget* canvas = run->state()->frame()->canvasView()->canvas();
+    OV_VERIFY_PAINTED(test::grabCanvas(canvas));
+    OV_VERIFY_TEXTS_FIT(canvas);
+    QCOMPARE(splash->findChild<QWidget*>(u"splash-image"_s)->width(), 400);
+    QVERIFY(!test::savePagePicture(canvas, u"splash"_s).isEmpty());
+}
+
+void TestAppStartup::entryFromTheBuiltLibrary()
+{
+    QLibrary library(QString::fromUtf8(OV_APP_LIBRARY_FILE));
+    QVERIFY(library.fileName().endsWith(u"/data/app.so"_s));
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    using Entry = int (*)(const OvAppHost*);
+    auto entry = reinterpret_cast<Entry>(library.resolve(kOvAppMainSymbol));
+    QVERIFY(entry);
+    QVERIFY(entry(nullptr) != 0);
+    OvAppHost windowless;
+    QVERIFY(entry(&windowless) != 0);
+    // Only the entry is visible from outside.
+    QVERIFY(!library.resolve("_ZN2ov7appMainENS_14AppEnvironmentEP7QWidget"));
+}
+
+QTEST_MAIN(TestAppStartup)
+#include "tst_app_startup.moc"

@@ -327,6 +327,10 @@ private:
     void onError(const GameEventModel& event);
 
     // ---- World (game_client_world.cpp)
+    // The CP guard that most commands pass first: false while a known
+    // character has less than 1 CP. A command it stops sends nothing, shows
+    // nothing and does not notify.
+    bool passesCPGuard() const;
     void handleLocationState(const GameEventModel& event);
     void handleSubLocationState(const Json& payload);
     void handlePresence(const GameEventModel& event);

@@ -6,6 +6,11 @@
 
 namespace ov {
 
+bool GameClient::passesCPGuard() const
+{
+    return !m_character || m_character->cp >= 1;
+}
+
 Pending<void> GameClient::refreshLocations()
 {
     Promise<void> done;

@@ -6,8 +6,6 @@ set(OV_PROMOTION_URL "https://www.ostrellvelmora.invalid/" CACHE STRING
     "Operator's public web site (https)")
 set(OV_ASSET_MANIFEST_URL "" CACHE STRING
     "Asset manifest URL used when the server's version answer names none")
-set(OV_BUILD_SUFFIX "" CACHE STRING
-    "Build metadata appended to the client version after a '+' (may be empty)")
 
 foreach(setting OV_API_BASE_URL OV_PROMOTION_URL)
   string(TOLOWER "${${setting}}" lowered)
@@ -25,8 +23,3 @@ foreach(setting OV_API_BASE_URL OV_PROMOTION_URL OV_ASSET_MANIFEST_URL OV_BUILD_
     message(FATAL_ERROR "${setting} holds a character sequence that cannot be embedded")
   endif()
 endforeach()
-
-set(OV_CLIENT_VERSION "${PROJECT_VERSION}")
-if(NOT OV_BUILD_SUFFIX STREQUAL "")
-  string(APPEND OV_CLIENT_VERSION "+${OV_BUILD_SUFFIX}")
-endif()

@@ -1,8 +1,29 @@
 # One place for the compile settings every target of the project shares.
 
+# ccache, set up so that it hits without any ccache.conf on the machine (CI
+# starts from a clean one): precompiled headers need the sloppiness below,
+# and paths under the common folder of the sources and the build are hashed
+# relative to it, so a second build folder or a second checkout of the same
+# commit finds the first one's results. The build folder itself is left out
+# of the hash (with debug info it would be part of it otherwise).
 find_program(OV_CCACHE ccache)
 if(OV_CCACHE)
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${OV_CCACHE}")
+  set(ov_ccache_base "${PROJECT_SOURCE_DIR}")
+  cmake_path(IS_PREFIX ov_ccache_base "${PROJECT_BINARY_DIR}" NORMALIZE ov_binary_inside)
+  while(NOT ov_binary_inside)
+    cmake_path(GET ov_ccache_base PARENT_PATH ov_parent)
+    if(ov_parent STREQUAL ov_ccache_base)
+      break()
+    endif()
+    set(ov_ccache_base "${ov_parent}")
+    cmake_path(IS_PREFIX ov_ccache_base "${PROJECT_BINARY_DIR}" NORMALIZE ov_binary_inside)
+  endwhile()
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+    "${CMAKE_COMMAND}" -E env
+    "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+    "CCACHE_BASEDIR=${ov_ccache_base}"
+    "CCACHE_NOHASHDIR=1"
+    "${OV_CCACHE}")
 endif()
 
 function(ov_configure_target target)
@@ -12,7 +33,14 @@ function(ov_configure_target target)
     CXX_STANDARD_REQUIRED ON
     CXX_EXTENSIONS OFF
     AUTOMOC ON)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang stamps a precompiled header with its build time unless told not
+    # to, and ccache cannot reuse a stamped one.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   if(OV_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -50,8 +78,72 @@ function(ov_add_test name)
   ov_configure_target(${name})
   target_link_libraries(${name} PRIVATE ov_test_support ${ARG_LINKS})
   target_precompile_headers(${name} REUSE_FROM ov_test_support)
+  # A test keeps its QObject classes in its .cpp and includes their .moc, so
+  # the generated mocs_compilation.cpp is empty: loading the precompiled
+  # header into it would cost as much as compiling a whole test.
+  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+    TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OV_TEST_PICTURES=${PROJECT_BINARY_DIR}/screenshots"
-    TIMEOUT 120)
+  set(environment "QT_QPA_PLATFORM=offscreen" "OV_TEST_PICTURES=${PROJECT_BINARY_DIR}/screenshots"
+    ${OV_SANITIZER_TEST_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
+  set_property(GLOBAL APPEND PROPERTY OV_TEST_TARGETS ${name})
+endfunction()
+
+# True in `out` when `target` reaches the widget layer through what it links
+# or depends on.
+function(ov_reaches_widgets out target)
+  get_property(seen GLOBAL PROPERTY OV_WIDGET_CHECK_SEEN)
+  if(target IN_LIST seen OR NOT TARGET ${target})
+    set(${out} FALSE PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY OV_WIDGET_CHECK_SEEN ${target})
+  if(target STREQUAL "ov_ui")
+    set(${out} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  if(aliased)
+    ov_reaches_widgets(result ${aliased})
+    set(${out} ${result} PARENT_SCOPE)
+    return()
+  endif()
+  set(next)
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES MANUALLY_ADDED_DEPENDENCIES)
+    get_target_property(values ${target} ${property})
+    if(values)
+      list(APPEND next ${values})
+    endif()
+  endforeach()
+  foreach(item IN LISTS next)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(TARGET ${item})
+      ov_reaches_widgets(result ${item})
+      if(result)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# Labels every test "ui" or "non_ui" and collects the non-UI ones in the
+# target ov_non_ui_tests, which the sanitizer build builds: every test that
+# does not reach the widget layer, wherever it was registered. Run once, when
+# all tests are known (deferred to the end of the tests folder).
+function(ov_label_tests_by_layer)
+  add_custom_target(ov_non_ui_tests)
+  get_property(tests GLOBAL PROPERTY OV_TEST_TARGETS)
+  foreach(test IN LISTS tests)
+    set_property(GLOBAL PROPERTY OV_WIDGET_CHECK_SEEN "")
+    ov_reaches_widgets(widgets ${test})
+    if(widgets)
+      set_tests_properties(${test} PROPERTIES LABELS ui)
+    else()
+      set_tests_properties(${test} PROPERTIES LABELS non_ui)
+      add_dependencies(ov_non_ui_tests ${test})
+    endif()
+  endforeach()
 endfunction()

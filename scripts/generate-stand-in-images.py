@@ -8,7 +8,8 @@ module of scripts/stand_in_images/ that defines
 
     IMAGES = {"ui/titleButton.png": draw_title_button, ...}
 
-where each function returns a PIL image. Needs Debian's python3-pil.
+where each function returns a PIL image (or the finished bytes of a file in
+another format, such as the program's icon). Needs Debian's python3-pil.
 
     /usr/bin/python3 scripts/generate-stand-in-images.py            # all
     /usr/bin/python3 scripts/generate-stand-in-images.py ui/titleButton.png
@@ -48,6 +49,12 @@ def main(wanted):
         target = os.path.join(OUT_DIR, path)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         picture = images[path]()
+        if isinstance(picture, bytes):
+            # A finished file in a format of its own (the program's icon).
+            with open(target, "wb") as file:
+                file.write(picture)
+            print(f"{path} {len(picture)} bytes")
+            continue
         # No timestamps or text chunks: the same drawing gives the same bytes.
         picture.save(target, "PNG", optimize=True)
         print(f"{path} {picture.size[0]}x{picture.size[1]}")

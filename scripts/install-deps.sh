@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages needed to build, test and benchmark the client.
+# With --sanitizers also Clang and its runtimes, for the sanitizer build and
+# the fuzzer (scripts/sanitizer-build.sh, scripts/run-fuzzer.sh).
 # Idempotent: the package lists are refreshed only when something is missing.
 set -euo pipefail
 
@@ -10,6 +12,9 @@ packages=(
   libxkbcommon-dev qtkeychain-qt6-dev libssl-dev nlohmann-json3-dev libbenchmark-dev
   fonts-klee fonts-noto-cjk qt6-translations-l10n openssl
 )
+if [ "${1:-}" = "--sanitizers" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

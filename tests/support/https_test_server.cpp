@@ -149,6 +149,8 @@ void HttpsTestServer::accept()
         m_connections.insert(socket, std::make_shared<Connection>());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (const Connection* connection = connectionOf(socket); connection && connection->answering)
+                ++m_droppedAnswerCount;
             m_connections.remove(socket);
             socket->deleteLater();
         });
@@ -239,7 +241,8 @@ void HttpsTestServer::sendHead(QTcpSocket* socket, const ScriptedAnswer& answer)
     socket->write(head);
     if (!chunked) {
         socket->write(answer.body);
-        finishAnswer(socket);
+        if (!answer.holdOpen)
+            finishAnswer(socket);
         return;
     }
     sendNextChunk(socket, answer, 0);
@@ -259,6 +262,8 @@ void HttpsTestServer::sendNextChunk(QTcpSocket* socket, ScriptedAnswer answer, q
         const QByteArray& chunk = answer.chunks[index];
         socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
     }
+    if (answer.holdOpen)
+        return;
     socket->write("0\r\n\r\n");
     finishAnswer(socket);
 }

@@ -37,6 +37,9 @@ struct ScriptedAnswer {
     // `chunkInterval` after the one before.
     QList<QByteArray> chunks;
     std::chrono::milliseconds chunkInterval{0};
+    // Send the head and the body (or the chunks) but never end the answer:
+    // the connection stays open until the client leaves.
+    bool holdOpen = false;
 
     static ScriptedAnswer json(int status, QByteArray body);
     static ScriptedAnswer withContentType(int status, QByteArray contentType, QByteArray body);
@@ -82,6 +85,8 @@ public:
     const QList<RecordedRequest>& requests() const { return m_requests; }
     // Connections accepted after a completed TLS handshake.
     int connectionCount() const { return m_connectionCount; }
+    // Connections the client closed while an answer was still being sent.
+    int droppedAnswerCount() const { return m_droppedAnswerCount; }
 
 Q_SIGNALS:
     void requestReceived();
@@ -105,6 +110,7 @@ private:
     QHash<QTcpSocket*, std::shared_ptr<Connection>> m_connections;
     WssTestServer* m_webSockets = nullptr;
     int m_connectionCount = 0;
+    int m_droppedAnswerCount = 0;
 };
 
 } // namespace ov::test

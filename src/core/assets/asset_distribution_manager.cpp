@@ -26,6 +26,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kManifestDeadline{30'000};
 constexpr std::chrono::milliseconds kDownloadHeadDeadline{30'000};
+// A body may be slow, but one that sends nothing for this long is stuck; as
+// runs never overlap, it would otherwise hold up every later run for ever.
+constexpr std::chrono::milliseconds kDownloadSilenceLimit{30'000};
 
 [[noreturn]] void fail(const QString& message) { throw AssetDistributionException(message); }
 
@@ -54,6 +57,20 @@ std::exception_ptr asAssetFailure(std::exception_ptr error)
 }
 
 QString statusText(int status) { return QString::number(status); }
+
+// The file's address below the manifest's folder, built from the path's
+// segments, each percent-encoded whole: a segment such as "%2e%2e" (a plain
+// name on disk) then stays a name in the request too, never "..".
+QUrl downloadUrl(const QUrl& baseUrl, const QString& relativePath)
+{
+    QByteArray reference;
+    for (const QString& segment : relativePath.split(u'/')) {
+        if (!reference.isEmpty())
+            reference += '/';
+        reference += QUrl::toPercentEncoding(segment);
+    }
+    return baseUrl.resolved(QUrl::fromEncoded(reference, QUrl::StrictMode));
+}
 
 // "images/x.png" is found as itself and as "assets/images/x.png", so that
 // lookups written either way reach the downloaded copy.
@@ -150,6 +167,13 @@ private:
         if (!QDir().mkpath(m_root))
             failFileSystem(u"Cannot create directory"_s, m_root);
         m_digestFile = asset_mirror::manifestDigestFile(m_root);
+        for (const AssetManifestFile& file : m_manifest.files) {
+            // An unsafe path fails the run when its turn comes.
+            try {
+                m_listedPaths.insert(asset_mirror::safeRelativePath(file.path));
+            } catch (const AssetDistributionException&) {
+            }
+        }
         m_audit = asset_mirror::readCachedManifestDigest(m_digestFile) != m_manifestDigest
                   || asset_mirror::isIntegrityAuditDue(m_digestFile, m_manager.m_clock.now());
         for (const AssetManifestFile& file : m_manifest.files)
@@ -240,22 +264,19 @@ private:
 
     void startDownload()
     {
-        const AssetManifestFile& entry = file();
         if (!m_reporting)
             report(m_completed);
-        asset_mirror::removeLinksOnPath(m_root, m_entry.relativePath);
+        asset_mirror::clearWayTo(m_root, m_entry.relativePath, m_listedPaths);
         const QString folder = QFileInfo(m_entry.target).path();
         if (!QDir().mkpath(folder))
             failFileSystem(u"Cannot create directory"_s, folder);
 
-        const QUrl reference(entry.path, QUrl::TolerantMode);
-        if (!reference.isValid())
-            throw JsonFormatError("asset path is not a URI reference: " + reference.errorString().toStdString());
-        m_entry.uri = m_manifest.baseUrl.resolved(reference);
+        m_entry.uri = downloadUrl(m_manifest.baseUrl, m_entry.relativePath);
 
         HttpRequest request;
         request.url = m_entry.uri;
         request.deadline = kDownloadHeadDeadline;
+        request.silenceLimit = kDownloadSilenceLimit;
         HttpStreamHandlers handlers;
         handlers.onHead = step([this](const HttpResponseHead& head) { receiveHead(head); });
         handlers.onChunk = step([this](const QByteArray& chunk) { receiveChunk(chunk); });
@@ -273,9 +294,10 @@ private:
             return;
         }
         const QString part = partPath();
-        // Whatever stands at the ".part" path goes first, a link included, and
-        // the new file is created exclusively, so the download can only ever
-        // be written to a fresh file inside the mirror.
+        // Whatever stands at the ".part" path goes first, a link or a folder
+        // included, and the new file is created exclusively, so the download
+        // can only ever be written to a fresh file inside the mirror.
+        asset_mirror::clearWayTo(m_root, m_entry.relativePath + u".part"_s, m_listedPaths);
         if (QFileInfo(part).isSymLink() || QFileInfo::exists(part)) {
             if (!QFile::remove(part))
                 failFileSystem(u"Cannot delete file"_s, part);
@@ -289,6 +311,14 @@ private:
     {
         if (m_entry.failedStatus)
             return;
+        if (chunk.size() > file().bytes - m_entry.received) {
+            // Nothing past the declared size is written: the transfer stops
+            // here and the entry fails verification like any wrong size.
+            m_transfer.reset();
+            m_partFile.close();
+            downloadRejected();
+            return;
+        }
         if (m_partFile.write(chunk) != chunk.size())
             failFileSystem(u"Cannot write file: "_s + m_partFile.errorString(), m_partFile.fileName());
         m_entry.received = saturatingAdd(m_entry.received, chunk.size());
@@ -342,8 +372,10 @@ private:
         // the old file as it was.
         std::error_code error;
         std::filesystem::rename(partPath().toStdU16String(), m_entry.target.toStdU16String(), error);
-        if (error)
+        if (error) {
+            QFile::remove(partPath());
             failFileSystem(u"Cannot rename file: "_s + QString::fromStdString(error.message()), m_entry.target);
+        }
         if (m_manager.m_evictCachedImage)
             m_manager.m_evictCachedImage(m_entry.target);
         if (m_onAssetChanged)
@@ -424,6 +456,8 @@ private:
     qsizetype m_index = 0;
     Entry m_entry;
     QSet<QString> m_seenPaths;
+    // Every safe path of the manifest: what making way for a file never removes.
+    QSet<QString> m_listedPaths;
     QSet<QString> m_keptPaths;
     QHash<QString, QString> m_table;
     bool m_finished = false;

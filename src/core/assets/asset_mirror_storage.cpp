@@ -86,18 +86,39 @@ bool crossesLink(const QString& root, const QString& relativePath)
     return false;
 }
 
-void removeLinksOnPath(const QString& root, const QString& relativePath)
+void clearWayTo(const QString& root, const QString& relativePath, const QSet<QString>& listedPaths)
 {
+    const QStringList segments = relativePath.split(u'/');
     QString path = root;
-    for (const QStringView segment : QStringView(relativePath).split(u'/')) {
-        path += u'/' + segment;
+    QString relative;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        path += u'/' + segments[i];
+        relative += (i == 0 ? QString() : u"/"_s) + segments[i];
         const QFileInfo info(path);
         if (isLink(info)) {
             removeLink(info);
-            return;
+            return; // nothing lies below a link that is gone
         }
         if (!info.exists())
             return;
+        const bool last = i == segments.size() - 1;
+        if (!last && !info.isDir()) {
+            if (listedPaths.contains(relative))
+                return;
+            if (!QFile::remove(path))
+                failFileSystem(u"Cannot delete file"_s, path);
+            return;
+        }
+        if (last && info.isDir()) {
+            const QString folder = relative + u'/';
+            if (std::any_of(listedPaths.begin(), listedPaths.end(),
+                            [&](const QString& listed) { return listed.startsWith(folder); }))
+                return;
+            cleanupUnusedFiles(path, {});
+            if (!QDir().rmdir(path))
+                failFileSystem(u"Cannot delete directory"_s, path);
+            return;
+        }
     }
 }
 

@@ -29,10 +29,15 @@ QString safeRelativePath(const QString& manifestPath);
 // True when `relativePath` below `root`, or any folder on the way to it, is a
 // symbolic link (or a junction). Such a path is never read as a valid copy.
 bool crossesLink(const QString& root, const QString& relativePath);
-// Removes the first link on the way to `relativePath` (the link itself, never
-// what it points to), so that what follows writes inside the mirror. Throws
-// on a file-system error.
-void removeLinksOnPath(const QString& root, const QString& relativePath);
+// Makes way for a file at `relativePath` below `root`, so that what follows
+// writes inside the mirror and a change of the mirror's layout does not block
+// it: the first link on the way or at the place itself is removed (the link,
+// never what it points to); a file standing where a folder must be is
+// deleted; a folder standing where the file must go is deleted with all it
+// holds (links inside removed as links). A path in `listedPaths`, or a
+// folder holding one, is never removed: the write then fails. Throws on a
+// file-system error.
+void clearWayTo(const QString& root, const QString& relativePath, const QSet<QString>& listedPaths);
 
 // The digest of the manifest that last passed a full audit: 64 lower-case
 // hexadecimal digits, or none when the file is missing, unreadable, not UTF-8

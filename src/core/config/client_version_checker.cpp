@@ -125,7 +125,9 @@ std::optional<QUrl> parseWebUrl(const QString& text)
     return url;
 }
 
-ClientVersionCheckResult readAnswer(const HttpResponse& response, const QString& currentVersion)
+} // namespace
+
+ClientVersionCheckResult readClientVersionAnswer(const HttpResponse& response, const QString& currentVersion)
 {
     if (!response.isSuccess())
         throw ClientVersionCheckException(u"バージョン情報を取得できませんでした（"_s + QString::number(response.status)
@@ -159,6 +161,8 @@ ClientVersionCheckResult readAnswer(const HttpResponse& response, const QString&
     compareClientVersions(result.currentVersion, result.minimumVersion);
     return result;
 }
+
+namespace {
 
 // Every failure of a check reaches the caller as a ClientVersionCheckException.
 std::exception_ptr asCheckFailure(std::exception_ptr error)
@@ -233,7 +237,7 @@ Pending<ClientVersionCheckResult> ClientVersionChecker::check()
     Promise<ClientVersionCheckResult> promise;
     client->send(std::move(request)).then(this, [client, promise, currentVersion](Result<HttpResponse> answer) {
         Result<ClientVersionCheckResult> result = Result<ClientVersionCheckResult>::capture(
-            [&] { return readAnswer(std::move(answer).get(), currentVersion); });
+            [&] { return readClientVersionAnswer(std::move(answer).get(), currentVersion); });
         client->close();
         promise.settle(result.hasValue() ? std::move(result) : Result<ClientVersionCheckResult>::failure(
                                                                    asCheckFailure(result.error())));

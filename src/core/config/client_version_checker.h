@@ -31,6 +31,11 @@ struct ClientVersionCheckResult {
 // than `b`. Throws ClientVersionCheckException when either is not a version.
 int compareClientVersions(const QString& a, const QString& b);
 
+// Reads the server's answer to a version check made with `currentVersion`.
+// Throws ClientVersionCheckException for a bad status or value, and the
+// decoder's JsonFormatError for a body that is not text or not JSON.
+ClientVersionCheckResult readClientVersionAnswer(const HttpResponse& response, const QString& currentVersion);
+
 // Asks the game server which client version it requires at least, where the
 // asset manifest lies and where an update can be had. Each check is one
 // request on a client of its own, closed when the check ends; checks share

@@ -34,12 +34,70 @@ const Json* arrayUnder(const Json& object, std::string_view key)
     return value;
 }
 
+// Builds the value as the library's own parser does, counting open arrays
+// and objects on the way. The parser itself does not recurse, but copying a
+// value does, so a payload nested deeper than any record could be must be
+// refused before a reader touches it.
+class DepthLimitedBuilder {
+public:
+    explicit DepthLimitedBuilder(Json& root) : m_builder(root) {}
+
+    bool null() { return m_builder.null(); }
+    bool boolean(bool value) { return m_builder.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return m_builder.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return m_builder.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text)
+    {
+        return m_builder.number_float(value, text);
+    }
+    bool string(Json::string_t& value) { return m_builder.string(value); }
+    bool binary(Json::binary_t& value) { return m_builder.binary(value); }
+    bool key(Json::string_t& value) { return m_builder.key(value); }
+    bool start_object(std::size_t size) { return enter() && m_builder.start_object(size); }
+    bool end_object()
+    {
+        --m_depth;
+        return m_builder.end_object();
+    }
+    bool start_array(std::size_t size) { return enter() && m_builder.start_array(size); }
+    bool end_array()
+    {
+        --m_depth;
+        return m_builder.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
+    {
+        return m_builder.parse_error(position, token, error);
+    }
+
+    bool tooDeep() const { return m_tooDeep; }
+
+private:
+    bool enter()
+    {
+        if (++m_depth <= kMaxNestingDepth)
+            return true;
+        m_tooDeep = true;
+        return false;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> m_builder;
+    int m_depth = 0;
+    bool m_tooDeep = false;
+};
+
 } // namespace
 
 Json parse(std::string_view utf8)
 {
     try {
-        return Json::parse(utf8.begin(), utf8.end());
+        Json root;
+        DepthLimitedBuilder builder(root);
+        Json::sax_parse(utf8.begin(), utf8.end(), &builder);
+        if (builder.tooDeep())
+            throw JsonFormatError("JSON nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+        return root;
     } catch (const Json::exception& error) {
         throw JsonFormatError(error.what());
     }

@@ -27,8 +27,11 @@ using Json = nlohmann::ordered_json;
 
 namespace json {
 
-// Parses UTF-8 text. Syntax errors, invalid UTF-8 and lone surrogate escapes
-// throw JsonFormatError.
+// The deepest nesting of arrays and objects that parse() accepts.
+inline constexpr int kMaxNestingDepth = 512;
+
+// Parses UTF-8 text. Syntax errors, invalid UTF-8, lone surrogate escapes and
+// nesting deeper than kMaxNestingDepth throw JsonFormatError.
 Json parse(QByteArrayView utf8);
 Json parse(std::string_view utf8);
 

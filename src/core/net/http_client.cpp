@@ -26,4 +26,9 @@ HttpTimeoutError::HttpTimeoutError(std::chrono::milliseconds deadline)
 {
 }
 
+HttpStalledError::HttpStalledError(std::chrono::milliseconds limit)
+    : HttpError(Kind::TimedOut, "the download sent no data for " + std::to_string(limit.count() / 1000) + " s")
+{
+}
+
 } // namespace ov

@@ -34,6 +34,10 @@ struct HttpRequest {
     // The longest wait for the complete answer (for a stream: for its status
     // and headers); none waits without limit.
     std::optional<std::chrono::milliseconds> deadline;
+    // For a stream, once the head is in: the longest time without a byte of
+    // the body before it fails with HttpStalledError; none waits without
+    // limit. A slow body that keeps moving is never cut.
+    std::optional<std::chrono::milliseconds> silenceLimit;
 
     // Replaces every field of that name (compared without case).
     void setHeader(const QByteArray& name, const QByteArray& value);
@@ -69,6 +73,12 @@ private:
 class HttpTimeoutError : public HttpError {
 public:
     explicit HttpTimeoutError(std::chrono::milliseconds deadline);
+};
+
+// A streamed body sent nothing for longer than its silence limit.
+class HttpStalledError : public HttpError {
+public:
+    explicit HttpStalledError(std::chrono::milliseconds limit);
 };
 
 // What a streamed request reports, in this order: the head once, the body

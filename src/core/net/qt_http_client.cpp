@@ -28,6 +28,11 @@ bool isFollowedRedirect(const QNetworkReply& reply, int status)
 
 HttpError closedError() { return HttpError(HttpError::Kind::Closed, "the HTTP client is closed"); }
 
+// What a stream may hold unread: past it, Qt stops reading from the socket
+// until the body's owner has taken the data, so a body arriving faster than
+// it is written to disk never piles up in memory.
+constexpr qint64 kStreamReadBuffer = 1 << 20;
+
 // One request in flight, in either mode: the whole answer for a promise, or
 // a stream for handlers.
 class Exchange final : public QObject {
@@ -45,6 +50,8 @@ public:
     void startStream(QNetworkReply* reply, const HttpRequest& request, HttpStreamHandlers handlers)
     {
         m_handlers = std::move(handlers);
+        m_silenceLimit = request.silenceLimit;
+        reply->setReadBufferSize(kStreamReadBuffer);
         start(reply, request);
     }
 
@@ -106,6 +113,7 @@ private:
     void dropReply()
     {
         m_deadline.reset();
+        m_silenceWatch.reset();
         if (QNetworkReply* reply = m_reply.data()) {
             m_reply = nullptr;
             reply->disconnect(this);
@@ -133,6 +141,10 @@ private:
             return true;
         m_headReported = true;
         m_deadline.reset();
+        if (m_silenceLimit) {
+            m_lastData = m_clock.now();
+            watchSilence(*m_silenceLimit);
+        }
         if (m_handlers->onHead)
             m_handlers->onHead(head());
         return !m_done;
@@ -150,8 +162,28 @@ private:
         if (!reportHead())
             return;
         const QByteArray chunk = m_reply->readAll();
-        if (!chunk.isEmpty() && m_handlers->onChunk)
+        if (chunk.isEmpty())
+            return;
+        m_lastData = m_clock.now();
+        if (m_handlers->onChunk)
             m_handlers->onChunk(chunk);
+    }
+
+    // One timer per silence limit rather than one per chunk: when it fires
+    // after data came, it waits again for what is left of the limit.
+    void watchSilence(std::chrono::milliseconds wait)
+    {
+        m_silenceWatch = m_clock.callOnce(wait, [this] {
+            const std::int64_t silentMicros =
+                m_clock.now().microsecondsSinceEpoch() - m_lastData.microsecondsSinceEpoch();
+            const std::chrono::microseconds left =
+                std::chrono::microseconds(*m_silenceLimit) - std::chrono::microseconds(silentMicros);
+            if (left.count() <= 0) {
+                finish(std::make_exception_ptr(HttpStalledError(*m_silenceLimit)));
+                return;
+            }
+            watchSilence(std::chrono::ceil<std::chrono::milliseconds>(left));
+        });
     }
 
     void onFinished()
@@ -202,6 +234,9 @@ private:
     Clock& m_clock;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<ScheduledCall> m_deadline;
+    std::optional<std::chrono::milliseconds> m_silenceLimit;
+    std::unique_ptr<ScheduledCall> m_silenceWatch;
+    Instant m_lastData;
     std::optional<Promise<HttpResponse>> m_promise;
     std::optional<HttpStreamHandlers> m_handlers;
     bool m_headReported = false;

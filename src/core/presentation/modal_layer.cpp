@@ -1,8 +1,12 @@
 #include "core/presentation/modal_layer.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
@@ -21,13 +25,82 @@ bool canTakeTabFocus(const QWidget* widget)
     return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible();
 }
 
+bool canTakeFocus(const QWidget* widget)
+{
+    return widget->focusPolicy() != Qt::NoFocus && widget->isEnabled() && widget->isVisible();
+}
+
+bool isWithin(const QWidget* widget, const QWidget* ancestor)
+{
+    return widget && (widget == ancestor || ancestor->isAncestorOf(widget));
+}
+
+// The widgets through which a shortcut, an action or a widget's own grabbed
+// shortcut (a button's mnemonic) can fire.
+QList<const QWidget*> shortcutOwners(const QObject* object)
+{
+    QList<const QWidget*> owners;
+    if (object->isWidgetType()) {
+        owners.append(static_cast<const QWidget*>(object));
+    } else if (const auto* shortcut = qobject_cast<const QShortcut*>(object)) {
+        if (const auto* parent = qobject_cast<const QWidget*>(shortcut->parent()))
+            owners.append(parent);
+    } else if (const auto* action = qobject_cast<const QAction*>(object)) {
+        for (const QObject* associated : action->associatedObjects()) {
+            if (associated->isWidgetType())
+                owners.append(static_cast<const QWidget*>(associated));
+        }
+    }
+    return owners;
+}
+
+bool matches(const QList<QKeySequence>& sequences, const QKeySequence& pressed)
+{
+    return std::any_of(sequences.begin(), sequences.end(), [&](const QKeySequence& sequence) {
+        return !sequence.isEmpty() && sequence.matches(pressed) != QKeySequence::NoMatch;
+    });
+}
+
+// The enabled shortcuts, actions and button mnemonics inside `root` (itself
+// included) that answer `pressed`.
+void collectShortcuts(QWidget* root, const QKeySequence& pressed, QList<QObject*>& found)
+{
+    for (QShortcut* shortcut : root->findChildren<QShortcut*>()) {
+        if (shortcut->isEnabled() && matches(shortcut->keys(), pressed))
+            found.append(shortcut);
+    }
+    QList<QWidget*> widgets{root};
+    widgets.append(root->findChildren<QWidget*>());
+    for (QWidget* widget : widgets) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (button && button->isEnabled() && matches({button->shortcut()}, pressed))
+            found.append(button);
+        for (QAction* action : widget->actions()) {
+            if (action->isEnabled() && matches(action->shortcuts(), pressed) && !found.contains(action))
+                found.append(action);
+        }
+    }
+}
+
+// Fires a shortcut, action or mnemonic as an unambiguous match would.
+void activate(QObject* shortcut)
+{
+    if (auto* action = qobject_cast<QAction*>(shortcut))
+        action->trigger();
+    else if (auto* button = qobject_cast<QAbstractButton*>(shortcut))
+        button->click();
+    else if (auto* plain = qobject_cast<QShortcut*>(shortcut))
+        Q_EMIT plain->activated();
+}
+
 } // namespace
 
 // One open dialog: the barrier over the canvas with the content centred on it.
 class ModalEntry final : public QWidget {
 public:
     ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCallback onClosed)
-        : QWidget(canvas), m_content(content), m_onClosed(std::move(onClosed))
+        : QWidget(canvas), m_content(content), m_contentObject(content), m_onClosed(std::move(onClosed)),
+          m_focusBefore(canvas->focusWidget())
     {
         setObjectName(u"modal-barrier"_s);
         setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -42,6 +115,7 @@ public:
         focusFirst();
     }
 
+    // None once the content is gone.
     QWidget* content() const { return m_content; }
 
     void finish(const QVariant& result)
@@ -52,6 +126,10 @@ public:
         hide();
         ModalLayer::ClosedCallback onClosed = std::move(m_onClosed);
         deleteLater();
+        // Before the callback, which may open the next dialog and give it
+        // the focus.
+        if (m_focusBefore && canTakeFocus(m_focusBefore))
+            m_focusBefore->setFocus(Qt::OtherFocusReason);
         if (onClosed)
             onClosed(result);
     }
@@ -104,10 +182,25 @@ protected:
         return true;
     }
 
+    // Content that deletes itself (or moves elsewhere) ends its dialog like
+    // one that closes. This comes when it has already left the barrier.
+    void childEvent(QChildEvent* event) override
+    {
+        QWidget::childEvent(event);
+        if (event->removed() && event->child() == m_contentObject)
+            finish({});
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_content && event->type() == QEvent::LayoutRequest)
-            placeContent();
+        if (watched == m_content) {
+            if (event->type() == QEvent::LayoutRequest)
+                placeContent();
+            // The content closed or hid itself: its dialog is over. A hide
+            // that comes from the barrier or the window going is not one.
+            else if (event->type() == QEvent::Hide && m_content->isHidden())
+                finish({});
+        }
         return QWidget::eventFilter(watched, event);
     }
 
@@ -141,8 +234,12 @@ private:
             m_content->setGeometry(box);
     }
 
-    QWidget* m_content;
+    QPointer<QWidget> m_content;
+    // Compared only, never used: it names the content while it is deleted.
+    const QObject* m_contentObject;
     ModalLayer::ClosedCallback m_onClosed;
+    // Where the keyboard focus goes back to when the dialog closes.
+    QPointer<QWidget> m_focusBefore;
     bool m_finished = false;
 };
 
@@ -213,8 +310,74 @@ ModalEntry* ModalLayer::topEntry() const
     return nullptr;
 }
 
+bool ModalLayer::isBeneathTopEntry(const QWidget* widget) const
+{
+    ModalEntry* entry = topEntry();
+    if (!entry || !isWithin(widget, m_canvas))
+        return false;
+    return !isWithin(widget, entry) && !isStackedAbove(widget, entry);
+}
+
+QList<QObject*> ModalLayer::shortcutsAbove(QWidget* entry, const QKeySequence& pressed) const
+{
+    QList<QObject*> found;
+    collectShortcuts(entry, pressed, found);
+    const QObjectList& children = m_canvas->children();
+    for (qsizetype i = children.indexOf(entry) + 1; i < children.size(); ++i) {
+        if (auto* above = qobject_cast<QWidget*>(children.at(i)))
+            collectShortcuts(above, pressed, found);
+    }
+    return found;
+}
+
+bool ModalLayer::isStackedAbove(const QWidget* widget, const QWidget* entry) const
+{
+    const QObjectList& children = m_canvas->children();
+    for (qsizetype i = children.indexOf(entry) + 1; i < children.size(); ++i) {
+        const auto* above = qobject_cast<const QWidget*>(children.at(i));
+        if (above && isWithin(widget, above))
+            return true;
+    }
+    return false;
+}
+
 bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
 {
+    // Before a key press is matched against shortcuts, the focused widget is
+    // asked whether it wants the key itself. While a dialog is open, a widget
+    // inside the canvas takes every key that nothing in the dialog (or above
+    // it) has a shortcut for, so shortcuts of the page beneath never see it.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+        ModalEntry* entry = topEntry();
+        if (entry && isWithin(static_cast<const QWidget*>(watched), m_canvas)) {
+            const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+            if (shortcutsAbove(entry, pressed).isEmpty()) {
+                event->accept();
+                return true;
+            }
+        }
+    }
+    // A key the dialog shares with the page beneath matched both, which Qt
+    // calls ambiguous: the page's shortcut never fires, and the dialog's
+    // fires as if it were the only one.
+    if (event->type() == QEvent::Shortcut) {
+        if (ModalEntry* entry = topEntry()) {
+            const auto* shortcutEvent = static_cast<QShortcutEvent*>(event);
+            const QList<const QWidget*> owners = shortcutOwners(watched);
+            const bool beneath = !owners.isEmpty() && std::all_of(owners.begin(), owners.end(), [this](const QWidget* owner) {
+                return isBeneathTopEntry(owner);
+            });
+            if (shortcutEvent->isAmbiguous()) {
+                const QList<QObject*> candidates = shortcutsAbove(entry, shortcutEvent->key());
+                if (candidates.size() == 1 && (beneath || candidates.first() == watched)) {
+                    activate(candidates.first());
+                    return true;
+                }
+            }
+            if (beneath)
+                return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() && !m_refocusQueued) {
         const auto* widget = static_cast<QWidget*>(watched);
         if (m_canvas->isAncestorOf(widget) && topEntry()) {
@@ -233,13 +396,8 @@ void ModalLayer::keepFocusInside()
     if (!entry || !focused || entry->holdsFocus(focused))
         return;
     // Entries stacked above the top dialog (a toast) may keep the focus.
-    const QObjectList& children = m_canvas->children();
-    const qsizetype entryIndex = children.indexOf(entry);
-    for (qsizetype i = entryIndex + 1; i < children.size(); ++i) {
-        auto* above = qobject_cast<QWidget*>(children.at(i));
-        if (above && (above == focused || above->isAncestorOf(focused)))
-            return;
-    }
+    if (isStackedAbove(focused, entry))
+        return;
     entry->focusFirst();
 }
 

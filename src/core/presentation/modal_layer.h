@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -15,9 +17,11 @@ class ModalEntry;
 
 // The in-canvas stack of modal dialogs. A dialog sits over a dimming barrier
 // that covers the whole canvas and takes every click, wheel turn and key
-// press meant for what lies beneath; Tab and Shift+Tab cycle inside the
-// dialog; the barrier and Escape never close it. The result arrives through a
-// callback; nothing here runs a nested event loop.
+// press meant for what lies beneath, shortcuts of the page included; Tab and
+// Shift+Tab cycle inside the dialog; the barrier and Escape never close it.
+// Content that closes, hides or deletes itself ends its dialog; the keyboard
+// focus then returns to where it was when the dialog opened. The result
+// arrives through a callback; nothing here runs a nested event loop.
 class ModalLayer final : public QObject {
     Q_OBJECT
 
@@ -46,7 +50,9 @@ public:
     void insertAbove(QWidget* entry);
 
     // Closes the dialog that holds `widget`, handing `result` to its callback;
-    // false when `widget` is in no open dialog (or it already closed).
+    // false when `widget` is in no open dialog (or it already closed). A
+    // dialog whose content closes, hides or deletes itself hands a null
+    // result, once.
     static bool close(const QWidget* widget, const QVariant& result = {});
 
     int openCount() const;
@@ -58,6 +64,12 @@ protected:
 
 private:
     ModalEntry* topEntry() const;
+    // Inside the canvas, but neither in `entry` nor in what is stacked above it.
+    bool isBeneathTopEntry(const QWidget* widget) const;
+    bool isStackedAbove(const QWidget* widget, const QWidget* entry) const;
+    // The shortcuts, actions and mnemonics in `entry` and what is stacked
+    // above it that answer `pressed`.
+    QList<QObject*> shortcutsAbove(QWidget* entry, const QKeySequence& pressed) const;
     void keepFocusInside();
 
     QWidget* m_canvas;

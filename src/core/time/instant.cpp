@@ -90,6 +90,11 @@ public:
         m_pos += count;
         return value;
     }
+    void skipDigits()
+    {
+        while (digitAhead())
+            ++m_pos;
+    }
     int digitRunLength() const
     {
         int length = 0;
@@ -174,8 +179,9 @@ std::optional<Fields> parseFields(const QString& text)
                 f.micros = *kept;
                 for (int i = length; i < 6; ++i)
                     f.micros *= 10;
-                if (length > 6)
-                    in.digits(length - 6);
+                // Digits past microseconds are skipped, never added up: a
+                // long run would overflow.
+                in.skipDigits();
             }
         }
     }
@@ -215,6 +221,22 @@ std::optional<Fields> parseFields(const QString& text)
     return f;
 }
 
+// seconds × 10^6 + micros, or none when that leaves the int64 range.
+std::optional<Instant> fromSecondsAndMicros(std::int64_t seconds, std::int64_t micros)
+{
+    // The earliest instants lie less than a second past a multiple of a
+    // million that is itself out of range: borrow the second first.
+    if (seconds < 0 && micros > 0) {
+        ++seconds;
+        micros -= kMicrosPerSecond;
+    }
+    std::int64_t scaled = 0;
+    std::int64_t total = 0;
+    if (__builtin_mul_overflow(seconds, kMicrosPerSecond, &scaled) || __builtin_add_overflow(scaled, micros, &total))
+        return std::nullopt;
+    return Instant::fromMicroseconds(total);
+}
+
 } // namespace
 
 Instant Instant::now()
@@ -231,8 +253,10 @@ std::optional<Instant> Instant::parseIso8601(const QString& text)
     const std::int64_t days = daysFromCivil(f->year, f->month, f->day);
     const std::int64_t secondsOfDay = f->hour * 3600 + f->minute * 60 + f->second;
     if (f->offsetSeconds) {
+        // Six-digit years reach far past the microsecond range: such a
+        // time is refused like any other unreadable one.
         const std::int64_t seconds = days * kSecondsPerDay + secondsOfDay - *f->offsetSeconds;
-        return fromMicroseconds(seconds * kMicrosPerSecond + f->micros);
+        return fromSecondsAndMicros(seconds, f->micros);
     }
 
     // Local wall time: let Qt apply the zone rules for that date. 24:00 is
@@ -245,14 +269,23 @@ std::optional<Instant> Instant::parseIso8601(const QString& text)
     const QDateTime local(date, time, Qt::LocalTime);
     if (!local.isValid())
         return std::nullopt;
-    return fromMicroseconds(local.toMSecsSinceEpoch() * 1000 + f->micros);
+    const std::int64_t milliseconds = local.toMSecsSinceEpoch();
+    // Whole seconds: the wall time carries none of the fraction yet.
+    const std::int64_t seconds = milliseconds >= 0 ? milliseconds / 1000 : -((-(milliseconds + 1)) / 1000) - 1;
+    return fromSecondsAndMicros(seconds, f->micros);
 }
 
 QString Instant::toIso8601Utc() const
 {
-    const std::int64_t days = m_micros >= 0 ? m_micros / (kSecondsPerDay * kMicrosPerSecond)
-                                            : -((-(m_micros + 1)) / (kSecondsPerDay * kMicrosPerSecond)) - 1;
-    const std::int64_t microsOfDay = m_micros - days * kSecondsPerDay * kMicrosPerSecond;
+    // Floor division without forming days × micros-per-day, which leaves the
+    // range for the earliest instants.
+    constexpr std::int64_t kMicrosPerDay = kSecondsPerDay * kMicrosPerSecond;
+    std::int64_t days = m_micros / kMicrosPerDay;
+    std::int64_t microsOfDay = m_micros % kMicrosPerDay;
+    if (microsOfDay < 0) {
+        microsOfDay += kMicrosPerDay;
+        --days;
+    }
     const CivilDate date = civilFromDays(days);
     const std::int64_t seconds = microsOfDay / kMicrosPerSecond;
     const std::int64_t fraction = microsOfDay % kMicrosPerSecond;

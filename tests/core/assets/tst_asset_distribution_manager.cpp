@@ -48,6 +48,16 @@ struct ServedFile {
     std::optional<qint64> claimedBytes;
 };
 
+// Where the server finds a manifest path: below "/files/", each segment
+// percent-encoded as it is.
+QByteArray filePath(const QByteArray& manifestPath)
+{
+    QByteArray path = "/files";
+    for (const QByteArray& segment : manifestPath.trimmed().replace('\\', '/').split('/'))
+        path += '/' + QUrl::toPercentEncoding(QString::fromUtf8(segment));
+    return path;
+}
+
 QString failureMessage(const Result<void>& result)
 {
     try {
@@ -83,6 +93,12 @@ private Q_SLOTS:
     void cleanupSparesTheRootAndNeverFollowsLinks();
     void clearLocalAssetsEmptiesTheMirror();
     void runsNeverOverlap();
+    void oversizedBodiesAreCutOff_data();
+    void oversizedBodiesAreCutOff();
+    void stalledBodyEndsTheRun();
+    void layoutChangesMakeWay_data();
+    void layoutChangesMakeWay();
+    void encodedSegmentsStayInTheFolder();
 
 private:
     QByteArray serveManifest(const QList<ServedFile>& files, const QByteArray& extra = {});
@@ -135,8 +151,7 @@ QByteArray TestAssetDistributionManager::serveManifest(const QList<ServedFile>& 
                             {"sha256", digest.toStdString()},
                             {"bytes", file.claimedBytes.value_or(file.content.size())},
                             {"required", file.required}});
-        QByteArray route = "/files/" + file.path;
-        m_server->answer("GET", QUrl(QString::fromUtf8(route)).toEncoded(QUrl::FullyEncoded),
+        m_server->answer("GET", filePath(file.path),
                          test::ScriptedAnswer::withContentType(200, "application/octet-stream", file.content));
     }
     const Json manifest{{"base_url", m_server->baseUrl().resolved(QUrl(u"/files/"_s)).toString().toStdString()},
@@ -500,6 +515,165 @@ void TestAssetDistributionManager::runsNeverOverlap()
     QCOMPARE(order, QStringList({u"sync:"_s, u"clear:0"_s}));
     QCOMPARE(downloadCount(), 1);
     QVERIFY(!m_manager->localPathFor(u"images/a.png"_s));
+}
+
+void TestAssetDistributionManager::oversizedBodiesAreCutOff_data()
+{
+    QTest::addColumn<bool>("required");
+    QTest::newRow("optional") << false;
+    QTest::newRow("required") << true;
+}
+
+void TestAssetDistributionManager::oversizedBodiesAreCutOff()
+{
+    QFETCH(bool, required);
+
+    const QByteArray oldContent = "0123456789abcdef";
+    serveManifest({{"keep.png", "keep"}, {"big.bin", oldContent, required}});
+    QCOMPARE(failureMessage(sync()), QString());
+
+    // 16 bytes declared, 32 MiB offered, and the answer never ends by itself.
+    const QByteArray declared = "fedcba9876543210";
+    serveManifest({{"keep.png", "keep"}, {"big.bin", declared, required}}, " ");
+    test::ScriptedAnswer flood = test::ScriptedAnswer::withContentType(200, "application/octet-stream",
+                                                                       QByteArray(32 << 20, 'x'));
+    flood.holdOpen = true;
+    m_server->answer("GET", "/files/big.bin", flood);
+    const QString part = root() + u"/big.bin.part"_s;
+    qint64 largestPart = 0;
+    m_progress.clear();
+    const Result<void> result = test::awaitResult(m_manager->sync(manifestUri(), {}, [&](const AssetDistributionProgress& p) {
+        m_progress.append(p);
+        largestPart = std::max(largestPart, QFileInfo(part).size());
+    }));
+
+    QVERIFY(largestPart <= 16);
+    QVERIFY(!QFileInfo::exists(part));
+    QTRY_COMPARE(m_server->droppedAnswerCount(), 1);
+    for (const AssetDistributionProgress& progress : m_progress)
+        QVERIFY(progress.completedBytes <= progress.totalBytes);
+    QVERIFY(m_manager->localPathFor(u"keep.png"_s));
+    if (required) {
+        QCOMPARE(failureMessage(result), u"必須アセットの検証に失敗しました: big.bin"_s);
+        QCOMPARE(readFile(root() + u"/big.bin"_s), oldContent);
+        QVERIFY(m_manager->localPathFor(u"big.bin"_s));
+    } else {
+        QCOMPARE(failureMessage(result), QString());
+        QVERIFY(!m_manager->localPathFor(u"big.bin"_s));
+    }
+}
+
+void TestAssetDistributionManager::stalledBodyEndsTheRun()
+{
+    serveManifest({{"slow.bin", "abcd"}});
+    test::ScriptedAnswer stalled;
+    stalled.headers = {{"Content-Type", "application/octet-stream"}};
+    stalled.chunks = {"a"};
+    stalled.holdOpen = true;
+    m_server->answer("GET", "/files/slow.bin", stalled);
+
+    QStringList order;
+    QObject context;
+    m_manager->sync(manifestUri(), {}, [this](const AssetDistributionProgress& p) { m_progress.append(p); })
+        .then(&context, [&](const Result<void>& r) { order.append(failureMessage(r)); });
+    // Queued behind the stuck run: it must not wait for ever.
+    m_manager->clearLocalAssets().then(&context, [&](const Result<void>& r) {
+        order.append(u"cleared"_s + failureMessage(r));
+    });
+    QTRY_VERIFY(!m_progress.isEmpty() && m_progress.last().completedBytes == 1);
+
+    m_clock.advance(29s);
+    QCoreApplication::processEvents();
+    QVERIFY(order.isEmpty());
+    m_clock.advance(1s);
+    QTRY_COMPARE(order.size(), 2);
+    QCOMPARE(order, QStringList({u"アセットを取得できませんでした: the download sent no data for 30 s"_s, u"cleared"_s}));
+    QVERIFY(listing(root()).isEmpty());
+}
+
+void TestAssetDistributionManager::layoutChangesMakeWay_data()
+{
+    // What stands in the mirror before the run: "file:" a file, "link:" a
+    // link to the folder outside the mirror.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QList<QByteArray>>("listed");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("file where a folder must go")
+        << QStringList{u"file:img/bg"_s} << QList<QByteArray>{"img/bg/1.png"} << QString()
+        << QStringList{u"img"_s, u"img/bg"_s, u"img/bg/1.png"_s};
+    QTest::newRow("folder where the file must go")
+        << QStringList{u"file:img/bg/1.png"_s, u"file:img/bg/deep/2.png"_s} << QList<QByteArray>{"img/bg"}
+        << QString() << QStringList{u"img"_s, u"img/bg"_s};
+    QTest::newRow("folder at the part file's place")
+        << QStringList{u"file:img/bg.part/x"_s} << QList<QByteArray>{"img/bg"} << QString()
+        << QStringList{u"img"_s, u"img/bg"_s};
+    QTest::newRow("link to a folder where the file must go")
+        << QStringList{u"link:img/bg"_s} << QList<QByteArray>{"img/bg"} << QString()
+        << QStringList{u"img"_s, u"img/bg"_s};
+    QTest::newRow("link where a folder must go")
+        << QStringList{u"link:img"_s} << QList<QByteArray>{"img/bg/1.png"} << QString()
+        << QStringList{u"img"_s, u"img/bg"_s, u"img/bg/1.png"_s};
+    QTest::newRow("a listed file is never removed")
+        << QStringList{} << QList<QByteArray>{"img/bg", "img/bg/1.png"} << u"アセットを取得できませんでした: "_s
+        << QStringList{u"img"_s, u"img/bg"_s};
+    QTest::newRow("a folder holding a listed file is never removed")
+        << QStringList{} << QList<QByteArray>{"img/bg/1.png", "img/bg"} << u"アセットを取得できませんでした: "_s
+        << QStringList{u"img"_s, u"img/bg"_s, u"img/bg/1.png"_s};
+}
+
+void TestAssetDistributionManager::layoutChangesMakeWay()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QList<QByteArray>, listed);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, after);
+
+    const QString outside = m_dir->path() + u"/outside"_s;
+    writeFile(outside + u"/precious.png"_s, "precious");
+    for (const QString& entry : before) {
+        const QString path = root() + u'/' + entry.section(u':', 1);
+        if (entry.startsWith(u"file:"_s)) {
+            writeFile(path, "old");
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(QFile::link(outside, path));
+        }
+    }
+    QList<ServedFile> files;
+    for (const QByteArray& path : listed)
+        files.append({path, "new-" + path});
+    serveManifest(files);
+
+    const QString message = failureMessage(sync());
+    if (failure.isEmpty())
+        QCOMPARE(message, QString());
+    else
+        QVERIFY2(message.startsWith(failure), qPrintable(message));
+    QCOMPARE(listing(root()), after);
+    // Nothing outside the mirror is touched, and a listed file keeps its copy.
+    QCOMPARE(listing(outside), QStringList{u"precious.png"_s});
+    QCOMPARE(readFile(outside + u"/precious.png"_s), QByteArray("precious"));
+    if (failure.isEmpty()) {
+        for (const QByteArray& path : listed)
+            QCOMPARE(readFile(root() + u'/' + QString::fromUtf8(path)), "new-" + path);
+    } else {
+        QCOMPARE(readFile(root() + u'/' + QString::fromUtf8(listed.first())), "new-" + listed.first());
+    }
+}
+
+void TestAssetDistributionManager::encodedSegmentsStayInTheFolder()
+{
+    serveManifest({{"%2e%2e/x.png", "x"}, {"a b/%2F?#.png", "y"}});
+    QCOMPARE(failureMessage(sync()), QString());
+
+    QStringList paths;
+    for (const test::RecordedRequest& request : m_server->requests())
+        paths.append(QString::fromLatin1(request.path()));
+    QCOMPARE(paths, QStringList({u"/manifest.json"_s, u"/files/%252e%252e/x.png"_s, u"/files/a%20b/%252F%3F%23.png"_s}));
+    QCOMPARE(readFile(root() + u"/%2e%2e/x.png"_s), QByteArray("x"));
+    QCOMPARE(readFile(root() + u"/a b/%2F?#.png"_s), QByteArray("y"));
 }
 
 QTEST_GUILESS_MAIN(TestAssetDistributionManager)

@@ -209,7 +209,7 @@ void TestAssetMirrorStorage::linksOnTheWayAreFoundAndRemoved()
     QVERIFY(asset_mirror::crossesLink(root, u"images/x.png"_s));
     QVERIFY(asset_mirror::crossesLink(root, u"plain/y.png"_s));
 
-    asset_mirror::removeLinksOnPath(root, u"images/x.png"_s);
+    asset_mirror::clearWayTo(root, u"images/x.png"_s, {});
     QVERIFY(!QFileInfo::exists(root + u"/images"_s));
     QCOMPARE(readFile(outside + u"/x.png"_s), QByteArray("x"));
     QVERIFY(!asset_mirror::crossesLink(root, u"images/x.png"_s));

@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 class TestUserFacingError : public QObject {
     Q_OBJECT
 
@@ -39,8 +41,6 @@ private Q_SLOTS:
         QCOMPARE(ov::userFacingMessage(error), expected);
     }
 };
-
-Q_DECLARE_METATYPE(std::exception_ptr)
 
 QTEST_APPLESS_MAIN(TestUserFacingError)
 #include "tst_user_facing_error.moc"

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void requiredKeys();
     void parseFailures_data();
     void parseFailures();
+    void nestingDepth_data();
+    void nestingDepth();
     void objectListsSkipNonObjects();
     void lenientReads_data();
     void lenientReads();
@@ -161,6 +163,46 @@ void TestJson::parseFailures()
 {
     QFETCH(QByteArray, text);
     QVERIFY_THROWS_EXCEPTION(JsonFormatError, json::parse(QByteArrayView(text)));
+}
+
+// `levels` arrays or objects inside each other, with a value at the bottom.
+QByteArray nested(int levels, bool objects)
+{
+    QByteArray text;
+    for (int i = 0; i < levels; ++i)
+        text += objects ? "{\"a\": " : "[";
+    text += "1";
+    for (int i = 0; i < levels; ++i)
+        text += objects ? "}" : "]";
+    return text;
+}
+
+void TestJson::nestingDepth_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("512 arrays") << nested(512, false) << true;
+    QTest::newRow("513 arrays") << nested(513, false) << false;
+    QTest::newRow("512 objects") << nested(512, true) << true;
+    QTest::newRow("513 objects") << nested(513, true) << false;
+    QTest::newRow("513 mixed") << "{\"k\": " + nested(512, false) + "}" << false;
+    QTest::newRow("512 deep, then siblings") << "[" + nested(511, true) + ", [], {}]" << true;
+    QTest::newRow("200,000 arrays") << nested(200'000, false) << false;
+    QTest::newRow("200,000 open, never closed") << QByteArray(200'000, '[') << false;
+}
+
+void TestJson::nestingDepth()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, accepted);
+    if (accepted) {
+        const Json value = json::parse(QByteArrayView(text));
+        const Json copy = value; // a copy recurses once per level
+        QCOMPARE(copy, value);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(JsonFormatError, json::parse(QByteArrayView(text)));
+    }
 }
 
 void TestJson::objectListsSkipNonObjects()

@@ -54,6 +54,12 @@ void TestInstant::parse_data()
     ok("end of day", u"2024-03-05T24:00:00Z"_s, u"2024-03-06T00:00:00.000Z"_s);
     ok("before the epoch", u"1969-12-31T23:59:59.999Z"_s, u"1969-12-31T23:59:59.999Z"_s);
     ok("six-digit year", u"+002024-03-05T00:00:00Z"_s, u"2024-03-05T00:00:00.000Z"_s);
+    ok("25 fraction digits", u"2024-01-01T00:00:00.9999999999999999999999999Z"_s, u"2024-01-01T00:00:00.999999Z"_s);
+    // The ends of the 64-bit microsecond range, read exactly.
+    ok("last instant", u"+294247-01-10T04:00:54.775807Z"_s, u"+294247-01-10T04:00:54.775807Z"_s);
+    ok("first instant", u"-290308-12-21T19:59:05.224192Z"_s, u"-290308-12-21T19:59:05.224192Z"_s);
+    ok("last whole year, local", u"+294246-12-31T23:59:59"_s, u"+294246-12-31T14:59:59.000Z"_s);
+    ok("first whole year", u"-290307-01-01T00:00:00+01:00"_s, u"-290308-12-31T23:00:00.000Z"_s);
 
     refused("empty", QString());
     refused("junk", u"never"_s);
@@ -70,6 +76,15 @@ void TestInstant::parse_data()
     refused("single-digit month", u"2024-3-05"_s);
     refused("separator without time", u"2024-03-05T"_s);
     refused("full-width digits", u"２０２４-03-05"_s);
+    // Past the microsecond range: refused, never wrapped round.
+    refused("year 999999", u"+999999-12-31T23:59:59Z"_s);
+    refused("year -999999", u"-999999-01-01T00:00:00Z"_s);
+    refused("year 300000", u"300000-01-01T00:00:00Z"_s);
+    refused("year 300000, local", u"300000-01-01T00:00:00"_s);
+    refused("year -300000, local", u"-300000-01-01"_s);
+    refused("one microsecond past the last", u"+294247-01-10T04:00:54.775808Z"_s);
+    refused("one microsecond before the first", u"-290308-12-21T19:59:05.224191Z"_s);
+    refused("offset pushes past the last", u"+294247-01-10T04:00:54.775807-00:01"_s);
 }
 
 void TestInstant::parse()
@@ -94,6 +109,8 @@ void TestInstant::writeUtc_data()
     QTest::newRow("microseconds only when not zero") << qint64(1'700'000'000'123'456)
                                                      << u"2023-11-14T22:13:20.123456Z"_s;
     QTest::newRow("one microsecond before the epoch") << qint64(-1) << u"1969-12-31T23:59:59.999999Z"_s;
+    QTest::newRow("earliest") << std::numeric_limits<qint64>::min() << u"-290308-12-21T19:59:05.224192Z"_s;
+    QTest::newRow("latest") << std::numeric_limits<qint64>::max() << u"+294247-01-10T04:00:54.775807Z"_s;
 }
 
 void TestInstant::writeUtc()

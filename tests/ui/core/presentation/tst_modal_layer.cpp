@@ -3,11 +3,13 @@
 #include "support/fake_clock.h"
 
 #include <QtTest>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace ov;
@@ -47,6 +49,9 @@ private Q_SLOTS:
     void keepsTheKeyboardInside();
     void resultsArriveByCallback();
     void laterEntriesStackAbove();
+    void shortcutsBeneathStayQuiet();
+    void contentThatEndsItselfEndsTheDialog_data();
+    void contentThatEndsItselfEndsTheDialog();
 
 private:
     QPoint at(QPointF canvasPoint) const { return m_view->mapFromCanvas(canvasPoint).toPoint(); }
@@ -79,6 +84,9 @@ void TestModalLayer::init()
     m_view->setContent(page);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // Window shortcuts only fire in the active window.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
 void TestModalLayer::cleanup()
@@ -177,6 +185,105 @@ void TestModalLayer::laterEntriesStackAbove()
     QCOMPARE(m_view->canvasWidgetAt(at(QPointF(1000, 50)))->objectName(), u"modal-barrier"_s);
     const QRect content = layer->topContent()->geometry();
     QCOMPARE(content, QRect(440, 260, 400, 200)); // centred in the canvas
+}
+
+void TestModalLayer::shortcutsBeneathStayQuiet()
+{
+    QWidget* page = m_view->content();
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), page);
+    auto* submit = new QShortcut(QKeySequence(Qt::Key_Return), page);
+    auto* action = new QAction(page);
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    page->addAction(action);
+    QSignalSpy saves(save, &QShortcut::activated);
+    QSignalSpy submits(submit, &QShortcut::activated);
+    QSignalSpy actions(action, &QAction::triggered);
+    const auto pressAll = [this] {
+        QTest::keyClick(m_view, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(m_view, Qt::Key_Return);
+        QTest::keyClick(m_view, Qt::Key_P, Qt::ControlModifier);
+    };
+    pressAll();
+    QCOMPARE(saves.count(), 1);
+    QCOMPARE(submits.count(), 1);
+    QCOMPARE(actions.count(), 1);
+
+    // With a dialog open the keys go to the dialog: its field sees Return.
+    QLineEdit* first = nullptr;
+    m_view->modalLayer()->open(makeDialog(&first));
+    QSignalSpy returns(first, &QLineEdit::returnPressed);
+    pressAll();
+    QCOMPARE(saves.count(), 1);
+    QCOMPARE(submits.count(), 1);
+    QCOMPARE(actions.count(), 1);
+    QCOMPARE(returns.count(), 1);
+
+    // A shortcut of the dialog itself fires, even one the page shares.
+    auto* dialogSave = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), m_view->modalLayer()->topContent());
+    QSignalSpy dialogSaves(dialogSave, &QShortcut::activated);
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(m_view, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogSaves.count(), 2);
+    QCOMPARE(saves.count(), 1);
+
+    QVERIFY(ModalLayer::close(first));
+    pressAll();
+    QCOMPARE(saves.count(), 2);
+    QCOMPARE(submits.count(), 2);
+    QCOMPARE(actions.count(), 2);
+}
+
+void TestModalLayer::contentThatEndsItselfEndsTheDialog_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("fieldUsable"); // the page field can still take the focus
+
+    QTest::newRow("close") << u"close"_s << true;
+    QTest::newRow("hide") << u"hide"_s << true;
+    QTest::newRow("delete") << u"delete"_s << true;
+    QTest::newRow("delete later") << u"deleteLater"_s << true;
+    QTest::newRow("close, focus owner disabled meanwhile") << u"close"_s << false;
+}
+
+void TestModalLayer::contentThatEndsItselfEndsTheDialog()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, fieldUsable);
+
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at(QPointF(100, 120)));
+    QCOMPARE(focused(), m_pageField);
+
+    ModalLayer* layer = m_view->modalLayer();
+    QList<QVariant> results;
+    QWidget* content = makeDialog();
+    layer->open(content, [&](const QVariant& result) { results.append(result); });
+    QCOMPARE(layer->topContent(), content);
+    QVERIFY(focused() != m_pageField);
+    if (!fieldUsable)
+        m_pageField->setEnabled(false);
+
+    if (ending == u"close")
+        content->close();
+    else if (ending == u"hide")
+        content->hide();
+    else if (ending == u"delete")
+        delete content;
+    else
+        content->deleteLater();
+    QTRY_COMPARE(results.size(), 1);
+    QVERIFY(results.first().isNull());
+    QCOMPARE(layer->openCount(), 0);
+    QCOMPARE(layer->topContent(), nullptr);
+    QCOMPARE(focused() == m_pageField, fieldUsable);
+
+    // The barrier is gone: the page takes clicks again, and the callback
+    // never runs a second time.
+    QSignalSpy pageClicks(m_pageButton, &QPushButton::clicked);
+    QTRY_VERIFY(m_view->canvasWidgetAt(at(QPointF(100, 60))) == m_pageButton);
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at(QPointF(100, 60)));
+    QCOMPARE(pageClicks.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(results.size(), 1);
 }
 
 QTEST_MAIN(TestModalLayer)

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void productNestedRecords();
     void shopFailures_data();
     void shopFailures();
+    void deeplyNestedProductIsAFormatError();
     void bankState();
 };
 
@@ -173,6 +174,14 @@ void TestShopModels::shopFailures()
 {
     QFETCH(QByteArray, shop);
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, ShopModel::fromJson(parsed(shop)));
+}
+
+void TestShopModels::deeplyNestedProductIsAFormatError()
+{
+    // About 400 KB: equipment holding 200,000 arrays inside each other.
+    const QByteArray text = R"({"products": [{"item_id": "x", "equipment": {"extra": )" + QByteArray(200'000, '[')
+                            + QByteArray(200'000, ']') + "}}]}";
+    QVERIFY_THROWS_EXCEPTION(JsonFormatError, ShopModel::fromJson(parsed(text)));
 }
 
 void TestShopModels::bankState()

@@ -1,0 +1,21 @@
+ov_add_test(tst_runner_core SOURCES tst_runner_core.cpp LINKS ov_runner_core)
+ov_add_test(tst_runner_host SOURCES tst_runner_host.cpp LINKS ov_runner_qt)
+
+# Stand-ins for the application library, for the program tests.
+foreach(stub IN ITEMS DRIVES_CHANNEL REFUSES HAS_NO_ENTRY)
+  string(TOLOWER "ov_stub_app_${stub}" stub_target)
+  add_library(${stub_target} MODULE "${CMAKE_CURRENT_LIST_DIR}/stub_app.cpp")
+  ov_configure_target(${stub_target})
+  target_compile_definitions(${stub_target} PRIVATE OV_APP_LIBRARY OV_STUB_${stub})
+  target_include_directories(${stub_target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${stub_target} PRIVATE Qt6::Widgets)
+endforeach()
+
+ov_add_test(tst_runner_program SOURCES tst_runner_program.cpp)
+target_compile_definitions(tst_runner_program PRIVATE
+  OV_RUNNER_PROGRAM="$<TARGET_FILE:ostrellvelmora>"
+  OV_STUB_CHANNEL_APP="$<TARGET_FILE:ov_stub_app_drives_channel>"
+  OV_STUB_REFUSING_APP="$<TARGET_FILE:ov_stub_app_refuses>"
+  OV_STUB_WITHOUT_ENTRY="$<TARGET_FILE:ov_stub_app_has_no_entry>")
+add_dependencies(tst_runner_program
+  ostrellvelmora ov_stub_app_drives_channel ov_stub_app_refuses ov_stub_app_has_no_entry)

@@ -240,7 +240,7 @@ bool GameClient::hasUnreadChat(ChatChannel channel) const
 
 bool GameClient::sendChat(const QString& text)
 {
-    if ((m_character && m_character->cp < 1) || !canSend())
+    if (!passesCPGuard() || !canSend())
         return false;
     const QString trimmed = text.trimmed();
     QString counted = trimmed;

@@ -480,6 +480,16 @@ void TestGameClientSocial::commands()
     QCOMPARE(m_client->lastError(), message.isEmpty() ? std::nullopt : std::optional(message));
     QCOMPARE(changed.size(), message.isEmpty() ? 0 : 1);
     QCOMPARE(idsOf(m_client->linkStones()), (QStringList{u"s1"_s, u"s2"_s}));
+
+    // A command that would go out waits, silently, while a room join is pending.
+    if (frame.isEmpty())
+        return;
+    Probe::isJoiningRoom(*m_client) = true;
+    command(*m_client);
+    Probe::isJoiningRoom(*m_client) = false;
+    QVERIFY(m_fixture->nextFrameIsMarker(*m_client));
+    QCOMPARE(m_client->lastError(), std::nullopt);
+    QCOMPARE(changed.size(), 0);
 }
 
 void TestGameClientSocial::createLinkStoneFromItem_data()

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,7 +23,19 @@ namespace {
 
 using namespace ov;
 using namespace Qt::StringLiterals;
-using Clock = std::chrono::steady_clock;
+// The time this thread ran, not the wall clock: on a shared machine a
+// longer measurement is more often put aside for other work, which would
+// count against the larger store.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now()
+    {
+        timespec spec{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+        return time_point(std::chrono::seconds(spec.tv_sec) + std::chrono::nanoseconds(spec.tv_nsec));
+    }
+};
 
 constexpr int kHistories = 500;
 constexpr int kMessages = 500;

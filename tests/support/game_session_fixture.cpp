@@ -4,6 +4,7 @@
 #include "support/test_certificates.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -131,6 +132,15 @@ void GameSessionFixture::sendEvent(const QString& type, const Json& payload, con
 {
     m_webSockets->sendText(eventText(type, payload, scope, u"ev-"_s + QString::number(++m_nextEventId),
                                      m_clock.now()));
+}
+
+bool GameSessionFixture::deliverEvent(GameClient& client, const QString& type, const Json& payload,
+                                      const Json& scope, std::optional<Instant> occurredAt)
+{
+    QSignalSpy changed(&client, &GameClient::changed);
+    m_webSockets->sendText(eventText(type, payload, scope, u"ev-"_s + QString::number(++m_nextEventId),
+                                     occurredAt.value_or(m_clock.now())));
+    return QTest::qWaitFor([&changed] { return !changed.isEmpty(); }, kFrameWaitMs);
 }
 
 void GameSessionFixture::answerAuthenticationWith(Json connectedPayload)

@@ -46,15 +46,21 @@ public:
     static std::optional<QString>& selectedDirectChatId(GameClient& client) { return client.m_selectedDirectChatId; }
     static QList<DirectChatConversationModel>& directChats(GameClient& client) { return client.m_directChats; }
     static QList<ChatMessageModel>& chatMessages(GameClient& client) { return client.m_chatMessages; }
-    static QHash<QString, QList<ChatMessageModel>>& chatHistories(GameClient& client)
+    static ChatHistoryStore& chatHistories(GameClient& client) { return client.m_chatHistories; }
+    static void setChatHistories(GameClient& client, const QList<std::pair<QString, QList<ChatMessageModel>>>& histories)
     {
-        return client.m_chatHistories;
+        client.m_chatHistories.clear();
+        for (const auto& [key, messages] : histories)
+            client.m_chatHistories.insert(key, messages);
     }
-    static QSet<QString>& unreadChatKeys(GameClient& client) { return client.m_unreadChatKeys; }
+    static const QSet<QString>& unreadChatKeys(GameClient& client) { return client.m_chatHistories.unreadKeys(); }
     static std::optional<Instant>& locationChatStartedAt(GameClient& client)
     {
         return client.m_locationChatStartedAt;
     }
+
+    static QList<MemberModel>& locationMembers(GameClient& client) { return client.m_locationMembers; }
+    static bool& isJoiningRoom(GameClient& client) { return client.m_isJoiningRoom; }
 
     // The chat history primitives the other handlers build on.
     static QString selectedChatHistoryKey(const GameClient& client) { return client.selectedChatHistoryKey(); }
@@ -149,6 +155,11 @@ public:
     void sendEvent(const QString& type, const Json& payload = Json::object(), const Json& scope = Json::object());
     static QString eventText(const QString& type, const Json& payload, const Json& scope, const QString& eventId,
                              Instant occurredAt);
+
+    // Pushes one event, at `occurredAt` (none: the clock's now), and waits
+    // until the client has handled it: it notifies after every event.
+    bool deliverEvent(GameClient& client, const QString& type, const Json& payload = Json::object(),
+                      const Json& scope = Json::object(), std::optional<Instant> occurredAt = {});
 
     // From now on the server answers every "session.authenticate" with a
     // "session.connected" carrying this payload.

@@ -8,6 +8,7 @@
 #include "core/async/pending.h"
 #include "core/json/json.h"
 #include "core/time/instant.h"
+#include "features/game/application/chat_history_store.h"
 #include "features/game/application/game_client_types.h"
 #include "features/game/data/ability/ability_model.h"
 #include "features/game/data/ability/skill_models.h"
@@ -484,6 +485,7 @@ private:
     void onItemExchangeCancelled(const GameEventModel& event);
 
     // ---- Social (game_client_social.cpp)
+    bool isFriend(const std::optional<QString>& playerId) const;
     std::optional<LinkStoneModel> findLinkStone(const QString& id) const;
     void handleSocialState(const Json& payload);
     void handleLinkStoneCreated(const Json& payload);
@@ -507,9 +509,13 @@ private:
     // ---- Chat (game_client_chat.cpp)
     void handleChatMessage(const GameEventModel& event);
     std::optional<QString> chatHistoryKeyForEvent(ChatChannel channel, const GameEventModel& event) const;
+    // The other players of a direct message: each once, ascending.
+    QStringList directChatOthers(const GameEventModel& event) const;
     std::optional<DirectChatConversationModel> ensureDirectConversation(const GameEventModel& event);
+    // Files the message and, when that gave up conversations, closes the
+    // direct chats whose history went with them.
     void appendChatMessage(const QString& key, const ChatMessageModel& message);
-    void trimChatHistory();
+    bool hasDirectChat(const std::optional<QString>& id) const;
     QString selectedChatHistoryKey() const;
     QString friendChatHistoryKey(const QString& friendPlayerId) const;
     static QString directChatHistoryKey(const DirectChatConversationModel& conversation);
@@ -596,10 +602,9 @@ private:
     std::shared_ptr<NotificationReadStateLoad> m_notificationReadStateLoad;
     std::optional<QString> m_notificationReadStateLoadingPlayerId;
     std::optional<QString> m_notificationReadStatePlayerId;
-    // Each history is replaced whole on change, so the shown list can be
-    // handed out without copying.
-    QHash<QString, QList<ChatMessageModel>> m_chatHistories;
-    QSet<QString> m_unreadChatKeys;
+    // Every conversation's messages and the unread marks; the shown list
+    // shares its history without a copy.
+    ChatHistoryStore m_chatHistories;
     std::optional<QString> m_lastError;
     GameMessageSeverity m_lastErrorSeverity = GameMessageSeverity::error;
     std::int64_t m_lastErrorVersion = 0;

@@ -231,7 +231,6 @@ Pending<void> GameClient::refreshLocationsAfterReconnect()
 void GameClient::clearAllChatHistory()
 {
     m_chatHistories.clear();
-    m_unreadChatKeys.clear();
     m_chatMessages = {};
     m_directChats = {};
     m_selectedDirectChatId.reset();

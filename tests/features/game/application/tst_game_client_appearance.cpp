@@ -177,7 +177,7 @@ void TestGameClientAppearance::appearanceUpdatedNeedsAllFourValues()
     const auto client = connectedClient(fixture);
     QVERIFY(client);
     Probe::chatMessages(*client) = {line(u"m1"_s, u"player-2"_s, true)};
-    Probe::chatHistories(*client) = {{u"location:loc-1"_s, {line(u"m1"_s, u"player-2"_s, true)}}};
+    Probe::setChatHistories(*client, {{u"location:loc-1"_s, {line(u"m1"_s, u"player-2"_s, true)}}});
     QSignalSpy changed(client.get(), &GameClient::changed);
 
     QVERIFY(pushEvent(fixture, *client, u"character.appearance.updated"_s,
@@ -202,9 +202,9 @@ void TestGameClientAppearance::appearanceUpdatedChangesEveryLineOfThatPlayer()
     const auto client = connectedClient(fixture);
     QVERIFY(client);
     Probe::chatMessages(*client) = {line(u"m1"_s, u"player-2"_s, true), line(u"m2"_s, u"player-3"_s, true)};
-    Probe::chatHistories(*client) = {
+    Probe::setChatHistories(*client, {
         {u"location:loc-1"_s, {line(u"m1"_s, u"player-2"_s, true), line(u"m2"_s, u"player-3"_s, true)}},
-        {u"direct:player-2"_s, {line(u"m3"_s, u"player-2"_s, false)}}};
+        {u"direct:player-2"_s, {line(u"m3"_s, u"player-2"_s, false)}}});
     QSignalSpy changed(client.get(), &GameClient::changed);
 
     QVERIFY(pushEvent(fixture, *client, u"character.appearance.updated"_s,
@@ -249,8 +249,8 @@ void TestGameClientAppearance::theOwnLookGoesIntoEveryList()
     Probe::linkStones(*client) = {LinkStoneModel{.id = u"s1"_s, .name = u"石1"_s, .holders = {otherHolder, ownHolder}},
                                   LinkStoneModel{.id = u"s2"_s, .name = u"石2"_s, .holders = {ownHolder}}};
     Probe::chatMessages(*client) = {line(u"m1"_s, u"player-1"_s, true)};
-    Probe::chatHistories(*client) = {{u"location:loc-1"_s, {line(u"m1"_s, u"player-1"_s, true)}},
-                                     {u"link_stone:s1"_s, {line(u"m2"_s, u"player-1"_s, false)}}};
+    Probe::setChatHistories(*client, {{u"location:loc-1"_s, {line(u"m1"_s, u"player-1"_s, true)}},
+                                     {u"link_stone:s1"_s, {line(u"m2"_s, u"player-1"_s, false)}}});
 
     Probe::syncCurrentCharacterAppearanceToLists(*client);
 

@@ -234,7 +234,7 @@ void TestGameClientRoomJoin::aRefusedTravelReturnsToTheOrigin()
                            world::scope(u"location"_s, u"loc-1"_s)));
     const std::optional<Instant> arrival = Probe::locationChatStartedAt(*client);
     QVERIFY(arrival);
-    Probe::chatHistories(*client) = {{u"location:loc-1"_s, {chatLine(u"m-1"_s)}}};
+    Probe::setChatHistories(*client, {{u"location:loc-1"_s, {chatLine(u"m-1"_s)}}});
     Probe::chatMessages(*client) = {chatLine(u"m-1"_s)};
 
     client->selectLocation(world::locationModel(u"loc-2"_s));

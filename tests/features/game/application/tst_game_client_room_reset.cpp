@@ -182,11 +182,11 @@ bool furnish(Room& room)
 
     Probe::chestResultMessage(client) = u"宝箱の結果"_s;
     Probe::collectionResultMessage(client) = u"収集の結果"_s;
-    Probe::chatHistories(client) = {{u"location:loc-1"_s, {chatLine(u"m-loc1"_s)}},
+    Probe::setChatHistories(client, {{u"location:loc-1"_s, {chatLine(u"m-loc1"_s)}},
                                     {u"location:loc-2"_s, {chatLine(u"m-loc2"_s)}},
                                     {u"sublocation:room-1"_s, {chatLine(u"m-room1"_s)}},
                                     {u"sublocation:room-2"_s, {chatLine(u"m-room2"_s)}},
-                                    {u"direct:player-9"_s, {chatLine(u"m-direct"_s)}}};
+                                    {u"direct:player-9"_s, {chatLine(u"m-direct"_s)}}});
     Probe::chatMessages(client) = {chatLine(u"m-room1"_s)};
     Probe::locationChatStartedAt(client) = room.chatStartedAt;
     client.setLastError(u"前の知らせ"_s);

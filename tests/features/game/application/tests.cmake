@@ -19,3 +19,7 @@ ov_add_test(tst_game_client_rooms SOURCES tst_game_client_rooms.cpp world_test_e
   LINKS ov_session_test_support)
 ov_add_test(tst_game_client_room_activities SOURCES tst_game_client_room_activities.cpp world_test_events.h
   LINKS ov_session_test_support)
+ov_add_test(tst_game_client_character SOURCES tst_game_client_character.cpp world_test_events.h
+  character_test_records.h LINKS ov_session_test_support)
+ov_add_test(tst_game_client_battle SOURCES tst_game_client_battle.cpp world_test_events.h character_test_records.h
+  LINKS ov_session_test_support)

@@ -25,3 +25,7 @@ ov_add_test(tst_game_client_appearance SOURCES tst_game_client_appearance.cpp ga
 ov_add_test(tst_game_client_economy SOURCES tst_game_client_economy.cpp game_client_test_items.h LINKS ov_session_test_support)
 ov_add_test(tst_game_client_chat SOURCES tst_game_client_chat.cpp LINKS ov_session_test_support)
 ov_add_test(tst_game_client_social SOURCES tst_game_client_social.cpp LINKS ov_session_test_support)
+ov_add_test(tst_game_client_character SOURCES tst_game_client_character.cpp world_test_events.h
+  character_test_records.h LINKS ov_session_test_support)
+ov_add_test(tst_game_client_battle SOURCES tst_game_client_battle.cpp world_test_events.h character_test_records.h
+  LINKS ov_session_test_support)

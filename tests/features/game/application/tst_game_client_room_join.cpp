@@ -1,3 +1,4 @@
+#include "character_test_records.h"
 #include "support/game_session_fixture.h"
 #include "world_test_events.h"
 
@@ -50,9 +51,32 @@ QList<CommandRow> worldCommands()
     };
 }
 
+// Each call would send once the join is over: a stat point to spend, a
+// second logic set to choose or delete, CP to recover.
+QList<CommandRow> characterCommands()
+{
+    const auto withSets = [](Fixture&, GameClient& c) {
+        CharacterModel& own = *Probe::character(c);
+        own = test::character::withLogicSets(own, {u"l-1"_s, u"l-2"_s});
+        own.availableStatPoints = 1;
+        return true;
+    };
+    return {
+        {u"character.stat.allocate"_s, [](GameClient& c) { c.allocateStatPoint(u"strength"_s); }, withSets},
+        {u"quest.select_title"_s, [](GameClient& c) { c.selectTitle(QString()); }},
+        {u"character.profile.update"_s, [](GameClient& c) { c.updateCharacterComment(u"やあ"_s); }},
+        {u"logic.create"_s, [](GameClient& c) { c.createBattleLogic(); }, withSets},
+        {u"logic.update"_s, [](GameClient& c) { c.updateBattleLogic(test::character::logicSet(u"l-2"_s)); },
+         withSets},
+        {u"logic.select"_s, [](GameClient& c) { c.selectBattleLogic(u"l-2"_s); }, withSets},
+        {u"logic.delete"_s, [](GameClient& c) { c.deleteBattleLogic(u"l-2"_s); }, withSets},
+        {u"ability.use"_s, [](GameClient& c) { c.useNonCombatAbility(test::character::recoveryMagic(), QString()); }},
+    };
+}
+
 QList<CommandRow> allCommands()
 {
-    return worldCommands();
+    return worldCommands() + characterCommands();
 }
 
 // loc-2 as the server describes it once the character has arrived.

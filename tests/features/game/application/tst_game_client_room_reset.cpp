@@ -1,3 +1,4 @@
+#include "character_test_records.h"
 #include "support/game_session_fixture.h"
 #include "world_test_events.h"
 
@@ -146,9 +147,43 @@ QList<ResetRow> worldRows()
     };
 }
 
+// A finished battle of the room with its reward, and a defeat held for its
+// transition (with the CP back, so that travel is not refused).
+QList<ResetRow> battleRows()
+{
+    const auto wonBattle = [](Room& r) {
+        Json won = test::character::battle(u"b-1"_s, u"room-1"_s, u"victory"_s, u"とどめ"_s);
+        return world::deliver(r.fixture, *r.client, u"battle.completed"_s,
+                              Json::object({{"battle", won}, {"reward", Json::object({{"experience", 7}})}}),
+                              world::scope(u"sublocation"_s, u"loc-1"_s, u"room-1"_s));
+    };
+    return {
+        {u"battle"_s,
+         [](Room& r) { return r.client->battle() ? r.client->battle()->battleId + u'/' + r.client->battle()->status
+                                                 : u"null"_s; },
+         {u"null"_s, kKept, u"null"_s, kKept, u"null"_s}, wonBattle},
+        {u"battleReward"_s,
+         [](Room& r) {
+             return r.client->battleReward() ? QString::number(r.client->battleReward()->experience) : u"null"_s;
+         },
+         {u"null"_s, kKept, u"null"_s, kKept, u"null"_s}, wonBattle},
+        {u"lastBattleAction"_s,
+         [](Room& r) { return r.client->lastBattleAction() ? r.client->lastBattleAction()->message : u"null"_s; },
+         {u"null"_s, kKept, u"null"_s, kKept, u"null"_s}, wonBattle},
+        {u"pendingDefeatEvent"_s,
+         [](Room& r) { return r.client->pendingDefeatEvent() ? r.client->pendingDefeatEvent()->type : u"null"_s; },
+         {u"null"_s, u"null"_s, kKept, kKept, kKept},
+         [](Room& r) {
+             const bool defeated = world::deliver(r.fixture, *r.client, u"battle.participant_defeated"_s);
+             Probe::character(*r.client) = r.client->character()->withCurrentCP(10);
+             return defeated && r.client->pendingDefeatEvent();
+         }},
+    };
+}
+
 QList<ResetRow> allRows()
 {
-    return worldRows();
+    return worldRows() + battleRows();
 }
 
 // In room-1 of loc-1 with people in both, a shop and a market, a chest being

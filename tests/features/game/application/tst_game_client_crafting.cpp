@@ -59,6 +59,7 @@ private Q_SLOTS:
     void anUnreadableCompletionEndsTheRequest();
     void failureTexts_data();
     void failureTexts();
+    void anUnreadableFailureLeavesTheRequestToItsTimeOut();
     void craftStateReplacesTheRecipes();
     void itemUsedLearnsInOrder();
     void itemUsedTexts_data();
@@ -356,6 +357,23 @@ void TestGameClientCrafting::failureTexts()
     QCOMPARE(client->lastError(), std::nullopt);
     QVERIFY(!Probe::inventorySyncPending(*client));
     QVERIFY(!Probe::hasCraftResponseTimer(*client));
+}
+
+void TestGameClientCrafting::anUnreadableFailureLeavesTheRequestToItsTimeOut()
+{
+    Fixture fixture;
+    const auto client = connectedClient(fixture);
+    QVERIFY(client);
+    QVERIFY(startCrafting(fixture, *client));
+    QVERIFY(pushEvent(fixture, *client, u"craft.failed"_s, parsedJson(R"({"message":5})")));
+    QCOMPARE(client->lastError(), std::optional(kReadFailure));
+    // Not ended with the waiting text still showing: the time-out ends it.
+    QVERIFY(client->isCrafting());
+    QCOMPARE(client->craftResultVersion(), std::int64_t(0));
+    QVERIFY(Probe::hasCraftResponseTimer(*client));
+    fixture.advance(60s);
+    QVERIFY(!client->isCrafting());
+    QCOMPARE(client->craftResultMessage(), std::optional(kTimedOut));
 }
 
 void TestGameClientCrafting::craftStateReplacesTheRecipes()

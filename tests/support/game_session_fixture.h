@@ -85,7 +85,6 @@ public:
     {
         return client.m_characterOptions;
     }
-    static QList<MemberModel>& locationMembers(GameClient& client) { return client.m_locationMembers; }
     static QList<MemberModel>& subLocationMembers(GameClient& client) { return client.m_subLocationMembers; }
     static QList<LinkStoneModel>& linkStones(GameClient& client) { return client.m_linkStones; }
     static bool hasCraftResponseTimer(const GameClient& client) { return client.m_craftResponseTimer != nullptr; }
@@ -98,7 +97,6 @@ public:
     static std::optional<ShopModel>& shop(GameClient& client) { return client.m_shop; }
     static std::optional<BankStateModel>& bankState(GameClient& client) { return client.m_bankState; }
     static std::optional<TradeSessionModel>& tradeSession(GameClient& client) { return client.m_tradeSession; }
-    static bool& isJoiningRoom(GameClient& client) { return client.m_isJoiningRoom; }
 };
 
 // One game server for a GameClient: REST and wss on one base URL over real

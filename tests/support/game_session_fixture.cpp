@@ -26,12 +26,13 @@ GameSessionFixture::GameSessionFixture()
 
 GameSessionFixture::~GameSessionFixture() = default;
 
-GameClientServices GameSessionFixture::services(WebSocketConnector connector)
+GameClientServices GameSessionFixture::services(WebSocketConnector connector, PreferenceStore* preferences)
 {
     if (!connector)
         connector = platformWebSocketConnector(m_clock, trustingSslConfiguration());
     return GameClientServices{m_clock, std::move(connector), m_http->baseUrl(),
-                              platformHttpClientFactory(m_clock, trustingSslConfiguration()), m_preferences};
+                              platformHttpClientFactory(m_clock, trustingSslConfiguration()),
+                              preferences ? *preferences : m_preferences};
 }
 
 std::unique_ptr<GameClient> GameSessionFixture::makeClient(ClientSetup setup)
@@ -41,7 +42,7 @@ std::unique_ptr<GameClient> GameSessionFixture::makeClient(ClientSetup setup)
         if (onLost)
             onLost();
     };
-    return std::make_unique<GameClient>(std::move(lost), services(std::move(setup.connector)),
+    return std::make_unique<GameClient>(std::move(lost), services(std::move(setup.connector), setup.preferences),
                                         std::move(setup.clientVersion), std::move(setup.session),
                                         std::move(setup.character));
 }

@@ -97,6 +97,17 @@ public:
     static std::optional<ShopModel>& shop(GameClient& client) { return client.m_shop; }
     static std::optional<BankStateModel>& bankState(GameClient& client) { return client.m_bankState; }
     static std::optional<TradeSessionModel>& tradeSession(GameClient& client) { return client.m_tradeSession; }
+
+    // The notice read state as it was loaded or marked.
+    static const QStringList& readAnnouncementIds(const GameClient& client) { return client.m_readAnnouncementIds; }
+    static const OrderedTextMap& readReportMessageIds(const GameClient& client)
+    {
+        return client.m_readReportMessageIds;
+    }
+    static const OrderedTextMap& readContactInquiryMessageIds(const GameClient& client)
+    {
+        return client.m_readContactInquiryMessageIds;
+    }
 };
 
 // One game server for a GameClient: REST and wss on one base URL over real
@@ -114,13 +125,14 @@ public:
 
     // Services on the fixture's clock and store; connections go to the wss
     // server over TLS unless another connector is given.
-    GameClientServices services(WebSocketConnector connector = {});
+    GameClientServices services(WebSocketConnector connector = {}, PreferenceStore* preferences = nullptr);
 
     struct ClientSetup {
         std::optional<AccountSession> session = GameSessionFixture::session();
         std::optional<CharacterModel> character; // none: the session's selected one
         QString clientVersion = QStringLiteral("1.0.0");
         WebSocketConnector connector; // none: real TLS to the fixture's server
+        PreferenceStore* preferences = nullptr; // none: the fixture's store
     };
     // onSessionLost is counted (sessionLostTimes) and then runs `onLost`.
     std::unique_ptr<GameClient> makeClient(ClientSetup setup);

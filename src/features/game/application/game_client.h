@@ -535,9 +535,26 @@ private:
     Pending<void> ensureNotificationReadStateLoaded();
     Pending<void> loadNotificationReadState(const QString& playerId);
     Pending<void> persistNotificationReadState();
+    Pending<void> persistNotificationReadStateAndNotify();
     static OrderedTextMap stringMap(const Json* value);
     static QString latestAdminReportMessageId(const ReportModel& report);
     static QString latestAdminContactInquiryMessageId(const ContactInquiryModel& inquiry);
+    // Where reports and contact inquiries differ; the steps they share are
+    // written once over it.
+    template <typename Ticket>
+    struct TicketInbox;
+    template <typename Ticket>
+    bool hasUnreadTicketMessages() const;
+    template <typename Ticket>
+    Pending<void> loadTickets(bool quiet);
+    template <typename Ticket>
+    Pending<std::optional<Ticket>> createTicket(std::function<Pending<Ticket>(GameApiClient&, const QString&)> create);
+    template <typename Ticket>
+    Pending<std::optional<Ticket>> fetchTicket(const QString& ticketId, bool quiet);
+    template <typename Ticket>
+    Pending<std::optional<Ticket>> replyTicket(const QString& ticketId, const QString& text);
+    template <typename Ticket>
+    Pending<void> markTicketMessagesRead(const Ticket& ticket);
 
     // ---- State, in the order of the field list
     Clock& m_clock;

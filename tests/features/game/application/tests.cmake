@@ -29,3 +29,5 @@ ov_add_test(tst_game_client_character SOURCES tst_game_client_character.cpp worl
   character_test_records.h LINKS ov_session_test_support)
 ov_add_test(tst_game_client_battle SOURCES tst_game_client_battle.cpp world_test_events.h character_test_records.h
   LINKS ov_session_test_support)
+ov_add_test(tst_game_client_read_state SOURCES tst_game_client_read_state.cpp LINKS ov_session_test_support)
+ov_add_test(tst_game_client_tickets SOURCES tst_game_client_tickets.cpp LINKS ov_session_test_support)

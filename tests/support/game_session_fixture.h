@@ -38,7 +38,6 @@ public:
     static std::optional<LocationModel>& location(GameClient& client) { return client.m_location; }
     static std::optional<SubLocationModel>& subLocation(GameClient& client) { return client.m_subLocation; }
     static std::optional<QuestStateModel>& questState(GameClient& client) { return client.m_questState; }
-    static std::optional<ShopModel>& shop(GameClient& client) { return client.m_shop; }
     static std::optional<BazaarModel>& bazaar(GameClient& client) { return client.m_bazaar; }
     static QList<InventoryItemModel>& inventoryItems(GameClient& client) { return client.m_inventoryItems; }
     // Lines the server pushed after a quest step, for one sub-location.
@@ -79,6 +78,33 @@ public:
     static void restoreSelectedChatMessages(GameClient& client) { client.restoreSelectedChatMessages(); }
     static void clearLocationChatHistory(GameClient& client) { client.clearLocationChatHistory(); }
     static void resetLocationChatSession(GameClient& client) { client.resetLocationChatSession(); }
+
+    // Room results that no event sets beside a running wait.
+    static std::optional<QString>& chestResultMessage(GameClient& client) { return client.m_chestResultMessage; }
+    static std::optional<QString>& collectionResultMessage(GameClient& client)
+    {
+        return client.m_collectionResultMessage;
+    }
+
+    // Inventory, crafting and appearance.
+    static std::optional<CharacterCreationOptionsModel>& characterOptions(GameClient& client)
+    {
+        return client.m_characterOptions;
+    }
+    static QList<MemberModel>& locationMembers(GameClient& client) { return client.m_locationMembers; }
+    static QList<MemberModel>& subLocationMembers(GameClient& client) { return client.m_subLocationMembers; }
+    static QList<LinkStoneModel>& linkStones(GameClient& client) { return client.m_linkStones; }
+    static bool hasCraftResponseTimer(const GameClient& client) { return client.m_craftResponseTimer != nullptr; }
+    static void syncCurrentCharacterAppearanceToLists(GameClient& client)
+    {
+        client.syncCurrentCharacterAppearanceToLists();
+    }
+
+    // Shop, bank, bazaar and trade.
+    static std::optional<ShopModel>& shop(GameClient& client) { return client.m_shop; }
+    static std::optional<BankStateModel>& bankState(GameClient& client) { return client.m_bankState; }
+    static std::optional<TradeSessionModel>& tradeSession(GameClient& client) { return client.m_tradeSession; }
+    static bool& isJoiningRoom(GameClient& client) { return client.m_isJoiningRoom; }
 };
 
 // One game server for a GameClient: REST and wss on one base URL over real

@@ -326,6 +326,31 @@ private:
     void onError(const GameEventModel& event);
 
     // ---- World (game_client_world.cpp)
+    // The CP guard that most commands pass first: false while a known
+    // character has less than 1 CP. A command it stops sends nothing, shows
+    // nothing and does not notify.
+    bool passesCPGuard() const;
+    // The room reset table, one function per room change: each resets
+    // exactly the room-bound state of its column, other concerns' included.
+    void resetRoomForTravel(const LocationModel& destination);
+    void resetRoomForAnotherLocation();
+    void resetRoomForSubLocation(SubLocationModel subLocation, std::optional<ShopModel> shop,
+                                 std::optional<BazaarModel> bazaar, QList<MemberModel> members);
+    void resetRoomForLeftSubLocation();
+    void resetRoomForLeftLocation();
+    // Pieces the columns share.
+    void dropBattle(); // the battle, its reward and its last action
+    void dropTrades(); // both trades and the exchange offer
+    void endPointWaits(); // chest and collection waits, and their results
+    // Ends a pending room join after an error: the travel was refused, so
+    // what selectLocation replaced comes back.
+    void abandonRoomJoin();
+    struct TravelOrigin {
+        std::optional<LocationModel> location;
+        QList<MemberModel> locationMembers;
+        std::optional<Instant> locationChatStartedAt;
+    };
+    std::optional<TravelOrigin> m_travelOrigin;
     void handleLocationState(const GameEventModel& event);
     void handleSubLocationState(const Json& payload);
     void handlePresence(const GameEventModel& event);
@@ -394,12 +419,25 @@ private:
     void onCharacterAppearanceUpdated(const GameEventModel& event);
 
     // ---- Inventory (game_client_inventory.cpp)
+    // An inventory as read, before it is applied; an absent part leaves its
+    // field as it is.
+    struct InventoryUpdate {
+        std::optional<std::int64_t> capacity;
+        std::optional<QList<InventoryItemModel>> items; // link stones already left out
+    };
+    // An inventory object or a bare list of items; any other value (null
+    // included) reads as no change. Throws on a value of the wrong kind.
+    static InventoryUpdate readInventoryState(const Json& value);
+    void applyInventoryState(InventoryUpdate update);
     std::optional<QList<ItemQuantityModel>> repairMaterialSelections(const InventoryItemModel& item) const;
+    void sendEquipmentRepair(const QString& commandType, const QString& equipmentId);
     void handleInventoryState(const Json& value);
     void handleItemDeleted(const Json& payload);
     void handleCraftState(const Json& payload);
     void addCraftRecipe(const CraftRecipeModel& recipe);
     void armCraftResponseTimer(std::chrono::milliseconds duration);
+    // Ends the outstanding request with its result text; no toast.
+    void endCraftRequest(const QString& message, bool isError);
     void syncInventoryAfterCraftTimeout();
     // The craft result text (named apart from the craftResultMessage field).
     static QString craftResultMessageFor(const Json& payload, std::int64_t quality);
@@ -416,6 +454,10 @@ private:
     void onCraftFailed(const GameEventModel& event);
 
     // ---- Economy (game_client_economy.cpp)
+    // A bank state is held for the bank counter of the shop at hand.
+    bool isBankOpen() const;
+    // The "character" of an event, when it holds one, replaces the own one.
+    void applyEventCharacter(const Json& payload);
     void transferBankSilver(std::int64_t amount, const QString& commandType);
     void moveBankStorageItem(const InventoryItemModel& item, std::int64_t quantity, const QString& commandType,
                              bool refuseWorn);

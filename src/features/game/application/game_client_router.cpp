@@ -268,7 +268,7 @@ void GameClient::onError(const GameEventModel& event)
     } else {
         setLastError(message);
     }
-    m_isJoiningRoom = false;
+    abandonRoomJoin();
 }
 
 void GameClient::handleServerSessionEnded(const QString& message)

@@ -37,6 +37,18 @@ public:
     static std::optional<CharacterModel>& character(GameClient& client) { return client.m_character; }
     static std::optional<LocationModel>& location(GameClient& client) { return client.m_location; }
     static std::optional<SubLocationModel>& subLocation(GameClient& client) { return client.m_subLocation; }
+    static std::optional<QuestStateModel>& questState(GameClient& client) { return client.m_questState; }
+    static std::optional<BazaarModel>& bazaar(GameClient& client) { return client.m_bazaar; }
+    static QList<InventoryItemModel>& inventoryItems(GameClient& client) { return client.m_inventoryItems; }
+    // Lines the server pushed after a quest step, for one sub-location.
+    static void pushQuestObjectiveDialogue(GameClient& client, const QStringList& lines, const QString& questId,
+                                           const QString& subLocationId)
+    {
+        client.m_questObjectiveDialogue = lines;
+        client.m_questObjectiveDialogueQuestId = questId;
+        client.m_questObjectiveDialogueSubLocationId = subLocationId;
+        ++client.m_questObjectiveDialogueVersion;
+    }
     static ChatChannel& selectedChatChannel(GameClient& client) { return client.m_selectedChatChannel; }
     static std::optional<QString>& selectedFriendPlayerId(GameClient& client)
     {

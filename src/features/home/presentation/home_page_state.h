@@ -31,6 +31,7 @@ namespace test {
 class HomePageStateProbe;
 }
 
+struct AbilityModel;
 class ActionButtonStrip;
 class ClientToast;
 class MenuCard;
@@ -199,6 +200,7 @@ private:
     // ---- Character, quests and settings (home_page_state_character.cpp)
     void maybeReturnToQuestBoardAfterAccept();
     void showSkillsDialog();
+    void showNonCombatAbilityTargetDialog(const AbilityModel& ability);
     void showBattleLogicEditor();
     void showQuestDialog();
     void showStatusDetails();

@@ -1,5 +1,15 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "features/game/application/game_client.h"
+#include "features/home/presentation/character/ability_target_dialog.h"
+#include "features/home/presentation/character/skills_dialog.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 // The character's status, skills and battle logic, the quests and the
 // settings.
 
@@ -7,7 +17,67 @@ namespace ov {
 
 void HomePageState::maybeReturnToQuestBoardAfterAccept() {}
 
-void HomePageState::showSkillsDialog() {}
+void HomePageState::showSkillsDialog()
+{
+    if (!m_client->character())
+        return;
+    const CharacterModel opening = *m_client->character();
+    // The dialog may outlive the page in the canvas; its buttons then do
+    // nothing.
+    const QPointer<HomePageState> self(this);
+    auto dialog = [self, opening] {
+        const GameClient& client = self->client();
+        const QList<MemberModel>& members = client.locationMembers();
+        const bool hasOtherTargets = std::any_of(members.begin(), members.end(), [&opening](const MemberModel& member) {
+            return member.playerId != opening.playerId;
+        });
+        return SkillsDialog(
+            self->kit(), client.character().value_or(opening),
+            [self](const AbilityModel& ability, const std::optional<QString>& target) {
+                return self ? self->client().nonCombatAbilityUseStatus(ability, target)
+                            : NonCombatAbilityUseStatus::unavailable;
+            },
+            hasOtherTargets,
+            [self](const AbilityModel& ability) {
+                if (self && self->isMounted())
+                    self->showNonCombatAbilityTargetDialog(ability);
+            },
+            [self](const AbilityModel& ability) {
+                return self ? self->client().abilityCPCost(ability) : std::max<std::int64_t>(ability.cpCost, 1);
+            });
+    };
+    auto frame = std::make_shared<QPointer<FramedDialog>>();
+    showLiveGameDialog<bool>(
+        [frame, dialog]() -> QWidget* {
+            *frame = dialog().build([frame] { popGameDialog(frame->data()); });
+            return frame->data();
+        },
+        [self, dialog](QWidget* content) {
+            auto* shown = qobject_cast<FramedDialog*>(content);
+            if (self && shown)
+                shown->setContent(dialog().buildContent());
+        });
+}
+
+void HomePageState::showNonCombatAbilityTargetDialog(const AbilityModel& ability)
+{
+    const std::optional<CharacterModel>& character = m_client->character();
+    const CharacterModel* own = character ? &*character : nullptr;
+    const QList<MemberModel> targets = nonCombatAbilityTargets(own, m_client->locationMembers());
+    const QString ownPlayerId = abilityTargetOwnPlayerId(own);
+    auto frame = std::make_shared<QPointer<FramedDialog>>();
+    showGameDialog<QString>([this, ability, targets, ownPlayerId, frame]() -> QWidget* {
+        *frame = buildAbilityTargetDialog(
+            m_kit, ability, targets, ownPlayerId,
+            [frame](const QString& playerId) { popGameDialog(frame->data(), playerId); },
+            [frame] { popGameDialog(frame->data()); });
+        return frame->data();
+    }).then(this, [this, ability](Result<std::optional<QString>> chosen) {
+        if (!chosen.hasValue() || !chosen.get() || !isMounted())
+            return;
+        m_client->useNonCombatAbility(ability, *chosen.get());
+    });
+}
 
 void HomePageState::showBattleLogicEditor() {}
 

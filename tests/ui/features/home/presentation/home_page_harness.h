@@ -48,6 +48,7 @@ public:
         return *of(page).m_connectionRotationController;
     }
     static std::int64_t lastClientMessageVersion(HomePage& page) { return of(page).m_lastClientMessageVersion; }
+    static void showSkillsDialog(HomePage& page) { of(page).showSkillsDialog(); }
 };
 
 // Game pictures for the home page: ids mapped per category to pictures the

@@ -1,2 +1,7 @@
 # The skills dialog, its target choice, the ability texts and the learned tab.
 ov_add_test(tst_ability_texts SOURCES tst_ability_texts.cpp LINKS ov_ui)
+ov_add_test(tst_skills_dialog SOURCES tst_skills_dialog.cpp skills_harness.h LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_skills_dialog ov_test_assets)
+ov_add_test(tst_ability_target_dialog SOURCES tst_ability_target_dialog.cpp skills_harness.h
+  LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_ability_target_dialog ov_test_assets)

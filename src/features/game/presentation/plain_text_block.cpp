@@ -57,6 +57,22 @@ PlainTextBlock::PlainTextBlock(QString text, TextStyle style, std::optional<int>
     setAccessibleName(m_text);
 }
 
+void PlainTextBlock::setLineHeight(std::optional<double> factor)
+{
+    m_lineHeight = factor && *factor > 0 ? factor : std::nullopt;
+    updateGeometry();
+    update();
+}
+
+double PlainTextBlock::lineAdvance() const
+{
+    const QFontMetricsF metrics(font());
+    if (!m_lineHeight)
+        return metrics.lineSpacing();
+    const double pixels = font().pixelSize() > 0 ? font().pixelSize() : font().pointSizeF() * 96.0 / 72.0;
+    return *m_lineHeight * pixels;
+}
+
 QStringList PlainTextBlock::visibleLines(int width) const
 {
     // Line breaks the author typed become the layout's own line separators,
@@ -95,8 +111,7 @@ QStringList PlainTextBlock::visibleLines(int width) const
 
 int PlainTextBlock::heightForWidth(int width) const
 {
-    const double lineHeight = QFontMetricsF(font()).lineSpacing();
-    return int(std::ceil(visibleLines(width).size() * lineHeight));
+    return int(std::ceil(visibleLines(width).size() * lineAdvance()));
 }
 
 QSize PlainTextBlock::sizeHint() const
@@ -111,7 +126,7 @@ QSize PlainTextBlock::sizeHint() const
 
 QSize PlainTextBlock::minimumSizeHint() const
 {
-    return {0, int(std::ceil(QFontMetricsF(font()).lineSpacing()))};
+    return {0, int(std::ceil(lineAdvance()))};
 }
 
 void PlainTextBlock::paintEvent(QPaintEvent*)
@@ -120,10 +135,12 @@ void PlainTextBlock::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.setPen(m_style.color.isValid() ? m_style.color : palette().color(QPalette::WindowText));
     const QFontMetricsF metrics(font());
-    double baseline = metrics.ascent();
+    // Extra line height is shared above and below each line.
+    const double advance = lineAdvance();
+    double baseline = metrics.ascent() + (advance - metrics.lineSpacing()) / 2;
     for (const QString& line : visibleLines(width())) {
         painter.drawText(QPointF(0, baseline), line);
-        baseline += metrics.lineSpacing();
+        baseline += advance;
     }
 }
 

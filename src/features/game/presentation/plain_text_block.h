@@ -27,6 +27,9 @@ public:
                    std::optional<TextOverflow> overflow = std::nullopt, QWidget* parent = nullptr);
 
     const QString& text() const { return m_text; }
+    // Lines `factor` times the font's pixel size apart; none: the font's own
+    // line spacing.
+    void setLineHeight(std::optional<double> factor);
     // The lines as drawn at `width`, ellipsis included.
     QStringList visibleLines(int width) const;
 
@@ -39,10 +42,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    double lineAdvance() const;
     QString m_text;
     TextStyle m_style;
     std::optional<int> m_maxLines;
     TextOverflow m_overflow;
+    std::optional<double> m_lineHeight;
 };
 
 } // namespace ov

@@ -5,3 +5,5 @@ add_dependencies(tst_skills_dialog ov_test_assets)
 ov_add_test(tst_ability_target_dialog SOURCES tst_ability_target_dialog.cpp skills_harness.h
   LINKS ov_ui ov_session_test_support)
 add_dependencies(tst_ability_target_dialog ov_test_assets)
+ov_add_test(tst_learned_tab SOURCES tst_learned_tab.cpp LINKS ov_ui)
+add_dependencies(tst_learned_tab ov_test_assets)

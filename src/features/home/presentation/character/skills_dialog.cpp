@@ -27,7 +27,7 @@ namespace {
 
 const QString kSkillsIcon = u"assets/images/actions/skills.png"_s;
 constexpr double kBodySize = 24;
-constexpr int kCardTextWidth = 200;
+constexpr int kCardTextWidth = 150;
 
 QString cardKindLabel(const AbilityModel& ability)
 {

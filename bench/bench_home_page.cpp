@@ -5,10 +5,20 @@
 // so that reading and routing every frame counts, with the page's 60 frames a
 // second running, for 10 seconds (OV_BENCH_SECONDS to change).
 //
+// The second run stands the character before an NPC with the village's
+// quests and a bag of 300 stacks, so the NPC's window is worked out on every
+// rebuild.
+//
 // Reports CPU per second of animation in percent of one core (goal at most
 // 40), the time of each drawn frame at p50, p95 and max (goal p95 at most
 // 16.7 ms) and the canvas area repainted per event. Fails when an event
 // repaints the whole canvas.
+//
+// Frames are only drawn where the window is shown on a screen: run it under
+// a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24"). A drawn
+// frame is one paint of the view; its time is all the work the UI thread did
+// since the previous drawn frame (events, the page's frame, the paint), so
+// idle time is not counted.
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
@@ -22,16 +32,20 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <utility>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
@@ -42,7 +56,10 @@ constexpr int kEventsPerSecond = 200;
 constexpr int kMembers = 30;
 constexpr int kChatLines = 500;
 constexpr int kBagSize = 30;
+constexpr int kNpcSceneBagSize = 300;
 constexpr qint64 kWarmUpMs = 500;
+constexpr double kCpuGoalPercent = 40;
+constexpr double kFrameGoalMs = 16.7;
 
 double processCpuSeconds()
 {
@@ -51,8 +68,9 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Times every paint of one widget (the view's viewport) and keeps the area
-// it was asked to repaint.
+// Watches one widget (the view's viewport, where the whole window is drawn):
+// each of its paints is a drawn frame, which costs the time the UI thread
+// was busy since the previous one; keeps the area each paint was asked for.
 class PaintMeter final : public QApplication {
 public:
     using QApplication::QApplication;
@@ -60,29 +78,78 @@ public:
     QWidget* watched = nullptr;
     QElapsedTimer clock;
     QList<double> frameMs;
+    QList<double> paintMs;
     double repaintedArea = 0;
     double wholeArea = 0;
     int wholeRepaints = 0;
 
+    void reset()
+    {
+        frameMs.clear();
+        paintMs.clear();
+        repaintedArea = 0;
+        wholeRepaints = 0;
+        m_busyNs = 0;
+        m_paintNs = 0;
+        m_paintedRegion = QRegion();
+        m_painted = false;
+        clock.start();
+    }
+
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (!watched || receiver != watched || event->type() != QEvent::Paint)
+        if (!watched)
             return QApplication::notify(receiver, event);
-        const QRegion region = static_cast<QPaintEvent*>(event)->region();
+        // The view is painted inside the window's update request: the busy
+        // time is summed over outermost dispatches only, and a frame is
+        // counted once the dispatch that painted it is over.
+        const bool outermost = m_depth == 0;
+        const bool paint = receiver == watched && event->type() == QEvent::Paint;
+        if (!outermost && !paint)
+            return QApplication::notify(receiver, event);
+        const QRegion region = paint ? static_cast<QPaintEvent*>(event)->region() : QRegion();
+        ++m_depth;
         QElapsedTimer timer;
         timer.start();
         const bool handled = QApplication::notify(receiver, event);
-        if (clock.isValid() && clock.elapsed() > kWarmUpMs) {
-            frameMs.append(double(timer.nsecsElapsed()) / 1e6);
-            double area = 0;
-            for (const QRect& rect : region)
-                area += double(rect.width()) * rect.height();
-            repaintedArea += area;
-            if (area >= wholeArea * 0.98)
-                ++wholeRepaints;
+        const qint64 spent = timer.nsecsElapsed();
+        --m_depth;
+        if (paint) {
+            m_paintedRegion += region;
+            m_paintNs += spent;
+            m_painted = true;
+        }
+        if (outermost) {
+            m_busyNs += spent;
+            if (std::exchange(m_painted, false))
+                countFrame();
         }
         return handled;
     }
+
+private:
+    void countFrame()
+    {
+        const qint64 busyNs = std::exchange(m_busyNs, 0);
+        const qint64 paintNs = std::exchange(m_paintNs, 0);
+        const QRegion region = std::exchange(m_paintedRegion, QRegion());
+        if (!clock.isValid() || clock.elapsed() <= kWarmUpMs)
+            return;
+        frameMs.append(double(busyNs) / 1e6);
+        paintMs.append(double(paintNs) / 1e6);
+        double area = 0;
+        for (const QRect& rect : region)
+            area += double(rect.width()) * rect.height();
+        repaintedArea += area;
+        if (area >= wholeArea * 0.98)
+            ++wholeRepaints;
+    }
+
+    int m_depth = 0;
+    qint64 m_busyNs = 0;
+    qint64 m_paintNs = 0;
+    QRegion m_paintedRegion;
+    bool m_painted = false;
 };
 
 // Until the chat pane exists: one painted list of the location's lines, the
@@ -155,21 +222,54 @@ Json chatLine(int index, Instant at)
     return object;
 }
 
-Json fullBag()
+Json fullBag(int stacks)
 {
     Json items = Json::array();
-    for (int i = 0; i < kBagSize; ++i) {
+    for (int i = 0; i < stacks; ++i) {
         Json item = Json::object();
         item["instance_id"] = json::toJsonText(u"item-"_s + QString::number(i));
-        item["item_id"] = "traveler-ration";
+        // Kinds repeat, as in a bag of many stacks of a few goods.
+        item["item_id"] = json::toJsonText(u"goods-"_s + QString::number(i % 40));
         item["name"] = "旅人の保存食";
         item["quantity"] = 5;
         items.push_back(item);
     }
     Json payload = Json::object();
     payload["items"] = items;
-    payload["capacity"] = kBagSize;
+    payload["capacity"] = stacks;
     return payload;
+}
+
+// The village of the quest tests: its quest state, and the square with its
+// elder.
+bool standBeforeTheElder(GameClient& client)
+{
+    QFile file(QStringLiteral(OV_QUEST_FIXTURES "/village.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const Json root = json::parse(QByteArrayView(file.readAll()));
+    test::GameClientProbe::questState(client) = QuestStateModel::fromJson(root.at("quest_state"));
+    SubLocationModel square;
+    square.id = u"village-square"_s;
+    square.locationId = u"loc-1"_s;
+    square.name = u"村の広場"_s;
+    square.activityType = u"dialogue"_s;
+    square.npc = NPCModel::fromJson(root.at("npcs").at("elder"));
+    square.npc->name = u"長老"_s;
+    test::GameClientProbe::subLocation(client) = square;
+    Q_EMIT client.changed();
+    return true;
+}
+
+void printAgainstGoals(const char* run, double cpuPercent, double p95, int frames, double areaPerEvent,
+                       int wholeRepaints)
+{
+    std::printf("%s: CPU %.1f %% of one core (goal <= %.0f: %s); frame p95 %.2f ms over %d drawn frames "
+                "(goal <= %.1f: %s); %.0f canvas px repainted per event, %d whole-canvas repaints\n",
+                run, cpuPercent, kCpuGoalPercent, cpuPercent <= kCpuGoalPercent ? "met" : "MISSED", p95, frames,
+                kFrameGoalMs, frames == 0 ? "not measured, no drawn frames" : p95 <= kFrameGoalMs ? "met" : "MISSED",
+                areaPerEvent, wholeRepaints);
+    std::fflush(stdout);
 }
 
 bool waitFor(const std::function<bool()>& done, int ms = 10'000)
@@ -193,6 +293,7 @@ double percentile(QList<double> values, double p)
 void BM_HomePageUnderRoomEvents(benchmark::State& state)
 {
     auto* meter = static_cast<PaintMeter*>(qApp);
+    const bool npcScene = state.range(0) != 0;
     const int seconds = qEnvironmentVariableIsSet("OV_BENCH_SECONDS") ? qEnvironmentVariableIntValue("OV_BENCH_SECONDS")
                                                                        : 10;
     for (auto _ : state) {
@@ -225,7 +326,7 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
         Json presence = Json::object();
         presence["members"] = members;
         send(u"presence.updated"_s, presence);
-        send(u"inventory.state"_s, fullBag());
+        send(u"inventory.state"_s, fullBag(npcScene ? kNpcSceneBagSize : kBagSize));
         const Instant start = Instant::now();
         for (int i = 0; i < kChatLines; ++i)
             send(u"chat.message"_s, chatLine(i, start));
@@ -250,14 +351,23 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
         if (QWidget* slot = page->findChild<QWidget*>(u"chat-pane-outer-padding"_s))
             slot->layout()->addWidget(new PaintedChatList(client));
         window.show();
+        // The first expose repaints everything; it is not an event's doing.
+        waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
         QCoreApplication::processEvents();
+        if (npcScene) {
+            if (!standBeforeTheElder(client)) {
+                state.SkipWithError("the village's quests could not be read");
+                return;
+            }
+            if (!waitFor([&] { return page->findChild<QWidget*>(u"npc-message-window"_s) != nullptr; })) {
+                state.SkipWithError("the NPC's window was not shown");
+                return;
+            }
+        }
 
         meter->watched = view->viewport();
         meter->wholeArea = double(view->viewport()->width()) * view->viewport()->height();
-        meter->frameMs.clear();
-        meter->repaintedArea = 0;
-        meter->wholeRepaints = 0;
-        meter->clock.start();
+        meter->reset();
 
         int sent = 0;
         int next = 0;
@@ -300,12 +410,16 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
         state.counters["frame_ms_p50"] = percentile(meter->frameMs, 0.50);
         state.counters["frame_ms_p95"] = percentile(meter->frameMs, 0.95);
         state.counters["frame_ms_max"] = percentile(meter->frameMs, 1.0);
+        state.counters["paint_ms_p95"] = percentile(meter->paintMs, 0.95);
         state.counters["frames_drawn"] = double(meter->frameMs.size());
         state.counters["events_sent"] = sent;
         state.counters["canvas_px_repainted_per_event"] =
             sent > 0 ? meter->repaintedArea / (scale * scale) / double(sent) : 0;
         state.counters["whole_canvas_repaints"] = meter->wholeRepaints;
         state.SetIterationTime(elapsed);
+        printAgainstGoals(npcScene ? "NPC scene" : "room", 100.0 * cpu / elapsed, percentile(meter->frameMs, 0.95),
+                          int(meter->frameMs.size()),
+                          sent > 0 ? meter->repaintedArea / (scale * scale) / double(sent) : 0, meter->wholeRepaints);
         if (meter->wholeRepaints > 0) {
             state.SkipWithError("an event repainted the whole canvas");
             qApp->setProperty("ovBenchFailed", true);
@@ -315,13 +429,20 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_HomePageUnderRoomEvents)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_HomePageUnderRoomEvents)
+    ->ArgName("npc_scene")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    // Offscreen draws no frames; a display (a virtual one will do) does.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PaintMeter application(argc, argv);
     applyAppTheme(application);

@@ -1,6 +1,8 @@
 #include "features/home/presentation/home_page_state.h"
 
 #include "features/game/application/game_client.h"
+#include "features/game/presentation/haptics.h"
+#include "features/home/presentation/quest/npc_quest_scene.h"
 
 #include <QWidget>
 
@@ -92,6 +94,18 @@ void HomePageState::setUp(const HomePageFields& fields)
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
     m_messageNotificationTimer =
         m_services.clock.callEvery(kMessageNotificationInterval, [this] { refreshMessageNotifications(); });
+
+    NpcSceneHost host;
+    host.page = m_page;
+    host.isShown = [this] { return isMounted(); };
+    host.rebuild = [this] { scheduleRebuild(); };
+    host.strongHaptic = [] { emitStrongHaptic(); };
+    host.sceneMessageKeyChanged = [this] { m_resourceEntrySubLocationId.reset(); };
+    host.showLiveDialog = [this](const std::function<QWidget*()>& builder, std::function<void(QWidget*)> refresh) {
+        showLiveGameDialog<bool>(builder, std::move(refresh));
+    };
+    m_npcQuestScene = std::make_unique<NpcQuestScene>(*m_client, m_kit, m_npcSceneMemory, std::move(host),
+                                                      QuestCommands::of(*m_client));
 
     // 14 and 15.
     syncBattleMusicPresentation();

@@ -11,6 +11,7 @@
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/quest/npc_scene_memory.h"
 #include "features/home/presentation/text_editing_controller.h"
 
 #include <QColor>
@@ -35,7 +36,9 @@ struct AbilityModel;
 class ActionButtonStrip;
 class ClientToast;
 class MenuCard;
+class MessageWindow;
 class ModalLayer;
+class NpcQuestScene;
 class SceneContent;
 class StatusWindow;
 
@@ -142,6 +145,7 @@ private:
     QWidget* buildNpcVisual();
     QWidget* buildCharacterVisual();
     void refreshFigures();
+    void refreshNpcMessageWindow();
     // Fills the status window's battle line (the battle clock and the like).
     void refreshBattleContextInfo(QWidget* slot, const BattleModel& battle,
                                   const std::optional<QString>& logicSetName);
@@ -247,7 +251,6 @@ private:
     // ---- Scene, battle and travel
     std::unique_ptr<AnimationController> m_sceneTransitionController;
     QString m_lastSceneTransitionKey;
-    std::optional<QString> m_sceneMessageKey;
     std::unique_ptr<AnimationController> m_battleFlashController;
     std::unique_ptr<AnimationController> m_battleActionEffectController;
     std::unique_ptr<AnimationController> m_battleMonsterShakeController;
@@ -288,13 +291,10 @@ private:
     std::optional<QString> m_resourceEntrySubLocationId;
     bool m_resourceEntryDialogOpen = false;
 
-    // ---- NPC dialogue and quests
-    int m_npcMessageIndex = 0;
-    QSet<QString> m_handledQuestOfferIds;
-    std::optional<QString> m_lastQuestResponseSubLocationId;
-    std::optional<QString> m_lastQuestResponseQuestId;
-    std::optional<QString> m_lastQuestResponseLine;
-    std::optional<QString> m_pendingQuestBoardQuestId;
+    // ---- NPC dialogue and quests: the memory (with the scene message key)
+    // and the operations on it, made at set-up.
+    NpcSceneMemory m_npcSceneMemory;
+    std::unique_ptr<NpcQuestScene> m_npcQuestScene;
 
     // ---- Items and economy
     std::int64_t m_lastBazaarProceedsVersion = 0;
@@ -319,6 +319,8 @@ private:
     QPointer<ActionButtonStrip> m_actionBar;
     QString m_shownNpcFigure;       // what the NPC figure was built from
     QString m_shownCharacterFigure; // the same for the character's
+    QPointer<MessageWindow> m_npcMessageWindow;
+    QString m_shownNpcMessageWindow; // what the NPC window shows
 };
 
 } // namespace ov

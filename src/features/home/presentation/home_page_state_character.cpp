@@ -5,6 +5,7 @@
 #include "features/home/presentation/character/skills_dialog.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/quest/npc_quest_scene.h"
 
 #include <algorithm>
 
@@ -15,7 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace ov {
 
-void HomePageState::maybeReturnToQuestBoardAfterAccept() {}
+void HomePageState::maybeReturnToQuestBoardAfterAccept()
+{
+    m_npcQuestScene->maybeReturnToQuestBoardAfterAccept();
+}
 
 void HomePageState::showSkillsDialog()
 {
@@ -81,7 +85,10 @@ void HomePageState::showNonCombatAbilityTargetDialog(const AbilityModel& ability
 
 void HomePageState::showBattleLogicEditor() {}
 
-void HomePageState::showQuestDialog() {}
+void HomePageState::showQuestDialog()
+{
+    m_npcQuestScene->showQuestDialog();
+}
 
 void HomePageState::showStatusDetails() {}
 

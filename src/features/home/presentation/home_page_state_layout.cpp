@@ -170,6 +170,7 @@ void HomePageState::refreshSceneContent()
     refreshStatusPanel();
     refreshMenus();
     refreshFigures();
+    refreshNpcMessageWindow();
 }
 
 void HomePageState::buildSceneTransitionOverlay()

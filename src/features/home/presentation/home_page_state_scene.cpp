@@ -1,6 +1,7 @@
 #include "features/home/presentation/home_page_state.h"
 
 #include "features/game/application/game_client.h"
+#include "features/home/presentation/quest/npc_quest_scene.h"
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +64,9 @@ bool HomePageState::isCPDepleted() const
 
 void HomePageState::syncSceneTransition() {}
 
-void HomePageState::syncSceneMessageState() {}
+void HomePageState::syncSceneMessageState()
+{
+    m_npcQuestScene->syncSceneMessageState();
+}
 
 } // namespace ov

@@ -6,7 +6,9 @@
 #include "features/home/presentation/action_button_strip.h"
 #include "features/home/presentation/character_status_view.h"
 #include "features/home/presentation/kit/action_image_button.h"
+#include "features/home/presentation/kit/message_window.h"
 #include "features/home/presentation/menu_card.h"
+#include "features/home/presentation/quest/npc_quest_scene.h"
 #include "features/home/presentation/scene_content_stand_in.h"
 #include "features/home/presentation/scene_figure.h"
 #include "features/home/presentation/status_window.h"
@@ -142,6 +144,40 @@ QWidget* HomePageState::buildCharacterVisual()
     auto* image = new CharacterImageView(character->characterImageId, m_kit.images);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     return figureBox(u"location-character-visual"_s, image);
+}
+
+void HomePageState::refreshNpcMessageWindow()
+{
+    if (!m_sceneContent)
+        return;
+    ScenePane* pane = m_sceneContent->scenePane();
+    std::optional<MessageWindowOptions> options;
+    if (isNpcScene())
+        options = m_npcQuestScene->npcMessageWindowOptions();
+    if (!options) {
+        m_shownNpcMessageWindow.clear();
+        pane->setNpcMessageWindow(nullptr, false);
+        return;
+    }
+    QStringList shown{options->speakerName.value_or(QString()), options->key, options->tapKey, options->listKey,
+                      options->showNextIndicator ? u"next"_s : QString(), options->onTap ? u"tap"_s : QString()};
+    shown += options->lines;
+    for (const QWidget* action : std::as_const(options->actions))
+        shown += action->objectName() + (action->isEnabled() ? u"+"_s : u"-"_s);
+    const QString signature = shown.join(QChar(0));
+    if (m_npcMessageWindow && signature == m_shownNpcMessageWindow) {
+        // It looks the same: kept, but its click acts on this build.
+        qDeleteAll(options->actions);
+        m_npcMessageWindow->setTapAction(std::move(options->onTap));
+        return;
+    }
+    m_shownNpcMessageWindow = signature;
+    const bool withButtons = !options->actions.isEmpty();
+    if (m_npcMessageWindow)
+        m_npcMessageWindow->setOptions(std::move(*options));
+    else
+        m_npcMessageWindow = new MessageWindow(m_kit, std::move(*options));
+    pane->setNpcMessageWindow(m_npcMessageWindow, withButtons);
 }
 
 void HomePageState::refreshFigures()

@@ -2,6 +2,7 @@
 
 #include "features/game/presentation/fitted_image.h"
 #include "features/home/presentation/kit/kit_sizing.h"
+#include "features/home/presentation/quest/npc_quest_scene.h"
 #include "features/home/presentation/scene_figure.h"
 
 #include <QLinearGradient>
@@ -96,6 +97,22 @@ void ScenePane::setNpcFigure(QWidget* figure)
     placeChildren();
 }
 
+void ScenePane::setNpcMessageWindow(QWidget* window, bool withButtons)
+{
+    if (window == m_npcMessageWindow && withButtons == m_npcMessageWindowButtons)
+        return;
+    if (window != m_npcMessageWindow) {
+        delete m_npcMessageWindow.data();
+        m_npcMessageWindow = window;
+        if (window) {
+            window->setParent(this);
+            window->show();
+        }
+    }
+    m_npcMessageWindowButtons = withButtons;
+    placeChildren();
+}
+
 void ScenePane::setFlags(const ScenePaneFlags& flags)
 {
     if (flags == m_flags)
@@ -131,15 +148,18 @@ void ScenePane::placeChildren()
         const int cardHeight = preferredSize(m_quickActionsCard).height();
         m_quickActionsCard->setGeometry(left, y + kColumnGap, kQuickActionsWidth, cardHeight);
     }
+    if (m_npcMessageWindow)
+        m_npcMessageWindow->setGeometry(npcMessageWindowRect(size(), m_npcMessageWindowButtons));
     if (m_bottomMenuCard) {
         m_bottomMenuCard->setVisible(m_flags.showMenus);
         const int menuWidth = std::max(0, w - 11 - 5);
         const int menuHeight = heightAtWidth(m_bottomMenuCard, menuWidth);
         m_bottomMenuCard->setGeometry(11, h - 6 - menuHeight, menuWidth, menuHeight);
     }
-    // Bottom to top: the figures, the top column, the bottom menu.
+    // Bottom to top: the figures, the top column, the NPC's window, the
+    // bottom menu.
     for (QWidget* layer : {m_characterFigure.data(), m_npcFigure.data(), m_statusWindow.data(),
-                           m_quickActionsCard.data(), m_bottomMenuCard.data()}) {
+                           m_quickActionsCard.data(), m_npcMessageWindow.data(), m_bottomMenuCard.data()}) {
         if (layer)
             layer->raise();
     }

@@ -36,7 +36,8 @@ struct ScenePaneFlags {
 };
 
 // The scene pane ("battle-scene-pane"): the figures, the status window with
-// the quick actions below it at the top, the bottom menu at the bottom.
+// the quick actions below it at the top, the NPC's message window, the
+// bottom menu at the bottom.
 class ScenePane final : public SelfPlacingWidget {
     Q_OBJECT
 
@@ -47,8 +48,12 @@ public:
     // The figures; a new one replaces (and deletes) the old; none hides it.
     void setCharacterFigure(QWidget* figure);
     void setNpcFigure(QWidget* figure);
+    // The NPC's message window, taller by its button strip `withButtons`;
+    // none removes (and deletes) the one shown.
+    void setNpcMessageWindow(QWidget* window, bool withButtons);
     QWidget* characterFigure() const { return m_characterFigure; }
     QWidget* npcFigure() const { return m_npcFigure; }
+    QWidget* npcMessageWindow() const { return m_npcMessageWindow; }
     void setFlags(const ScenePaneFlags& flags);
 
 protected:
@@ -60,6 +65,8 @@ private:
     QPointer<QWidget> m_bottomMenuCard;
     QPointer<QWidget> m_characterFigure;
     QPointer<QWidget> m_npcFigure;
+    QPointer<QWidget> m_npcMessageWindow;
+    bool m_npcMessageWindowButtons = false;
     ScenePaneFlags m_flags;
 };
 

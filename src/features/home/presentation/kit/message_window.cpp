@@ -200,6 +200,13 @@ void MessageWindow::setOptions(MessageWindowOptions options)
         scheduleScrollToEnd();
 }
 
+void MessageWindow::setTapAction(std::function<void()> onTap)
+{
+    m_options.onTap = std::move(onTap);
+    static_cast<TapArea*>(m_tapArea)->onTap = m_options.onTap;
+    m_tapArea->setCursor(m_options.onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
 void MessageWindow::build()
 {
     setObjectName(m_options.key);

@@ -52,6 +52,8 @@ public:
     // New fields; the lines scroll to the end when they differ from the old
     // ones element by element.
     void setOptions(MessageWindowOptions options);
+    // Only the click's action, for a build that shows the same as the last.
+    void setTapAction(std::function<void()> onTap);
 
     const MessageWindowOptions& options() const { return m_options; }
     QScrollArea* list() const { return m_list; }

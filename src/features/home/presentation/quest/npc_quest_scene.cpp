@@ -29,13 +29,6 @@ const QString kCharacterName = u"{{character_name}}"_s;
 // Stands for "no sub-location" in the scene message key; no id looks like it.
 const QString kNoSubLocation = u"\u0000none"_s;
 
-// Keeps a dialog in step with the client: `refresh` runs on every change
-// while the dialog lives.
-void followClient(GameClient& client, QWidget* dialog, std::function<void()> refresh)
-{
-    QObject::connect(&client, &GameClient::changed, dialog, std::move(refresh));
-}
-
 } // namespace
 
 bool isStoreScene(const GameClient& client)
@@ -72,10 +65,10 @@ struct NpcQuestScene::WindowBuild {
     QStringList lines;
 };
 
-NpcQuestScene::NpcQuestScene(GameClient& client, const KitServices& kit, NpcSceneHost host, QuestCommands commands,
-                             StoreOpeners openers, QObject* parent)
+NpcQuestScene::NpcQuestScene(GameClient& client, const KitServices& kit, NpcSceneMemory& memory, NpcSceneHost host,
+                             QuestCommands commands, StoreOpeners openers, QObject* parent)
     : QObject(parent), m_client(client), m_kit(kit), m_host(std::move(host)), m_commands(std::move(commands)),
-      m_openers(std::move(openers))
+      m_openers(std::move(openers)), m_memory(memory)
 {
 }
 
@@ -85,7 +78,7 @@ NpcQuestDialogue NpcQuestScene::dialogue() const
     input.questState = m_client.questState() ? &*m_client.questState() : nullptr;
     input.bag = inventoryItemsForDisplay(m_client.inventoryItems(),
                                          m_client.character() ? &*m_client.character() : nullptr);
-    input.handledQuestOfferIds = m_handledQuestOfferIds;
+    input.handledQuestOfferIds = m_memory.handledQuestOfferIds;
     input.questObjectiveDialogue = m_client.questObjectiveDialogue();
     input.questObjectiveDialogueQuestId = m_client.questObjectiveDialogueQuestId();
     input.questObjectiveDialogueSubLocationId = m_client.questObjectiveDialogueSubLocationId();
@@ -107,8 +100,9 @@ void NpcQuestScene::deferWhileShown(std::function<void()> open)
 {
     if (!m_host.page)
         return;
-    QTimer::singleShot(0, m_host.page, [this, open = std::move(open)] {
-        if (isShown())
+    // The page's state may end (and free this scene) before the timer runs.
+    QTimer::singleShot(0, m_host.page, [self = QPointer(this), open = std::move(open)] {
+        if (self && self->isShown())
             open();
     });
 }
@@ -144,19 +138,19 @@ std::optional<MessageWindowOptions> NpcQuestScene::npcMessageWindowOptions()
                                   m_client.questObjectiveDialogueSubLocationId() == here;
     if (const QuestDefinitionModel* inProgress = talk.inProgressQuestDialogueForNpc(npc, here))
         build.inProgressId = inProgress->id;
-    const bool respondedHere = m_lastQuestResponseSubLocationId == here;
+    const bool respondedHere = m_memory.lastQuestResponseSubLocationId == here;
     bool respondedQuestDone = false;
-    if (m_lastQuestResponseQuestId && m_client.questState())
-        respondedQuestDone = isQuestDone(talk.rules().progressFor(*m_lastQuestResponseQuestId));
+    if (m_memory.lastQuestResponseQuestId && m_client.questState())
+        respondedQuestDone = isQuestDone(talk.rules().progressFor(*m_memory.lastQuestResponseQuestId));
 
     build.lines = talk.dialogueForNpc(npc, here);
     QStringList shown = build.lines;
     if (respondedHere && !build.objectiveDialogueHere) {
         shown.clear();
-        if (m_lastQuestResponseLine)
-            shown.append(*m_lastQuestResponseLine);
+        if (m_memory.lastQuestResponseLine)
+            shown.append(*m_memory.lastQuestResponseLine);
     }
-    const int index = shown.isEmpty() ? 0 : std::min<int>(m_npcMessageIndex, int(shown.size()) - 1);
+    const int index = shown.isEmpty() ? 0 : std::min<int>(m_memory.npcMessageIndex, int(shown.size()) - 1);
 
     bool canTalk = false;
     if (!npc.menu.isEmpty()) {
@@ -252,19 +246,19 @@ void NpcQuestScene::handleMessageWindowTap(const WindowBuild& build)
     if ((build.moreLines || build.objectiveDialogueHere || build.interaction) && m_host.strongHaptic)
         m_host.strongHaptic();
     if (build.moreLines) {
-        ++m_npcMessageIndex;
+        ++m_memory.npcMessageIndex;
         rebuild();
         return;
     }
     if (build.objectiveDialogueHere) {
         const QStringList& pushed = m_client.questObjectiveDialogue();
-        m_lastQuestResponseSubLocationId = build.here;
-        m_lastQuestResponseLine = pushed.isEmpty() ? std::nullopt : std::optional<QString>(pushed.back());
+        m_memory.lastQuestResponseSubLocationId = build.here;
+        m_memory.lastQuestResponseLine = pushed.isEmpty() ? std::nullopt : std::optional<QString>(pushed.back());
         if (!m_client.questObjectiveDialogueQuestId().isEmpty())
-            m_lastQuestResponseQuestId = m_client.questObjectiveDialogueQuestId();
+            m_memory.lastQuestResponseQuestId = m_client.questObjectiveDialogueQuestId();
         if (m_commands.clearQuestObjectiveDialogue)
             m_commands.clearQuestObjectiveDialogue();
-        m_npcMessageIndex = 0;
+        m_memory.npcMessageIndex = 0;
         maybeReturnToQuestBoardAfterAccept();
         rebuild();
         return;
@@ -283,9 +277,10 @@ void NpcQuestScene::handleMessageWindowTap(const WindowBuild& build)
         return;
     }
     if (build.inProgressId) {
-        m_lastQuestResponseSubLocationId = build.here;
-        m_lastQuestResponseQuestId = *build.inProgressId;
-        m_lastQuestResponseLine = build.lines.isEmpty() ? std::nullopt : std::optional<QString>(build.lines.back());
+        m_memory.lastQuestResponseSubLocationId = build.here;
+        m_memory.lastQuestResponseQuestId = *build.inProgressId;
+        m_memory.lastQuestResponseLine =
+            build.lines.isEmpty() ? std::nullopt : std::optional<QString>(build.lines.back());
         rebuild();
         return;
     }
@@ -300,23 +295,23 @@ void NpcQuestScene::syncSceneMessageState()
     const std::optional<SubLocationModel>& sub = m_client.subLocation();
     const std::optional<QString> subLocationId = sub ? std::optional<QString>(sub->id) : std::nullopt;
     const NPCModel* npc = sub && sub->npc ? &*sub->npc : nullptr;
-    if (m_pendingQuestBoardQuestId && !isTownGuideRoom(subLocationId.value_or(QString())))
-        m_pendingQuestBoardQuestId.reset();
-    if (m_lastQuestResponseSubLocationId && m_lastQuestResponseSubLocationId != subLocationId) {
-        m_lastQuestResponseSubLocationId.reset();
-        m_lastQuestResponseQuestId.reset();
-        m_lastQuestResponseLine.reset();
+    if (m_memory.pendingQuestBoardQuestId && !isTownGuideRoom(subLocationId.value_or(QString())))
+        m_memory.pendingQuestBoardQuestId.reset();
+    if (m_memory.lastQuestResponseSubLocationId && m_memory.lastQuestResponseSubLocationId != subLocationId) {
+        m_memory.lastQuestResponseSubLocationId.reset();
+        m_memory.lastQuestResponseQuestId.reset();
+        m_memory.lastQuestResponseLine.reset();
     }
     if (!m_client.questObjectiveDialogue().isEmpty())
-        m_lastQuestResponseLine.reset();
+        m_memory.lastQuestResponseLine.reset();
     const QString key = subLocationId.value_or(kNoSubLocation) + u"|"_s +
                         dialogue().questDialoguePhaseKeyForNpc(npc, subLocationId.value_or(QString())) + u"|"_s +
                         QString::number(m_client.questObjectiveDialogueVersion());
-    if (key == m_sceneMessageKey)
+    if (key == m_memory.sceneMessageKey)
         return;
-    m_sceneMessageKey = key;
-    m_npcMessageIndex = 0;
-    m_handledQuestOfferIds.clear();
+    m_memory.sceneMessageKey = key;
+    m_memory.npcMessageIndex = 0;
+    m_memory.handledQuestOfferIds.clear();
     if (m_host.sceneMessageKeyChanged)
         m_host.sceneMessageKeyChanged();
 }
@@ -389,35 +384,35 @@ void NpcQuestScene::showQuestBoardDialog(const NPCModel& npc, const QString& sub
 void NpcQuestScene::showQuestOfferDialog(const QuestDefinitionModel& quest, bool accepted)
 {
     deferWhileShown([this, quest, accepted] {
-        showGameDialog<bool>(m_host.page, [this, quest, accepted]() -> QWidget* {
-            // Shared by the builds below: the frame they belong to.
-            auto frame = std::make_shared<QPointer<FramedDialog>>();
-            auto view = [this, quest, accepted, frame] {
-                const std::optional<QuestStateModel>& state = m_client.questState();
-                std::optional<QuestDefinitionModel> current = state ? state->definitionFor(quest.id) : std::nullopt;
-                QuestOfferView offer;
-                offer.quest = current.value_or(quest);
-                offer.messages = questOfferMessages(offer.quest);
-                offer.accepted = accepted;
-                offer.completable = dialogue().rules().isQuestCompletable(offer.quest);
-                const QuestDefinitionModel shown = offer.quest;
-                // Each button closes the dialog before its command goes out.
-                offer.onResolve = [this, frame, shown] {
-                    popGameDialog(frame->data());
-                    if (m_commands.completeQuest)
-                        m_commands.completeQuest(shown);
-                };
-                offer.onAccept = [this, frame, shown] {
-                    popGameDialog(frame->data());
-                    handleQuestOffer(shown, true);
-                };
-                offer.onDecline = [this, frame, shown] {
-                    popGameDialog(frame->data());
-                    handleQuestOffer(shown, false);
-                };
-                offer.onClose = [frame] { popGameDialog(frame->data()); };
-                return offer;
+        // Shared by the builds below: the frame they belong to.
+        auto frame = std::make_shared<QPointer<FramedDialog>>();
+        auto view = [this, quest, accepted, frame] {
+            const std::optional<QuestStateModel>& state = m_client.questState();
+            std::optional<QuestDefinitionModel> current = state ? state->definitionFor(quest.id) : std::nullopt;
+            QuestOfferView offer;
+            offer.quest = current.value_or(quest);
+            offer.messages = questOfferMessages(offer.quest);
+            offer.accepted = accepted;
+            offer.completable = dialogue().rules().isQuestCompletable(offer.quest);
+            const QuestDefinitionModel shown = offer.quest;
+            // Each button closes the dialog before its command goes out.
+            offer.onResolve = [this, frame, shown] {
+                popGameDialog(frame->data());
+                if (m_commands.completeQuest)
+                    m_commands.completeQuest(shown);
             };
+            offer.onAccept = [this, frame, shown] {
+                popGameDialog(frame->data());
+                handleQuestOffer(shown, true);
+            };
+            offer.onDecline = [this, frame, shown] {
+                popGameDialog(frame->data());
+                handleQuestOffer(shown, false);
+            };
+            offer.onClose = [frame] { popGameDialog(frame->data()); };
+            return offer;
+        };
+        auto build = [this, frame, view]() -> QWidget* {
             const QuestOfferView first = view();
             FramedDialogOptions options;
             options.actionSpacing = 10;
@@ -425,15 +420,17 @@ void NpcQuestScene::showQuestOfferDialog(const QuestDefinitionModel& quest, bool
             options.scrollable = true;
             *frame = new FramedDialog(m_kit, new DialogHeading(m_kit, u"クエスト"_s, kQuestIcon, Qt::AlignVCenter),
                                       buildQuestOfferContent(first), buildQuestOfferActions(m_kit, first), options);
-            followClient(m_client, frame->data(), [self = QPointer(this), frame, view] {
-                if (!self || !*frame)
-                    return;
-                const QuestOfferView next = view();
-                (*frame)->setContent(buildQuestOfferContent(next));
-                (*frame)->setActions(buildQuestOfferActions(self->m_kit, next));
-            });
             return frame->data();
-        });
+        };
+        auto refresh = [self = QPointer(this), frame, view](QWidget*) {
+            if (!self || !*frame)
+                return;
+            const QuestOfferView next = view();
+            (*frame)->setContent(buildQuestOfferContent(next));
+            (*frame)->setActions(buildQuestOfferActions(self->m_kit, next));
+        };
+        if (m_host.showLiveDialog)
+            m_host.showLiveDialog(build, refresh);
     });
 }
 
@@ -444,8 +441,10 @@ void NpcQuestScene::showQuestDialog()
             return;
         if (m_commands.syncQuests)
             m_commands.syncQuests();
-        showGameDialog<bool>(m_host.page, [this]() -> QWidget* {
+        auto status = std::make_shared<QPointer<QuestStatusDialog>>();
+        auto build = [this, status]() -> QWidget* {
             auto* body = new QuestStatusDialog(m_client.questState().value_or(QuestStateModel()), shopItemName);
+            *status = body;
             auto frame = std::make_shared<QPointer<FramedDialog>>();
             auto* close = new DialogImageButton(m_kit, FramedDialog::kCloseImage, u"閉じる"_s,
                                                 [frame] { popGameDialog(frame->data()); });
@@ -457,27 +456,28 @@ void NpcQuestScene::showQuestDialog()
             *frame = new FramedDialog(m_kit,
                                       new DialogHeading(m_kit, u"クエスト状況"_s, kQuestIcon, Qt::AlignVCenter), body,
                                       {close}, options);
-            QPointer<QuestStatusDialog> status = body;
-            followClient(m_client, frame->data(), [self = QPointer(this), status] {
-                if (self && status)
-                    status->setQuestState(self->m_client.questState().value_or(QuestStateModel()));
-            });
             return frame->data();
-        });
+        };
+        auto refresh = [self = QPointer(this), status](QWidget*) {
+            if (self && *status)
+                (*status)->setQuestState(self->m_client.questState().value_or(QuestStateModel()));
+        };
+        if (m_host.showLiveDialog)
+            m_host.showLiveDialog(build, refresh);
     });
 }
 
 void NpcQuestScene::handleQuestOffer(const QuestDefinitionModel& quest, bool accepted)
 {
     const std::optional<SubLocationModel> sub = m_client.subLocation();
-    m_handledQuestOfferIds.insert(quest.id);
-    m_lastQuestResponseSubLocationId = sub ? std::optional<QString>(sub->id) : std::nullopt;
-    m_lastQuestResponseQuestId = quest.id;
-    m_lastQuestResponseLine.reset();
+    m_memory.handledQuestOfferIds.insert(quest.id);
+    m_memory.lastQuestResponseSubLocationId = sub ? std::optional<QString>(sub->id) : std::nullopt;
+    m_memory.lastQuestResponseQuestId = quest.id;
+    m_memory.lastQuestResponseLine.reset();
     if (accepted && sub && isTownGuideRoom(sub->id))
-        m_pendingQuestBoardQuestId = quest.id;
+        m_memory.pendingQuestBoardQuestId = quest.id;
     else
-        m_pendingQuestBoardQuestId.reset();
+        m_memory.pendingQuestBoardQuestId.reset();
     rebuild();
     if (accepted) {
         if (m_commands.acceptQuest)
@@ -489,22 +489,22 @@ void NpcQuestScene::handleQuestOffer(const QuestDefinitionModel& quest, bool acc
 
 void NpcQuestScene::maybeReturnToQuestBoardAfterAccept()
 {
-    if (!isShown() || !m_pendingQuestBoardQuestId)
+    if (!isShown() || !m_memory.pendingQuestBoardQuestId)
         return;
     const std::optional<SubLocationModel>& sub = m_client.subLocation();
     if (!sub || !sub->npc)
         return;
     if (!isTownGuideRoom(sub->id)) {
-        m_pendingQuestBoardQuestId.reset();
+        m_memory.pendingQuestBoardQuestId.reset();
         return;
     }
     if (!m_client.questObjectiveDialogue().isEmpty() && m_client.questObjectiveDialogueSubLocationId() == sub->id)
         return;
     const std::optional<QuestStateModel>& state = m_client.questState();
     const std::optional<QuestProgressModel> progress =
-        state ? state->progressFor(*m_pendingQuestBoardQuestId) : std::nullopt;
+        state ? state->progressFor(*m_memory.pendingQuestBoardQuestId) : std::nullopt;
     if (progress && progress->status == u"accepted"_s) {
-        m_pendingQuestBoardQuestId.reset();
+        m_memory.pendingQuestBoardQuestId.reset();
         showQuestBoardDialog(*sub->npc, sub->id);
     }
 }

@@ -3,12 +3,12 @@
 #include "features/home/presentation/kit/kit_services.h"
 #include "features/home/presentation/kit/message_window.h"
 #include "features/home/presentation/quest/npc_quest_dialogue.h"
+#include "features/home/presentation/quest/npc_scene_memory.h"
 #include "features/home/presentation/quest/quest_commands.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QRect>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -26,6 +26,10 @@ struct NpcSceneHost {
     std::function<void()> strongHaptic;
     // Runs when the scene message key changes (the resource entry offer).
     std::function<void()> sceneMessageKeyChanged;
+    // Opens a dialog whose content `refresh` brings up to date after each
+    // change of the client until it closes.
+    std::function<void(const std::function<QWidget*()>& builder, std::function<void(QWidget* content)> refresh)>
+        showLiveDialog;
 };
 
 // The trade dialogs the counter and market buttons open; an empty opener
@@ -65,8 +69,9 @@ class NpcQuestScene final : public QObject {
 public:
     static inline const QString kQuietLine = QStringLiteral("NPCは静かにこちらを見ています。");
 
-    NpcQuestScene(GameClient& client, const KitServices& kit, NpcSceneHost host, QuestCommands commands,
-                  StoreOpeners openers = {}, QObject* parent = nullptr);
+    // `memory` belongs to the page and outlives the scene.
+    NpcQuestScene(GameClient& client, const KitServices& kit, NpcSceneMemory& memory, NpcSceneHost host,
+                  QuestCommands commands, StoreOpeners openers = {}, QObject* parent = nullptr);
 
     // The window's fields for the current state; none without a sub-location
     // or an NPC there. The tap acts on the values of this build.
@@ -93,15 +98,7 @@ public:
     void showQuestDialog();
     void handleQuestOffer(const QuestDefinitionModel& quest, bool accepted);
 
-    // The memory, read by the home page's build and by tests.
-    int npcMessageIndex() const { return m_npcMessageIndex; }
-    void setNpcMessageIndex(int index) { m_npcMessageIndex = index; }
-    const QSet<QString>& handledQuestOfferIds() const { return m_handledQuestOfferIds; }
-    const std::optional<QString>& lastQuestResponseSubLocationId() const { return m_lastQuestResponseSubLocationId; }
-    const std::optional<QString>& lastQuestResponseQuestId() const { return m_lastQuestResponseQuestId; }
-    const std::optional<QString>& lastQuestResponseLine() const { return m_lastQuestResponseLine; }
-    const std::optional<QString>& pendingQuestBoardQuestId() const { return m_pendingQuestBoardQuestId; }
-    const QString& sceneMessageKey() const { return m_sceneMessageKey; }
+    const NpcSceneMemory& memory() const { return m_memory; }
 
 private:
     struct WindowBuild;
@@ -118,14 +115,7 @@ private:
     NpcSceneHost m_host;
     QuestCommands m_commands;
     StoreOpeners m_openers;
-
-    int m_npcMessageIndex = 0;
-    QSet<QString> m_handledQuestOfferIds;
-    std::optional<QString> m_lastQuestResponseSubLocationId;
-    std::optional<QString> m_lastQuestResponseQuestId;
-    std::optional<QString> m_lastQuestResponseLine;
-    std::optional<QString> m_pendingQuestBoardQuestId;
-    QString m_sceneMessageKey;
+    NpcSceneMemory& m_memory;
 };
 
 } // namespace ov

@@ -8,6 +8,7 @@
 #include "features/home/presentation/client_toast.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/quest/npc_quest_scene.h"
 #include "support/game_session_fixture.h"
 
 #include <QHash>
@@ -49,6 +50,8 @@ public:
     }
     static std::int64_t lastClientMessageVersion(HomePage& page) { return of(page).m_lastClientMessageVersion; }
     static void showSkillsDialog(HomePage& page) { of(page).showSkillsDialog(); }
+    static NpcQuestScene& npcQuestScene(HomePage& page) { return *of(page).m_npcQuestScene; }
+    static NpcSceneMemory& npcSceneMemory(HomePage& page) { return of(page).m_npcSceneMemory; }
 };
 
 // Game pictures for the home page: ids mapped per category to pictures the

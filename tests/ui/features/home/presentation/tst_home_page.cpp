@@ -1,10 +1,16 @@
 #include "features/home/presentation/action_button_strip.h"
 #include "features/home/presentation/kit/action_image_button.h"
 #include "features/home/presentation/kit/compact_status_meter.h"
+#include "core/presentation/modal_layer.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/framed_surface.h"
+#include "features/home/presentation/kit/message_window.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/status_window.h"
 #include "features/home/presentation/unread_badge.h"
 #include "home_page_harness.h"
+#include "support/direct_input.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -62,6 +68,8 @@ private Q_SLOTS:
     void npcFigures_data();
     void npcFigures();
     void rebuildsAreCoalescedPerFrame();
+    void npcWindowStandsInTheSceneAndPagesInPlace();
+    void questDialogsFollowTheClientThroughThePage();
     void supportInboxWaitsForAChangeOrTheTick();
     void supportInboxReloadsOnceAfterAReconnect();
     void supportInboxReloadsOneAtATime();
@@ -317,6 +325,76 @@ void TestHomePage::rebuildsAreCoalescedPerFrame()
     harness.nudge();
     harness.frame();
     QCOMPARE(refreshes, 1);
+}
+
+void TestHomePage::npcWindowStandsInTheSceneAndPagesInPlace()
+{
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    HomePage* page = harness.showPage(&client);
+    QVERIFY(!harness.find(u"npc-message-window"_s));
+
+    SubLocationModel room;
+    room.id = u"sub-square"_s;
+    room.name = u"広場"_s;
+    room.activityType = u"dialogue"_s;
+    room.npc = NPCModel{u"npc-1"_s, u"長老"_s, u"elder"_s, {u"一つ目。"_s, u"二つ目。"_s}, {}, {}};
+    GameClientProbe::subLocation(client) = room;
+    harness.nudge();
+    harness.frame();
+    auto* window = harness.find<MessageWindow>(u"npc-message-window"_s);
+    QVERIFY(window);
+    QWidget* pane = harness.find(u"battle-scene-pane"_s);
+    QCOMPARE(window->geometry(), npcMessageWindowRect(pane->size(), false));
+    QCOMPARE(window->options().lines, QStringList{u"「一つ目。」"_s});
+
+    // A change that leaves the window as it was neither remakes nor repaints it.
+    PaintCounter paints(window->panel());
+    QTest::qWait(50);
+    paints.paints = 0;
+    harness.nudge();
+    harness.frame();
+    QTest::qWait(50);
+    QCOMPARE(harness.find<MessageWindow>(u"npc-message-window"_s), window);
+    QCOMPARE(paints.paints, 0);
+
+    // A click pages through the page's own memory; the window is refreshed in place.
+    sendClick(window->tapArea());
+    QCOMPARE(HomePageStateProbe::npcSceneMemory(*page).npcMessageIndex, 1);
+    harness.frame();
+    QCOMPARE(harness.find<MessageWindow>(u"npc-message-window"_s), window);
+    QCOMPARE(window->options().lines, QStringList{u"「二つ目。」"_s});
+    QVERIFY(!window->options().onTap);
+
+    // Leaving the room forgets the line and removes the window.
+    GameClientProbe::subLocation(client).reset();
+    harness.nudge();
+    harness.frame();
+    QVERIFY(!harness.find(u"npc-message-window"_s));
+    QCOMPARE(HomePageStateProbe::npcSceneMemory(*page).npcMessageIndex, 0);
+}
+
+void TestHomePage::questDialogsFollowTheClientThroughThePage()
+{
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    HomePage* page = harness.showPage(&client);
+    HomePageStateProbe::npcQuestScene(*page).showQuestDialog();
+    harness.frame();
+    auto* frame = qobject_cast<FramedDialog*>(harness.view->modalLayer()->topContent());
+    QVERIFY(frame);
+    QVERIFY(!frame->findChild<QWidget*>(u"quest-progress-q-a"_s));
+
+    GameClientProbe::questState(client) = QuestStateModel::fromJson(json::parse(QByteArrayView(R"({
+        "npc_sub_location_id": "sub-square", "available": [],
+        "definitions": [{"id": "q-a", "name": "依頼", "serial_number": 1, "npc_sub_location_id": "sub-square"}],
+        "progress": [{"quest_id": "q-a", "status": "accepted"}]})")));
+    harness.nudge();
+    // The dialog follows at the page's next frame, not inside the notification.
+    QVERIFY(!frame->findChild<QWidget*>(u"quest-progress-q-a"_s));
+    harness.frame();
+    QCOMPARE(harness.view->modalLayer()->topContent(), frame);
+    QVERIFY(frame->findChild<QWidget*>(u"quest-progress-q-a"_s));
 }
 
 void TestHomePage::supportInboxWaitsForAChangeOrTheTick()

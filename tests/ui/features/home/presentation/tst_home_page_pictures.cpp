@@ -1,4 +1,5 @@
 #include "features/home/presentation/battle_effect_badges.h"
+#include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/status_values_row.h"
 #include "features/home/presentation/status_window.h"
 #include "home_page_harness.h"
@@ -70,9 +71,26 @@ void TestHomePagePictures::poisonedCharacter()
     mapPictures(harness);
     GameClient& client = harness.connectClient(
         GameSessionFixture::connectedPayload(u"loc-1"_s, {}, characterJson(64, 5, 1234567890)));
+    // A title far too long for the row: title and name share what is left
+    // beside the values, and both end in an ellipsis.
+    QString title;
+    while (title.size() < 200)
+        title += u"北の森を越えし駆け出しの冒険者"_s;
+    title.truncate(200);
+    Json quests = Json::object();
+    Json titleJson = Json::object();
+    titleJson["id"] = "t-long";
+    titleJson["name"] = json::toJsonText(title);
+    quests["titles"] = Json::array({titleJson});
+    quests["selected_title_id"] = "t-long";
+    GameClientProbe::questState(client) = QuestStateModel::fromJson(quests);
     harness.showPage(&client);
     auto* window = harness.find<StatusWindow>(u"status-window"_s);
     QVERIFY(window->status()->effects()->isVisibleTo(window));
+    QVERIFY(window->status()->titleText()->shownText().endsWith(u"…"_s));
+    const QString name = window->status()->nameText()->shownText();
+    QVERIFY(name.endsWith(u"…"_s) && name.size() > 1);
+    QVERIFY(u"エルフリーデ・フ"_s.startsWith(name.chopped(1)));
     check(harness, u"home_page_poisoned_character"_s);
 }
 

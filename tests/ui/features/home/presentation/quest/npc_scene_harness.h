@@ -15,8 +15,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPalette>
+#include <QPointer>
 
 #include <memory>
+#include <utility>
 
 namespace ov::test {
 
@@ -72,10 +74,24 @@ public:
         host.isShown = [this] { return shown; };
         host.rebuild = [this] { ++rebuilds; };
         host.strongHaptic = [this] { ++haptics; };
-        scene = std::make_unique<NpcQuestScene>(*client, kit, host, commands);
+        // As the home page does: the dialog opens at once and follows the
+        // client from then on.
+        host.showLiveDialog = [this](const std::function<QWidget*()>& builder,
+                                     std::function<void(QWidget*)> refresh) {
+            QWidget* content = nullptr;
+            showGameDialog<bool>(page, [&] { return content = builder(); });
+            if (content)
+                liveDialogs.append({QPointer<QWidget>(content), std::move(refresh)});
+        };
+        scene = std::make_unique<NpcQuestScene>(*client, kit, memory, host, commands);
         QObject::connect(client.get(), &GameClient::changed, scene.get(), [this] {
             scene->syncSceneMessageState();
             scene->maybeReturnToQuestBoardAfterAccept();
+            const auto dialogs = liveDialogs;
+            for (const auto& [content, refresh] : dialogs) {
+                if (content)
+                    refresh(content);
+            }
         });
     }
 
@@ -160,6 +176,8 @@ public:
     QWidget* page = nullptr;
     ShippedGameImages shippedImages;
     KitServices kit{shippedImages, session.clock()};
+    NpcSceneMemory memory;
+    QList<std::pair<QPointer<QWidget>, std::function<void(QWidget*)>>> liveDialogs;
     std::unique_ptr<NpcQuestScene> scene;
 };
 

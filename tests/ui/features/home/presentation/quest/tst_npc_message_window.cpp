@@ -123,7 +123,7 @@ void TestNpcMessageWindow::answerLeavesAnEmptyLine()
 void TestNpcMessageWindow::indexPastTheEndShowsTheLastLine()
 {
     m_scene->enter(u"room"_s, npcWith({u"一つ目。"_s, u"二つ目。"_s, u"三つ目。"_s}));
-    m_scene->scene->setNpcMessageIndex(7);
+    m_scene->memory.npcMessageIndex = 7;
     MessageWindowOptions options = m_scene->windowNow();
     QCOMPARE(options.lines, QStringList{u"「三つ目。」"_s});
     QVERIFY(!options.showNextIndicator);
@@ -143,7 +143,7 @@ void TestNpcMessageWindow::storeOnlyPages()
         ++taps;
     }
     QVERIFY(taps >= 1);
-    QCOMPARE(m_scene->scene->npcMessageIndex(), taps);
+    QCOMPARE(m_scene->memory.npcMessageIndex, taps);
     QVERIFY(m_scene->sent.isEmpty());
     QCOMPARE(m_scene->haptics, taps);
     QCOMPARE(m_scene->openDialogs(), 0);
@@ -267,7 +267,7 @@ void TestNpcMessageWindow::boardReturnsAfterTheServerAcceptsAndLinesAreRead()
     QVERIFY(m_scene->press(u"quest-offer-accept-q-board"_s));
     QCOMPARE(m_scene->sent.mid(before), QList<QString>{u"quest.accept:q-board"_s});
     QCOMPARE(m_scene->openAtSend.last(), 0);
-    QCOMPARE(m_scene->scene->pendingQuestBoardQuestId(), std::optional<QString>(u"q-board"_s));
+    QCOMPARE(m_scene->memory.pendingQuestBoardQuestId, std::optional<QString>(u"q-board"_s));
 
     // The server reports it accepted and pushes lines for the room: the
     // board waits until they are read.
@@ -289,8 +289,8 @@ void TestNpcMessageWindow::boardReturnsAfterTheServerAcceptsAndLinesAreRead()
     m_scene->tapWindow(); // past the last: read
     QCOMPARE(m_scene->openDialogs(), 1);
     QCOMPARE(m_scene->topDialog()->objectName(), u"quest-board-dialog"_s);
-    QVERIFY(!m_scene->scene->pendingQuestBoardQuestId());
-    QCOMPARE(m_scene->scene->lastQuestResponseLine(), std::optional<QString>(u"頼んだよ。"_s));
+    QVERIFY(!m_scene->memory.pendingQuestBoardQuestId);
+    QCOMPARE(m_scene->memory.lastQuestResponseLine, std::optional<QString>(u"頼んだよ。"_s));
 
     // Later changes do not open it again.
     m_scene->changed();
@@ -308,7 +308,7 @@ void TestNpcMessageWindow::acceptOutsideGuideRoomsReturnsNothing()
     QCOMPARE(m_scene->sent, QList<QString>{u"quest.talk"_s});
     QVERIFY(m_scene->press(u"quest-offer-accept-q-wolves"_s));
     QCOMPARE(m_scene->sent.last(), u"quest.accept:q-wolves"_s);
-    QVERIFY(!m_scene->scene->pendingQuestBoardQuestId());
+    QVERIFY(!m_scene->memory.pendingQuestBoardQuestId);
 
     QuestStateModel accepted = village.questState;
     QuestProgressModel progress;
@@ -318,7 +318,7 @@ void TestNpcMessageWindow::acceptOutsideGuideRoomsReturnsNothing()
     GameClientProbe::questState(*m_scene->client) = accepted;
     m_scene->changed();
     QCOMPARE(m_scene->openDialogs(), 0);
-    QVERIFY(m_scene->scene->handledQuestOfferIds().contains(u"q-wolves"_s));
+    QVERIFY(m_scene->memory.handledQuestOfferIds.contains(u"q-wolves"_s));
 }
 
 void TestNpcMessageWindow::declineSendsDecline()
@@ -331,20 +331,20 @@ void TestNpcMessageWindow::declineSendsDecline()
     QVERIFY(m_scene->press(u"quest-offer-decline-q-wolves"_s));
     QCOMPARE(m_scene->openDialogs(), 0);
     QCOMPARE(m_scene->sent, QList<QString>{u"quest.decline:q-wolves"_s});
-    QCOMPARE(m_scene->scene->lastQuestResponseSubLocationId(), std::optional<QString>(u"village-square"_s));
+    QCOMPARE(m_scene->memory.lastQuestResponseSubLocationId, std::optional<QString>(u"village-square"_s));
 }
 
 void TestNpcMessageWindow::sceneKeyResetsTheWindow()
 {
     m_scene->enter(u"room"_s, npcWith({u"一つ目。"_s, u"二つ目。"_s}));
     m_scene->tapWindow();
-    QCOMPARE(m_scene->scene->npcMessageIndex(), 1);
+    QCOMPARE(m_scene->memory.npcMessageIndex, 1);
     m_scene->changed();
-    QCOMPARE(m_scene->scene->npcMessageIndex(), 1);
+    QCOMPARE(m_scene->memory.npcMessageIndex, 1);
     // New server lines for the same room start over.
     GameClientProbe::pushQuestObjectiveDialogue(*m_scene->client, {u"新しい話。"_s}, {}, u"elsewhere"_s);
     m_scene->changed();
-    QCOMPARE(m_scene->scene->npcMessageIndex(), 0);
+    QCOMPARE(m_scene->memory.npcMessageIndex, 0);
 }
 
 QTEST_MAIN(TestNpcMessageWindow)

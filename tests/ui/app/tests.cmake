@@ -15,3 +15,5 @@ ov_add_test(tst_start_pages SOURCES tst_start_pages.cpp LINKS ov_app_test_suppor
 add_dependencies(tst_start_pages ov_test_assets)
 ov_add_test(tst_title_assets SOURCES tst_title_assets.cpp LINKS ov_app_test_support)
 add_dependencies(tst_title_assets ov_test_assets)
+ov_add_test(tst_character_select_page SOURCES tst_character_select_page.cpp LINKS ov_app_test_support)
+add_dependencies(tst_character_select_page ov_test_assets)

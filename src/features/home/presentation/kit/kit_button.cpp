@@ -152,6 +152,8 @@ void KitButton::adoptActionOf(const KitButton& other)
 {
     setObjectName(other.objectName());
     setOnPressed(other.m_onPressed);
+    // A rebuilt description may enable or disable what is shown.
+    setEnabled(!other.testAttribute(Qt::WA_ForceDisabled));
 }
 
 void KitButton::jumpAnimationsToEnd()

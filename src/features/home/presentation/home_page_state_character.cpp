@@ -1,7 +1,6 @@
 #include "features/home/presentation/home_page_state.h"
 
-// The character's status, skills and battle logic, the quests and the
-// settings.
+// The character's status, skills and battle logic, and the quests.
 
 namespace ov {
 
@@ -14,7 +13,5 @@ void HomePageState::showBattleLogicEditor() {}
 void HomePageState::showQuestDialog() {}
 
 void HomePageState::showStatusDetails() {}
-
-void HomePageState::showSettings() {}
 
 } // namespace ov

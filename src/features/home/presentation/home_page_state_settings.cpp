@@ -100,45 +100,66 @@ void HomePageState::showSettings()
 {
     if (!isMounted())
         return;
+    // The dialogs stay in the canvas when the page goes (the session ended
+    // under them); what they call on the page checks that it is still there.
+    const QPointer<HomePageState> self(this);
+    const auto whileMounted = [self](void (HomePageState::*operation)()) {
+        return [self, operation] {
+            if (self && self->isMounted())
+                (self.data()->*operation)();
+        };
+    };
     auto context = std::make_shared<QPointer<QWidget>>();
     SettingsDialogInputs inputs;
     inputs.loginId = m_fields.loginId;
     inputs.unread = unreadOf(*m_client);
     if (m_backgroundMusicController) {
         inputs.musicVolume = m_backgroundMusicController->volume();
-        inputs.applyMusicVolume = [controller = m_backgroundMusicController](double volume) {
-            controller->setVolume(volume);
+        inputs.applyMusicVolume = [self](double volume) {
+            if (self && self->isMounted() && self->m_backgroundMusicController)
+                self->m_backgroundMusicController->setVolume(volume);
         };
     }
     if (m_battleSoundEffectsController) {
         inputs.effectsVolume = m_battleSoundEffectsController->volume();
-        inputs.applyEffectsVolume = [controller = m_battleSoundEffectsController](double volume) {
-            controller->setVolume(volume);
+        inputs.applyEffectsVolume = [self](double volume) {
+            if (self && self->isMounted() && self->m_battleSoundEffectsController)
+                self->m_battleSoundEffectsController->setVolume(volume);
         };
     }
-    inputs.saveMusicVolume = m_fields.onSaveBackgroundMusicVolume;
-    inputs.saveEffectsVolume = m_fields.onSaveBattleSoundEffectsVolume;
-    inputs.showAnnouncements = [this] { showAnnouncementsDialog(); };
-    inputs.showReports = [this] { showReportsDialog(); };
-    inputs.showContactInquiries = [this] { showContactInquiriesDialog(); };
-    inputs.changeEmailAddress = [this] { showEmailAddressChangeDialog(); };
-    inputs.changePassword = [this] { showPasswordChangeDialog(); };
-    inputs.openCharacterSelect = [this, context] {
-        confirmSettingsAction(
+    inputs.saveMusicVolume = [self](double volume) {
+        if (self && self->isMounted() && self->m_fields.onSaveBackgroundMusicVolume)
+            self->m_fields.onSaveBackgroundMusicVolume(volume);
+    };
+    inputs.saveEffectsVolume = [self](double volume) {
+        if (self && self->isMounted() && self->m_fields.onSaveBattleSoundEffectsVolume)
+            self->m_fields.onSaveBattleSoundEffectsVolume(volume);
+    };
+    inputs.showAnnouncements = whileMounted(&HomePageState::showAnnouncementsDialog);
+    inputs.showReports = whileMounted(&HomePageState::showReportsDialog);
+    inputs.showContactInquiries = whileMounted(&HomePageState::showContactInquiriesDialog);
+    inputs.changeEmailAddress = whileMounted(&HomePageState::showEmailAddressChangeDialog);
+    inputs.changePassword = whileMounted(&HomePageState::showPasswordChangeDialog);
+    inputs.showLicenses = whileMounted(&HomePageState::showLicensesDialog);
+    inputs.openCharacterSelect = [self, context] {
+        if (!self || !self->isMounted())
+            return;
+        self->confirmSettingsAction(
             {u"assets/images/actions/characterImage.png"_s, u"settings-character-select-confirm"_s, u"選択画面へ"_s,
              u"settings-character-select-cancel"_s, u"settings-character-select-confirm-dialog"_s,
              u"現在のゲームを終了して、キャラクター選択画面へ戻りますか？ログイン状態は維持されます。"_s,
              u"キャラクター選択の確認"_s},
-            m_fields.onOpenCharacterSelect, *context);
+            self->m_fields.onOpenCharacterSelect, *context);
     };
-    inputs.logout = [this, context] {
-        confirmSettingsAction({u"assets/images/actions/logout.png"_s, u"settings-logout-confirm"_s, u"ログアウト"_s,
-                               u"settings-logout-cancel"_s, u"settings-logout-confirm-dialog"_s,
-                               u"ログアウトしてタイトル画面へ戻りますか？現在の場所は保存されます。"_s,
-                               u"ログアウトの確認"_s},
-                              m_fields.onLogout, *context);
+    inputs.logout = [self, context] {
+        if (!self || !self->isMounted())
+            return;
+        self->confirmSettingsAction({u"assets/images/actions/logout.png"_s, u"settings-logout-confirm"_s,
+                                     u"ログアウト"_s, u"settings-logout-cancel"_s, u"settings-logout-confirm-dialog"_s,
+                                     u"ログアウトしてタイトル画面へ戻りますか？現在の場所は保存されます。"_s,
+                                     u"ログアウトの確認"_s},
+                                    self->m_fields.onLogout, *context);
     };
-    inputs.showLicenses = [this] { showLicensesDialog(); };
 
     showLiveGameDialog<bool>(
         [&]() -> QWidget* {
@@ -187,7 +208,9 @@ void HomePageState::showPasswordChangeDialog()
         return accountChangeDialog(
             m_kit, form, u"パスワード変更"_s, u"settings-password-change-dialog"_s,
             u"settings-password-change-cancel"_s, u"パスワード変更"_s, u"settings-password-change-submit"_s,
-            [this, form, changed] {
+            [self = QPointer<HomePageState>(this), form, changed] {
+                if (!self || !self->isMounted())
+                    return;
                 const PasswordChangeMessages messages = checkPasswordChange(form->text(0), form->text(1), form->text(2));
                 form->setMessages({messages.current, messages.newPassword, messages.confirmation});
                 if (!messages.passes())
@@ -195,7 +218,7 @@ void HomePageState::showPasswordChangeDialog()
                 // Sent exactly as typed: a space may be part of a password.
                 const QString current = form->text(0);
                 const QString next = form->text(1);
-                const auto change = m_fields.onChangeAccountPassword;
+                const auto change = self->m_fields.onChangeAccountPassword;
                 submitAccountChange<void>(
                     form, [change, current, next] { return change(current, next); },
                     [form, changed] {
@@ -220,13 +243,16 @@ void HomePageState::showEmailAddressChangeDialog()
                                             | Qt::ImhNoAutoUppercase);
         return accountChangeDialog(m_kit, form, u"メールアドレス変更"_s, u"settings-email-address-change-dialog"_s,
                                    u"settings-email-address-change-cancel"_s, u"確認コードを送信"_s,
-                                   u"settings-email-address-change-submit"_s, [this, form] {
+                                   u"settings-email-address-change-submit"_s,
+                                   [self = QPointer<HomePageState>(this), form] {
+                                       if (!self || !self->isMounted())
+                                           return;
                                        const std::optional<QString> message = checkNewEmailAddress(form->text(0));
                                        form->setMessages({message});
                                        if (message)
                                            return;
                                        const QString email = form->text(0).trimmed();
-                                       const auto start = m_fields.onStartAccountEmailAddressChange;
+                                       const auto start = self->m_fields.onStartAccountEmailAddressChange;
                                        submitAccountChange<EmailAddressChangeRequest>(
                                            form, [start, email] { return start(email); },
                                            [form](const EmailAddressChangeRequest& request) {
@@ -259,13 +285,15 @@ Pending<bool> HomePageState::showEmailAddressChangeVerificationDialog(const Emai
                    m_kit, form, u"メールアドレス変更"_s, u"settings-email-address-change-verification-dialog"_s,
                    u"settings-email-address-change-verification-cancel"_s, u"メールアドレス変更"_s,
                    u"settings-email-address-change-verification-submit"_s,
-                   [this, form, completed, verificationId = request.verificationId] {
+                   [self = QPointer<HomePageState>(this), form, completed, verificationId = request.verificationId] {
+                       if (!self || !self->isMounted())
+                           return;
                        const std::optional<QString> message = checkVerificationCode(form->text(0));
                        form->setMessages({message});
                        if (message)
                            return;
                        const QString typed = form->text(0).trimmed();
-                       const auto complete = m_fields.onCompleteAccountEmailAddressChange;
+                       const auto complete = self->m_fields.onCompleteAccountEmailAddressChange;
                        submitAccountChange<QString>(
                            form, [complete, verificationId, typed] { return complete(verificationId, typed); },
                            [form, completed](const QString&) {

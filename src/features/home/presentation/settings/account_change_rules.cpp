@@ -1,5 +1,7 @@
 #include "features/home/presentation/settings/account_change_rules.h"
 
+#include "core/text/unicode_text.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -36,7 +38,7 @@ PasswordChangeMessages checkPasswordChange(const QString& current, const QString
     PasswordChangeMessages messages;
     if (current.isEmpty())
         messages.current = u"現在のパスワードを入力してください"_s;
-    if (newPassword.toUcs4().size() < kMinPasswordCodePoints || newPassword.toUtf8().size() > kMaxPasswordBytes)
+    if (codePointCount(newPassword) < kMinPasswordCodePoints || newPassword.toUtf8().size() > kMaxPasswordBytes)
         messages.newPassword = u"新しいパスワードは8文字以上、UTF-8で72バイト以下にしてください"_s;
     if (confirmation != newPassword)
         messages.confirmation = u"新しいパスワードが一致しません"_s;

@@ -6,12 +6,14 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/settings/selectable_text_block.h"
 #include "features/home/presentation/settings/settings_texts.h"
 #include "features/home/presentation/settings/volume_setting.h"
 #include "features/home/presentation/unread_badge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -66,33 +68,50 @@ QWidget* loginIdBlock(const KitServices& kit, const QString& loginId)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(settingsBlockHeading(kit, u"ログインID"_s, body));
-    QLabel* value = settingsLabel(loginId, body, u"settings-login-id-value"_s, true);
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    value->setContentsMargins(kLoginIdIndent, 0, 0, 0);
-    column->addWidget(value);
+    auto* value = new SelectableTextBlock(loginId, body);
+    value->setObjectName(u"settings-login-id-value"_s);
+    auto* indented = new QHBoxLayout;
+    indented->setContentsMargins(kLoginIdIndent, 0, 0, 0);
+    indented->addWidget(value);
+    column->addLayout(indented);
     return block;
 }
 
-// The icon-and-name box of one font.
-QWidget* licenseEntry(const QString& name, const QString& license, const QString& key)
-{
-    const AppTheme& theme = AppTheme::standard();
-    auto* entry = new QFrame;
-    entry->setObjectName(key);
-    const QColor border = theme.colors.outline.isValid() ? theme.colors.outline : theme.colors.onSurface;
-    entry->setStyleSheet(u"QFrame#%1 { border: 1px solid %2; border-radius: 8px; }"_s.arg(key, border.name()));
-    auto* column = new QVBoxLayout(entry);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(4);
-    TextStyle nameStyle = theme.textStyle(TextRole::bodyMedium);
-    nameStyle.pixelSize = 22;
-    nameStyle.weight = QFont::Bold;
-    TextStyle licenseStyle = theme.textStyle(TextRole::bodySmall);
-    licenseStyle.pixelSize = 20;
-    column->addWidget(settingsLabel(name, nameStyle, {}, true));
-    column->addWidget(settingsLabel(license, licenseStyle, {}, true));
-    return entry;
-}
+// One font and its licence, in an outlined box.
+class LicenseEntry final : public QWidget {
+public:
+    LicenseEntry(const QString& name, const QString& license, const QString& key)
+    {
+        setObjectName(key);
+        const AppTheme& theme = AppTheme::standard();
+        m_border = theme.colors.outline.isValid() ? theme.colors.outline : theme.colors.onSurface;
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(kInset, kInset, kInset, kInset);
+        column->setSpacing(4);
+        TextStyle nameStyle = theme.textStyle(TextRole::bodyMedium);
+        nameStyle.pixelSize = 22;
+        nameStyle.weight = QFont::Bold;
+        TextStyle licenseStyle = theme.textStyle(TextRole::bodySmall);
+        licenseStyle.pixelSize = 20;
+        column->addWidget(settingsLabel(name, nameStyle, {}, true));
+        column->addWidget(settingsLabel(license, licenseStyle, {}, true));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    }
+
+private:
+    static constexpr int kInset = 12;
+    static constexpr double kRadius = 8;
+    QColor m_border;
+};
 
 } // namespace
 
@@ -218,9 +237,9 @@ FramedDialog* buildLicensesDialog(const KitServices& kit, const QString& chatFon
     column->addWidget(settingsLabel(u"このアプリで使用しているフォントとライセンスです。"_s,
                                     AppTheme::standard().textStyle(TextRole::bodyMedium), {}, true));
     column->addSpacing(16);
-    column->addWidget(licenseEntry(u"Klee One"_s, license, u"license-entry-klee-one"_s));
+    column->addWidget(new LicenseEntry(u"Klee One"_s, license, u"license-entry-klee-one"_s));
     column->addSpacing(12);
-    column->addWidget(licenseEntry(shipped ? u"Sarasa Gothic Mono J ExtraLight"_s : u"Noto Sans Mono CJK JP"_s,
+    column->addWidget(new LicenseEntry(shipped ? u"Sarasa Gothic Mono J ExtraLight"_s : u"Noto Sans Mono CJK JP"_s,
                                    license, u"license-entry-sarasa-mono-j"_s));
 
     FramedDialogOptions frame;

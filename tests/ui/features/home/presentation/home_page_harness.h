@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace ov::test {
@@ -144,6 +145,8 @@ public:
         fields.loginId = QStringLiteral("alice");
         fields.onLogout = [this] { ++logouts; };
         fields.onOpenCharacterSelect = [] {};
+        if (adjustFields)
+            adjustFields(fields);
         return fields;
     }
 
@@ -209,6 +212,8 @@ public:
     QPointer<HomePage> page;
     QPointer<GameClient> made;
     int logouts = 0;
+    // Changes the fields of the next page shown, after the defaults above.
+    std::function<void(HomePageFields&)> adjustFields;
 };
 
 } // namespace ov::test

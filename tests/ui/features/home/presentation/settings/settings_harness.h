@@ -3,6 +3,7 @@
 #include "../home_page_harness.h"
 #include "core/audio/background_music_controller.h"
 #include "core/audio/battle_sound_effects_controller.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/kit_button.h"
 #include "support/fake_audio.h"
 

@@ -3,6 +3,7 @@
 #include "settings_harness.h"
 #include "support/canvas_picture.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QtTest>
 
@@ -221,7 +222,10 @@ void TestAccountChangeDialogs::codeFieldTakesSixDigitsOnly()
     SettingsHarness harness;
     reachCodeStep(harness);
     auto* code = harness.inCanvas<QLineEdit>(u"settings-email-address-change-code"_s);
-    QTest::keyClicks(code, u"1a2b３4567890"_s);
+    for (const QChar typed : u"1a2b３4567890"_s) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(typed));
+        QCoreApplication::sendEvent(code, &press);
+    }
     QCOMPARE(code->text(), u"124567"_s);
     code->clear();
     code->insert(u"12ab34"_s); // a paste runs through the same filter

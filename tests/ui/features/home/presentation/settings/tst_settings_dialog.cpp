@@ -1,8 +1,10 @@
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/settings/selectable_text_block.h"
 #include "features/home/presentation/settings/settings_dialog.h"
 #include "features/home/presentation/settings/volume_setting.h"
 #include "features/home/presentation/unread_badge.h"
 #include "settings_harness.h"
+#include "support/await_result.h"
 #include "support/canvas_picture.h"
 
 #include <QLabel>
@@ -35,7 +37,7 @@ private Q_SLOTS:
     void loginIdBlockOnlyWithAnId();
     void dragAppliesEveryStepAndSavesOnceAtRelease();
     void changeWithoutADragIsSavedAtOnce();
-    void unreadMarksFollowInPlace();
+    void reportAnsweredWhileOpenLightsItsDot();
     void confirmations_data();
     void confirmations();
     void confirmationAfterThePageWentRunsNothing();
@@ -45,21 +47,26 @@ private Q_SLOTS:
 
 void TestSettingsDialog::loginIdBlockOnlyWithAnId()
 {
-    int sliderTop[2] = {};
-    for (int withId : {0, 1}) {
+    const QString longId = u"x"_s.repeated(120);
+    const QStringList ids{QString(), u"alice"_s, longId};
+    QList<int> sliderTops;
+    for (const QString& id : ids) {
         SettingsHarness harness;
-        harness.loginId = withId ? u"alice"_s : QString();
+        harness.loginId = id;
         SettingsDialogContent* content = openSettings(harness);
         QVERIFY(content);
-        auto* value = harness.inCanvas<QLabel>(u"settings-login-id-value"_s);
-        QCOMPARE(value != nullptr, bool(withId));
+        auto* value = harness.inCanvas<SelectableTextBlock>(u"settings-login-id-value"_s);
+        QCOMPARE(value != nullptr, !id.isEmpty());
         if (value) {
-            QCOMPARE(value->text(), u"alice"_s);
-            QCOMPARE(value->textFormat(), Qt::PlainText);
+            QCOMPARE(value->toPlainText(), id);
+            // Within the left column, however long: one unbroken id wraps.
+            QVERIFY(value->mapTo(content, QPoint(value->width(), 0)).x() <= (SettingsDialogContent::kWidth - 24) / 2);
+            QCOMPARE(value->height(), value->heightForWidth(value->width()));
         }
-        sliderTop[withId] = harness.inCanvas(u"settings-bgm-volume-slider"_s)->mapTo(content, QPoint()).y();
+        sliderTops << harness.inCanvas(u"settings-bgm-volume-slider"_s)->mapTo(content, QPoint()).y();
     }
-    QVERIFY(sliderTop[0] < sliderTop[1]);
+    QVERIFY(sliderTops.at(0) < sliderTops.at(1));
+    QVERIFY(sliderTops.at(1) < sliderTops.at(2));
 }
 
 void TestSettingsDialog::dragAppliesEveryStepAndSavesOnceAtRelease()
@@ -97,23 +104,31 @@ void TestSettingsDialog::changeWithoutADragIsSavedAtOnce()
     QCOMPARE(harness.inCanvas<QLabel>(u"settings-sound-effects-volume-value"_s)->text(), u"60%"_s);
 }
 
-void TestSettingsDialog::unreadMarksFollowInPlace()
+void TestSettingsDialog::reportAnsweredWhileOpenLightsItsDot()
 {
     SettingsHarness harness;
-    SettingsDialogContent* content = openSettings(harness);
-    QVERIFY(content);
+    QVERIFY(openSettings(harness));
     const QStringList buttons{u"settings-announcement-button"_s, u"settings-report-button"_s,
                               u"settings-contact-inquiries-button"_s};
     const QStringList dots{u"settings-announcement-unread-badge"_s, u"settings-report-unread-badge"_s,
                            u"settings-contact-inquiries-unread-badge"_s};
-    for (int lit = 0; lit < 3; ++lit) {
-        QPointer<QWidget> report = harness.inCanvas(buttons.at(1));
-        content->setUnread({lit == 0, lit == 1, lit == 2});
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(UnreadBadge::dotOf(harness.inCanvas(buttons.at(i)), dots.at(i)) != nullptr, i == lit);
-        // Marked in place: the buttons are the same widgets.
-        QCOMPARE(harness.inCanvas(buttons.at(1)), report.data());
-    }
+    const QPointer<QWidget> report = harness.inCanvas(buttons.at(1));
+    QVERIFY(report);
+    QVERIFY(!UnreadBadge::dotOf(report, dots.at(1)));
+
+    // An operator answers a report; the client hears of it on its next load.
+    harness.fixture.http().answer(
+        "GET", "/api/v1/reports",
+        ScriptedAnswer::json(200, R"({"reports":[{"id":"r1","last_admin_message_id":"m1",
+            "messages":[{"id":"m1","author_type":"admin"}]}]})"));
+    QVERIFY(awaitResult(harness.client->loadReports(true)).hasValue());
+    QVERIFY(harness.client->hasUnreadReportMessages());
+    harness.frame();
+
+    // Marked in place: the same button, now with its dot, and no other dot.
+    QCOMPARE(harness.inCanvas(buttons.at(1)), report.data());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(UnreadBadge::dotOf(harness.inCanvas(buttons.at(i)), dots.at(i)) != nullptr, i == 1);
 }
 
 void TestSettingsDialog::confirmations_data()
@@ -172,11 +187,12 @@ void TestSettingsDialog::confirmationAfterThePageWentRunsNothing()
     // The session ended meanwhile and the stage moved on.
     harness.view->setContent(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    auto* confirm = harness.inCanvas<KitButton>(u"settings-logout-confirm"_s);
-    if (confirm)
-        confirm->onPressed()();
+    // The dialogs stay in the canvas; nothing they run reaches the page.
+    QVERIFY(harness.press(u"settings-logout-confirm"_s));
     harness.frame();
     QVERIFY(harness.actions.isEmpty());
+    QVERIFY(harness.press(u"settings-password-change-button"_s));
+    QVERIFY(!harness.inCanvas(u"settings-password-change-dialog"_s));
 }
 
 void TestSettingsDialog::licencesNameTheChatFontInUse()

@@ -60,8 +60,9 @@ AccountChangeForm::AccountChangeForm(const QString& lead, const QList<Field>& fi
     }
     TextStyle errorStyle = theme.textStyle(TextRole::bodyMedium);
     errorStyle.color = theme.colors.error;
-    column->addSpacing(kErrorGap);
     m_error = settingsLabel({}, errorStyle, u"account-change-error"_s, true);
+    // The gap above the failure goes with it.
+    m_error->setContentsMargins(0, kErrorGap, 0, 0);
     m_error->hide();
     column->addWidget(m_error);
     setFixedWidth(kWidth);

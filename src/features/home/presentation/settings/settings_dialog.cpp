@@ -168,7 +168,8 @@ SettingsDialogContent::SettingsDialogContent(const KitServices& kit, const Setti
 
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
-    setFixedWidth(kWidth);
+    // At most this wide: the frame's scroll lane may leave a little less.
+    setMaximumWidth(kWidth);
     setUnread(inputs.unread);
 }
 

@@ -8,6 +8,7 @@
 #include "support/canvas_picture.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QSlider>
 #include <QtTest>
 
@@ -129,6 +130,13 @@ void TestSettingsDialog::reportAnsweredWhileOpenLightsItsDot()
     QCOMPARE(harness.inCanvas(buttons.at(1)), report.data());
     for (int i = 0; i < 3; ++i)
         QCOMPARE(UnreadBadge::dotOf(harness.inCanvas(buttons.at(i)), dots.at(i)) != nullptr, i == 1);
+    // The dot sits at the column's right edge, which the frame's scroll lane
+    // must not cut off.
+    QWidget* viewport = harness.inCanvas<FramedDialog>(kSettings)->scrollArea()->viewport();
+    const QRect dot(UnreadBadge::dotOf(report, dots.at(1))->mapTo(viewport, QPoint()),
+                    UnreadBadge::dotOf(report, dots.at(1))->size());
+    QVERIFY2(viewport->rect().contains(dot),
+             qPrintable(u"dot at %1,%2 in %3 wide"_s.arg(dot.x()).arg(dot.y()).arg(viewport->width())));
 }
 
 void TestSettingsDialog::confirmations_data()

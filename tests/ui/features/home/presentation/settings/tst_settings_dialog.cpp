@@ -1,3 +1,4 @@
+#include "core/audio/audio_volume.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/settings/selectable_text_block.h"
 #include "features/home/presentation/settings/settings_dialog.h"
@@ -80,7 +81,10 @@ void TestSettingsDialog::dragAppliesEveryStepAndSavesOnceAtRelease()
     slider->setSliderDown(true);
     for (int step = 4; step >= 0; --step) {
         slider->setSliderPosition(step);
-        QCOMPARE(harness.music.volume(), step / 10.0);
+        harness.frame();
+        // The music follows at once: the player itself, not only the figure.
+        QVERIFY(!harness.players.players.isEmpty());
+        QCOMPARE(harness.players.players.last()->volume, platformVolumeFor(step / 10.0));
         QCOMPARE(value->text(), VolumeSetting::percentText(step / 10.0));
         QVERIFY(harness.inCanvas<QLabel>(u"settings-bgm-volume-slider-label"_s)->isVisible());
     }
@@ -88,10 +92,7 @@ void TestSettingsDialog::dragAppliesEveryStepAndSavesOnceAtRelease()
     slider->setSliderDown(false);
     QCOMPARE(harness.savedMusic, QList<double>{0.0});
     QCOMPARE(value->text(), u"0%"_s);
-    harness.frame();
-    // The player itself was silenced, not only the controller's figure.
-    QVERIFY(!harness.players.players.isEmpty());
-    QCOMPARE(harness.players.players.last()->volume, 0.0);
+    QVERIFY(!harness.inCanvas<QLabel>(u"settings-bgm-volume-slider-label"_s)->isVisible());
 }
 
 void TestSettingsDialog::changeWithoutADragIsSavedAtOnce()

@@ -41,6 +41,7 @@ class ModalLayer;
 class NpcQuestScene;
 class SceneContent;
 class StatusWindow;
+struct SettingsConfirmation;
 
 // The whole presentation state of the home screen and every operation on
 // it. The feature code of the scene, battle, travel, item, economy, social,
@@ -200,6 +201,9 @@ private:
     void maybeShowStartupAnnouncementToast();
     void showSocialDialog();
     void showReputationDialog();
+    void showAnnouncementsDialog();
+    void showReportsDialog();
+    void showContactInquiriesDialog();
 
     // ---- Character, quests and settings (home_page_state_character.cpp)
     void maybeReturnToQuestBoardAfterAccept();
@@ -208,7 +212,15 @@ private:
     void showBattleLogicEditor();
     void showQuestDialog();
     void showStatusDetails();
+
+    // ---- Settings and account changes (home_page_state_settings.cpp)
     void showSettings();
+    void confirmSettingsAction(const SettingsConfirmation& confirmation, std::function<void()> action,
+                               QPointer<QWidget> settingsContext);
+    void showLicensesDialog();
+    void showPasswordChangeDialog();
+    void showEmailAddressChangeDialog();
+    Pending<bool> showEmailAddressChangeVerificationDialog(const EmailAddressChangeRequest& request);
 
     // ---- Construction
     QPointer<HomePage> m_page;

@@ -11,8 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-// The character's status, skills and battle logic, the quests and the
-// settings.
+// The character's status, skills and battle logic, and the quests.
 
 namespace ov {
 
@@ -91,7 +90,5 @@ void HomePageState::showQuestDialog()
 }
 
 void HomePageState::showStatusDetails() {}
-
-void HomePageState::showSettings() {}
 
 } // namespace ov

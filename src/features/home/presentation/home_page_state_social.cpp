@@ -10,6 +10,12 @@ void HomePageState::showSocialDialog() {}
 
 void HomePageState::showReputationDialog() {}
 
+void HomePageState::showAnnouncementsDialog() {}
+
+void HomePageState::showReportsDialog() {}
+
+void HomePageState::showContactInquiriesDialog() {}
+
 QWidget* HomePageState::buildChatPane()
 {
     return nullptr;

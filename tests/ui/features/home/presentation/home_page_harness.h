@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace ov::test {
@@ -148,6 +149,8 @@ public:
         fields.loginId = QStringLiteral("alice");
         fields.onLogout = [this] { ++logouts; };
         fields.onOpenCharacterSelect = [] {};
+        if (adjustFields)
+            adjustFields(fields);
         return fields;
     }
 
@@ -213,6 +216,8 @@ public:
     QPointer<HomePage> page;
     QPointer<GameClient> made;
     int logouts = 0;
+    // Changes the fields of the next page shown, after the defaults above.
+    std::function<void(HomePageFields&)> adjustFields;
 };
 
 } // namespace ov::test

@@ -1,0 +1,255 @@
+#include "features/home/presentation/settings/settings_dialog.h"
+
+#include "core/presentation/app_theme.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/settings/selectable_text_block.h"
+#include "features/home/presentation/settings/settings_texts.h"
+#include "features/home/presentation/settings/volume_setting.h"
+#include "features/home/presentation/unread_badge.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+constexpr int kColumnGap = 24;
+constexpr int kBlockGap = 8;
+constexpr int kButtonGap = 12;
+constexpr int kLoginIdIndent = 32;
+constexpr double kDialogMaxWidth = 1088;
+const QString kSettingsIcon = u"assets/images/actions/settings.png"_s;
+
+// A button that pops the dialog holding it, once it is in one.
+DialogImageButton* popButton(const KitServices& kit, const QString& image, const QString& label,
+                             std::optional<bool> result)
+{
+    auto self = std::make_shared<QPointer<DialogImageButton>>();
+    auto* button = new DialogImageButton(kit, image, label, [self, result] {
+        if (result)
+            popGameDialog(self->data(), *result);
+        else
+            popGameDialog(self->data());
+    });
+    *self = button;
+    return button;
+}
+
+RichImageButton* columnButton(const KitServices& kit, const QString& image, const QString& label, const QString& key,
+                              const std::function<void()>& action)
+{
+    auto* button = new RichImageButton(kit, u"assets/images/actions/"_s + image, {}, label,
+                                       [action] {
+                                           if (action)
+                                               action();
+                                       },
+                                       key);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+QWidget* loginIdBlock(const KitServices& kit, const QString& loginId)
+{
+    const TextStyle body = AppTheme::standard().textStyle(TextRole::bodyMedium);
+    auto* block = new QWidget;
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(settingsBlockHeading(kit, u"ログインID"_s, body));
+    auto* value = new SelectableTextBlock(loginId, body);
+    value->setObjectName(u"settings-login-id-value"_s);
+    auto* indented = new QHBoxLayout;
+    indented->setContentsMargins(kLoginIdIndent, 0, 0, 0);
+    indented->addWidget(value);
+    column->addLayout(indented);
+    return block;
+}
+
+// One font and its licence, in an outlined box.
+class LicenseEntry final : public QWidget {
+public:
+    LicenseEntry(const QString& name, const QString& license, const QString& key)
+    {
+        setObjectName(key);
+        const AppTheme& theme = AppTheme::standard();
+        m_border = theme.colors.outline.isValid() ? theme.colors.outline : theme.colors.onSurface;
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(kInset, kInset, kInset, kInset);
+        column->setSpacing(4);
+        TextStyle nameStyle = theme.textStyle(TextRole::bodyMedium);
+        nameStyle.pixelSize = 22;
+        nameStyle.weight = QFont::Bold;
+        TextStyle licenseStyle = theme.textStyle(TextRole::bodySmall);
+        licenseStyle.pixelSize = 20;
+        column->addWidget(settingsLabel(name, nameStyle, {}, true));
+        column->addWidget(settingsLabel(license, licenseStyle, {}, true));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    }
+
+private:
+    static constexpr int kInset = 12;
+    static constexpr double kRadius = 8;
+    QColor m_border;
+};
+
+} // namespace
+
+SettingsDialogContent::SettingsDialogContent(const KitServices& kit, const SettingsDialogInputs& inputs,
+                                             QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(u"settings-dialog-content"_s);
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(kColumnGap);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(0);
+    const auto block = [left](QWidget* widget) {
+        left->addSpacing(kBlockGap);
+        left->addWidget(widget);
+        left->addSpacing(kBlockGap);
+    };
+    if (!inputs.loginId.isEmpty())
+        block(loginIdBlock(kit, inputs.loginId));
+    m_music = new VolumeSetting(kit, u"BGM音量"_s, inputs.musicVolume,
+                                {u"settings-bgm-volume-value"_s, u"settings-bgm-volume-slider"_s},
+                                inputs.applyMusicVolume, inputs.saveMusicVolume);
+    block(m_music);
+    m_effects = new VolumeSetting(kit, u"効果音音量"_s, inputs.effectsVolume,
+                                  {u"settings-sound-effects-volume-value"_s, u"settings-sound-effects-volume-slider"_s},
+                                  inputs.applyEffectsVolume, inputs.saveEffectsVolume);
+    block(m_effects);
+    left->addStretch(1);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    const auto button = [&](const QString& image, const QString& label, const QString& key,
+                            const std::function<void()>& action) {
+        RichImageButton* made = columnButton(kit, image, label, key, action);
+        right->addSpacing(kButtonGap);
+        right->addWidget(made);
+        return made;
+    };
+    m_announcements =
+        button(u"announcement.png"_s, u"お知らせ"_s, u"settings-announcement-button"_s, inputs.showAnnouncements);
+    m_reports = button(u"chat.png"_s, u"通報"_s, u"settings-report-button"_s, inputs.showReports);
+    m_contactInquiries = button(u"chat.png"_s, u"お問い合わせ"_s, u"settings-contact-inquiries-button"_s,
+                                inputs.showContactInquiries);
+    button(u"settings.png"_s, u"メールアドレス変更"_s, u"settings-email-address-change-button"_s,
+           inputs.changeEmailAddress);
+    button(u"settings.png"_s, u"パスワード変更"_s, u"settings-password-change-button"_s, inputs.changePassword);
+    button(u"characterImage.png"_s, u"キャラクター選択"_s, u"settings-character-select-button"_s,
+           inputs.openCharacterSelect);
+    button(u"logout.png"_s, u"ログアウト"_s, u"settings-logout-button"_s, inputs.logout);
+    button(u"settings.png"_s, u"ライセンス"_s, u"settings-license-button"_s, inputs.showLicenses);
+    right->addStretch(1);
+
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    // At most this wide: the frame's scroll lane may leave a little less.
+    setMaximumWidth(kWidth);
+    setUnread(inputs.unread);
+}
+
+void SettingsDialogContent::setUnread(const SettingsUnread& unread)
+{
+    UnreadBadge::sync(m_announcements, unread.announcements, u"settings-announcement-unread-badge"_s);
+    UnreadBadge::sync(m_reports, unread.reports, u"settings-report-unread-badge"_s);
+    UnreadBadge::sync(m_contactInquiries, unread.contactInquiries, u"settings-contact-inquiries-unread-badge"_s);
+}
+
+QSize SettingsDialogContent::sizeHint() const
+{
+    return {kWidth, heightForWidth(kWidth)};
+}
+
+int SettingsDialogContent::heightForWidth(int width) const
+{
+    return layout()->heightForWidth(width) > 0 ? layout()->heightForWidth(width) : layout()->sizeHint().height();
+}
+
+FramedDialog* buildSettingsDialog(const KitServices& kit, SettingsDialogContent* content)
+{
+    FramedDialogOptions frame;
+    frame.maxWidth = kDialogMaxWidth;
+    frame.actionSpacing = 10;
+    frame.showCloseButton = true;
+    frame.scrollable = true;
+    frame.key = u"settings-dialog"_s;
+    return new FramedDialog(kit, new DialogHeading(kit, u"設定"_s, kSettingsIcon), content,
+                            {popButton(kit, FramedDialog::kCloseImage, u"閉じる"_s, std::nullopt)}, frame);
+}
+
+FramedDialog* buildSettingsConfirmation(const KitServices& kit, const SettingsConfirmation& confirmation)
+{
+    DialogImageButton* cancel = popButton(kit, FramedDialog::kCancelImage, u"キャンセル"_s, false);
+    cancel->setObjectName(confirmation.cancelKey);
+    auto self = std::make_shared<QPointer<RichImageButton>>();
+    RichImageButton::Options options;
+    options.emphasized = true;
+    auto* confirm = new RichImageButton(kit, confirmation.iconAssetPath, options, confirmation.confirmLabel,
+                                        [self] { popGameDialog(self->data(), true); }, confirmation.confirmKey);
+    *self = confirm;
+
+    FramedDialogOptions frame;
+    frame.actionSpacing = 10;
+    frame.showCloseButton = true;
+    frame.scrollable = true;
+    frame.key = confirmation.dialogKey;
+    return new FramedDialog(
+        kit, new DialogHeading(kit, confirmation.title, confirmation.iconAssetPath),
+        settingsLabel(confirmation.message, AppTheme::standard().textStyle(TextRole::bodyMedium), {}, true),
+        {cancel, confirm}, frame);
+}
+
+FramedDialog* buildLicensesDialog(const KitServices& kit, const QString& chatFontFamily)
+{
+    // The chat font named is the one chat is drawn in: without the shipped
+    // file the client falls back to a system family.
+    const bool shipped = chatFontFamily == u"Sarasa Mono J"_s;
+    const QString license = u"SIL Open Font License 1.1"_s;
+    auto* content = new QWidget;
+    content->setMaximumWidth(640);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(settingsLabel(u"このアプリで使用しているフォントとライセンスです。"_s,
+                                    AppTheme::standard().textStyle(TextRole::bodyMedium), {}, true));
+    column->addSpacing(16);
+    column->addWidget(new LicenseEntry(u"Klee One"_s, license, u"license-entry-klee-one"_s));
+    column->addSpacing(12);
+    column->addWidget(new LicenseEntry(shipped ? u"Sarasa Gothic Mono J ExtraLight"_s : u"Noto Sans Mono CJK JP"_s,
+                                   license, u"license-entry-sarasa-mono-j"_s));
+
+    FramedDialogOptions frame;
+    frame.actionSpacing = 10;
+    frame.showCloseButton = true;
+    frame.scrollable = true;
+    frame.key = u"licenses-dialog"_s;
+    return new FramedDialog(kit, new DialogHeading(kit, u"ライセンス"_s, kSettingsIcon), content,
+                            {popButton(kit, FramedDialog::kCloseImage, u"閉じる"_s, std::nullopt)}, frame);
+}
+
+} // namespace ov

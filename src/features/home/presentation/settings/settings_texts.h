@@ -1,0 +1,21 @@
+#pragma once
+
+#include "features/home/presentation/kit/kit_services.h"
+
+#include <QLabel>
+#include <QString>
+
+class QHBoxLayout;
+
+namespace ov {
+
+struct TextStyle;
+
+// A plain-text label in `style`, keyed `key`; wrapping when `wrap`.
+QLabel* settingsLabel(const QString& text, const TextStyle& style, const QString& key = {}, bool wrap = false);
+
+// The heading row of a settings block: the settings icon (24), an 8 gap and
+// `label`; what follows it goes at the right end.
+QHBoxLayout* settingsBlockHeading(const KitServices& kit, const QString& label, const TextStyle& style);
+
+} // namespace ov

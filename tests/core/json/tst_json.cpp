@@ -36,6 +36,8 @@ private Q_SLOTS:
     void parseFailures();
     void nestingDepth_data();
     void nestingDepth();
+    void parsedValues_data();
+    void parsedValues();
     void objectListsSkipNonObjects();
     void lenientReads_data();
     void lenientReads();
@@ -203,6 +205,32 @@ void TestJson::nestingDepth()
     } else {
         QVERIFY_THROWS_EXCEPTION(JsonFormatError, json::parse(QByteArrayView(text)));
     }
+}
+
+void TestJson::parsedValues_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("keys in the order sent") << QByteArray(R"({"b": 1, "a": [true, null, -2, 2.5], "c": "x"})")
+                                            << QByteArray(R"({"b":1,"a":[true,null,-2,2.5],"c":"x"})");
+    QTest::newRow("a repeated key keeps its place, takes the last value")
+        << QByteArray(R"({"a": 1, "b": 2, "a": {"c": 3}})") << QByteArray(R"({"a":{"c":3},"b":2})");
+    QTest::newRow("containers inside containers")
+        << QByteArray(R"([{"k": [[], {}, [{"n": "長いテキストは別の場所に置かれる"}]]}, [1, [2, [3]]]])")
+        << QByteArray(R"([{"k":[[],{},[{"n":"長いテキストは別の場所に置かれる"}]]},[1,[2,[3]]]])");
+    QTest::newRow("a value alone") << QByteArray(" \"テキスト\" ") << QByteArray("\"テキスト\"");
+}
+
+void TestJson::parsedValues()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+    const Json value = json::parse(QByteArrayView(text));
+    QCOMPARE(json::serialize(value), written);
+    // Integers written without a sign are read as unsigned, as the library does.
+    if (value.is_object() && value.contains("b"))
+        QVERIFY(value["b"].is_number_unsigned());
 }
 
 void TestJson::objectListsSkipNonObjects()

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void logicSets_data();
     void logicSets();
     void logicUpdateCarriesTheStoredVersion();
+    void logicEvents_data();
+    void logicEvents();
     void comment_data();
     void comment();
     void characterUpdated();
@@ -289,6 +291,58 @@ void TestGameClientCharacter::logicUpdateCarriesTheStoredVersion()
     edited.logicId = u"l-new"_s;
     session.client->updateBattleLogic(edited);
     QCOMPARE(session.fixture.nextFrame(), expected(u"l-new"_s, 10));
+}
+
+void TestGameClientCharacter::logicEvents_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QString>("sets"); // in use, then every set, as id:version
+    QTest::addColumn<std::optional<QString>>("message");
+
+    const QString unchanged = u"l-1:10 | l-1:10 l-2:11"_s;
+    const std::optional<QString> unreadable(u"イベントを読み込めませんでした"_s);
+    QTest::newRow("state with its list")
+        << u"logic.selected"_s
+        << uR"({"battle_logic":{"logic_id":"l-2","version":11},"battle_logics":[{"logic_id":"l-2","version":11}]})"_s
+        << u"l-2:11 | l-2:11"_s << std::optional<QString>();
+    QTest::newRow("one logic")
+        << u"logic.updated"_s << uR"({"logic_id":"l-1","version":12})"_s << u"l-1:12 | l-1:12 l-2:11"_s
+        << std::optional<QString>();
+    QTest::newRow("malformed logic in use")
+        << u"logic.selected"_s << uR"({"battle_logic":{"logic_id":"l-2","version":"11"},"battle_logics":[]})"_s
+        << unchanged << unreadable;
+    QTest::newRow("malformed set in the list")
+        << u"logic.deleted"_s
+        << uR"({"battle_logic":{"logic_id":"l-1","version":10},)"
+           uR"("battle_logics":[{"logic_id":"l-1","version":10},{"logic_id":"l-2","rules":"none"}]})"_s
+        << unchanged << unreadable;
+    QTest::newRow("malformed single logic")
+        << u"logic.created"_s << uR"({"logic_id":"l-3","version":1.5})"_s << unchanged << unreadable;
+}
+
+void TestGameClientCharacter::logicEvents()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, payload);
+    QFETCH(QString, sets);
+    QFETCH(std::optional<QString>, message);
+
+    Connected session;
+    QVERIFY(connectSession(session));
+    character(session) = records::withLogicSets(character(session), {u"l-1"_s, u"l-2"_s});
+
+    QVERIFY(world::deliver(session.fixture, *session.client, type, json::parse(payload.toUtf8())));
+
+    const CharacterModel& own = *session.client->character();
+    const auto label = [](const BattleLogicModel& logic) -> QString {
+        return logic.logicId + u':' + QString::number(logic.version);
+    };
+    QStringList held;
+    for (const BattleLogicModel& logic : own.battleLogics)
+        held.append(label(logic));
+    QCOMPARE(label(own.battleLogic) + u" | "_s + held.join(u' '), sets);
+    QCOMPARE(session.client->lastError(), message);
 }
 
 void TestGameClientCharacter::comment_data()

@@ -2,6 +2,7 @@
 
 #include "app/onboarding_panel.h"
 #include "app/shrink_to_fit_text.h"
+#include "app/symbol_box.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/modal_layer.h"
 #include "core/presentation/symbol_painter.h"
@@ -10,7 +11,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -21,26 +21,6 @@ namespace {
 
 constexpr int kMaxPanelWidth = 720;
 constexpr int kSymbolSize = 30;
-
-class SymbolBox final : public QWidget {
-public:
-    SymbolBox(Symbol symbol, QColor color, int size, QWidget* parent)
-        : QWidget(parent), m_symbol(symbol), m_color(std::move(color))
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        paintSymbol(painter, m_symbol, rect(), m_color);
-    }
-
-private:
-    Symbol m_symbol;
-    QColor m_color;
-};
 
 ButtonStyle dialogButton(ButtonStyle style)
 {

@@ -55,6 +55,7 @@ public:
     {
         return client.m_locationChatStartedAt;
     }
+    static std::optional<BattleModel>& battle(GameClient& client) { return client.m_battle; }
 
     // The chat history primitives the other handlers build on.
     static QString selectedChatHistoryKey(const GameClient& client) { return client.selectedChatHistoryKey(); }

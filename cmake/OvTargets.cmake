@@ -26,6 +26,21 @@ if(OV_CCACHE)
     "${OV_CCACHE}")
 endif()
 
+# Debug info is most of what a build folder holds, and every test executable
+# links the layers' debug info again: compressed, a RelWithDebInfo folder
+# needs well under half the disk, which a CI machine's small disk requires.
+# The Windows cross-build's PE linker has no use for it.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+if(NOT WIN32)
+  check_cxx_compiler_flag(-gz OV_COMPILER_COMPRESSES_DEBUG_INFO)
+  check_linker_flag(CXX -gz OV_LINKER_COMPRESSES_DEBUG_INFO)
+  if(OV_COMPILER_COMPRESSES_DEBUG_INFO AND OV_LINKER_COMPRESSES_DEBUG_INFO)
+    add_compile_options(-gz)
+    add_link_options(-gz)
+  endif()
+endif()
+
 function(ov_configure_target target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES

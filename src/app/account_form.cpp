@@ -60,7 +60,6 @@ AccountFormFrame::AccountFormFrame(Clock& clock, const GameImageSource& images, 
     m_scroll->viewport()->setAutoFillBackground(false);
 
     m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
     m_contentLayout = new QVBoxLayout(m_content);
     const int padding = paddingBesideShadow();
     m_contentLayout->setContentsMargins(padding, padding, padding, padding);
@@ -85,6 +84,8 @@ AccountFormFrame::AccountFormFrame(Clock& clock, const GameImageSource& images, 
     m_contentLayout->addLayout(row);
     m_contentLayout->addStretch(1);
     m_scroll->setWidget(m_content);
+    // The scroll area fills what it is given; the town must show through.
+    m_content->setAutoFillBackground(false);
 
     auto* indicator = new AlwaysVisibleScrollIndicator(Qt::Vertical, m_scroll);
     auto* background = new TownBackground(images, indicator, this);

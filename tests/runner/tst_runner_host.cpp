@@ -66,6 +66,12 @@ void TestRunnerHost::channelNameIsTheApplications()
              WindowChannel::kName);
 }
 
+// GCC 12 at -O2 reports the inactive members of the recursive value's variant
+// as maybe-uninitialized when the rows are built from temporaries; they never are.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void TestRunnerHost::variantConversion_data()
 {
     QTest::addColumn<QVariant>("variant");
@@ -93,6 +99,9 @@ void TestRunnerHost::variantConversion_data()
         deep = QVariantList{deep};
     QTest::newRow("nested too deep") << deep << refused;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void TestRunnerHost::variantConversion()
 {

@@ -1,6 +1,9 @@
 #include "support/fake_clock.h"
 
+#include "core/math/saturating_math.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace ov::test {
 
@@ -39,7 +42,9 @@ std::unique_ptr<ScheduledCall> FakeClock::schedule(std::chrono::milliseconds del
                                                    std::function<void()> callback)
 {
     auto entry = std::make_shared<Entry>();
-    entry->dueMicros = m_now.microsecondsSinceEpoch() + std::max<std::int64_t>(0, delay.count()) * 1000;
+    // A delay near the end of the range stays due at the end of time.
+    const std::int64_t delayMs = std::clamp<std::int64_t>(delay.count(), 0, std::numeric_limits<std::int64_t>::max() / 1000);
+    entry->dueMicros = saturatingAdd(m_now.microsecondsSinceEpoch(), delayMs * 1000);
     entry->sequence = m_nextSequence++;
     entry->intervalMicros = interval.count() * 1000;
     entry->callback = std::move(callback);

@@ -4,6 +4,7 @@
 #include "support/test_certificates.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -25,12 +26,13 @@ GameSessionFixture::GameSessionFixture()
 
 GameSessionFixture::~GameSessionFixture() = default;
 
-GameClientServices GameSessionFixture::services(WebSocketConnector connector)
+GameClientServices GameSessionFixture::services(WebSocketConnector connector, PreferenceStore* preferences)
 {
     if (!connector)
         connector = platformWebSocketConnector(m_clock, trustingSslConfiguration());
     return GameClientServices{m_clock, std::move(connector), m_http->baseUrl(),
-                              platformHttpClientFactory(m_clock, trustingSslConfiguration()), m_preferences};
+                              platformHttpClientFactory(m_clock, trustingSslConfiguration()),
+                              preferences ? *preferences : m_preferences};
 }
 
 std::unique_ptr<GameClient> GameSessionFixture::makeClient(ClientSetup setup)
@@ -40,7 +42,7 @@ std::unique_ptr<GameClient> GameSessionFixture::makeClient(ClientSetup setup)
         if (onLost)
             onLost();
     };
-    return std::make_unique<GameClient>(std::move(lost), services(std::move(setup.connector)),
+    return std::make_unique<GameClient>(std::move(lost), services(std::move(setup.connector), setup.preferences),
                                         std::move(setup.clientVersion), std::move(setup.session),
                                         std::move(setup.character));
 }
@@ -131,6 +133,15 @@ void GameSessionFixture::sendEvent(const QString& type, const Json& payload, con
 {
     m_webSockets->sendText(eventText(type, payload, scope, u"ev-"_s + QString::number(++m_nextEventId),
                                      m_clock.now()));
+}
+
+bool GameSessionFixture::deliverEvent(GameClient& client, const QString& type, const Json& payload,
+                                      const Json& scope, std::optional<Instant> occurredAt)
+{
+    QSignalSpy changed(&client, &GameClient::changed);
+    m_webSockets->sendText(eventText(type, payload, scope, u"ev-"_s + QString::number(++m_nextEventId),
+                                     occurredAt.value_or(m_clock.now())));
+    return QTest::qWaitFor([&changed] { return !changed.isEmpty(); }, kFrameWaitMs);
 }
 
 void GameSessionFixture::answerAuthenticationWith(Json connectedPayload)

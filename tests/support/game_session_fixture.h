@@ -37,6 +37,18 @@ public:
     static std::optional<CharacterModel>& character(GameClient& client) { return client.m_character; }
     static std::optional<LocationModel>& location(GameClient& client) { return client.m_location; }
     static std::optional<SubLocationModel>& subLocation(GameClient& client) { return client.m_subLocation; }
+    static std::optional<QuestStateModel>& questState(GameClient& client) { return client.m_questState; }
+    static std::optional<BazaarModel>& bazaar(GameClient& client) { return client.m_bazaar; }
+    static QList<InventoryItemModel>& inventoryItems(GameClient& client) { return client.m_inventoryItems; }
+    // Lines the server pushed after a quest step, for one sub-location.
+    static void pushQuestObjectiveDialogue(GameClient& client, const QStringList& lines, const QString& questId,
+                                           const QString& subLocationId)
+    {
+        client.m_questObjectiveDialogue = lines;
+        client.m_questObjectiveDialogueQuestId = questId;
+        client.m_questObjectiveDialogueSubLocationId = subLocationId;
+        ++client.m_questObjectiveDialogueVersion;
+    }
     static ChatChannel& selectedChatChannel(GameClient& client) { return client.m_selectedChatChannel; }
     static std::optional<QString>& selectedFriendPlayerId(GameClient& client)
     {
@@ -46,16 +58,22 @@ public:
     static std::optional<QString>& selectedDirectChatId(GameClient& client) { return client.m_selectedDirectChatId; }
     static QList<DirectChatConversationModel>& directChats(GameClient& client) { return client.m_directChats; }
     static QList<ChatMessageModel>& chatMessages(GameClient& client) { return client.m_chatMessages; }
-    static QHash<QString, QList<ChatMessageModel>>& chatHistories(GameClient& client)
+    static ChatHistoryStore& chatHistories(GameClient& client) { return client.m_chatHistories; }
+    static void setChatHistories(GameClient& client, const QList<std::pair<QString, QList<ChatMessageModel>>>& histories)
     {
-        return client.m_chatHistories;
+        client.m_chatHistories.clear();
+        for (const auto& [key, messages] : histories)
+            client.m_chatHistories.insert(key, messages);
     }
-    static QSet<QString>& unreadChatKeys(GameClient& client) { return client.m_unreadChatKeys; }
+    static const QSet<QString>& unreadChatKeys(GameClient& client) { return client.m_chatHistories.unreadKeys(); }
     static std::optional<Instant>& locationChatStartedAt(GameClient& client)
     {
         return client.m_locationChatStartedAt;
     }
     static std::optional<BattleModel>& battle(GameClient& client) { return client.m_battle; }
+
+    static QList<MemberModel>& locationMembers(GameClient& client) { return client.m_locationMembers; }
+    static bool& isJoiningRoom(GameClient& client) { return client.m_isJoiningRoom; }
 
     // The chat history primitives the other handlers build on.
     static QString selectedChatHistoryKey(const GameClient& client) { return client.selectedChatHistoryKey(); }
@@ -67,6 +85,42 @@ public:
     static void restoreSelectedChatMessages(GameClient& client) { client.restoreSelectedChatMessages(); }
     static void clearLocationChatHistory(GameClient& client) { client.clearLocationChatHistory(); }
     static void resetLocationChatSession(GameClient& client) { client.resetLocationChatSession(); }
+
+    // Room results that no event sets beside a running wait.
+    static std::optional<QString>& chestResultMessage(GameClient& client) { return client.m_chestResultMessage; }
+    static std::optional<QString>& collectionResultMessage(GameClient& client)
+    {
+        return client.m_collectionResultMessage;
+    }
+
+    // Inventory, crafting and appearance.
+    static std::optional<CharacterCreationOptionsModel>& characterOptions(GameClient& client)
+    {
+        return client.m_characterOptions;
+    }
+    static QList<MemberModel>& subLocationMembers(GameClient& client) { return client.m_subLocationMembers; }
+    static QList<LinkStoneModel>& linkStones(GameClient& client) { return client.m_linkStones; }
+    static bool hasCraftResponseTimer(const GameClient& client) { return client.m_craftResponseTimer != nullptr; }
+    static void syncCurrentCharacterAppearanceToLists(GameClient& client)
+    {
+        client.syncCurrentCharacterAppearanceToLists();
+    }
+
+    // Shop, bank, bazaar and trade.
+    static std::optional<ShopModel>& shop(GameClient& client) { return client.m_shop; }
+    static std::optional<BankStateModel>& bankState(GameClient& client) { return client.m_bankState; }
+    static std::optional<TradeSessionModel>& tradeSession(GameClient& client) { return client.m_tradeSession; }
+
+    // The notice read state as it was loaded or marked.
+    static const QStringList& readAnnouncementIds(const GameClient& client) { return client.m_readAnnouncementIds; }
+    static const OrderedTextMap& readReportMessageIds(const GameClient& client)
+    {
+        return client.m_readReportMessageIds;
+    }
+    static const OrderedTextMap& readContactInquiryMessageIds(const GameClient& client)
+    {
+        return client.m_readContactInquiryMessageIds;
+    }
 };
 
 // One game server for a GameClient: REST and wss on one base URL over real
@@ -84,13 +138,14 @@ public:
 
     // Services on the fixture's clock and store; connections go to the wss
     // server over TLS unless another connector is given.
-    GameClientServices services(WebSocketConnector connector = {});
+    GameClientServices services(WebSocketConnector connector = {}, PreferenceStore* preferences = nullptr);
 
     struct ClientSetup {
         std::optional<AccountSession> session = GameSessionFixture::session();
         std::optional<CharacterModel> character; // none: the session's selected one
         QString clientVersion = QStringLiteral("1.0.0");
         WebSocketConnector connector; // none: real TLS to the fixture's server
+        PreferenceStore* preferences = nullptr; // none: the fixture's store
     };
     // onSessionLost is counted (sessionLostTimes) and then runs `onLost`.
     std::unique_ptr<GameClient> makeClient(ClientSetup setup);
@@ -123,6 +178,11 @@ public:
     void sendEvent(const QString& type, const Json& payload = Json::object(), const Json& scope = Json::object());
     static QString eventText(const QString& type, const Json& payload, const Json& scope, const QString& eventId,
                              Instant occurredAt);
+
+    // Pushes one event, at `occurredAt` (none: the clock's now), and waits
+    // until the client has handled it: it notifies after every event.
+    bool deliverEvent(GameClient& client, const QString& type, const Json& payload = Json::object(),
+                      const Json& scope = Json::object(), std::optional<Instant> occurredAt = {});
 
     // From now on the server answers every "session.authenticate" with a
     // "session.connected" carrying this payload.

@@ -75,6 +75,13 @@ void ThemeButton::setSymbol(std::optional<Symbol> symbol)
     update();
 }
 
+void ThemeButton::setLeadingImage(const QImage& image)
+{
+    m_leadingImage = image;
+    updateGeometry();
+    update();
+}
+
 void ThemeButton::setBusy(bool busy)
 {
     if (busy == m_busy)
@@ -97,7 +104,7 @@ QFont ThemeButton::labelFont() const
 
 int ThemeButton::leadingSize() const
 {
-    if (!m_symbol && !m_busy)
+    if (!m_symbol && !m_busy && m_leadingImage.isNull())
         return 0;
     return m_style.iconSize > 0 ? m_style.iconSize : int(std::lround(m_style.fontPixels));
 }
@@ -161,8 +168,16 @@ void ThemeButton::paintEvent(QPaintEvent*)
         if (m_busy)
             paintProgressRing(painter, symbolBox.adjusted(2, 2, -2, -2), std::max(2.0, leading / 10.0), foreground,
                               std::nullopt, spinnerPhase(m_clock.now()));
-        else
+        else if (m_symbol)
             paintSymbol(painter, *m_symbol, symbolBox, foreground);
+        else {
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (!enabled)
+                painter.setOpacity(kDisabledForeground);
+            painter.drawImage(symbolBox, m_leadingImage);
+            painter.restore();
+        }
         x += leading + kSymbolGap;
     }
     const int textRoom = int(std::floor(std::max(0.0, inner.right() - x)));

@@ -5,6 +5,7 @@
 #include "core/presentation/symbol_painter.h"
 
 #include <QAbstractButton>
+#include <QImage>
 
 #include <memory>
 #include <optional>
@@ -24,6 +25,9 @@ public:
     void setButtonStyle(const ButtonStyle& style);
     const ButtonStyle& buttonStyle() const { return m_style; }
     void setSymbol(std::optional<Symbol> symbol);
+    // A picture drawn where a symbol would be, in its own colours; a symbol
+    // wins when both are set.
+    void setLeadingImage(const QImage& image);
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
 
@@ -44,6 +48,7 @@ private:
     Clock& m_clock;
     ButtonStyle m_style;
     std::optional<Symbol> m_symbol;
+    QImage m_leadingImage;
     bool m_busy = false;
     bool m_hovered = false;
     std::unique_ptr<ScheduledCall> m_ticker;

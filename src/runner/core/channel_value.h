@@ -21,15 +21,16 @@ using ChannelMap = std::vector<ChannelMapEntry>;
 class ChannelValue {
 public:
     ChannelValue() = default;
-    ChannelValue(bool value) : m_value(value) {}
-    ChannelValue(std::int64_t value) : m_value(value) {}
-    ChannelValue(double value) : m_value(value) {}
-    ChannelValue(std::string value) : m_value(std::move(value)) {}
-    ChannelValue(ChannelList value) : m_value(std::move(value)) {}
-    ChannelValue(ChannelMap value) : m_value(std::move(value)) {}
+    // Defined below ChannelMapEntry: the variant needs every kind complete.
+    ChannelValue(bool value);
+    ChannelValue(std::int64_t value);
+    ChannelValue(double value);
+    ChannelValue(std::string value);
+    ChannelValue(ChannelList value);
+    ChannelValue(ChannelMap value);
     // Spelled out so that neither an int nor a string literal picks bool.
     ChannelValue(int value) = delete;
-    ChannelValue(const char* value) : m_value(std::string(value)) {}
+    ChannelValue(const char* value);
 
     bool isNull() const { return std::holds_alternative<std::monostate>(m_value); }
     const bool* asBool() const { return std::get_if<bool>(&m_value); }
@@ -50,5 +51,13 @@ struct ChannelMapEntry {
     ChannelValue value;
     friend bool operator==(const ChannelMapEntry&, const ChannelMapEntry&) = default;
 };
+
+inline ChannelValue::ChannelValue(bool value) : m_value(value) {}
+inline ChannelValue::ChannelValue(std::int64_t value) : m_value(value) {}
+inline ChannelValue::ChannelValue(double value) : m_value(value) {}
+inline ChannelValue::ChannelValue(std::string value) : m_value(std::move(value)) {}
+inline ChannelValue::ChannelValue(ChannelList value) : m_value(std::move(value)) {}
+inline ChannelValue::ChannelValue(ChannelMap value) : m_value(std::move(value)) {}
+inline ChannelValue::ChannelValue(const char* value) : m_value(std::string(value)) {}
 
 } // namespace ov::runner

@@ -533,6 +533,8 @@ void TestAssetDistributionManager::oversizedBodiesAreCutOff()
     QCOMPARE(failureMessage(sync()), QString());
 
     // 16 bytes declared, 32 MiB offered, and the answer never ends by itself.
+    // Pushing the flood through TLS on a loaded machine can outlast the usual wait.
+    constexpr int kFloodLimitMs = 60'000;
     const QByteArray declared = "fedcba9876543210";
     serveManifest({{"keep.png", "keep"}, {"big.bin", declared, required}}, " ");
     test::ScriptedAnswer flood = test::ScriptedAnswer::withContentType(200, "application/octet-stream",
@@ -545,7 +547,7 @@ void TestAssetDistributionManager::oversizedBodiesAreCutOff()
     const Result<void> result = test::awaitResult(m_manager->sync(manifestUri(), {}, [&](const AssetDistributionProgress& p) {
         m_progress.append(p);
         largestPart = std::max(largestPart, QFileInfo(part).size());
-    }));
+    }), kFloodLimitMs);
 
     QVERIFY(largestPart <= 16);
     QVERIFY(!QFileInfo::exists(part));

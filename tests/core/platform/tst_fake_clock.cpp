@@ -15,6 +15,7 @@ private Q_SLOTS:
     void firesInTimeOrderAtTheirDueTimes();
     void cancelledAndDestroyedCallsNeverFire();
     void callbackMayScheduleAndCancel();
+    void theLongestDelayStaysDue();
 };
 
 void TestFakeClock::firesInTimeOrderAtTheirDueTimes()
@@ -70,6 +71,17 @@ void TestFakeClock::callbackMayScheduleAndCancel()
     QCOMPARE(retries, 0);
     clock.advance(5ms);
     QCOMPARE(retries, 1);
+}
+
+void TestFakeClock::theLongestDelayStaysDue()
+{
+    test::FakeClock clock;
+    int calls = 0;
+    // Counted in microseconds, this delay would overflow and fall due at once.
+    const auto call = clock.callOnce(std::chrono::milliseconds::max(), [&] { ++calls; });
+    clock.advance(std::chrono::hours(24 * 365 * 100));
+    QCOMPARE(calls, 0);
+    QVERIFY(call->isActive());
 }
 
 QTEST_APPLESS_MAIN(TestFakeClock)

@@ -13,6 +13,7 @@
 #include "features/game/application/game_client.h"
 #include "support/canvas_picture.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QTcpServer>
 #include <QtTest>
@@ -79,9 +80,14 @@ struct Client {
     QWidget* canvas() const { return controller->frame->canvasView()->canvas(); }
 
     bool reachTitle() { return controller->reachReadyTitle(); }
+    // The stage's page on screen and laid out, as a player would first see
+    // it before pressing anything.
     bool reach(AppStage stage)
     {
-        return QTest::qWaitFor([this, stage] { return state().stage() == stage && page(); }, 10'000);
+        if (!QTest::qWaitFor([this, stage] { return state().stage() == stage && page(); }, 10'000))
+            return false;
+        controller->settle();
+        return state().stage() == stage;
     }
     bool openLogin(bool registration = false)
     {
@@ -96,6 +102,13 @@ struct Client {
     DecoratedTextField* field(const QString& key) const { return page()->findChild<DecoratedTextField*>(key); }
     QString text(const QString& key) const { return field(key)->text(); }
     void type(const QString& key, const QString& text) const { QTest::keyClicks(field(key)->lineEdit(), text); }
+    // Text that no key produces comes through the input method.
+    void commit(const QString& key, const QString& text) const
+    {
+        QInputMethodEvent committed;
+        committed.setCommitString(text);
+        QCoreApplication::sendEvent(field(key)->lineEdit(), &committed);
+    }
     void enter(const QString& key) const { QTest::keyClick(field(key)->lineEdit(), Qt::Key_Return); }
     void click(const QString& key) const
     {
@@ -337,8 +350,9 @@ void TestAccountPages::failures_data()
         {"refused", Failure::refused, u"サーバーへ接続できませんでした"_s}};
     for (const auto& [stepName, step] : steps) {
         for (const auto& [failureName, failure, message] : failures) {
-            // The reset confirmation is only reached through a working server.
-            if (step == Step::resetConfirm && failure == Failure::refused)
+            // The reset confirmation is only reached through a working server,
+            // and reads no answer body: any 200 confirms it.
+            if (step == Step::resetConfirm && (failure == Failure::refused || failure == Failure::notJson))
                 continue;
             QTest::addRow("%s, %s", stepName, failureName) << step << failure << message;
         }
@@ -537,7 +551,8 @@ void TestAccountPages::filtersOnTheForms()
     Client client;
     QVERIFY(client.reachTitle());
     QVERIFY(client.openLogin());
-    client.type(u"account-auth-login-id"_s, u"a-b cあ"_s);
+    client.type(u"account-auth-login-id"_s, u"a-b c"_s);
+    client.commit(u"account-auth-login-id"_s, u"あ"_s);
     QCOMPARE(client.text(u"account-auth-login-id"_s), u"abc"_s);
     client.type(u"account-auth-login-id"_s, u"defghijklmnopqrstuvwx"_s);
     QCOMPARE(client.text(u"account-auth-login-id"_s), u"abcdefghijklmnopqrst"_s);
@@ -554,7 +569,8 @@ void TestAccountPages::filtersOnTheForms()
     client.type(u"password-reset-email"_s, u"a@example.com"_s);
     client.click(u"password-reset-submit"_s);
     QVERIFY(client.reach(AppStage::passwordResetConfirm));
-    client.type(u"password-reset-code"_s, u"１２３４５６12a3"_s);
+    client.commit(u"password-reset-code"_s, u"１２３４５６"_s);
+    client.type(u"password-reset-code"_s, u"12a3"_s);
     QCOMPARE(client.text(u"password-reset-code"_s), u"123"_s);
 }
 
@@ -595,7 +611,7 @@ void TestAccountPages::resetPageMessages()
     client.world.server.answer("POST", kResetPath,
                                test::ScriptedAnswer::json(200, verificationAnswer(u"a@example.com"_s)));
     client.world.server.answer("POST", kResetVerifyPath,
-                               test::ScriptedAnswer::json(400, R"({"message":"確認コードが違います"})"));
+                               test::ScriptedAnswer::json(401, R"({"message":"確認コードが違います"})"));
     QVERIFY(client.reachTitle());
     client.state().openPasswordReset(u"a@example.com"_s);
     QVERIFY(client.reach(AppStage::passwordResetRequest));
@@ -763,7 +779,7 @@ void TestAccountPages::pictures()
     client.world.server.answer("POST", kLoginPath, test::ScriptedAnswer::json(401, refusal));
     client.world.server.answer("POST", kRegisterPath,
                                test::ScriptedAnswer::json(200, verificationAnswer(u"alice@example.com"_s)));
-    client.world.server.answer("POST", kVerifyPath, test::ScriptedAnswer::json(400, refusal));
+    client.world.server.answer("POST", kVerifyPath, test::ScriptedAnswer::json(409, refusal));
     client.world.server.answer("POST", kResetPath, test::ScriptedAnswer::json(200, verificationAnswer(u"alice@example.com"_s)));
     QVERIFY(client.reachTitle());
     if (stage == AppStage::accountAuth || stage == AppStage::accountVerification) {
@@ -780,7 +796,8 @@ void TestAccountPages::pictures()
             client.type(u"account-verification-code-field"_s, u"123456"_s);
             if (withError) {
                 client.click(u"account-verification-submit"_s);
-                QVERIFY(client.reach(AppStage::loading));
+                QCOMPARE(client.state().stage(), AppStage::loading);
+                QTRY_VERIFY(client.state().appErrorToastMessage());
                 QVERIFY(client.reach(AppStage::accountVerification));
             }
         }

@@ -193,7 +193,16 @@ void TestWindowForeground::changedFilesReloadTheirAudio()
     QCOMPARE(reopened, trackChanged);
     if (reopened)
         QVERIFY(world.audio->players.last()->filePath.startsWith(world.mirrorFolder()));
-    QCOMPARE(world.audio->log.filter(u"pool "_s).isEmpty(), !trackChanged && !otherChanged);
+    // The return to the foreground prepares every effect once; only a changed
+    // file makes the re-check prepare them a second time.
+    QStringList prepared;
+    for (const QString& line : std::as_const(world.audio->log)) {
+        if (line.startsWith(u"pool "_s))
+            prepared.append(line);
+    }
+    QVERIFY(!prepared.isEmpty());
+    const bool recreated = QSet<QString>(prepared.cbegin(), prepared.cend()).size() < prepared.size();
+    QCOMPARE(recreated, trackChanged || otherChanged);
 }
 
 void TestWindowForeground::failingReCheckOnlyToasts_data()

@@ -8,6 +8,7 @@
 #include "core/async/pending.h"
 #include "core/json/json.h"
 #include "core/time/instant.h"
+#include "features/game/application/chat_history_store.h"
 #include "features/game/application/game_client_types.h"
 #include "features/game/data/ability/ability_model.h"
 #include "features/game/data/ability/skill_models.h"
@@ -326,6 +327,31 @@ private:
     void onError(const GameEventModel& event);
 
     // ---- World (game_client_world.cpp)
+    // The CP guard that most commands pass first: false while a known
+    // character has less than 1 CP. A command it stops sends nothing, shows
+    // nothing and does not notify.
+    bool passesCPGuard() const;
+    // The room reset table, one function per room change: each resets
+    // exactly the room-bound state of its column, other concerns' included.
+    void resetRoomForTravel(const LocationModel& destination);
+    void resetRoomForAnotherLocation();
+    void resetRoomForSubLocation(SubLocationModel subLocation, std::optional<ShopModel> shop,
+                                 std::optional<BazaarModel> bazaar, QList<MemberModel> members);
+    void resetRoomForLeftSubLocation();
+    void resetRoomForLeftLocation();
+    // Pieces the columns share.
+    void dropBattle(); // the battle, its reward and its last action
+    void dropTrades(); // both trades and the exchange offer
+    void endPointWaits(); // chest and collection waits, and their results
+    // Ends a pending room join after an error: the travel was refused, so
+    // what selectLocation replaced comes back.
+    void abandonRoomJoin();
+    struct TravelOrigin {
+        std::optional<LocationModel> location;
+        QList<MemberModel> locationMembers;
+        std::optional<Instant> locationChatStartedAt;
+    };
+    std::optional<TravelOrigin> m_travelOrigin;
     void handleLocationState(const GameEventModel& event);
     void handleSubLocationState(const Json& payload);
     void handlePresence(const GameEventModel& event);
@@ -394,12 +420,25 @@ private:
     void onCharacterAppearanceUpdated(const GameEventModel& event);
 
     // ---- Inventory (game_client_inventory.cpp)
+    // An inventory as read, before it is applied; an absent part leaves its
+    // field as it is.
+    struct InventoryUpdate {
+        std::optional<std::int64_t> capacity;
+        std::optional<QList<InventoryItemModel>> items; // link stones already left out
+    };
+    // An inventory object or a bare list of items; any other value (null
+    // included) reads as no change. Throws on a value of the wrong kind.
+    static InventoryUpdate readInventoryState(const Json& value);
+    void applyInventoryState(InventoryUpdate update);
     std::optional<QList<ItemQuantityModel>> repairMaterialSelections(const InventoryItemModel& item) const;
+    void sendEquipmentRepair(const QString& commandType, const QString& equipmentId);
     void handleInventoryState(const Json& value);
     void handleItemDeleted(const Json& payload);
     void handleCraftState(const Json& payload);
     void addCraftRecipe(const CraftRecipeModel& recipe);
     void armCraftResponseTimer(std::chrono::milliseconds duration);
+    // Ends the outstanding request with its result text; no toast.
+    void endCraftRequest(const QString& message, bool isError);
     void syncInventoryAfterCraftTimeout();
     // The craft result text (named apart from the craftResultMessage field).
     static QString craftResultMessageFor(const Json& payload, std::int64_t quality);
@@ -416,6 +455,10 @@ private:
     void onCraftFailed(const GameEventModel& event);
 
     // ---- Economy (game_client_economy.cpp)
+    // A bank state is held for the bank counter of the shop at hand.
+    bool isBankOpen() const;
+    // The "character" of an event, when it holds one, replaces the own one.
+    void applyEventCharacter(const Json& payload);
     void transferBankSilver(std::int64_t amount, const QString& commandType);
     void moveBankStorageItem(const InventoryItemModel& item, std::int64_t quantity, const QString& commandType,
                              bool refuseWorn);
@@ -442,6 +485,7 @@ private:
     void onItemExchangeCancelled(const GameEventModel& event);
 
     // ---- Social (game_client_social.cpp)
+    bool isFriend(const std::optional<QString>& playerId) const;
     std::optional<LinkStoneModel> findLinkStone(const QString& id) const;
     void handleSocialState(const Json& payload);
     void handleLinkStoneCreated(const Json& payload);
@@ -465,9 +509,13 @@ private:
     // ---- Chat (game_client_chat.cpp)
     void handleChatMessage(const GameEventModel& event);
     std::optional<QString> chatHistoryKeyForEvent(ChatChannel channel, const GameEventModel& event) const;
+    // The other players of a direct message: each once, ascending.
+    QStringList directChatOthers(const GameEventModel& event) const;
     std::optional<DirectChatConversationModel> ensureDirectConversation(const GameEventModel& event);
+    // Files the message and, when that gave up conversations, closes the
+    // direct chats whose history went with them.
     void appendChatMessage(const QString& key, const ChatMessageModel& message);
-    void trimChatHistory();
+    bool hasDirectChat(const std::optional<QString>& id) const;
     QString selectedChatHistoryKey() const;
     QString friendChatHistoryKey(const QString& friendPlayerId) const;
     static QString directChatHistoryKey(const DirectChatConversationModel& conversation);
@@ -487,9 +535,26 @@ private:
     Pending<void> ensureNotificationReadStateLoaded();
     Pending<void> loadNotificationReadState(const QString& playerId);
     Pending<void> persistNotificationReadState();
+    Pending<void> persistNotificationReadStateAndNotify();
     static OrderedTextMap stringMap(const Json* value);
     static QString latestAdminReportMessageId(const ReportModel& report);
     static QString latestAdminContactInquiryMessageId(const ContactInquiryModel& inquiry);
+    // Where reports and contact inquiries differ; the steps they share are
+    // written once over it.
+    template <typename Ticket>
+    struct TicketInbox;
+    template <typename Ticket>
+    bool hasUnreadTicketMessages() const;
+    template <typename Ticket>
+    Pending<void> loadTickets(bool quiet);
+    template <typename Ticket>
+    Pending<std::optional<Ticket>> createTicket(std::function<Pending<Ticket>(GameApiClient&, const QString&)> create);
+    template <typename Ticket>
+    Pending<std::optional<Ticket>> fetchTicket(const QString& ticketId, bool quiet);
+    template <typename Ticket>
+    Pending<std::optional<Ticket>> replyTicket(const QString& ticketId, const QString& text);
+    template <typename Ticket>
+    Pending<void> markTicketMessagesRead(const Ticket& ticket);
 
     // ---- State, in the order of the field list
     Clock& m_clock;
@@ -554,10 +619,9 @@ private:
     std::shared_ptr<NotificationReadStateLoad> m_notificationReadStateLoad;
     std::optional<QString> m_notificationReadStateLoadingPlayerId;
     std::optional<QString> m_notificationReadStatePlayerId;
-    // Each history is replaced whole on change, so the shown list can be
-    // handed out without copying.
-    QHash<QString, QList<ChatMessageModel>> m_chatHistories;
-    QSet<QString> m_unreadChatKeys;
+    // Every conversation's messages and the unread marks; the shown list
+    // shares its history without a copy.
+    ChatHistoryStore m_chatHistories;
     std::optional<QString> m_lastError;
     GameMessageSeverity m_lastErrorSeverity = GameMessageSeverity::error;
     std::int64_t m_lastErrorVersion = 0;

@@ -1,62 +1,217 @@
 #include "features/game/application/game_client.h"
 
+#include "features/game/application/game_client_payload.h"
+
+#include <algorithm>
+
 // The character's look, and carrying it into the lists that show players.
+
+using namespace Qt::StringLiterals;
 
 namespace ov {
 
-void GameClient::changeCharacterAppearance(const QString& /*characterImageId*/, const QString& /*iconImageId*/,
-                                           const QString& /*iconBackgroundColor*/)
+namespace {
+
+template <typename Option>
+bool offersChoice(const QList<Option>& choices, const QString& id, const QString& gender)
 {
+    return std::any_of(choices.cbegin(), choices.cend(),
+                       [&](const Option& choice) { return choice.id == id && choice.gender == gender; });
 }
 
-bool GameClient::isSelectableCharacterImage(const QString& /*id*/, const QString& /*gender*/) const
+// The server's character-creation choices when it has sent some, else the
+// starter looks.
+template <typename Option>
+const QList<Option>& choicesOr(const std::optional<CharacterCreationOptionsModel>& options,
+                               QList<Option> CharacterCreationOptionsModel::*list, const QList<Option>& builtIn)
 {
-    return false;
+    if (options && !((*options).*list).isEmpty())
+        return (*options).*list;
+    return builtIn;
 }
 
-bool GameClient::isSelectableCharacterIcon(const QString& /*id*/, const QString& /*gender*/) const
+// Replaces each message for which `replacement` gives a new one; the others
+// stay as they are.
+template <typename Replace>
+QList<ChatMessageModel> replacedMessages(const QList<ChatMessageModel>& messages, Replace replacement)
 {
-    return false;
+    QList<ChatMessageModel> result;
+    result.reserve(messages.size());
+    for (const ChatMessageModel& message : messages) {
+        std::optional<ChatMessageModel> changed = replacement(message);
+        result.append(changed ? std::move(*changed) : message);
+    }
+    return result;
 }
 
-bool GameClient::ownsFashionAppearance(const QString& /*id*/, const QString& /*gender*/) const
+} // namespace
+
+void GameClient::changeCharacterAppearance(const QString& characterImageId, const QString& iconImageId,
+                                           const QString& iconBackgroundColor)
 {
-    return false;
+    if (!m_character || characterImageId != iconImageId)
+        return;
+    const CharacterModel& character = *m_character;
+    if (!isSelectableCharacterImage(characterImageId, character.gender)
+        || !isSelectableCharacterIcon(iconImageId, character.gender))
+        return;
+    if (characterImageId == character.characterImageId && iconImageId == character.iconImageId
+        && iconBackgroundColor == character.iconBackgroundColor)
+        return;
+    if (!canSend())
+        return;
+    // The new look comes back with the character; nothing changes here.
+    Json payload = Json::object();
+    payload["character_image_id"] = json::toJsonText(characterImageId);
+    payload["icon_image_id"] = json::toJsonText(iconImageId);
+    payload["icon_background_color"] = json::toJsonText(iconBackgroundColor);
+    send(event_payload::command(u"character.appearance.update"_s, std::move(payload)));
 }
 
-void GameClient::handleCharacterAppearanceUpdated(const Json& /*payload*/) {}
-
-QList<ChatMessageModel> GameClient::chatMessagesWithAppearance(const QList<ChatMessageModel>& /*messages*/,
-                                                               const QString& /*playerId*/,
-                                                               const QString& /*characterImageId*/,
-                                                               const QString& /*iconImageId*/,
-                                                               const QString& /*iconBackgroundColor*/)
+bool GameClient::isSelectableCharacterImage(const QString& id, const QString& gender) const
 {
-    return {};
+    const auto& choices =
+        choicesOr(m_characterOptions, &CharacterCreationOptionsModel::characterImages, builtInCharacterImageOptions());
+    return offersChoice(choices, id, gender) || ownsFashionAppearance(id, gender);
 }
 
-void GameClient::syncCurrentCharacterAppearanceToLists() {}
-
-QList<ChatMessageModel>
-GameClient::chatMessagesWithCurrentCharacterAppearance(const QList<ChatMessageModel>& /*messages*/,
-                                                       const CharacterModel& /*character*/)
+bool GameClient::isSelectableCharacterIcon(const QString& id, const QString& gender) const
 {
-    return {};
+    const auto& choices =
+        choicesOr(m_characterOptions, &CharacterCreationOptionsModel::iconImages, builtInCharacterIconOptions());
+    return offersChoice(choices, id, gender) || ownsFashionAppearance(id, gender);
+}
+
+bool GameClient::ownsFashionAppearance(const QString& id, const QString& gender) const
+{
+    return std::any_of(m_inventoryItems.cbegin(), m_inventoryItems.cend(), [&](const InventoryItemModel& item) {
+        if (item.quantity < 1 || !item.isFashion())
+            return false;
+        const QList<FashionAppearanceModel>& looks = item.fashion->appearances;
+        return std::any_of(looks.cbegin(), looks.cend(), [&](const FashionAppearanceModel& look) {
+            return look.gender == gender && look.characterImageId == id && look.iconImageId == id;
+        });
+    });
+}
+
+void GameClient::handleCharacterAppearanceUpdated(const Json& payload)
+{
+    const QString playerId = event_payload::text(payload, "player_id");
+    const QString image = event_payload::text(payload, "character_image_id");
+    const QString icon = event_payload::text(payload, "icon_image_id");
+    const QString colour = event_payload::text(payload, "icon_background_color");
+    if (playerId.isEmpty() || image.isEmpty() || icon.isEmpty() || colour.isEmpty())
+        return;
+    m_chatMessages = chatMessagesWithAppearance(m_chatMessages, playerId, image, icon, colour);
+    const QStringList keys = m_chatHistories.keys();
+    for (const QString& key : keys)
+        m_chatHistories.insert(key, chatMessagesWithAppearance(m_chatHistories.value(key), playerId, image, icon, colour));
+    notify();
+}
+
+QList<ChatMessageModel> GameClient::chatMessagesWithAppearance(const QList<ChatMessageModel>& messages,
+                                                               const QString& playerId,
+                                                               const QString& characterImageId,
+                                                               const QString& iconImageId,
+                                                               const QString& iconBackgroundColor)
+{
+    return replacedMessages(messages, [&](const ChatMessageModel& message) -> std::optional<ChatMessageModel> {
+        if (message.playerId != playerId)
+            return std::nullopt;
+        ChatMessageModel changed = message;
+        changed.characterImageId = characterImageId;
+        changed.iconImageId = iconImageId;
+        changed.iconBackgroundColor = iconBackgroundColor;
+        if (changed.characterProfile) {
+            changed.characterProfile->characterImageId = characterImageId;
+            changed.characterProfile->iconImageId = iconImageId;
+            changed.characterProfile->iconBackgroundColor = iconBackgroundColor;
+        }
+        return changed;
+    });
+}
+
+void GameClient::syncCurrentCharacterAppearanceToLists()
+{
+    if (!m_character)
+        return;
+    const CharacterModel& character = *m_character;
+    for (QList<MemberModel>* members : {&m_locationMembers, &m_subLocationMembers}) {
+        QList<MemberModel> updated;
+        updated.reserve(members->size());
+        for (const MemberModel& member : std::as_const(*members))
+            updated.append(memberWithCurrentCharacterAppearance(member, character));
+        *members = std::move(updated);
+    }
+
+    QList<LinkStoneModel> stones;
+    stones.reserve(m_linkStones.size());
+    for (const LinkStoneModel& stone : std::as_const(m_linkStones)) {
+        LinkStoneModel updated = stone;
+        for (LinkStoneHolderModel& holder : updated.holders) {
+            if (holder.playerId == character.playerId)
+                holder.characterProfile = profileWithCurrentCharacterAppearance(holder.characterProfile, character);
+        }
+        stones.append(std::move(updated));
+    }
+    m_linkStones = std::move(stones);
+
+    m_chatMessages = chatMessagesWithCurrentCharacterAppearance(m_chatMessages, character);
+    const QStringList keys = m_chatHistories.keys();
+    for (const QString& key : keys)
+        m_chatHistories.insert(key, chatMessagesWithCurrentCharacterAppearance(m_chatHistories.value(key), character));
+}
+
+QList<ChatMessageModel> GameClient::chatMessagesWithCurrentCharacterAppearance(const QList<ChatMessageModel>& messages,
+                                                                              const CharacterModel& character)
+{
+    return replacedMessages(messages, [&](const ChatMessageModel& message) -> std::optional<ChatMessageModel> {
+        if (message.playerId != character.playerId)
+            return std::nullopt;
+        ChatMessageModel changed = message;
+        changed.characterImageId = character.characterImageId;
+        changed.iconImageId = character.iconImageId;
+        changed.iconBackgroundColor = character.iconBackgroundColor;
+        if (changed.characterProfile)
+            changed.characterProfile = profileWithCurrentCharacterAppearance(changed.characterProfile, character);
+        return changed;
+    });
 }
 
 ChatCharacterProfileModel
-GameClient::profileWithCurrentCharacterAppearance(const std::optional<ChatCharacterProfileModel>& /*profile*/,
-                                                  const CharacterModel& /*character*/)
+GameClient::profileWithCurrentCharacterAppearance(const std::optional<ChatCharacterProfileModel>& profile,
+                                                  const CharacterModel& character)
 {
-    return {};
+    // A holder without a card gets one made from the character.
+    return ChatCharacterProfileModel{
+        .name = profile && !profile->name.isEmpty() ? profile->name : character.name,
+        .characterImageId = character.characterImageId,
+        .iconImageId = character.iconImageId,
+        .iconBackgroundColor = character.iconBackgroundColor,
+        .battleLevel = profile ? profile->battleLevel : character.battleLevel,
+        .craftLevel = profile ? profile->craftLevel : character.craftLevel,
+        .title = profile ? profile->title : QString(),
+        .comment = profile ? profile->comment : character.comment,
+        .currentLocationName = profile ? profile->currentLocationName : QString(),
+        .fame = profile ? profile->fame : QList<RegionalFameModel>(),
+    };
 }
 
-MemberModel GameClient::memberWithCurrentCharacterAppearance(const MemberModel& /*member*/,
-                                                             const CharacterModel& /*character*/)
+MemberModel GameClient::memberWithCurrentCharacterAppearance(const MemberModel& member,
+                                                             const CharacterModel& character)
 {
-    return {};
+    if (member.playerId != character.playerId)
+        return member;
+    // A member record has no full-body image.
+    MemberModel changed = member;
+    changed.iconImageId = character.iconImageId;
+    changed.iconBackgroundColor = character.iconBackgroundColor;
+    return changed;
 }
 
-void GameClient::onCharacterAppearanceUpdated(const GameEventModel& /*event*/) {}
+void GameClient::onCharacterAppearanceUpdated(const GameEventModel& event)
+{
+    handleCharacterAppearanceUpdated(*event.payload);
+}
 
 } // namespace ov

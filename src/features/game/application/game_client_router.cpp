@@ -231,7 +231,6 @@ Pending<void> GameClient::refreshLocationsAfterReconnect()
 void GameClient::clearAllChatHistory()
 {
     m_chatHistories.clear();
-    m_unreadChatKeys.clear();
     m_chatMessages = {};
     m_directChats = {};
     m_selectedDirectChatId.reset();
@@ -268,7 +267,7 @@ void GameClient::onError(const GameEventModel& event)
     } else {
         setLastError(message);
     }
-    m_isJoiningRoom = false;
+    abandonRoomJoin();
 }
 
 void GameClient::handleServerSessionEnded(const QString& message)

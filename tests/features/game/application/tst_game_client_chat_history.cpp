@@ -156,8 +156,10 @@ void TestGameClientChatHistory::leavingTheLocationClearsOnlyItsChat()
 {
     const QStringList others{u"direct:a|b"_s, u"friend:a|b"_s, u"link_stone:s"_s};
     const auto fill = [this, &others] {
-        auto& histories = Probe::chatHistories(*m_client);
-        histories = {{u"location:loc-1"_s, {chatLine(u"m1"_s)}}, {u"sublocation:room-9"_s, {chatLine(u"m2"_s)}}};
+        ChatHistoryStore& histories = Probe::chatHistories(*m_client);
+        histories.clear();
+        histories.insert(u"location:loc-1"_s, {chatLine(u"m1"_s)});
+        histories.insert(u"sublocation:room-9"_s, {chatLine(u"m2"_s)});
         for (const QString& key : others)
             histories.insert(key, {chatLine(key)});
         Probe::chatMessages(*m_client) = {chatLine(u"shown"_s)};

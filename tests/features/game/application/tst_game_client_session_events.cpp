@@ -53,9 +53,10 @@ bool startUnanswered(Fixture& fixture, GameClient& client)
 // channel shown.
 void fillChat(GameClient& client)
 {
-    Probe::chatHistories(client) = {{u"location:loc-1"_s, {chatLine(u"m1"_s)}},
-                                    {u"direct:player-2"_s, {chatLine(u"m2"_s)}}};
-    Probe::unreadChatKeys(client) = {u"direct:player-2"_s};
+    ChatHistoryStore& histories = Probe::chatHistories(client);
+    histories.insert(u"location:loc-1"_s, {chatLine(u"m1"_s)});
+    histories.insert(u"direct:player-2"_s, {chatLine(u"m2"_s)});
+    histories.markUnread(u"direct:player-2"_s);
     Probe::chatMessages(client) = {chatLine(u"m2"_s)};
     Probe::directChats(client) = {DirectChatConversationModel{{MemberModel{.playerId = u"player-2"_s}}}};
     Probe::selectedDirectChatId(client) = u"player-2"_s;

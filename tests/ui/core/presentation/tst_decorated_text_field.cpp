@@ -138,6 +138,9 @@ void TestDecoratedTextField::obscuredFieldKeepsItsText()
     QVERIFY(!menu->isActionEnabled(CanvasContextMenu::Action::cut));
     QVERIFY(!field->lineEdit()->dragEnabled());
 
+    // While the menu is open the keys are its own; Escape closes it.
+    QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
+    QCOMPARE(field->text(), u"secret pw"_s);
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     QCOMPARE(submitted.count(), 1);
 }

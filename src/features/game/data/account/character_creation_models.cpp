@@ -35,6 +35,30 @@ CharacterIconOptionModel CharacterIconOptionModel::fromJson(const Json& object)
     };
 }
 
+const QList<CharacterImageOptionModel>& builtInCharacterImageOptions()
+{
+    static const QList<CharacterImageOptionModel> kOptions{
+        {u"male-starter-warrior"_s, u"若手男性・質素な戦士"_s, u"male"_s, u"戦士"_s, u"young"_s},
+        {u"male-starter-mage"_s, u"若手男性・質素な魔法使い"_s, u"male"_s, u"魔法使い"_s, u"young"_s},
+        {u"male-starter-artisan"_s, u"若手男性・質素な職人"_s, u"male"_s, u"職人"_s, u"young"_s},
+        {u"female-starter-warrior"_s, u"若手女性・質素な戦士"_s, u"female"_s, u"戦士"_s, u"young"_s},
+        {u"female-starter-mage"_s, u"若手女性・質素な魔法使い"_s, u"female"_s, u"魔法使い"_s, u"young"_s},
+        {u"female-starter-artisan"_s, u"若手女性・質素な職人"_s, u"female"_s, u"職人"_s, u"young"_s},
+    };
+    return kOptions;
+}
+
+const QList<CharacterIconOptionModel>& builtInCharacterIconOptions()
+{
+    static const QList<CharacterIconOptionModel> kOptions = [] {
+        QList<CharacterIconOptionModel> icons;
+        for (const CharacterImageOptionModel& image : builtInCharacterImageOptions())
+            icons.append({image.id, image.name, image.gender, image.ageGroup});
+        return icons;
+    }();
+    return kOptions;
+}
+
 StartingLocationOptionModel StartingLocationOptionModel::fromJson(const Json& object)
 {
     StartingLocationOptionModel option{

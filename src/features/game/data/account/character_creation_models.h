@@ -58,6 +58,12 @@ struct CharacterCreationOptionsModel {
     static CharacterCreationOptionsModel fromJson(const Json& object);
 };
 
+// The starter looks that every character may take when the server offers no
+// choices of its own: warrior, mage and artisan for each gender, young. Each
+// id is both a full-body image and a face icon. Built once.
+const QList<CharacterImageOptionModel>& builtInCharacterImageOptions();
+const QList<CharacterIconOptionModel>& builtInCharacterIconOptions();
+
 // What the player chose for a new character, as character creation sends
 // it. The four base stats go out as JSON integers.
 struct CharacterCreationChoices {

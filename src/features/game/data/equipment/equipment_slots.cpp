@@ -53,6 +53,12 @@ QString normalizeArtisanEquipmentSlot(QStringView artisanSlot, QStringView colle
 {
     if (artisanSlot != u"artisan_collection_tool")
         return artisanSlot.toString();
+    const QString toolSlot = artisanToolSlotFor(collectionSkillId);
+    return toolSlot.isEmpty() ? artisanSlot.toString() : toolSlot;
+}
+
+QString artisanToolSlotFor(QStringView collectionSkillId)
+{
     if (collectionSkillId == u"gathering")
         return u"artisan_gathering_tool"_s;
     if (collectionSkillId == u"mining")
@@ -61,7 +67,7 @@ QString normalizeArtisanEquipmentSlot(QStringView artisanSlot, QStringView colle
         return u"artisan_logging_tool"_s;
     if (collectionSkillId == u"fishing")
         return u"artisan_fishing_tool"_s;
-    return artisanSlot.toString();
+    return {};
 }
 
 bool isArtisanEquipmentSlot(QStringView slot)

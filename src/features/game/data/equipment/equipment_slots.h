@@ -20,6 +20,10 @@ QString normalizeEquipmentCategory(QStringView category, QStringView slot);
 // A generic collection tool becomes the tool of its gathering skill; every
 // other artisan slot is returned unchanged.
 QString normalizeArtisanEquipmentSlot(QStringView artisanSlot, QStringView collectionSkillId);
+// The artisan slot a tool of this gathering skill is worn in: "gathering" →
+// "artisan_gathering_tool", likewise mining, logging and fishing; empty for
+// any other skill.
+QString artisanToolSlotFor(QStringView collectionSkillId);
 
 bool isArtisanEquipmentSlot(QStringView slot);
 // "right_hand" or "left_hand".

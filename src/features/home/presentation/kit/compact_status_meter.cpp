@@ -13,8 +13,7 @@ namespace ov {
 
 CompactStatusMeter::CompactStatusMeter(const QString& label, const QString& value, double fraction, QColor color,
                                        const TextStyle& textStyle, QString key, QWidget* parent)
-    : QWidget(parent), m_fraction(std::isfinite(fraction) ? std::max(0.0, std::min(fraction, 1.0)) : 0.0),
-      m_color(std::move(color))
+    : QWidget(parent), m_fraction(keptFraction(fraction)), m_color(std::move(color))
 {
     setObjectName(key);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -23,6 +22,37 @@ CompactStatusMeter::CompactStatusMeter(const QString& label, const QString& valu
     m_value = new OneLineText(value, textStyle, false, this);
     m_value->setObjectName(key.isEmpty() ? QString() : key + u"-value"_s);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+double CompactStatusMeter::keptFraction(double fraction)
+{
+    return std::isfinite(fraction) ? std::max(0.0, std::min(fraction, 1.0)) : 0.0;
+}
+
+void CompactStatusMeter::setValue(const QString& value)
+{
+    if (value == m_value->text())
+        return;
+    m_value->setText(value);
+    // The value keeps its natural width at the right.
+    resizeEvent(nullptr);
+}
+
+void CompactStatusMeter::setFraction(double fraction)
+{
+    const double kept = keptFraction(fraction);
+    if (kept == m_fraction)
+        return;
+    m_fraction = kept;
+    update(0, textHeight(), width(), height() - textHeight());
+}
+
+void CompactStatusMeter::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update(0, textHeight(), width(), height() - textHeight());
 }
 
 int CompactStatusMeter::textHeight() const

@@ -21,8 +21,14 @@ public:
     CompactStatusMeter(const QString& label, const QString& value, double fraction, QColor color,
                        const TextStyle& textStyle, QString key = {}, QWidget* parent = nullptr);
 
+    // New values for a live meter; what did not change is not repainted.
+    void setValue(const QString& value);
+    void setFraction(double fraction);
+    void setColor(const QColor& color);
+
     // The filled part of the bar, 0..1 (0 for a fraction that is no number).
     double shownFraction() const { return m_fraction; }
+    const QColor& color() const { return m_color; }
     OneLineText* labelText() const { return m_label; }
     OneLineText* valueText() const { return m_value; }
 
@@ -34,6 +40,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static double keptFraction(double fraction);
     int textHeight() const;
 
     OneLineText* m_label;

@@ -1,5 +1,7 @@
 #include "features/home/presentation/kit/kit_button.h"
 
+#include "features/home/presentation/kit/placement_events.h"
+
 #include "core/presentation/app_theme.h"
 #include "features/game/presentation/game_image_source.h"
 
@@ -35,22 +37,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_owner) {
-            switch (event->type()) {
-            case QEvent::ParentChange:
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::Hide:
-            case QEvent::ShowToParent:
-            case QEvent::HideToParent:
-            case QEvent::ZOrderChange:
-                follow();
-                break;
-            default:
-                break;
-            }
-        }
+        if (watched == m_owner && isPlacementChange(event->type()))
+            follow();
         return QWidget::eventFilter(watched, event);
     }
 
@@ -164,6 +152,8 @@ void KitButton::adoptActionOf(const KitButton& other)
 {
     setObjectName(other.objectName());
     setOnPressed(other.m_onPressed);
+    // A rebuilt description may enable or disable what is shown.
+    setEnabled(!other.testAttribute(Qt::WA_ForceDisabled));
 }
 
 void KitButton::jumpAnimationsToEnd()

@@ -51,8 +51,8 @@ public:
     // Whether `other` would look the same: the same kind, picture, label and
     // sizes (its action and key aside).
     virtual bool looksLike(const KitButton& other) const;
-    // Takes over `other`'s action and key, so that a rebuilt description
-    // changes nothing else of this button.
+    // Takes over `other`'s action, key and whether it is enabled, so that a
+    // rebuilt description changes nothing else of this button.
     void adoptActionOf(const KitButton& other);
 
     // Paints the button at `origin` (its top-left corner) on `painter`.

@@ -9,3 +9,14 @@ ov_add_test(tst_message_window SOURCES tst_message_window.cpp LINKS ov_ui)
 add_dependencies(tst_framed_dialog ov_test_assets)
 add_dependencies(tst_message_window ov_test_assets)
 include(${CMAKE_CURRENT_LIST_DIR}/quest/tests.cmake)
+# The home page and the pieces around its scene.
+ov_add_test(tst_home_status_pieces SOURCES tst_home_status_pieces.cpp LINKS ov_ui)
+ov_add_test(tst_home_page SOURCES tst_home_page.cpp home_page_harness.h LINKS ov_ui ov_session_test_support)
+ov_add_test(tst_home_page_toast SOURCES tst_home_page_toast.cpp home_page_harness.h
+  LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_home_page ov_test_assets)
+add_dependencies(tst_home_page_toast ov_test_assets)
+ov_add_test(tst_home_page_pictures SOURCES tst_home_page_pictures.cpp home_page_harness.h
+  LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_home_page_pictures ov_test_assets)
+add_dependencies(tst_home_status_pieces ov_test_assets)

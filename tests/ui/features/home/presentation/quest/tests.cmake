@@ -6,3 +6,11 @@ foreach(name tst_quest_rules tst_quest_texts tst_npc_quest_dialogue)
     OV_QUEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/quests")
 endforeach()
 ov_add_test(tst_item_display SOURCES ../items/tst_item_display.cpp LINKS ov_ui)
+# The NPC message window and the quest board, offer and status dialogs,
+# against a real game client whose state the tests set.
+foreach(name tst_npc_message_window tst_quest_dialogs)
+  ov_add_test(${name} SOURCES ${name}.cpp LINKS ov_ui ov_session_test_support)
+  target_compile_definitions(${name} PRIVATE
+    OV_QUEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/quests")
+  add_dependencies(${name} ov_test_assets)
+endforeach()

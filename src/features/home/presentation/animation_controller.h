@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/platform/clock.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ov {
+
+class AnimationController;
+
+// The home screen's frames: about 60 a second on the clock, only while an
+// animation runs or a frame was asked for. Each frame first moves the running
+// animations on, then runs the frame handler (the coalesced rebuild and the
+// work deferred to after the frame).
+class FrameTicker {
+public:
+    static constexpr std::chrono::milliseconds kFrameInterval{16};
+
+    explicit FrameTicker(Clock& clock);
+    ~FrameTicker();
+
+    Clock& clock() const { return m_clock; }
+    Instant now() const { return m_clock.now(); }
+
+    void setFrameHandler(std::function<void()> handler) { m_frameHandler = std::move(handler); }
+    // One more frame, even when nothing animates.
+    void requestFrame();
+    bool isTicking() const { return m_timer != nullptr; }
+
+    // Stops every frame for good (the page is going away).
+    void shutDown();
+
+private:
+    friend class AnimationController;
+    void animationStarted(AnimationController* controller);
+    void animationStopped(AnimationController* controller);
+    void ensureTicking();
+    void tick();
+
+    Clock& m_clock;
+    std::function<void()> m_frameHandler;
+    std::vector<AnimationController*> m_running;
+    std::unique_ptr<ScheduledCall> m_timer;
+    bool m_frameRequested = false;
+    bool m_shutDown = false;
+};
+
+enum class AnimationStatus { dismissed, forward, reverse, completed };
+
+// A value from 0 to 1 driven by time: sampled from the clock whenever it is
+// read, so it is right between frames too; listeners hear of it once a
+// frame while it runs. Forward and reverse run at the rate of the whole
+// duration over the whole range; repeat runs 0 to 1 over and over.
+class AnimationController {
+public:
+    using StatusListener = std::function<void(AnimationStatus)>;
+    using Listener = std::function<void()>;
+
+    AnimationController(FrameTicker& ticker, std::chrono::milliseconds duration);
+    ~AnimationController();
+    AnimationController(const AnimationController&) = delete;
+    AnimationController& operator=(const AnimationController&) = delete;
+
+    std::chrono::milliseconds duration() const { return m_duration; }
+    void setDuration(std::chrono::milliseconds duration);
+
+    double value() const;
+    AnimationStatus status() const { return m_status; }
+    bool isAnimating() const { return m_running; }
+
+    void forward(std::optional<double> from = std::nullopt);
+    void reverse(std::optional<double> from = std::nullopt);
+    void repeat();
+    // Holds the value where it is now.
+    void stop();
+    // Stops and jumps to `value`.
+    void setValue(double value);
+
+    void addStatusListener(StatusListener listener);
+    void addListener(Listener listener);
+
+    // Stops for good and forgets its listeners; later calls do nothing.
+    void dispose();
+    bool isDisposed() const { return m_disposed; }
+
+private:
+    friend class FrameTicker;
+    void run(double from, double to, bool repeating);
+    void tick(Instant now);
+    double valueAt(Instant now) const;
+    void setStatus(AnimationStatus status);
+    void notifyListeners();
+
+    FrameTicker& m_ticker;
+    std::chrono::milliseconds m_duration;
+    double m_value = 0;
+    double m_from = 0;
+    double m_to = 0;
+    Instant m_start;
+    bool m_running = false;
+    bool m_repeating = false;
+    bool m_disposed = false;
+    AnimationStatus m_status = AnimationStatus::dismissed;
+    std::vector<StatusListener> m_statusListeners;
+    std::vector<Listener> m_listeners;
+};
+
+} // namespace ov

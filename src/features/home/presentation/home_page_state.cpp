@@ -1,0 +1,227 @@
+#include "features/home/presentation/home_page_state.h"
+
+#include "features/game/application/game_client.h"
+
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+constexpr std::chrono::seconds kConnectionRotation{2};
+constexpr std::chrono::milliseconds kSceneTransition{180};
+constexpr std::chrono::milliseconds kBattleFlash{180};
+constexpr std::chrono::milliseconds kBattleActionEffect{60};
+constexpr std::chrono::milliseconds kBattleShake{180};
+constexpr std::chrono::milliseconds kDeathFlash{180};
+constexpr std::chrono::seconds kMessageNotificationInterval{30};
+
+} // namespace
+
+HomePageState::HomePageState(HomePage& page, const HomePageFields& fields, HomePageServices services)
+    : m_page(&page), m_fields(fields), m_services(std::move(services)), m_kit{m_services.images, m_services.clock},
+      m_ticker(m_services.clock)
+{
+    m_ticker.setFrameHandler([this] { onFrame(); });
+    setUp(fields);
+    build();
+}
+
+HomePageState::~HomePageState()
+{
+    dispose();
+}
+
+void HomePageState::setUp(const HomePageFields& fields)
+{
+    // 1. The client: the one lent, or one of the page's own, never started.
+    m_ownsClient = fields.client == nullptr;
+    if (m_ownsClient) {
+        Q_ASSERT(m_services.makeClient);
+        m_client = m_services.makeClient(fields.onLogout).release();
+    } else {
+        m_client = fields.client;
+    }
+    m_loadReports = [this] { return m_client->loadReports(true); };
+    m_loadContactInquiries = [this] { return m_client->loadContactInquiries(true); };
+
+    // 2. The audio controllers are only borrowed.
+    m_ownsBackgroundMusicController = false;
+    m_backgroundMusicController = fields.backgroundMusicController;
+    m_ownsBattleSoundEffectsController = false;
+    m_battleSoundEffectsController = fields.battleSoundEffectsController;
+
+    // 3 to 10. The animation controllers.
+    const auto controller = [this](std::chrono::milliseconds duration) {
+        return std::make_unique<AnimationController>(m_ticker, duration);
+    };
+    m_connectionRotationController = controller(kConnectionRotation);
+    m_connectionRotationController->repeat();
+    m_lastSceneTransitionKey = currentSceneTransitionKey();
+    m_sceneTransitionController = controller(kSceneTransition);
+    m_battleFlashController = controller(kBattleFlash);
+    m_battleFlashController->addStatusListener([this](AnimationStatus status) { handleBattleFlashStatus(status); });
+    m_battleActionEffectController = controller(kBattleActionEffect);
+    m_battleActionEffectController->addStatusListener(
+        [this](AnimationStatus status) { handleBattleActionEffectStatus(status); });
+    m_battleMonsterShakeController = controller(kBattleShake);
+    m_battleMonsterShakeController->addStatusListener(
+        [this](AnimationStatus status) { handleBattleMonsterShakeStatus(status); });
+    m_battleScreenShakeController = controller(kBattleShake);
+    m_battleScreenShakeController->addStatusListener(
+        [this](AnimationStatus status) { handleBattleScreenShakeStatus(status); });
+    m_deathFlashController = controller(kDeathFlash);
+    m_deathFlashController->addStatusListener([this](AnimationStatus status) { handleDeathFlashStatus(status); });
+
+    // 11. What happened before the page opened is not replayed.
+    const GameClient& client = *m_client;
+    m_lastFlashBattleActionKey = battleActionKey(client.lastBattleAction());
+    m_lastSoundBattleActionKey = m_lastFlashBattleActionKey;
+    m_lastVictorySoundKey = battleVictorySoundKey(client.battle());
+    m_lastSoundBattleActionVersion = client.battleActionVersion();
+    m_lastEffectBattleActionVersion = client.battleActionVersion();
+    m_lastEffectBattleCompletedVersion = client.battleCompletedVersion();
+    m_lastEffectBattleActionKey = m_lastFlashBattleActionKey;
+    m_lastAbilityUsedVersion = client.abilityUsedVersion();
+    m_lastChestTrapVersion = client.chestTrapVersion();
+    m_lastBazaarProceedsVersion = client.bazaarProceedsVersion();
+
+    // 12 and 13.
+    connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
+    m_messageNotificationTimer =
+        m_services.clock.callEvery(kMessageNotificationInterval, [this] { refreshMessageNotifications(); });
+
+    // 14 and 15.
+    syncBattleMusicPresentation();
+    syncBattleDurationTimer();
+    syncSceneMessageState();
+    afterFrame([this] { maybeShowStartupAnnouncementToast(); });
+}
+
+bool HomePageState::isMounted() const
+{
+    return !m_disposed && m_page;
+}
+
+void HomePageState::onClientChanged()
+{
+    // Every step may call out (sounds, the stage controller, dialogs) and so
+    // end the page; nothing runs after that.
+    const std::function<void()> steps[] = {
+        [this] { syncBattleActionEffect(); },
+        [this] { syncBattleMusicPresentation(); },
+        [this] { syncBattleDurationTimer(); },
+        [this] { syncSceneTransition(); },
+        [this] { syncSceneMessageState(); },
+        [this] { scheduleBazaarProceedsDialog(); },
+        [this] { maybeReturnToQuestBoardAfterAccept(); },
+        [this] { syncBattleFlash(); },
+        [this] { syncBattleSoundEffects(); },
+        [this] { syncChestTrapFeedback(); },
+        [this] { syncNonCombatAbilityFeedback(); },
+        [this] { syncDeathFlash(); },
+        [this] { syncConnectionEdge(); },
+        [this] { applyClientToastRule(); },
+        [this] { maybeShowStartupAnnouncementToast(); },
+    };
+    for (const auto& step : steps) {
+        if (m_disposed)
+            return;
+        step();
+    }
+    if (isMounted())
+        scheduleRebuild();
+}
+
+void HomePageState::syncConnectionEdge()
+{
+    if (m_client->connectionStatus() != ConnectionStatus::connected) {
+        m_wasConnected = false;
+        return;
+    }
+    if (m_wasConnected)
+        return;
+    m_wasConnected = true;
+    refreshMessageNotifications();
+}
+
+void HomePageState::scheduleRebuild()
+{
+    if (!isMounted())
+        return;
+    m_rebuildQueued = true;
+    m_ticker.requestFrame();
+}
+
+void HomePageState::afterFrame(std::function<void()> work)
+{
+    if (!isMounted())
+        return;
+    m_afterFrame.append(std::move(work));
+    m_ticker.requestFrame();
+}
+
+void HomePageState::onFrame()
+{
+    if (!isMounted())
+        return;
+    if (std::exchange(m_rebuildQueued, false))
+        rebuild();
+    const QList<std::function<void()>> deferred = std::exchange(m_afterFrame, {});
+    for (const auto& work : deferred) {
+        if (!isMounted())
+            return;
+        work();
+    }
+}
+
+void HomePageState::rebuild()
+{
+    refreshLayers();
+    refreshLiveDialogs();
+}
+
+void HomePageState::refreshLiveDialogs()
+{
+    m_liveDialogs.removeIf([](const LiveDialog& dialog) { return !dialog.content; });
+    const QList<LiveDialog> dialogs = m_liveDialogs;
+    for (const LiveDialog& dialog : dialogs) {
+        if (!isMounted())
+            return;
+        if (dialog.content)
+            dialog.refresh(dialog.content);
+    }
+}
+
+void HomePageState::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    if (m_client)
+        disconnect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
+    m_chatInputController.clear();
+    m_bazaarQueryController.clear();
+    m_locationTravelTimer.reset();
+    m_messageNotificationTimer.reset();
+    stopBattleDurationTimer();
+    clearClientToast();
+    for (auto* controller : {&m_connectionRotationController, &m_sceneTransitionController, &m_battleFlashController,
+                             &m_battleActionEffectController, &m_battleMonsterShakeController,
+                             &m_battleScreenShakeController, &m_deathFlashController}) {
+        if (*controller)
+            (*controller)->dispose();
+    }
+    m_ticker.shutDown();
+    m_afterFrame.clear();
+    m_liveDialogs.clear();
+    if (m_ownsClient && m_client) {
+        m_client->dispose();
+        // It may be in the middle of the notification that ended the page.
+        m_client->deleteLater();
+    }
+}
+
+} // namespace ov

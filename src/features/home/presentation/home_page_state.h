@@ -1,0 +1,322 @@
+#pragma once
+
+#include "features/game/application/game_client_types.h"
+#include "features/game/data/battle/battle_action_model.h"
+#include "features/game/data/battle/battle_model.h"
+#include "features/game/data/shop/bazaar_models.h"
+#include "features/game/data/world/location_model.h"
+#include "features/home/presentation/animation_controller.h"
+#include "features/home/presentation/battle_action_visual.h"
+#include "features/home/presentation/battle_shake.h"
+#include "features/home/presentation/home_page.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/text_editing_controller.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ov {
+
+namespace test {
+class HomePageStateProbe;
+}
+
+class ActionButtonStrip;
+class ClientToast;
+class MenuCard;
+class ModalLayer;
+class SceneContent;
+class StatusWindow;
+
+// The whole presentation state of the home screen and every operation on
+// it. The feature code of the scene, battle, travel, item, economy, social,
+// chat, character, quest and settings screens consists of members of this
+// class, each in the source file of its concern (home_page_state_*.cpp);
+// they share nothing but these fields and the client.
+//
+// The widget tree is built once and refreshed in place: a client change
+// runs the sync steps in their fixed order and asks for one rebuild at the
+// next frame, however many changes come before it.
+class HomePageState final : public QObject {
+    Q_OBJECT
+
+public:
+    HomePageState(HomePage& page, const HomePageFields& fields, HomePageServices services);
+    ~HomePageState() override;
+
+    // Ends the state: listener, timers, toast, animations and an owned
+    // client. The page calls it as it goes; once disposed nothing here runs.
+    void dispose();
+    // The page is shown and the state not disposed.
+    bool isMounted() const;
+
+    GameClient& client() const { return *m_client; }
+    HomePage* page() const { return m_page; }
+    const KitServices& kit() const { return m_kit; }
+
+    // Shows one toast (replacing the one on screen after a short gap).
+    void showClientToast(const QString& message, GameMessageSeverity severity);
+    // Shows the toast held back while a travel ran, when one was.
+    void releaseHeldToast();
+
+    // Opens a game dialog over the page.
+    template <typename T>
+    Pending<std::optional<T>> showGameDialog(const std::function<QWidget*()>& builder)
+    {
+        return ov::showGameDialog<T>(m_page, builder);
+    }
+    // A game dialog whose content `refresh` brings up to date at every
+    // rebuild of the page (that is after each client change) until it
+    // closes.
+    template <typename T>
+    Pending<std::optional<T>> showLiveGameDialog(const std::function<QWidget*()>& builder,
+                                                 std::function<void(QWidget* content)> refresh)
+    {
+        QWidget* content = nullptr;
+        auto pending = ov::showGameDialog<T>(m_page, [&] { return content = builder ? builder() : nullptr; });
+        if (content && refresh)
+            m_liveDialogs.append({QPointer<QWidget>(content), std::move(refresh)});
+        return pending;
+    }
+
+    // Runs `work` after the next frame, only if the page is still shown
+    // then. For what must not run inside a client notification.
+    void afterFrame(std::function<void()> work);
+    // Asks for one rebuild at the next frame.
+    void scheduleRebuild();
+    // The page's size changed: its layers follow at once.
+    void pageResized();
+
+private:
+    friend class test::HomePageStateProbe;
+
+    // ---- Life cycle (home_page_state.cpp)
+    void setUp(const HomePageFields& fields);
+    void onClientChanged();
+    void onFrame();
+    void rebuild();
+    void refreshLiveDialogs();
+    void syncConnectionEdge();
+
+    // ---- Toast (home_page_state_toast.cpp)
+    void insertClientToast(ModalLayer* overlay, const QString& message, GameMessageSeverity severity);
+    void clearClientToast();
+    void applyClientToastRule();
+
+    // ---- Support inbox (home_page_state_notifications.cpp)
+    void refreshMessageNotifications();
+
+    // ---- Layers and shake (home_page_state_layout.cpp)
+    void build();
+    void refreshLayers();
+    void buildSceneContent();
+    void refreshSceneContent();
+    void buildSceneTransitionOverlay();
+    QWidget* buildLocationTravelOverlay();
+    QWidget* buildBattleFlashOverlay();
+    QWidget* buildDeathFlashOverlay();
+    QWidget* buildChatPane();
+    void syncOverlay(QPointer<QWidget>& overlay, bool shown, const std::function<QWidget*()>& builder);
+    void placeScreenShake();
+    QPointF screenShakeOffset() const;
+
+    // ---- Status window, menus and figures (home_page_state_status.cpp)
+    StatusWindow* buildStatusPanel();
+    void refreshStatusPanel();
+    void refreshCharacterStatus();
+    MenuCard* buildMenuCard(QWidget* child, const QString& key, QMargins inset);
+    ActionButtonStrip* buildActionBar();
+    MenuCard* buildQuickActionsCard();
+    void refreshMenus();
+    QWidget* buildNpcVisual();
+    QWidget* buildCharacterVisual();
+    void refreshFigures();
+    // Fills the status window's battle line (the battle clock and the like).
+    void refreshBattleContextInfo(QWidget* slot, const BattleModel& battle,
+                                  const std::optional<QString>& logicSetName);
+
+    // ---- Scene (home_page_state_scene.cpp)
+    QString currentSceneTransitionKey() const;
+    bool isBattleScene() const;
+    bool isBattleDisplayScene() const;
+    bool isNpcScene() const;
+    bool isStoreScene() const;
+    bool isBazaarScene() const;
+    bool isTavernRecoveryScene() const;
+    bool isCPDepleted() const;
+    void syncSceneTransition();
+    void syncSceneMessageState();
+
+    // ---- Battle presentation (home_page_state_battle.cpp)
+    static std::optional<QString> battleActionKey(const std::optional<BattleActionModel>& action);
+    QString battlePresentationStatus(const BattleModel& battle) const;
+    std::optional<QString> battleVictorySoundKey(const std::optional<BattleModel>& battle) const;
+    bool isBattleEnemyHitPending(const BattleModel& battle) const;
+    bool hasPendingBattleDamageLogs(const BattleModel& battle) const;
+    std::optional<BattleParticipantModel> currentBattleParticipant() const;
+    void syncBattleActionEffect();
+    void syncBattleMusicPresentation();
+    void syncBattleDurationTimer();
+    void stopBattleDurationTimer();
+    void syncBattleSoundEffects();
+    void handleBattleActionEffectStatus(AnimationStatus status);
+    void handleBattleMonsterShakeStatus(AnimationStatus status);
+
+    // ---- Battle flashes and feedback (home_page_state_feedback.cpp)
+    void syncBattleFlash();
+    void syncChestTrapFeedback();
+    void syncNonCombatAbilityFeedback();
+    void syncDeathFlash();
+    void handleBattleFlashStatus(AnimationStatus status);
+    void handleBattleScreenShakeStatus(AnimationStatus status);
+    void handleDeathFlashStatus(AnimationStatus status);
+
+    // ---- Travel (home_page_state_travel.cpp)
+    void showLocationSelector();
+    void showSubLocationSelector();
+
+    // ---- Items and economy (home_page_state_items.cpp)
+    void scheduleBazaarProceedsDialog();
+    void showInventoryDialog();
+    void showCraftDialog();
+    void showGoldPurchaseDialog();
+
+    // ---- Social, chat and support (home_page_state_social.cpp)
+    void maybeShowStartupAnnouncementToast();
+    void showSocialDialog();
+    void showReputationDialog();
+
+    // ---- Character, quests and settings (home_page_state_character.cpp)
+    void maybeReturnToQuestBoardAfterAccept();
+    void showSkillsDialog();
+    void showBattleLogicEditor();
+    void showQuestDialog();
+    void showStatusDetails();
+    void showSettings();
+
+    // ---- Construction
+    QPointer<HomePage> m_page;
+    HomePageFields m_fields;
+    HomePageServices m_services;
+    KitServices m_kit;
+    FrameTicker m_ticker;
+    bool m_disposed = false;
+    bool m_rebuildQueued = false;
+    QList<std::function<void()>> m_afterFrame;
+    struct LiveDialog {
+        QPointer<QWidget> content;
+        std::function<void(QWidget*)> refresh;
+    };
+    QList<LiveDialog> m_liveDialogs;
+    // The two quiet loads of the support inbox (the client's own).
+    std::function<Pending<void>()> m_loadReports;
+    std::function<Pending<void>()> m_loadContactInquiries;
+
+    // ---- The page's own fields
+    GameClient* m_client = nullptr;
+    bool m_ownsClient = false;
+    BackgroundMusicController* m_backgroundMusicController = nullptr;
+    bool m_ownsBackgroundMusicController = false;
+    BattleSoundEffectsController* m_battleSoundEffectsController = nullptr;
+    bool m_ownsBattleSoundEffectsController = false;
+    std::unique_ptr<AnimationController> m_connectionRotationController;
+    TextEditingController m_chatInputController;
+    TextEditingController m_bazaarQueryController;
+    std::unique_ptr<ScheduledCall> m_messageNotificationTimer;
+    bool m_refreshingMessageNotifications = false;
+    bool m_wasConnected = false;
+    std::int64_t m_lastClientMessageVersion = 0;
+    QPointer<ClientToast> m_clientToastEntry;
+    std::unique_ptr<ScheduledCall> m_clientToastTimer;
+    std::unique_ptr<ScheduledCall> m_clientToastDelayTimer;
+    std::optional<QString> m_pendingToastMessage;
+    std::optional<GameMessageSeverity> m_pendingToastSeverity;
+
+    // ---- Scene, battle and travel
+    std::unique_ptr<AnimationController> m_sceneTransitionController;
+    QString m_lastSceneTransitionKey;
+    std::optional<QString> m_sceneMessageKey;
+    std::unique_ptr<AnimationController> m_battleFlashController;
+    std::unique_ptr<AnimationController> m_battleActionEffectController;
+    std::unique_ptr<AnimationController> m_battleMonsterShakeController;
+    std::optional<BattleShakeAnimation> m_battleMonsterShakeAnimation;
+    std::unique_ptr<AnimationController> m_battleScreenShakeController;
+    std::optional<BattleShakeAnimation> m_battleScreenShakeAnimation;
+    std::unique_ptr<AnimationController> m_deathFlashController;
+    std::optional<QString> m_lastFlashBattleActionKey;
+    std::optional<QString> m_lastSoundBattleActionKey;
+    std::optional<QString> m_lastVictorySoundKey;
+    std::optional<QString> m_lastEffectBattleActionKey;
+    std::int64_t m_lastSoundBattleActionVersion = 0;
+    std::int64_t m_lastEffectBattleActionVersion = 0;
+    std::int64_t m_lastEffectBattleCompletedVersion = 0;
+    std::int64_t m_lastChestTrapVersion = 0;
+    std::int64_t m_lastAbilityUsedVersion = 0;
+    std::int64_t m_battleEffectSequence = 0;
+    std::shared_ptr<const BattleActionVisual> m_battleActionVisual;
+    std::optional<QString> m_heldEnemyCpBattleId;
+    std::optional<std::int64_t> m_heldEnemyCp;
+    std::optional<QString> m_pendingEnemyHitBattleId;
+    std::optional<std::int64_t> m_pendingEnemyHitSequence;
+    bool m_pendingEnemyHitMagic = false;
+    std::optional<QString> m_shakingEnemyHitBattleId;
+    std::optional<std::int64_t> m_shakingEnemyHitSequence;
+    std::optional<QString> m_pendingDamageBattleId;
+    QSet<QString> m_pendingDamageActionKeys;
+    std::optional<QColor> m_battleFlashColor;
+    bool m_chestTrapShakeActive = false;
+    int m_deathFlashCycles = 0;
+    bool m_deathFlashActive = false;
+    std::unique_ptr<ScheduledCall> m_battleDurationTimer;
+    std::unique_ptr<ScheduledCall> m_locationTravelTimer;
+    bool m_locationTravelInProgress = false;
+    std::optional<LocationModel> m_travelDestination;
+    std::optional<QString> m_travelBackgroundAssetPath;
+    std::optional<QString> m_travelTargetId;
+    std::optional<QString> m_resourceEntrySubLocationId;
+    bool m_resourceEntryDialogOpen = false;
+
+    // ---- NPC dialogue and quests
+    int m_npcMessageIndex = 0;
+    QSet<QString> m_handledQuestOfferIds;
+    std::optional<QString> m_lastQuestResponseSubLocationId;
+    std::optional<QString> m_lastQuestResponseQuestId;
+    std::optional<QString> m_lastQuestResponseLine;
+    std::optional<QString> m_pendingQuestBoardQuestId;
+
+    // ---- Items and economy
+    std::int64_t m_lastBazaarProceedsVersion = 0;
+    std::optional<BazaarProceedsModel> m_pendingBazaarProceeds;
+    bool m_bazaarProceedsDialogScheduled = false;
+    bool m_bazaarProceedsDialogOpen = false;
+
+    // ---- Social, chat and support
+    bool m_startupAnnouncementChecked = false;
+
+    // ---- The built layers, refreshed in place
+    QPointer<QWidget> m_screenShakeLayer;
+    QPointer<SceneContent> m_sceneContent;
+    QPointer<QWidget> m_sceneTransitionOverlay;
+    QPointer<QWidget> m_locationTravelOverlay;
+    QPointer<QWidget> m_battleFlashOverlay;
+    QPointer<QWidget> m_deathFlashOverlay;
+    QPointer<StatusWindow> m_statusWindow;
+    QPointer<MenuCard> m_quickActionsCard;
+    QPointer<ActionButtonStrip> m_quickActions;
+    QPointer<MenuCard> m_bottomMenuCard;
+    QPointer<ActionButtonStrip> m_actionBar;
+    QString m_shownNpcFigure;       // what the NPC figure was built from
+    QString m_shownCharacterFigure; // the same for the character's
+};
+
+} // namespace ov

@@ -1,0 +1,187 @@
+#include "features/home/presentation/home_page_state.h"
+
+#include "features/game/application/game_client.h"
+#include "features/game/presentation/game_image_source.h"
+#include "features/home/presentation/action_button_strip.h"
+#include "features/home/presentation/menu_card.h"
+#include "features/home/presentation/scene_content_stand_in.h"
+#include "features/home/presentation/status_window.h"
+
+#include <QLayout>
+#include <QPainter>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+// The layers of the home screen, bottom to top, and the screen shake that
+// moves them all.
+
+namespace ov {
+
+namespace {
+
+// Black over the whole screen at the fade's opacity; lets every click
+// through.
+class SceneFadeOverlay final : public QWidget {
+public:
+    SceneFadeOverlay(const AnimationController& fade, QWidget* parent) : QWidget(parent), m_fade(fade)
+    {
+        setObjectName(u"scene-fade-overlay"_s);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    void follow()
+    {
+        const double opacity = m_fade.value();
+        if (opacity == m_shown)
+            return;
+        m_shown = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_shown <= 0)
+            return;
+        QPainter painter(this);
+        painter.setOpacity(m_shown);
+        painter.fillRect(rect(), Qt::black);
+    }
+
+private:
+    const AnimationController& m_fade;
+    double m_shown = 0;
+};
+
+} // namespace
+
+void HomePageState::build()
+{
+    auto* shake = new QWidget(m_page);
+    shake->setObjectName(u"battle-screen-shake"_s);
+    m_screenShakeLayer = shake;
+    buildSceneContent();
+    buildSceneTransitionOverlay();
+    m_battleScreenShakeAnimation.emplace(*m_battleScreenShakeController, 7);
+    m_battleScreenShakeController->addListener([this] { placeScreenShake(); });
+    refreshLayers();
+    shake->show();
+}
+
+void HomePageState::pageResized()
+{
+    placeScreenShake();
+}
+
+void HomePageState::refreshLayers()
+{
+    refreshSceneContent();
+    syncOverlay(m_locationTravelOverlay, m_locationTravelInProgress, [this] { return buildLocationTravelOverlay(); });
+    syncOverlay(m_battleFlashOverlay, m_battleFlashColor.has_value(), [this] { return buildBattleFlashOverlay(); });
+    syncOverlay(m_deathFlashOverlay, m_deathFlashActive, [this] { return buildDeathFlashOverlay(); });
+    placeScreenShake();
+}
+
+void HomePageState::syncOverlay(QPointer<QWidget>& overlay, bool shown, const std::function<QWidget*()>& builder)
+{
+    if (!shown) {
+        delete overlay.data();
+        overlay = nullptr;
+        return;
+    }
+    if (overlay || !m_screenShakeLayer)
+        return;
+    overlay = builder();
+    if (!overlay)
+        return;
+    overlay->setParent(m_screenShakeLayer);
+    overlay->setGeometry(m_screenShakeLayer->rect());
+    overlay->show();
+    // The fade, the travel screen, the colour flash, the death flash.
+    for (QWidget* layer : {m_sceneTransitionOverlay.data(), m_locationTravelOverlay.data(), m_battleFlashOverlay.data(),
+                           m_deathFlashOverlay.data()}) {
+        if (layer)
+            layer->raise();
+    }
+}
+
+QPointF HomePageState::screenShakeOffset() const
+{
+    if (!m_battleScreenShakeAnimation || !(isBattleScene() || m_chestTrapShakeActive))
+        return {};
+    return m_battleScreenShakeAnimation->value();
+}
+
+void HomePageState::placeScreenShake()
+{
+    if (!isMounted() || !m_screenShakeLayer)
+        return;
+    const QPointF offset = screenShakeOffset();
+    const QRect box = m_page->rect().translated(int(std::round(offset.x())), int(std::round(offset.y())));
+    if (m_screenShakeLayer->geometry() == box)
+        return;
+    const bool resized = m_screenShakeLayer->size() != box.size();
+    m_screenShakeLayer->setGeometry(box);
+    if (resized) {
+        for (QWidget* layer : m_screenShakeLayer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            layer->setGeometry(m_screenShakeLayer->rect());
+    }
+}
+
+void HomePageState::buildSceneContent()
+{
+    m_sceneContent = new SceneContent(m_screenShakeLayer);
+    m_statusWindow = buildStatusPanel();
+    m_quickActionsCard = buildQuickActionsCard();
+    m_actionBar = buildActionBar();
+    m_bottomMenuCard = buildMenuCard(m_actionBar, u"bottom-menu-card"_s, QMargins(0, 4, 0, 4));
+    m_sceneContent->scenePane()->setParts(m_statusWindow, m_quickActionsCard, m_bottomMenuCard);
+    if (QWidget* chatPane = buildChatPane())
+        m_sceneContent->chatPaneSlot()->layout()->addWidget(chatPane);
+    m_sceneContent->show();
+}
+
+void HomePageState::refreshSceneContent()
+{
+    if (!m_sceneContent)
+        return;
+    // The background: the battle's while in its scene, else the sub-location's,
+    // else the location's.
+    const GameClient& client = *m_client;
+    QString path;
+    if (client.battle() && isBattleScene())
+        path = m_kit.images.assetPathFor(u"battle_backgrounds"_s, client.battle()->battleBackgroundId);
+    if (path.isEmpty() && client.subLocation())
+        path = m_kit.images.assetPathFor(u"sublocation_backgrounds"_s, client.subLocation()->id);
+    if (path.isEmpty() && client.location())
+        path = m_kit.images.assetPathFor(u"location_backgrounds"_s, client.location()->id);
+    SceneBackdrop* backdrop = m_sceneContent->backdrop();
+    if (path != backdrop->assetPath())
+        backdrop->setImage(path, path.isEmpty() ? QImage() : m_kit.images.image(path));
+
+    const std::optional<CharacterModel>& character = client.character();
+    ScenePaneFlags flags;
+    flags.inBattle = client.battle().has_value();
+    flags.showMenus = !flags.inBattle && (!character || character->cp > 0);
+    m_sceneContent->scenePane()->setFlags(flags);
+    refreshStatusPanel();
+    refreshMenus();
+    refreshFigures();
+}
+
+void HomePageState::buildSceneTransitionOverlay()
+{
+    auto* overlay = new SceneFadeOverlay(*m_sceneTransitionController, m_screenShakeLayer);
+    m_sceneTransitionController->addListener([overlay = QPointer<SceneFadeOverlay>(overlay)] {
+        if (overlay)
+            overlay->follow();
+    });
+    m_sceneTransitionOverlay = overlay;
+    overlay->raise();
+    overlay->show();
+}
+
+} // namespace ov

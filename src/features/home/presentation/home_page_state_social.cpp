@@ -1,0 +1,18 @@
+#include "features/home/presentation/home_page_state.h"
+
+// Chat, the social menus and the player support notices.
+
+namespace ov {
+
+void HomePageState::maybeShowStartupAnnouncementToast() {}
+
+void HomePageState::showSocialDialog() {}
+
+void HomePageState::showReputationDialog() {}
+
+QWidget* HomePageState::buildChatPane()
+{
+    return nullptr;
+}
+
+} // namespace ov

@@ -1,0 +1,104 @@
+#include "features/home/presentation/home_page_state.h"
+
+#include "core/presentation/modal_layer.h"
+#include "features/game/application/game_client.h"
+#include "features/home/presentation/client_toast.h"
+
+using namespace Qt::StringLiterals;
+
+// The one toast of the home screen and the rule that turns the client's
+// message into it.
+
+namespace ov {
+
+namespace {
+
+constexpr std::chrono::milliseconds kReplacementGap{120};
+constexpr std::chrono::seconds kToastLifetime{6};
+
+QString startupAnnouncementText()
+{
+    return u"お知らせがあります。設定から確認してください"_s;
+}
+
+} // namespace
+
+void HomePageState::showClientToast(const QString& message, GameMessageSeverity severity)
+{
+    if (m_disposed)
+        return;
+    const bool wasShown = !m_clientToastEntry.isNull();
+    clearClientToast();
+    ModalLayer* overlay = ModalLayer::of(m_page);
+    if (!overlay)
+        return;
+    if (!wasShown) {
+        insertClientToast(overlay, message, severity);
+        return;
+    }
+    m_clientToastDelayTimer =
+        m_services.clock.callOnce(kReplacementGap, [this, overlay = QPointer<ModalLayer>(overlay), message, severity] {
+            m_clientToastDelayTimer.reset();
+            if (isMounted() && overlay)
+                insertClientToast(overlay, message, severity);
+        });
+}
+
+void HomePageState::insertClientToast(ModalLayer* overlay, const QString& message, GameMessageSeverity severity)
+{
+    auto* toast = new ClientToast(message, severity);
+    overlay->insertAbove(toast);
+    toast->place();
+    m_clientToastEntry = toast;
+    m_clientToastTimer = m_services.clock.callOnce(kToastLifetime, [this, entry = QPointer<ClientToast>(toast)] {
+        // A toast replaced meanwhile has its own expiry.
+        if (m_clientToastEntry == entry)
+            clearClientToast();
+    });
+}
+
+void HomePageState::clearClientToast()
+{
+    m_clientToastDelayTimer.reset();
+    m_clientToastTimer.reset();
+    delete m_clientToastEntry.data();
+    m_clientToastEntry = nullptr;
+}
+
+void HomePageState::applyClientToastRule()
+{
+    const GameClient& client = *m_client;
+    if (client.lastErrorVersion() == m_lastClientMessageVersion)
+        return;
+    m_lastClientMessageVersion = client.lastErrorVersion();
+    const std::optional<QString>& message = client.lastError();
+    // The chest window shows that text itself.
+    const bool sameAsChest = message && client.chestResultMessage() && *message == *client.chestResultMessage();
+    if (!message || sameAsChest) {
+        m_pendingToastMessage.reset();
+        m_pendingToastSeverity.reset();
+        clearClientToast();
+        return;
+    }
+    if (!isMounted())
+        return;
+    if (m_locationTravelInProgress) {
+        m_pendingToastMessage = message;
+        m_pendingToastSeverity = client.lastErrorSeverity();
+        return;
+    }
+    showClientToast(*message, client.lastErrorSeverity());
+}
+
+void HomePageState::releaseHeldToast()
+{
+    const std::optional<QString> message = std::exchange(m_pendingToastMessage, std::nullopt);
+    const std::optional<GameMessageSeverity> severity = std::exchange(m_pendingToastSeverity, std::nullopt);
+    if (!message || m_disposed)
+        return;
+    if (*message == startupAnnouncementText() && !m_client->hasUnreadAnnouncements())
+        return;
+    showClientToast(*message, severity.value_or(GameMessageSeverity::error));
+}
+
+} // namespace ov

@@ -1,0 +1,512 @@
+#include "features/home/presentation/quest/npc_quest_scene.h"
+
+#include "features/game/application/game_client.h"
+#include "features/home/presentation/items/item_display.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/quest/quest_board_dialog.h"
+#include "features/home/presentation/quest/quest_offer_dialog.h"
+#include "features/home/presentation/quest/quest_status_dialog.h"
+#include "features/home/presentation/quest/quest_texts.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kQuestIcon = u"assets/images/actions/quest.png"_s;
+const QString kItemsIcon = u"assets/images/actions/items.png"_s;
+const QString kCraftIcon = u"assets/images/actions/craft.png"_s;
+const QString kCharacterName = u"{{character_name}}"_s;
+// Stands for "no sub-location" in the scene message key; no id looks like it.
+const QString kNoSubLocation = u"\u0000none"_s;
+
+// Keeps a dialog in step with the client: `refresh` runs on every change
+// while the dialog lives.
+void followClient(GameClient& client, QWidget* dialog, std::function<void()> refresh)
+{
+    QObject::connect(&client, &GameClient::changed, dialog, std::move(refresh));
+}
+
+} // namespace
+
+bool isStoreScene(const GameClient& client)
+{
+    return client.subLocation() && client.subLocation()->activityType == u"shop"_s;
+}
+
+bool isBazaarScene(const GameClient& client)
+{
+    return client.subLocation() && client.subLocation()->activityType == u"market"_s;
+}
+
+bool isNpcScene(const GameClient& client, bool battleScene)
+{
+    return !battleScene && client.subLocation() && client.subLocation()->npc.has_value();
+}
+
+QRect npcMessageWindowRect(QSize pane, bool withButtons)
+{
+    const int height = (pane.height() >= 420 ? 190 : 160) + (withButtons ? MessageWindow::kActionStripHeight : 0);
+    return QRect(115, pane.height() - 112 - height, std::max(0, pane.width() - 115 - 5), height);
+}
+
+// The values one build of the window decided on; its tap acts on them.
+struct NpcQuestScene::WindowBuild {
+    NPCModel npc;
+    QString here;
+    bool objectiveDialogueHere = false;
+    bool moreLines = false;
+    bool interaction = false;
+    bool unresolved = false;
+    bool store = false;
+    std::optional<QString> inProgressId;
+    QStringList lines;
+};
+
+NpcQuestScene::NpcQuestScene(GameClient& client, const KitServices& kit, NpcSceneHost host, QuestCommands commands,
+                             StoreOpeners openers, QObject* parent)
+    : QObject(parent), m_client(client), m_kit(kit), m_host(std::move(host)), m_commands(std::move(commands)),
+      m_openers(std::move(openers))
+{
+}
+
+NpcQuestDialogue NpcQuestScene::dialogue() const
+{
+    NpcQuestDialogueInput input;
+    input.questState = m_client.questState() ? &*m_client.questState() : nullptr;
+    input.bag = inventoryItemsForDisplay(m_client.inventoryItems(),
+                                         m_client.character() ? &*m_client.character() : nullptr);
+    input.handledQuestOfferIds = m_handledQuestOfferIds;
+    input.questObjectiveDialogue = m_client.questObjectiveDialogue();
+    input.questObjectiveDialogueQuestId = m_client.questObjectiveDialogueQuestId();
+    input.questObjectiveDialogueSubLocationId = m_client.questObjectiveDialogueSubLocationId();
+    return NpcQuestDialogue(std::move(input));
+}
+
+bool NpcQuestScene::isShown() const
+{
+    return m_host.page && (!m_host.isShown || m_host.isShown());
+}
+
+void NpcQuestScene::rebuild()
+{
+    if (m_host.rebuild)
+        m_host.rebuild();
+}
+
+void NpcQuestScene::deferWhileShown(std::function<void()> open)
+{
+    if (!m_host.page)
+        return;
+    QTimer::singleShot(0, m_host.page, [this, open = std::move(open)] {
+        if (isShown())
+            open();
+    });
+}
+
+QString NpcQuestScene::resolveDialogueLine(const QString& line) const
+{
+    const QString name = m_client.character() ? m_client.character()->name : QString();
+    // Built piece by piece so that a name holding the placeholder stays as it is.
+    QString resolved;
+    qsizetype from = 0;
+    for (qsizetype at = line.indexOf(kCharacterName); at >= 0; at = line.indexOf(kCharacterName, from)) {
+        resolved += QStringView(line).mid(from, at - from);
+        resolved += name;
+        from = at + kCharacterName.size();
+    }
+    resolved += QStringView(line).mid(from);
+    return resolved;
+}
+
+std::optional<MessageWindowOptions> NpcQuestScene::npcMessageWindowOptions()
+{
+    const std::optional<SubLocationModel>& sub = m_client.subLocation();
+    if (!sub || !sub->npc)
+        return std::nullopt;
+    const NPCModel& npc = *sub->npc;
+    const QString& here = sub->id;
+    const NpcQuestDialogue talk = dialogue();
+
+    WindowBuild build;
+    build.npc = npc;
+    build.here = here;
+    build.objectiveDialogueHere = !m_client.questObjectiveDialogue().isEmpty() &&
+                                  m_client.questObjectiveDialogueSubLocationId() == here;
+    if (const QuestDefinitionModel* inProgress = talk.inProgressQuestDialogueForNpc(npc, here))
+        build.inProgressId = inProgress->id;
+    const bool respondedHere = m_lastQuestResponseSubLocationId == here;
+    bool respondedQuestDone = false;
+    if (m_lastQuestResponseQuestId && m_client.questState())
+        respondedQuestDone = isQuestDone(talk.rules().progressFor(*m_lastQuestResponseQuestId));
+
+    build.lines = talk.dialogueForNpc(npc, here);
+    QStringList shown = build.lines;
+    if (respondedHere && !build.objectiveDialogueHere) {
+        shown.clear();
+        if (m_lastQuestResponseLine)
+            shown.append(*m_lastQuestResponseLine);
+    }
+    const int index = shown.isEmpty() ? 0 : std::min<int>(m_npcMessageIndex, int(shown.size()) - 1);
+
+    bool canTalk = false;
+    if (!npc.menu.isEmpty()) {
+        canTalk = std::any_of(npc.menu.begin(), npc.menu.end(),
+                              [](const NPCMenuItemModel& item) { return item.enabled && item.id == u"talk"_s; });
+    } else {
+        canTalk = !build.lines.isEmpty();
+    }
+    build.interaction = talk.hasQuestInteractionFor(npc, here);
+    if ((respondedHere && !respondedQuestDone) || build.objectiveDialogueHere)
+        build.interaction = false;
+    build.unresolved = talk.hasUnresolvedQuestObjectiveAtNpc(npc, here);
+
+    build.store = isStoreScene(m_client);
+    const bool bazaar = isBazaarScene(m_client);
+    const bool shopOpen = build.store && m_client.shop().has_value();
+    const bool bazaarOpen = bazaar && m_client.bazaar().has_value();
+    build.moreLines = index + 1 < shown.size();
+
+    bool tappable = false;
+    if (build.store)
+        tappable = build.moreLines;
+    else if (!canTalk)
+        tappable = false;
+    else if (build.moreLines || build.objectiveDialogueHere)
+        tappable = true;
+    else
+        tappable = build.interaction;
+
+    QString line;
+    if (shown.isEmpty())
+        line = respondedHere ? QString() : kQuietLine;
+    else
+        line = u"「"_s + resolveDialogueLine(shown[index]) + u"」"_s;
+
+    const QString prefix = build.store ? u"store"_s : bazaar ? u"bazaar"_s : u"npc"_s;
+    MessageWindowOptions options;
+    options.speakerName = npc.name;
+    options.lines = {line};
+    options.actions = storeButtons(bazaarOpen, shopOpen);
+    options.key = prefix + u"-message-window"_s;
+    options.tapKey = prefix + u"-message-window-tap"_s;
+    options.listKey = prefix + u"-message-scroll"_s;
+    options.showNextIndicator = build.moreLines || build.interaction;
+    if (tappable)
+        options.onTap = [this, build] { handleMessageWindowTap(build); };
+    return options;
+}
+
+QWidget* NpcQuestScene::buildNpcMessageWindow()
+{
+    std::optional<MessageWindowOptions> options = npcMessageWindowOptions();
+    if (!options) {
+        auto* empty = new QWidget;
+        empty->setFixedSize(0, 0);
+        return empty;
+    }
+    return new MessageWindow(m_kit, std::move(*options));
+}
+
+QList<QWidget*> NpcQuestScene::storeButtons(bool bazaarOpen, bool shopOpen) const
+{
+    auto button = [this](const QString& label, const QString& key, const std::function<void()>& open,
+                         const QString& image = kItemsIcon) -> QWidget* {
+        RichImageButton::Options options;
+        options.height = 46;
+        options.iconSize = 28;
+        options.emphasized = true;
+        return new RichImageButton(m_kit, image, options, label, open, key);
+    };
+    QList<QWidget*> buttons;
+    if (bazaarOpen) {
+        buttons.append(button(u"購入"_s, u"bazaar-open-purchase"_s, m_openers.bazaarPurchase));
+        buttons.append(button(u"出品"_s, u"bazaar-open-list"_s, m_openers.bazaarListing));
+    } else if (shopOpen) {
+        const ShopModel& shop = *m_client.shop();
+        if (shop.kind == u"bank"_s) {
+            buttons.append(button(u"銀行"_s, u"store-open-bank-transfer"_s, m_openers.bankTransfer));
+            buttons.append(button(u"預り所"_s, u"store-open-bank-storage"_s, m_openers.bankStorage));
+        } else {
+            buttons.append(button(u"商品を見る"_s, u"store-open-shop"_s, m_openers.shop));
+            if (!shop.buyProducts.isEmpty())
+                buttons.append(button(u"買い取り"_s, u"store-open-buyback"_s, m_openers.buyback));
+            if (shop.kind == u"equipment"_s)
+                buttons.append(button(u"装備を直す"_s, u"store-open-repair"_s, m_openers.repair, kCraftIcon));
+        }
+    }
+    return buttons;
+}
+
+void NpcQuestScene::handleMessageWindowTap(const WindowBuild& build)
+{
+    if ((build.moreLines || build.objectiveDialogueHere || build.interaction) && m_host.strongHaptic)
+        m_host.strongHaptic();
+    if (build.moreLines) {
+        ++m_npcMessageIndex;
+        rebuild();
+        return;
+    }
+    if (build.objectiveDialogueHere) {
+        const QStringList& pushed = m_client.questObjectiveDialogue();
+        m_lastQuestResponseSubLocationId = build.here;
+        m_lastQuestResponseLine = pushed.isEmpty() ? std::nullopt : std::optional<QString>(pushed.back());
+        if (!m_client.questObjectiveDialogueQuestId().isEmpty())
+            m_lastQuestResponseQuestId = m_client.questObjectiveDialogueQuestId();
+        if (m_commands.clearQuestObjectiveDialogue)
+            m_commands.clearQuestObjectiveDialogue();
+        m_npcMessageIndex = 0;
+        maybeReturnToQuestBoardAfterAccept();
+        rebuild();
+        return;
+    }
+    if (build.store || !build.interaction)
+        return;
+    if (m_commands.talkToQuestNpc)
+        m_commands.talkToQuestNpc();
+    if (isTownGuideRoom(build.here)) {
+        showQuestBoardDialog(build.npc, build.here);
+        return;
+    }
+    const NpcQuestDialogue talk = dialogue();
+    if (const QuestDefinitionModel* accepted = talk.acceptedQuestFor(build.npc, build.here)) {
+        showQuestOfferDialog(*accepted, true);
+        return;
+    }
+    if (build.inProgressId) {
+        m_lastQuestResponseSubLocationId = build.here;
+        m_lastQuestResponseQuestId = *build.inProgressId;
+        m_lastQuestResponseLine = build.lines.isEmpty() ? std::nullopt : std::optional<QString>(build.lines.back());
+        rebuild();
+        return;
+    }
+    if (!build.unresolved) {
+        if (const QuestDefinitionModel* offer = talk.firstQuestOfferFor(build.npc, build.here))
+            showQuestOfferDialog(*offer);
+    }
+}
+
+void NpcQuestScene::syncSceneMessageState()
+{
+    const std::optional<SubLocationModel>& sub = m_client.subLocation();
+    const std::optional<QString> subLocationId = sub ? std::optional<QString>(sub->id) : std::nullopt;
+    const NPCModel* npc = sub && sub->npc ? &*sub->npc : nullptr;
+    if (m_pendingQuestBoardQuestId && !isTownGuideRoom(subLocationId.value_or(QString())))
+        m_pendingQuestBoardQuestId.reset();
+    if (m_lastQuestResponseSubLocationId && m_lastQuestResponseSubLocationId != subLocationId) {
+        m_lastQuestResponseSubLocationId.reset();
+        m_lastQuestResponseQuestId.reset();
+        m_lastQuestResponseLine.reset();
+    }
+    if (!m_client.questObjectiveDialogue().isEmpty())
+        m_lastQuestResponseLine.reset();
+    const QString key = subLocationId.value_or(kNoSubLocation) + u"|"_s +
+                        dialogue().questDialoguePhaseKeyForNpc(npc, subLocationId.value_or(QString())) + u"|"_s +
+                        QString::number(m_client.questObjectiveDialogueVersion());
+    if (key == m_sceneMessageKey)
+        return;
+    m_sceneMessageKey = key;
+    m_npcMessageIndex = 0;
+    m_handledQuestOfferIds.clear();
+    if (m_host.sceneMessageKeyChanged)
+        m_host.sceneMessageKeyChanged();
+}
+
+QList<QuestBoardEntry> NpcQuestScene::questBoardEntries(const NPCModel& npc, const QString& subLocationId) const
+{
+    QList<QuestBoardEntry> entries;
+    const std::optional<QuestStateModel>& state = m_client.questState();
+    if (!state)
+        return entries;
+    const NpcQuestDialogue talk = dialogue();
+    QSet<QString> listed;
+    for (const QuestDefinitionModel* offer : talk.availableQuestOffersFor(npc, subLocationId)) {
+        entries.append({false, *offer});
+        listed.insert(offer->id);
+    }
+    for (const QuestProgressModel& progress : state->progress) {
+        if (progress.status != u"accepted"_s || listed.contains(progress.questId))
+            continue;
+        const QuestDefinitionModel* quest = talk.rules().definitionFor(progress.questId);
+        if (!quest)
+            continue;
+        const QString& reportPlace =
+            quest->reportNpcSubLocationId.isEmpty() ? quest->npcSubLocationId : quest->reportNpcSubLocationId;
+        if (reportPlace != subLocationId || (!npc.questIds.isEmpty() && !npc.questIds.contains(quest->id)))
+            continue;
+        entries.append({true, *quest});
+        listed.insert(quest->id);
+    }
+    sortQuestBoardEntries(entries);
+    return entries;
+}
+
+QStringList NpcQuestScene::questOfferMessages(const QuestDefinitionModel& quest) const
+{
+    QStringList lines;
+    if (!quest.description.isEmpty())
+        lines.append(quest.description);
+    const QString prerequisites = questPrerequisiteText(quest);
+    if (!prerequisites.isEmpty())
+        lines.append(prerequisites);
+    const NpcQuestDialogue talk = dialogue();
+    for (const QuestObjectiveModel& objective : quest.objectives)
+        lines.append(u"目標: "_s + questObjectiveLine(objective, talk.rules().questObjectiveCount(quest, objective)));
+    const std::optional<QuestStateModel>& state = m_client.questState();
+    const QString reward = questRewardText(quest.reward, shopItemName, [&state](const QString& titleId) {
+        return state ? state->titleNameFor(titleId) : titleId;
+    });
+    if (!reward.isEmpty())
+        lines.append(u"報酬: "_s + reward);
+    return lines;
+}
+
+void NpcQuestScene::showQuestBoardDialog(const NPCModel& npc, const QString& subLocationId)
+{
+    deferWhileShown([this, npc, subLocationId] {
+        const QList<QuestBoardEntry> entries = questBoardEntries(npc, subLocationId);
+        showGameDialog<bool>(m_host.page, [this, entries]() -> QWidget* {
+            auto frame = std::make_shared<QPointer<FramedDialog>>();
+            auto choose = [this, frame](const QuestBoardEntry& entry) {
+                removeGameDialogRoute(frame->data());
+                showQuestOfferDialog(entry.quest, entry.accepted);
+            };
+            *frame = buildQuestBoardDialog(m_kit, entries, choose, [frame] { popGameDialog(frame->data()); });
+            return frame->data();
+        });
+    });
+}
+
+void NpcQuestScene::showQuestOfferDialog(const QuestDefinitionModel& quest, bool accepted)
+{
+    deferWhileShown([this, quest, accepted] {
+        showGameDialog<bool>(m_host.page, [this, quest, accepted]() -> QWidget* {
+            // Shared by the builds below: the frame they belong to.
+            auto frame = std::make_shared<QPointer<FramedDialog>>();
+            auto view = [this, quest, accepted, frame] {
+                const std::optional<QuestStateModel>& state = m_client.questState();
+                std::optional<QuestDefinitionModel> current = state ? state->definitionFor(quest.id) : std::nullopt;
+                QuestOfferView offer;
+                offer.quest = current.value_or(quest);
+                offer.messages = questOfferMessages(offer.quest);
+                offer.accepted = accepted;
+                offer.completable = dialogue().rules().isQuestCompletable(offer.quest);
+                const QuestDefinitionModel shown = offer.quest;
+                // Each button closes the dialog before its command goes out.
+                offer.onResolve = [this, frame, shown] {
+                    popGameDialog(frame->data());
+                    if (m_commands.completeQuest)
+                        m_commands.completeQuest(shown);
+                };
+                offer.onAccept = [this, frame, shown] {
+                    popGameDialog(frame->data());
+                    handleQuestOffer(shown, true);
+                };
+                offer.onDecline = [this, frame, shown] {
+                    popGameDialog(frame->data());
+                    handleQuestOffer(shown, false);
+                };
+                offer.onClose = [frame] { popGameDialog(frame->data()); };
+                return offer;
+            };
+            const QuestOfferView first = view();
+            FramedDialogOptions options;
+            options.actionSpacing = 10;
+            options.showCloseButton = first.accepted || first.quest.canDecline;
+            options.scrollable = true;
+            *frame = new FramedDialog(m_kit, new DialogHeading(m_kit, u"クエスト"_s, kQuestIcon, Qt::AlignVCenter),
+                                      buildQuestOfferContent(first), buildQuestOfferActions(m_kit, first), options);
+            followClient(m_client, frame->data(), [self = QPointer(this), frame, view] {
+                if (!self || !*frame)
+                    return;
+                const QuestOfferView next = view();
+                (*frame)->setContent(buildQuestOfferContent(next));
+                (*frame)->setActions(buildQuestOfferActions(self->m_kit, next));
+            });
+            return frame->data();
+        });
+    });
+}
+
+void NpcQuestScene::showQuestDialog()
+{
+    deferWhileShown([this] {
+        if (!m_client.character())
+            return;
+        if (m_commands.syncQuests)
+            m_commands.syncQuests();
+        showGameDialog<bool>(m_host.page, [this]() -> QWidget* {
+            auto* body = new QuestStatusDialog(m_client.questState().value_or(QuestStateModel()), shopItemName);
+            auto frame = std::make_shared<QPointer<FramedDialog>>();
+            auto* close = new DialogImageButton(m_kit, FramedDialog::kCloseImage, u"閉じる"_s,
+                                                [frame] { popGameDialog(frame->data()); });
+            FramedDialogOptions options;
+            options.maxWidth = 900;
+            options.actionSpacing = 10;
+            options.showCloseButton = true;
+            options.scrollable = false;
+            *frame = new FramedDialog(m_kit,
+                                      new DialogHeading(m_kit, u"クエスト状況"_s, kQuestIcon, Qt::AlignVCenter), body,
+                                      {close}, options);
+            QPointer<QuestStatusDialog> status = body;
+            followClient(m_client, frame->data(), [self = QPointer(this), status] {
+                if (self && status)
+                    status->setQuestState(self->m_client.questState().value_or(QuestStateModel()));
+            });
+            return frame->data();
+        });
+    });
+}
+
+void NpcQuestScene::handleQuestOffer(const QuestDefinitionModel& quest, bool accepted)
+{
+    const std::optional<SubLocationModel> sub = m_client.subLocation();
+    m_handledQuestOfferIds.insert(quest.id);
+    m_lastQuestResponseSubLocationId = sub ? std::optional<QString>(sub->id) : std::nullopt;
+    m_lastQuestResponseQuestId = quest.id;
+    m_lastQuestResponseLine.reset();
+    if (accepted && sub && isTownGuideRoom(sub->id))
+        m_pendingQuestBoardQuestId = quest.id;
+    else
+        m_pendingQuestBoardQuestId.reset();
+    rebuild();
+    if (accepted) {
+        if (m_commands.acceptQuest)
+            m_commands.acceptQuest(quest);
+    } else if (m_commands.declineQuest) {
+        m_commands.declineQuest(quest);
+    }
+}
+
+void NpcQuestScene::maybeReturnToQuestBoardAfterAccept()
+{
+    if (!isShown() || !m_pendingQuestBoardQuestId)
+        return;
+    const std::optional<SubLocationModel>& sub = m_client.subLocation();
+    if (!sub || !sub->npc)
+        return;
+    if (!isTownGuideRoom(sub->id)) {
+        m_pendingQuestBoardQuestId.reset();
+        return;
+    }
+    if (!m_client.questObjectiveDialogue().isEmpty() && m_client.questObjectiveDialogueSubLocationId() == sub->id)
+        return;
+    const std::optional<QuestStateModel>& state = m_client.questState();
+    const std::optional<QuestProgressModel> progress =
+        state ? state->progressFor(*m_pendingQuestBoardQuestId) : std::nullopt;
+    if (progress && progress->status == u"accepted"_s) {
+        m_pendingQuestBoardQuestId.reset();
+        showQuestBoardDialog(*sub->npc, sub->id);
+    }
+}
+
+} // namespace ov

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/message_window.h"
+#include "features/home/presentation/quest/npc_quest_dialogue.h"
+#include "features/home/presentation/quest/quest_commands.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ov {
+
+class GameClient;
+
+// What the NPC scene needs of the home page that holds it.
+struct NpcSceneHost {
+    QWidget* page = nullptr; // dialogs open over the canvas that holds it
+    std::function<bool()> isShown;
+    std::function<void()> rebuild;
+    std::function<void()> strongHaptic;
+    // Runs when the scene message key changes (the resource entry offer).
+    std::function<void()> sceneMessageKeyChanged;
+};
+
+// The trade dialogs the counter and market buttons open; an empty opener
+// leaves its button inert.
+struct StoreOpeners {
+    std::function<void()> bazaarPurchase;
+    std::function<void()> bazaarListing;
+    std::function<void()> bankTransfer;
+    std::function<void()> bankStorage;
+    std::function<void()> shop;
+    std::function<void()> buyback;
+    std::function<void()> repair;
+};
+
+// A quest on the board, with whether the player already has it under way.
+struct QuestBoardEntry {
+    bool accepted = false;
+    QuestDefinitionModel quest;
+};
+
+// The sub-location's activity is a shop counter, or a market.
+bool isStoreScene(const GameClient& client);
+bool isBazaarScene(const GameClient& client);
+// The sub-location has an NPC and no battle is shown there.
+bool isNpcScene(const GameClient& client, bool battleScene);
+
+// Where the NPC window stands in a scene pane of `pane` size, with room for
+// the counter's buttons when it has them.
+QRect npcMessageWindowRect(QSize pane, bool withButtons);
+
+// The NPC of the current sub-location: its message window, what a tap on it
+// does, the quest board and offer dialogs it opens, the quest status dialog,
+// and the short memory of the player's last quest answer in this scene.
+class NpcQuestScene final : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString kQuietLine = QStringLiteral("NPCは静かにこちらを見ています。");
+
+    NpcQuestScene(GameClient& client, const KitServices& kit, NpcSceneHost host, QuestCommands commands,
+                  StoreOpeners openers = {}, QObject* parent = nullptr);
+
+    // The window's fields for the current state; none without a sub-location
+    // or an NPC there. The tap acts on the values of this build.
+    std::optional<MessageWindowOptions> npcMessageWindowOptions();
+    // The window itself, or an empty widget of no size.
+    QWidget* buildNpcMessageWindow();
+    // Every "{{character_name}}" in `line` becomes the character's name (empty
+    // without a character); the name itself is never searched again.
+    QString resolveDialogueLine(const QString& line) const;
+
+    // Resets the window's memory when the sub-location, the NPC's quest phase
+    // or the server's pushed lines change. Runs at set-up and after every
+    // change of the client.
+    void syncSceneMessageState();
+    // Reopens the board once a quest accepted in a guide room is reported
+    // accepted and the server's lines for the room were read.
+    void maybeReturnToQuestBoardAfterAccept();
+
+    QList<QuestBoardEntry> questBoardEntries(const NPCModel& npc, const QString& subLocationId) const;
+    QStringList questOfferMessages(const QuestDefinitionModel& quest) const;
+    void showQuestBoardDialog(const NPCModel& npc, const QString& subLocationId);
+    void showQuestOfferDialog(const QuestDefinitionModel& quest, bool accepted = false);
+    // Asks for a fresh quest state and shows it, following the client.
+    void showQuestDialog();
+    void handleQuestOffer(const QuestDefinitionModel& quest, bool accepted);
+
+    // The memory, read by the home page's build and by tests.
+    int npcMessageIndex() const { return m_npcMessageIndex; }
+    void setNpcMessageIndex(int index) { m_npcMessageIndex = index; }
+    const QSet<QString>& handledQuestOfferIds() const { return m_handledQuestOfferIds; }
+    const std::optional<QString>& lastQuestResponseSubLocationId() const { return m_lastQuestResponseSubLocationId; }
+    const std::optional<QString>& lastQuestResponseQuestId() const { return m_lastQuestResponseQuestId; }
+    const std::optional<QString>& lastQuestResponseLine() const { return m_lastQuestResponseLine; }
+    const std::optional<QString>& pendingQuestBoardQuestId() const { return m_pendingQuestBoardQuestId; }
+    const QString& sceneMessageKey() const { return m_sceneMessageKey; }
+
+private:
+    struct WindowBuild;
+    NpcQuestDialogue dialogue() const;
+    void handleMessageWindowTap(const WindowBuild& build);
+    QList<QWidget*> storeButtons(bool bazaarOpen, bool shopOpen) const;
+    // Runs `open` after the current frame, when the page is still shown.
+    void deferWhileShown(std::function<void()> open);
+    void rebuild();
+    bool isShown() const;
+
+    GameClient& m_client;
+    KitServices m_kit;
+    NpcSceneHost m_host;
+    QuestCommands m_commands;
+    StoreOpeners m_openers;
+
+    int m_npcMessageIndex = 0;
+    QSet<QString> m_handledQuestOfferIds;
+    std::optional<QString> m_lastQuestResponseSubLocationId;
+    std::optional<QString> m_lastQuestResponseQuestId;
+    std::optional<QString> m_lastQuestResponseLine;
+    std::optional<QString> m_pendingQuestBoardQuestId;
+    QString m_sceneMessageKey;
+};
+
+} // namespace ov

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "features/home/presentation/kit/kit_services.h"
+#include "features/game/data/quest/quest_definition_model.h"
+
+#include <QList>
+
+#include <functional>
+
+class QWidget;
+
+namespace ov {
+
+class FramedDialog;
+struct QuestBoardEntry;
+
+// Numbered quests first by number, then the rest; equal numbers by id.
+void sortQuestBoardEntries(QList<QuestBoardEntry>& entries);
+
+// The board of quests to take or report here, as they were when it opened.
+// `onChoose` gets the entry of a tapped card, `onClose` the close button.
+FramedDialog* buildQuestBoardDialog(const KitServices& kit, const QList<QuestBoardEntry>& entries,
+                                    std::function<void(const QuestBoardEntry&)> onChoose,
+                                    std::function<void()> onClose);
+
+} // namespace ov

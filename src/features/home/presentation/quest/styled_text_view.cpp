@@ -1,0 +1,174 @@
+#include "features/home/presentation/quest/styled_text_view.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kEllipsis = u"\u2026"_s;
+
+// `text` cut to its first `length` characters, the ellipsis joining the
+// style of the last run kept.
+StyledText cutWithEllipsis(const StyledText& text, qsizetype length)
+{
+    StyledText cut;
+    qsizetype left = length;
+    for (const StyledTextRun& run : text.runs) {
+        if (left <= 0)
+            break;
+        cut.runs.append({run.text.left(left), run.style});
+        left -= run.text.size();
+    }
+    if (cut.runs.isEmpty() && !text.runs.isEmpty())
+        cut.runs.append({QString(), text.runs.front().style});
+    if (!cut.runs.isEmpty())
+        cut.runs.back().text += kEllipsis;
+    return cut;
+}
+
+} // namespace
+
+// The laid-out lines at one width: the layout they belong to and how many
+// of its lines are shown.
+struct StyledTextView::Shown {
+    std::unique_ptr<QTextLayout> layout;
+    int lineCount = 0;
+    double height = 0;
+};
+
+StyledTextView::StyledTextView(StyledText text, std::optional<int> maxLines, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_maxLines(maxLines && *maxLines > 0 ? maxLines : std::nullopt)
+{
+    if (!m_text.runs.isEmpty()) {
+        const TextStyle& first = m_text.runs.front().style;
+        m_basePixelSize = first.pixelSize > 0 ? first.pixelSize : 24;
+        setFont(first.font());
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setAccessibleName(m_text.text());
+}
+
+double StyledTextView::scale() const
+{
+    const double size = font().pixelSize() > 0 ? font().pixelSize() : font().pointSizeF();
+    return size > 0 ? size / m_basePixelSize : 1;
+}
+
+StyledTextView::Shown StyledTextView::shownAt(int width) const
+{
+    const double factor = scale();
+    auto makeLayout = [&](const StyledText& text) {
+        QString plain = text.text();
+        // Only line breaks mean anything in the text; it is never markup.
+        plain.replace(u'\n', QChar::LineSeparator);
+        auto layout = std::make_unique<QTextLayout>(plain, font());
+        QList<QTextLayout::FormatRange> formats = text.formats();
+        for (QTextLayout::FormatRange& range : formats) {
+            QFont runFont = range.format.font();
+            if (runFont.pixelSize() > 0)
+                runFont.setPixelSize(std::max(1, int(std::lround(runFont.pixelSize() * factor))));
+            range.format.setFont(runFont);
+            if (!range.format.foreground().color().isValid() || range.format.foreground().style() == Qt::NoBrush)
+                range.format.clearForeground();
+        }
+        layout->setFormats(formats);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        double y = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(std::max(0, width));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        return layout;
+    };
+
+    Shown shown;
+    shown.layout = makeLayout(m_text);
+    const int total = shown.layout->lineCount();
+    if (m_maxLines && total > *m_maxLines) {
+        // Cut the text so that the last line kept ends in the ellipsis.
+        const QTextLine last = shown.layout->lineAt(*m_maxLines - 1);
+        qsizetype length = last.textStart() + last.textLength();
+        while (length >= 0) {
+            auto cut = makeLayout(cutWithEllipsis(m_text, length));
+            if (cut->lineCount() <= *m_maxLines) {
+                shown.layout = std::move(cut);
+                break;
+            }
+            --length;
+        }
+    }
+    shown.lineCount = shown.layout->lineCount();
+    if (m_maxLines)
+        shown.lineCount = std::min(shown.lineCount, *m_maxLines);
+    for (int i = 0; i < shown.lineCount; ++i)
+        shown.height += shown.layout->lineAt(i).height();
+    if (shown.lineCount == 0)
+        shown.height = QFontMetricsF(font()).height();
+    return shown;
+}
+
+QStringList StyledTextView::visibleLines(int width) const
+{
+    const Shown shown = shownAt(width);
+    QStringList lines;
+    const QString text = shown.layout->text();
+    for (int i = 0; i < shown.lineCount; ++i) {
+        const QTextLine line = shown.layout->lineAt(i);
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    return lines;
+}
+
+int StyledTextView::heightForWidth(int width) const
+{
+    return int(std::ceil(shownAt(width).height));
+}
+
+QSize StyledTextView::sizeHint() const
+{
+    const Shown wide = shownAt(QWIDGETSIZE_MAX / 4);
+    double widest = 0;
+    for (int i = 0; i < wide.lineCount; ++i)
+        widest = std::max(widest, wide.layout->lineAt(i).naturalTextWidth());
+    const int width = int(std::ceil(widest));
+    return {width, heightForWidth(width)};
+}
+
+QSize StyledTextView::minimumSizeHint() const
+{
+    return {0, int(std::ceil(QFontMetricsF(font()).height()))};
+}
+
+void StyledTextView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const Shown shown = shownAt(width());
+    for (int i = 0; i < shown.lineCount; ++i)
+        shown.layout->lineAt(i).draw(&painter, QPointF(0, 0));
+}
+
+void StyledTextView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace ov

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "features/home/presentation/quest/quest_texts.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace ov {
+
+// A line of runs in their own styles, drawn as plain text. It wraps to its
+// width, or with a line limit stops there and ends the last line shown in
+// "…". The first run's style is the widget's font, so a surrounding text
+// scale reaches every run in proportion.
+class StyledTextView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StyledTextView(StyledText text, std::optional<int> maxLines = std::nullopt, QWidget* parent = nullptr);
+
+    const StyledText& styledText() const { return m_text; }
+    QString text() const { return m_text.text(); }
+    // The text as drawn at `width`, one entry per line, ellipsis included.
+    QStringList visibleLines(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Shown;
+    Shown shownAt(int width) const;
+    double scale() const;
+
+    StyledText m_text;
+    std::optional<int> m_maxLines;
+    double m_basePixelSize = 24;
+};
+
+} // namespace ov

@@ -1,0 +1,419 @@
+#include "features/home/presentation/action_button_strip.h"
+#include "features/home/presentation/kit/action_image_button.h"
+#include "features/home/presentation/kit/compact_status_meter.h"
+#include "features/home/presentation/kit/one_line_text.h"
+#include "features/home/presentation/status_window.h"
+#include "features/home/presentation/unread_badge.h"
+#include "home_page_harness.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace ov;
+using namespace ov::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts the paint events a widget gets.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A load the test settles when it likes.
+struct HeldLoads {
+    QList<Promise<void>> started;
+    std::function<Pending<void>()> load()
+    {
+        return [this] {
+            started.append(Promise<void>());
+            return started.last().pending();
+        };
+    }
+};
+
+const QStringList kNeedCharacter{u"スキル"_s, u"ロジック"_s, u"クラフト"_s, u"クエスト"_s, u"状態"_s, u"評判"_s};
+const QStringList kAlways{u"移動する"_s, u"訪問する"_s, u"所持品"_s, u"G購入"_s, u"交流"_s, u"設定"_s};
+
+} // namespace
+
+class TestHomePage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { applyAppTheme(*qApp); }
+    void ownedClientIsNeverStartedAndGoesWithThePage();
+    void lentClientOutlivesThePage();
+    void pageEndedBySessionLossInsideANotification();
+    void workAfterTheFrameSkipsAnEndedPage();
+    void beforeTheCharacterOnlyTheLoadingLineShows();
+    void statusFollowsTheCharacterInPlace();
+    void unspentPointsLightTheStatusDot();
+    void npcFigures_data();
+    void npcFigures();
+    void rebuildsAreCoalescedPerFrame();
+    void supportInboxWaitsForAChangeOrTheTick();
+    void supportInboxReloadsOnceAfterAReconnect();
+    void supportInboxReloadsOneAtATime();
+    void screenShakesOnlyInBattleOrChestTrap();
+};
+
+void TestHomePage::ownedClientIsNeverStartedAndGoesWithThePage()
+{
+    HomePageHarness harness;
+    HomePage* page = harness.showPage(nullptr);
+    QVERIFY(harness.made);
+    GameClient* made = harness.made;
+    QCOMPARE(&HomePageStateProbe::of(*page).client(), made);
+    harness.fixture.advance(std::chrono::seconds(2));
+    QCOMPARE(made->connectionStatus(), ConnectionStatus::disconnected);
+    QVERIFY(!made->session());
+    // The page's logout is the client's session-lost action.
+    made->onSessionLost()();
+    QCOMPARE(harness.logouts, 1);
+
+    harness.view->setContent(nullptr);
+    // Disposed: a start does nothing any more.
+    made->start();
+    QCOMPARE(made->connectionStatus(), ConnectionStatus::disconnected);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!harness.made);
+}
+
+void TestHomePage::lentClientOutlivesThePage()
+{
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    harness.showPage(&client);
+    harness.view->setContent(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(client.connectionStatus(), ConnectionStatus::connected);
+    int changes = 0;
+    connect(&client, &GameClient::changed, [&] { ++changes; });
+    harness.serverMessage(u"購入しました"_s);
+    QCOMPARE(changes, 1);
+    QVERIFY(!harness.toast());
+}
+
+void TestHomePage::pageEndedBySessionLossInsideANotification()
+{
+    HomePageHarness harness;
+    HomePageFields fields = harness.fields(nullptr);
+    // As the stage controller does: the session is lost, another page replaces
+    // this one at once.
+    fields.onLogout = [&harness] { harness.view->setContent(nullptr); };
+    GameClient* made = nullptr;
+    HomePageServices services{harness.fixture.clock(), harness.images, [&](std::function<void()> onSessionLost) {
+                                  auto client = std::make_unique<GameClient>(
+                                      std::move(onSessionLost), harness.fixture.services(), u"1.0.0"_s,
+                                      GameSessionFixture::session(), std::nullopt);
+                                  made = client.get();
+                                  return client;
+                              }};
+    harness.view->setContent(new HomePage(fields, services));
+    QPointer<GameClient> watched(made);
+    QVERIFY(harness.fixture.connect(*made));
+    harness.frame();
+
+    Json payload = Json::object();
+    payload["code"] = "session_idle_timeout";
+    payload["message"] = "セッションの有効期限が切れました";
+    harness.fixture.sendEvent(u"error"_s, payload);
+    QVERIFY(QTest::qWaitFor([&] { return !harness.view->content(); }, 10'000));
+    harness.frame();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!watched);
+    QVERIFY(!harness.toast());
+}
+
+void TestHomePage::workAfterTheFrameSkipsAnEndedPage()
+{
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    HomePage* page = harness.showPage(&client);
+    int runs = 0;
+    HomePageStateProbe::of(*page).afterFrame([&] { ++runs; });
+    harness.frame();
+    QCOMPARE(runs, 1);
+    HomePageStateProbe::of(*page).afterFrame([&] { ++runs; });
+    harness.view->setContent(nullptr);
+    harness.frame();
+    QCOMPARE(runs, 1);
+}
+
+void TestHomePage::beforeTheCharacterOnlyTheLoadingLineShows()
+{
+    HomePageHarness harness;
+    harness.client = harness.fixture.makeClient();
+    harness.showPage(harness.client.get());
+    auto* window = harness.find<StatusWindow>(u"status-window"_s);
+    QVERIFY(window);
+    QVERIFY(window->loadingText()->isVisibleTo(window));
+    QCOMPARE(window->loadingText()->text(), u"キャラクターを読み込んでいます"_s);
+    QVERIFY(!window->status()->isVisibleTo(window));
+    for (const QString& label : kNeedCharacter) {
+        auto* button = harness.page->findChild<ActionImageButton*>(label == u"スキル"_s   ? u"skills-menu-button"_s
+                                                                   : label == u"状態"_s   ? u"status-menu-button"_s
+                                                                   : label == u"評判"_s   ? u"reputation-menu-button"_s
+                                                                                         : u"action-button-"_s + label);
+        QVERIFY2(button && !button->isButtonEnabled(), qPrintable(label));
+    }
+    for (const QString& label : kAlways) {
+        const auto buttons = harness.page->findChildren<ActionImageButton*>();
+        const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                        [&](const ActionImageButton* b) { return b->label() == label; });
+        QVERIFY2(found != buttons.end() && (*found)->isButtonEnabled(), qPrintable(label));
+    }
+
+    QVERIFY(harness.fixture.connect(*harness.client));
+    harness.frame();
+    QVERIFY(!window->loadingText()->isVisibleTo(window));
+    QVERIFY(window->status()->isVisibleTo(window));
+    QCOMPARE(window->status()->nameText()->text(), u"アリス"_s);
+    QVERIFY(harness.find<ActionImageButton>(u"skills-menu-button"_s)->isButtonEnabled());
+    QVERIFY(harness.find<ActionImageButton>(u"reputation-menu-button"_s)->isButtonEnabled());
+}
+
+void TestHomePage::statusFollowsTheCharacterInPlace()
+{
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    harness.showPage(&client);
+    auto* window = harness.find<StatusWindow>(u"status-window"_s);
+    CharacterStatus* status = window->status();
+    CompactStatusMeter* meter = status->meter();
+    QCOMPARE(meter->valueText()->text(), u"10/100"_s);
+    auto* bar = harness.page->findChild<ActionButtonStrip*>();
+    PaintCounter meterPaints(meter);
+    PaintCounter barPaints(harness.find<QWidget>(u"bottom-menu-card"_s));
+    QTest::qWait(50);
+    meterPaints.paints = 0;
+    barPaints.paints = 0;
+
+    // Nothing changed: nothing is made again or painted.
+    harness.nudge();
+    harness.frame();
+    QTest::qWait(50);
+    QCOMPARE(window->status(), status);
+    QCOMPARE(meterPaints.paints, 0);
+    QCOMPARE(barPaints.paints, 0);
+
+    // The CP changes: the meter repaints, the same widgets show it.
+    GameClientProbe::character(client) = GameSessionFixture::character(u"char-1"_s, u"player-1"_s, u"loc-1"_s, 0);
+    harness.nudge();
+    harness.frame();
+    QTest::qWait(50);
+    QCOMPARE(status->meter(), meter);
+    QCOMPARE(meter->valueText()->text(), u"0/100"_s);
+    QCOMPARE(meter->shownFraction(), 0.0);
+    QVERIFY(meterPaints.paints > 0);
+    QVERIFY(bar);
+}
+
+void TestHomePage::unspentPointsLightTheStatusDot()
+{
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    harness.showPage(&client);
+    auto* statusButton = harness.find<ActionImageButton>(u"status-menu-button"_s);
+    QVERIFY(!UnreadBadge::dotOf(statusButton, u"status-menu-unread-badge"_s));
+    QVERIFY(!UnreadBadge::dotOf(harness.find(u"settings-menu-button"_s), u"settings-menu-unread-badge"_s));
+
+    CharacterModel character = *client.character();
+    character.availableStatPoints = 2;
+    GameClientProbe::character(client) = character;
+    harness.nudge();
+    harness.frame();
+    QVERIFY(UnreadBadge::dotOf(statusButton, u"status-menu-unread-badge"_s));
+
+    character.availableStatPoints = 0;
+    GameClientProbe::character(client) = character;
+    harness.nudge();
+    harness.frame();
+    QVERIFY(!UnreadBadge::dotOf(statusButton, u"status-menu-unread-badge"_s));
+}
+
+void TestHomePage::npcFigures_data()
+{
+    QTest::addColumn<QString>("activity");
+    QTest::addColumn<bool>("mapped");
+    QTest::addColumn<QString>("figureKey");
+    QTest::newRow("a store's NPC") << u"shop"_s << true << u"store-npc-image"_s;
+    QTest::newRow("another room's NPC") << u"dialogue"_s << true << u"npc-scene-image"_s;
+    QTest::newRow("an NPC without a picture") << u"shop"_s << false << QString();
+}
+
+void TestHomePage::npcFigures()
+{
+    QFETCH(QString, activity);
+    QFETCH(bool, mapped);
+    QFETCH(QString, figureKey);
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    if (mapped)
+        harness.images.map(u"npcs"_s, u"merchant"_s, u"assets/images/npcs/merchant.png"_s, standInFigure(Qt::darkRed));
+    harness.showPage(&client);
+    QVERIFY(harness.find(u"location-character-visual"_s) == nullptr); // no character picture mapped
+
+    SubLocationModel room;
+    room.id = u"sub-1"_s;
+    room.activityType = activity;
+    room.npc = NPCModel{u"npc-1"_s, u"商人"_s, u"merchant"_s, {}, {}, {}};
+    GameClientProbe::subLocation(client) = room;
+    harness.nudge();
+    harness.frame();
+
+    QWidget* figure = harness.find(u"store-npc-image"_s);
+    if (!figure)
+        figure = harness.find(u"npc-scene-image"_s);
+    if (figureKey.isEmpty()) {
+        QVERIFY(!figure);
+        QVERIFY(!harness.find(u"npc-scene-image-scale"_s));
+        return;
+    }
+    QVERIFY(figure);
+    QCOMPARE(figure->objectName(), figureKey);
+    QVERIFY(figure->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QWidget* scale = harness.find(u"npc-scene-image-scale"_s);
+    QVERIFY(scale && scale->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // 1.35 times the box above the pane's bottom, standing on that bottom.
+    QWidget* pane = harness.find(u"battle-scene-pane"_s);
+    QCOMPARE(scale->geometry().bottom() + 1, pane->height());
+    QCOMPARE(scale->height(), qRound((pane->height() - 280) * 1.35));
+}
+
+void TestHomePage::rebuildsAreCoalescedPerFrame()
+{
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    HomePage* page = harness.showPage(&client);
+    int refreshes = 0;
+    QPointer<QWidget> content;
+    HomePageStateProbe::of(*page).showLiveGameDialog<int>(
+        [&] { return content = new QLabel(u"live"_s); }, [&](QWidget*) { ++refreshes; });
+    QVERIFY(content);
+    harness.nudge();
+    harness.nudge();
+    harness.nudge();
+    QCOMPARE(refreshes, 0);
+    harness.frame();
+    QCOMPARE(refreshes, 1);
+    harness.frame();
+    QCOMPARE(refreshes, 1);
+
+    // Closed: no more refreshes.
+    removeGameDialogRoute(content);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    harness.nudge();
+    harness.frame();
+    QCOMPARE(refreshes, 1);
+}
+
+void TestHomePage::supportInboxWaitsForAChangeOrTheTick()
+{
+    for (const bool byTick : {false, true}) {
+        HomePageHarness harness;
+        GameClient& client = harness.connectClient();
+        HomePage* page = harness.showPage(&client);
+        HeldLoads reports;
+        HeldLoads inquiries;
+        HomePageStateProbe::setSupportInboxLoads(*page, reports.load(), inquiries.load());
+        harness.fixture.advance(std::chrono::seconds(29));
+        QCOMPARE(reports.started.size(), 0);
+        if (byTick)
+            harness.fixture.advance(std::chrono::seconds(1));
+        else
+            harness.nudge();
+        QCOMPARE(reports.started.size(), 1);
+        QCOMPARE(inquiries.started.size(), 1);
+    }
+}
+
+void TestHomePage::supportInboxReloadsOnceAfterAReconnect()
+{
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    HomePage* page = harness.showPage(&client);
+    int loads = 0;
+    const auto load = [&loads] {
+        ++loads;
+        return Pending<void>::settled(Result<void>::success());
+    };
+    HomePageStateProbe::setSupportInboxLoads(*page, load, load);
+    harness.nudge();
+    QCOMPARE(loads, 2);
+    harness.frame();
+
+    GameClientProbe::connectAgain(client);
+    QVERIFY(QTest::qWaitFor([&] { return client.connectionStatus() == ConnectionStatus::connected; }, 10'000));
+    harness.frame();
+    QCOMPARE(loads, 4);
+    harness.nudge();
+    harness.frame();
+    QCOMPARE(loads, 4);
+}
+
+void TestHomePage::supportInboxReloadsOneAtATime()
+{
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    HomePage* page = harness.showPage(&client);
+    HeldLoads reports;
+    HeldLoads inquiries;
+    HomePageStateProbe::setSupportInboxLoads(*page, reports.load(), inquiries.load());
+    harness.nudge();
+    QCOMPARE(reports.started.size(), 1);
+    QVERIFY(HomePageStateProbe::refreshing(*page));
+
+    // A tick while both are held does nothing; so does one while one is held.
+    harness.fixture.advance(std::chrono::seconds(30));
+    QCOMPARE(reports.started.size(), 1);
+    reports.started.first().settle(Result<void>::success());
+    harness.frame();
+    harness.fixture.advance(std::chrono::seconds(30));
+    QCOMPARE(reports.started.size(), 1);
+
+    // A failure ends the wait as well, and shows nothing.
+    inquiries.started.first().fail(std::make_exception_ptr(std::runtime_error("offline")));
+    harness.frame();
+    QVERIFY(!HomePageStateProbe::refreshing(*page));
+    QVERIFY(!harness.toast());
+    harness.fixture.advance(std::chrono::seconds(30));
+    QCOMPARE(reports.started.size(), 2);
+    QCOMPARE(inquiries.started.size(), 2);
+}
+
+void TestHomePage::screenShakesOnlyInBattleOrChestTrap()
+{
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    HomePage* page = harness.showPage(&client);
+    QWidget* shake = harness.find(u"battle-screen-shake"_s);
+    QVERIFY(shake);
+    QCOMPARE(shake->geometry(), page->rect());
+
+    // A tenth of the way through, the curve stands at its first corner.
+    HomePageStateProbe::screenShake(*page).forward(0.0);
+    harness.fixture.clock().advance(std::chrono::milliseconds(18));
+    HomePageStateProbe::screenShake(*page).setValue(0.1);
+    QCOMPARE(shake->pos(), QPoint(0, 0));
+
+    HomePageStateProbe::chestTrapShakeActive(*page) = true;
+    HomePageStateProbe::screenShake(*page).setValue(0.1);
+    QCOMPARE(shake->pos(), QPoint(-7, 0));
+    HomePageStateProbe::screenShake(*page).setValue(1.0);
+    QCOMPARE(shake->pos(), QPoint(0, 0));
+}
+
+QTEST_MAIN(TestHomePage)
+#include "tst_home_page.moc"

@@ -12,6 +12,7 @@
 #include "core/platform/url_launcher.h"
 #include "core/platform/wake_lock.h"
 #include "core/platform/window_manager.h"
+#include "features/game/application/game_client.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -27,6 +28,7 @@ AppEnvironment AppEnvironment::forHost(QWidget* window, WindowChannel* channel)
     AppEnvironment env;
     env.clock = &Clock::system();
     env.httpClients = platformHttpClientFactory(*env.clock);
+    env.webSocketConnector = platformWebSocketConnector(*env.clock);
     env.apiBase = AppConfig::apiUri();
     env.secureTransportConfigured = AppConfig::isSecureTransportConfigured();
     env.configuredManifestUri = AppConfig::assetManifestUri();
@@ -42,11 +44,22 @@ AppEnvironment AppEnvironment::forHost(QWidget* window, WindowChannel* channel)
     // from the first event on.
     window->winId();
     env.windowManager = std::make_shared<QtWindowManager>(window->windowHandle());
+    env.window = window;
     env.channel = channel;
     env.audio = std::make_shared<QtAudioPlayerFactory>();
     env.wakeLock = std::make_shared<DesktopWakeLock>();
     env.lifecycleAtStart = lifecycleStateFrom(QGuiApplication::applicationState());
     return env;
+}
+
+std::unique_ptr<GameClient> AppEnvironment::makeGameClient(std::function<void()> onSessionLost,
+                                                           const QString& clientVersion,
+                                                           const AccountSession& session,
+                                                           const CharacterModel& character) const
+{
+    GameClientServices services{*clock, webSocketConnector, apiBase, httpClients, *preferences};
+    return std::make_unique<GameClient>(std::move(onSessionLost), std::move(services), clientVersion, session,
+                                        character);
 }
 
 } // namespace ov

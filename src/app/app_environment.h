@@ -3,8 +3,10 @@
 #include "core/async/pending.h"
 #include "core/config/client_version_checker.h"
 #include "core/net/http_client.h"
+#include "core/net/web_socket.h"
 #include "core/platform/app_lifecycle.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -19,6 +21,7 @@ namespace ov {
 class AssetDistributionManager;
 class AudioPlayerFactory;
 class Clock;
+class GameClient;
 class PathProvider;
 class PreferenceStore;
 class SecureStore;
@@ -35,9 +38,14 @@ class WindowManager;
 //
 // Members are destroyed in reverse order of declaration: the asset manager
 // goes before the path provider it reads.
+struct AccountSession;
+struct CharacterModel;
+
 struct AppEnvironment {
     Clock* clock = nullptr;
     HttpClientFactory httpClients;
+    // Opens the game session's wss connection.
+    WebSocketConnector webSocketConnector;
     QUrl apiBase;
     // Both build-time service addresses are https.
     bool secureTransportConfigured = false;
@@ -55,12 +63,21 @@ struct AppEnvironment {
     std::shared_ptr<SecureStore> secureStore;
     std::shared_ptr<UrlLauncher> urlLauncher;
     std::shared_ptr<WindowManager> windowManager;
+    // The top-level window whose close is the request to exit; none leaves
+    // closing to the window alone.
+    QPointer<QWidget> window;
     // Owned by the runner, which keeps it for the whole run.
     WindowChannel* channel = nullptr;
     std::shared_ptr<AudioPlayerFactory> audio;
     std::shared_ptr<WakeLock> wakeLock;
     // The application's lifecycle state when it started, if known.
     std::optional<AppLifecycleState> lifecycleAtStart;
+
+    // The game session of one character on these services: the clock, the
+    // wss connector, the API address, the HTTP clients and the one
+    // preference store. No network before its start().
+    std::unique_ptr<GameClient> makeGameClient(std::function<void()> onSessionLost, const QString& clientVersion,
+                                               const AccountSession& session, const CharacterModel& character) const;
 
     // The production services around the runner's top-level window.
     static AppEnvironment forHost(QWidget* window, WindowChannel* channel);

@@ -18,11 +18,12 @@ const QString kNoManifestMessage = u"外部アセット配布設定を確認で�
 const QString kInsecureManifestMessage = u"リリース版のアセット配布URLにはHTTPSが必要です"_s;
 const QString kAssetFailureMessage = u"ゲームデータを取得できませんでした"_s;
 
-// The text the title keeps for a failed preparation: our own asset failures
-// speak for themselves, anything else (a version re-check included) gets the
-// general one.
-QString assetFailureText(std::exception_ptr error)
+} // namespace
+
+QString OstrellVelmoraAppState::assetFailureText(std::exception_ptr error)
 {
+    // Our own asset failures speak for themselves; anything else (a version
+    // re-check included) gets the general text.
     try {
         std::rethrow_exception(error);
     } catch (const AssetDistributionException& failure) {
@@ -32,7 +33,16 @@ QString assetFailureText(std::exception_ptr error)
     }
 }
 
-} // namespace
+std::exception_ptr OstrellVelmoraAppState::unusableManifestFailure(const std::optional<QUrl>& manifest)
+{
+    // Checked before anything is synchronised or deleted, in every build:
+    // the file digests are only as trustworthy as the manifest.
+    if (!manifest)
+        return std::make_exception_ptr(AssetDistributionException(kNoManifestMessage));
+    if (manifest->scheme().compare(u"https"_s, Qt::CaseInsensitive) != 0)
+        return std::make_exception_ptr(AssetDistributionException(kInsecureManifestMessage));
+    return nullptr;
+}
 
 void OstrellVelmoraAppState::prepareSplash()
 {
@@ -71,13 +81,8 @@ void OstrellVelmoraAppState::resolveUsableManifest(bool refresh, std::function<v
     auto check = [this, done] {
         if (!m_mounted)
             return;
-        // Checked before anything is synchronised or deleted, in every build:
-        // the file digests are only as trustworthy as the manifest.
-        if (!m_assetManifestUri)
-            done(Result<QUrl>::failure(std::make_exception_ptr(AssetDistributionException(kNoManifestMessage))));
-        else if (m_assetManifestUri->scheme().compare(u"https"_s, Qt::CaseInsensitive) != 0)
-            done(Result<QUrl>::failure(
-                std::make_exception_ptr(AssetDistributionException(kInsecureManifestMessage))));
+        if (std::exception_ptr unusable = unusableManifestFailure(m_assetManifestUri))
+            done(Result<QUrl>::failure(std::move(unusable)));
         else
             done(Result<QUrl>::success(*m_assetManifestUri));
     };

@@ -2,6 +2,7 @@
 #include "app/ostrell_velmora_app_state.h"
 
 #include "app/app_environment.h"
+#include "app/game_music_situation.h"
 #include "core/audio/background_music_controller.h"
 #include "core/audio/battle_sound_effects_controller.h"
 #include "core/platform/preference_store.h"
@@ -83,11 +84,14 @@ std::optional<BgmTrack> OstrellVelmoraAppState::trackForStage() const
     case AppStage::updateRequired:
         return BgmTrack::start;
     case AppStage::game:
-        // The game stage's music follows the live session, which the session
-        // handlers choose.
-        return std::nullopt;
+        return trackForGame();
     }
     return std::nullopt;
+}
+
+BgmTrack OstrellVelmoraAppState::trackForGame() const
+{
+    return GameBgmResolver::forGame(gameBgmSituation(m_gameClient, m_presentedBattleId));
 }
 
 void OstrellVelmoraAppState::syncBackgroundMusicAfterReady()
@@ -105,6 +109,8 @@ void OstrellVelmoraAppState::scheduleBackgroundMusicSyncAfterFrame()
     afterNextFrame([this] { syncBackgroundMusicAfterReady(); });
 }
 
+// The volume applies for this run even when the store cannot keep it: the
+// store reports its failures and they are left unanswered here.
 void OstrellVelmoraAppState::saveBackgroundMusicVolume(double volume)
 {
     m_backgroundMusicController->setVolume(volume).then(this, [this](Result<void>) {
@@ -117,6 +123,12 @@ void OstrellVelmoraAppState::saveBattleSoundEffectsVolume(double volume)
     m_battleSoundEffectsController->setVolume(volume).then(this, [this](Result<void>) {
         m_env.preferences->setDouble(kBattleSoundEffectsVolumeKey, m_battleSoundEffectsController->volume());
     });
+}
+
+void OstrellVelmoraAppState::setAudioActive(bool active)
+{
+    m_backgroundMusicController->setActive(active);
+    m_battleSoundEffectsController->setActive(active);
 }
 
 void OstrellVelmoraAppState::onBattlePresentationChanged(const std::optional<QString>& battleId)

@@ -3,8 +3,11 @@
 // own state.
 #include "app/ostrell_velmora_app_state.h"
 
+#include "app/account_auth_page.h"
+#include "app/account_verification_page.h"
 #include "app/app_environment.h"
 #include "app/empty_stage_page.h"
+#include "app/password_reset_page.h"
 #include "app/splash_page.h"
 #include "app/start_pages.h"
 #include "app/title_page.h"
@@ -84,6 +87,59 @@ QWidget* OstrellVelmoraAppState::buildCurrentPage(QWidget* shown)
         fields.onClearAssetData = [this](QWidget* context) { clearAndRedownloadAssetDistribution(context); };
         return updatedOrNew<TitlePage>(shown, std::move(fields), [this](TitlePageFields f) {
             return new TitlePage(m_clock, m_images, std::move(f));
+        });
+    }
+    case AppStage::accountAuth: {
+        const bool registration = m_isRegistration;
+        AccountAuthPageFields fields;
+        fields.isRegistration = registration;
+        fields.busy = m_isBusy;
+        fields.errorMessage = m_pageError;
+        fields.initialLoginId = registration ? m_registrationLoginId : m_loginId;
+        fields.initialEmail = registration ? m_registrationEmail : QString();
+        fields.initialPassword = registration ? m_registrationPassword : m_loginPassword;
+        fields.onSubmit = [this](const QString& loginId, const QString& email, const QString& password) {
+            submitAccountAuth(loginId, email, password);
+        };
+        if (!registration)
+            fields.onForgotPassword = [this](const QString& email) { openPasswordReset(email); };
+        fields.onBack = [this] { backToTitle(); };
+        return updatedOrNew<AccountAuthPage>(shown, std::move(fields), [this](AccountAuthPageFields f) {
+            return new AccountAuthPage(m_clock, m_images, std::move(f));
+        });
+    }
+    case AppStage::accountVerification: {
+        AccountVerificationPageFields fields;
+        fields.email = m_emailVerificationRequest ? m_emailVerificationRequest->email : m_registrationEmail;
+        fields.busy = m_isBusy;
+        fields.errorMessage = m_pageError;
+        fields.initialCode = m_verificationCode;
+        fields.onSubmit = [this](const QString& code) { submitAccountVerification(code); };
+        fields.onBack = [this] { backToLogin(); };
+        return updatedOrNew<AccountVerificationPage>(shown, std::move(fields), [this](AccountVerificationPageFields f) {
+            return new AccountVerificationPage(m_clock, m_images, std::move(f));
+        });
+    }
+    case AppStage::passwordResetRequest:
+    case AppStage::passwordResetConfirm: {
+        const bool confirm = m_stage == AppStage::passwordResetConfirm;
+        PasswordResetPageFields fields;
+        fields.isConfirmStep = confirm;
+        fields.email = confirm && m_passwordResetRequest ? m_passwordResetRequest->email : m_passwordResetEmail;
+        fields.busy = m_isBusy;
+        fields.errorMessage = m_pageError;
+        fields.onRequestCode = [this](const QString& email) { submitPasswordResetRequest(email); };
+        fields.onConfirm = [this](const QString& code, const QString& newPassword) {
+            submitPasswordResetConfirmation(code, newPassword);
+        };
+        if (confirm) {
+            fields.onBack = [this] { requestPasswordResetAgain(); };
+            fields.onChangeEmail = [this] { requestPasswordResetAgain(); };
+        } else {
+            fields.onBack = [this] { backToLogin(); };
+        }
+        return updatedOrNew<PasswordResetPage>(shown, std::move(fields), [this](PasswordResetPageFields f) {
+            return new PasswordResetPage(m_clock, m_images, std::move(f));
         });
     }
     case AppStage::loading:

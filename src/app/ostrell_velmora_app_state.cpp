@@ -6,9 +6,13 @@
 #include "core/audio/background_music_controller.h"
 #include "core/audio/battle_sound_effects_controller.h"
 #include "core/config/mobile_screen_awake_controller.h"
+#include "core/platform/window_manager.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
+#include "features/game/application/game_client.h"
 #include "features/game/data/api/game_api_client.h"
+
+#include <QWidget>
 
 namespace ov {
 
@@ -43,6 +47,7 @@ OstrellVelmoraAppState::OstrellVelmoraAppState(OstrellVelmoraApp app, AppEnviron
     loadBackgroundMusicCatalog();
     loadAssetMappings();
 
+    listenToWindow();
     prepareSplash();
 }
 
@@ -80,8 +85,14 @@ void OstrellVelmoraAppState::dispose()
     if (!m_mounted)
         return;
     m_mounted = false;
+    if (m_env.window)
+        m_env.window->removeEventFilter(this);
     m_screenAwakeController->dispose();
+    if (m_env.windowManager)
+        disconnect(m_env.windowManager.get(), nullptr, this, nullptr);
+    discardClient();
     m_splashTimer.reset();
+    m_foregroundWait.reset();
     m_frameCalls.clear();
     m_appErrorToastTimer.reset();
     m_backgroundMusicController->dispose();
@@ -151,6 +162,8 @@ void OstrellVelmoraAppState::openAccountAuth(bool registration)
     m_stage = AppStage::accountAuth;
     rebuild();
     syncBackgroundMusicAfterReady();
+    if (!registration)
+        readRememberedLogin();
 }
 
 } // namespace ov

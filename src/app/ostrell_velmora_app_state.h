@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -28,6 +29,8 @@ namespace ov {
 struct AppEnvironment;
 class BackgroundMusicController;
 class BattleSoundEffectsController;
+class ClientVersionChecker;
+struct ClientVersionCheckResult;
 class GameApiClient;
 class GameClient;
 class MobileScreenAwakeController;
@@ -40,9 +43,12 @@ class SecureStore;
 // Its handlers are grouped by concern over several source files: the
 // lifecycle and navigation (ostrell_velmora_app_state.cpp), the pages of each
 // stage (app_state_pages.cpp), the error toast (app_state_toast.cpp), the
-// splash and the asset mirror (app_state_assets.cpp), and music and volumes
-// (app_state_audio.cpp). Every handler that waits checks isMounted() before it
-// changes anything afterwards.
+// splash and the asset mirror (app_state_assets.cpp), music and volumes
+// (app_state_audio.cpp), the live game session (app_state_session.cpp), and
+// the window, the foreground re-check and the exit (app_state_window.cpp), and
+// the account pages with the remembered login (app_state_account.cpp).
+// Every handler that waits checks isMounted() before it changes anything
+// afterwards.
 class OstrellVelmoraAppState final : public QObject {
     Q_OBJECT
 
@@ -75,6 +81,15 @@ public:
     const std::optional<QString>& assetErrorMessage() const { return m_assetErrorMessage; }
     const std::optional<QUrl>& assetManifestUri() const { return m_assetManifestUri; }
     bool appBackgrounded() const { return m_appBackgrounded; }
+    bool foregroundRefreshRunning() const { return m_foregroundRefreshRunning; }
+    bool exitRequested() const { return m_exitRequested; }
+    const std::optional<QString>& requiredClientVersion() const { return m_requiredClientVersion; }
+    const std::optional<QUrl>& clientUpdateUri() const { return m_clientUpdateUri; }
+    // The live session of the selected character; none between sessions.
+    GameClient* gameClient() const { return m_gameClient; }
+    const std::optional<AccountSession>& accountSession() const { return m_accountSession; }
+    const QHash<QString, QString>& characterLocationNames() const { return m_characterLocationNames; }
+    const std::optional<QString>& presentedBattleId() const { return m_presentedBattleId; }
     const std::optional<QString>& appErrorToastMessage() const { return m_appErrorToastMessage; }
     BackgroundMusicController& backgroundMusicController() const { return *m_backgroundMusicController; }
     BattleSoundEffectsController& battleSoundEffectsController() const { return *m_battleSoundEffectsController; }
@@ -96,6 +111,25 @@ public:
     // The title's login and registration buttons.
     void openAccountAuth(bool registration);
 
+    // The account pages' actions. Each does nothing while another account
+    // request runs (isBusy()); a failure brings its form back with what was
+    // submitted.
+    void submitAccountAuth(const QString& loginId, const QString& email, const QString& password);
+    void submitAccountVerification(const QString& code);
+    void openPasswordReset(const QString& email);
+    void submitPasswordResetRequest(const QString& email);
+    void submitPasswordResetConfirmation(const QString& code, const QString& newPassword);
+    // After a login or a confirmed registration: remembers the login, then
+    // goes on to character creation or into the game session. Fails when a
+    // step before the session start fails.
+    Pending<void> completeAccountSession(const AccountSession& session, const QString& fallbackEmail,
+                                         const QString& fallbackLoginId, const QString& password);
+    // The one remembered login in the credential store; store failures are
+    // swallowed.
+    Pending<void> rememberLoginCredentials(const QString& loginId, const QString& password,
+                                           const std::optional<QString>& email);
+    Pending<void> clearRememberedLoginCredentials();
+
     // The title screen's preparation of the asset mirror; with
     // `refreshManifestUri` a new version check names the manifest first.
     void prepareAssetDistribution(bool refreshManifestUri = false);
@@ -107,6 +141,24 @@ public:
     void saveBackgroundMusicVolume(double volume);
     void saveBattleSoundEffectsVolume(double volume);
     void onBattlePresentationChanged(const std::optional<QString>& battleId);
+    // Music and sound effects silenced (false) or back (true).
+    void setAudioActive(bool active);
+
+    // Starts the game session of `character` and holds its client from now
+    // on; settles when the start has ended in character selection or, when
+    // the session could not start, on the title with its message. Either way
+    // it clears isBusy(). Callers hold isBusy() while it runs.
+    Pending<void> startAccountGame(const AccountSession& session, const CharacterModel& character);
+    // Stops listening to the held client and ends it; nothing when none is
+    // held.
+    void discardClient();
+    // Back to the title without a server call: the session ends, the account
+    // record, the form entries and isBusy() stay.
+    void logout();
+
+protected:
+    // The window's close request is the request to exit.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Lifecycle and navigation.
@@ -125,6 +177,37 @@ private:
     // Resolves the manifest (a new check when asked) and refuses what may not
     // be synchronised; `done` gets the usable address or the failure.
     void resolveUsableManifest(bool refresh, std::function<void(Result<QUrl>)> done);
+    // The failure of a manifest address that may not be synchronised (none,
+    // or not https); null for a usable one.
+    static std::exception_ptr unusableManifestFailure(const std::optional<QUrl>& manifest);
+    // What the title keeps for a failed preparation.
+    static QString assetFailureText(std::exception_ptr error);
+
+    // The account pages.
+    void readRememberedLogin();
+
+    // The live session.
+    void onClientChanged();
+    // What the character selection cards show as each character's place.
+    QHash<QString, QString> loadCharacterSelectLocationNames(const GameClient& client,
+                                                             const AccountSession& session) const;
+
+    // The window, the foreground re-check and the exit.
+    void listenToWindow();
+    void onWindowForeground();
+    void onWindowBackground();
+    void saveWindowPosition();
+    void saveWindowSize();
+    void refreshAfterWindowForeground();
+    void refreshClientVersionAndAssets();
+    void refreshWithAnswer(const ClientVersionCheckResult& answer);
+    void refreshAssetsFrom(const QUrl& manifest);
+    void waitWhileAssetPreparing(std::function<void()> then);
+    void refreshChangedAudio(const QSet<QString>& changedPaths);
+    // Ends the re-check; with a failure, shows it where the stage shows
+    // failures. `ownsPreparation`: the re-check holds the preparing state.
+    void finishForegroundRefresh(std::exception_ptr failure = nullptr, bool ownsPreparation = false);
+    void requestExit();
 
     // Music.
     void loadBackgroundMusicCatalog();
@@ -133,6 +216,7 @@ private:
     void syncBackgroundMusicAfterReady();
     void scheduleBackgroundMusicSyncAfterFrame();
     std::optional<BgmTrack> trackForStage() const;
+    BgmTrack trackForGame() const;
 
     OstrellVelmoraApp m_app;
     AppEnvironment& m_env;
@@ -143,9 +227,14 @@ private:
     QPointer<StageSwitcher> m_switcher;
     std::vector<std::unique_ptr<ScheduledCall>> m_frameCalls;
     std::unique_ptr<ScheduledCall> m_splashTimer;
+    std::unique_ptr<ScheduledCall> m_foregroundWait;
+    ClientVersionChecker* m_versionChecker = nullptr;
+    // Set while the exit steps have finished and the window may close.
+    bool m_closeAllowed = false;
 
     // The live session of the selected character, owned from the session
-    // start until it is discarded.
+    // start until it is discarded (a child of the state, freed later so that
+    // it may be discarded from inside one of its own calls).
     GameClient* m_gameClient = nullptr;
     AppStage m_stage = AppStage::splash;
     std::optional<QString> m_pageError;
@@ -156,6 +245,7 @@ private:
     QString m_registrationEmail;
     QString m_registrationPassword;
     QString m_passwordResetEmail;
+    QString m_verificationCode;
     bool m_isBusy = false;
     bool m_isRegistration = false;
     bool m_isAdditionalCharacterCreation = false;

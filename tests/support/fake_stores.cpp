@@ -1,5 +1,7 @@
 #include "support/fake_stores.h"
 
+using namespace Qt::StringLiterals;
+
 namespace ov::test {
 
 std::optional<double> InMemoryPreferenceStore::getDouble(const QString& key) const
@@ -44,25 +46,51 @@ bool InMemoryPreferenceStore::remove(const QString& key)
 
 void InMemorySecureStore::read(const QString& key, ReadCallback done)
 {
-    if (!available || !values.contains(key)) {
-        done(std::nullopt);
-        return;
-    }
-    done(values.value(key));
+    calls.append(u"read "_s + key);
+    whenReleased([this, key, done = std::move(done)] {
+        if (failsFor(key) || !values.contains(key)) {
+            done(std::nullopt);
+            return;
+        }
+        done(values.value(key));
+    });
 }
 
 void InMemorySecureStore::write(const QString& key, const QString& value, DoneCallback done)
 {
-    if (available)
-        values.insert(key, value);
-    done(available);
+    calls.append(u"write "_s + key);
+    whenReleased([this, key, value, done = std::move(done)] {
+        const bool fails = failsFor(key);
+        if (!fails)
+            values.insert(key, value);
+        done(!fails);
+    });
 }
 
 void InMemorySecureStore::remove(const QString& key, DoneCallback done)
 {
-    if (available)
-        values.remove(key);
-    done(available);
+    calls.append(u"remove "_s + key);
+    whenReleased([this, key, done = std::move(done)] {
+        const bool fails = failsFor(key);
+        if (!fails)
+            values.remove(key);
+        done(!fails);
+    });
+}
+
+void InMemorySecureStore::whenReleased(std::function<void()> answer)
+{
+    if (holdAnswers)
+        m_held.append(std::move(answer));
+    else
+        answer();
+}
+
+void InMemorySecureStore::releaseHeld()
+{
+    holdAnswers = false;
+    while (!m_held.isEmpty())
+        m_held.takeFirst()();
 }
 
 } // namespace ov::test

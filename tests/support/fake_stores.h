@@ -4,7 +4,12 @@
 #include "core/platform/secure_store.h"
 
 #include <QHash>
+#include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 namespace ov::test {
 
@@ -30,8 +35,24 @@ public:
     void write(const QString& key, const QString& value, DoneCallback done) override;
     void remove(const QString& key, DoneCallback done) override;
 
+    // Answers every held call in the order they came; calls made meanwhile
+    // are answered too.
+    void releaseHeld();
+
     bool available = true;
     QHash<QString, QString> values;
+    // Keys whose every call fails, as a locked or refusing store would.
+    QSet<QString> failingKeys;
+    // While set, calls wait for releaseHeld() and act only then.
+    bool holdAnswers = false;
+    // Every call as "read key", "write key" or "remove key", in order.
+    QStringList calls;
+
+private:
+    bool failsFor(const QString& key) const { return !available || failingKeys.contains(key); }
+    void whenReleased(std::function<void()> answer);
+
+    QList<std::function<void()>> m_held;
 };
 
 } // namespace ov::test

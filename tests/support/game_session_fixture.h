@@ -70,6 +70,7 @@ public:
     {
         return client.m_locationChatStartedAt;
     }
+    static std::optional<BattleModel>& battle(GameClient& client) { return client.m_battle; }
 
     static QList<MemberModel>& locationMembers(GameClient& client) { return client.m_locationMembers; }
     static bool& isJoiningRoom(GameClient& client) { return client.m_isJoiningRoom; }

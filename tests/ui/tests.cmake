@@ -14,3 +14,4 @@ ov_add_test(tst_character_carousels SOURCES features/game/presentation/tst_chara
 ov_add_test(tst_character_icon_colors SOURCES features/game/presentation/tst_character_icon_colors.cpp LINKS ov_ui)
 ov_add_test(tst_picture_checks SOURCES support/tst_picture_checks.cpp)
 ov_add_test(tst_canvas_popups SOURCES core/presentation/tst_canvas_popups.cpp LINKS ov_ui)
+ov_add_test(tst_decorated_text_field SOURCES core/presentation/tst_decorated_text_field.cpp LINKS ov_ui)

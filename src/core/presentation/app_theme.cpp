@@ -247,6 +247,10 @@ InputDecorationStyle onboardingInputDecoration(const TextStyle& labelStyle, cons
     decoration.focusedBorderWidth = 2;
     decoration.cornerRadius = 6;
     decoration.counterText = std::move(counterText);
+    decoration.errorColor = QColor::fromRgba(0xFFFFB4AB);
+    decoration.helper = labelStyle;
+    decoration.helper.pixelSize = labelStyle.pixelSize * 0.75;
+    decoration.helper.color = decoration.label.color;
     return decoration;
 }
 

@@ -69,7 +69,9 @@ struct ButtonStyle {
     std::optional<QColor> disabledBackground;
 };
 
-// Text field decoration in canvas pixels.
+// Text field decoration in canvas pixels: an outlined, filled box whose label
+// sits inside while the field is empty and unfocused and floats onto the top
+// edge otherwise, with an error line or a counter under the box.
 struct InputDecorationStyle {
     TextStyle label;
     QString labelText;
@@ -83,6 +85,12 @@ struct InputDecorationStyle {
     int contentPaddingX = 12;
     int contentPaddingY = 8;
     std::optional<QString> counterText;
+    // Shown under the box in the error colour, which then also draws the
+    // border.
+    std::optional<QString> errorText;
+    QColor errorColor = QColor::fromRgba(0xFFFFB4AB);
+    // The error and counter text; its colour is the counter's.
+    TextStyle helper;
 };
 
 struct ScrollbarStyle {

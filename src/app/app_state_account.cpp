@@ -2,6 +2,7 @@
 // password reset, and the one login remembered in the credential store.
 #include "app/ostrell_velmora_app_state.h"
 
+#include "app/remembered_login_store.h"
 #include "core/errors/user_facing_error.h"
 #include "core/platform/secure_store.h"
 #include "features/game/data/api/game_api_client.h"
@@ -9,45 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace ov {
-
-namespace {
-
-const QString kRememberedLoginIdKey = u"remembered_login_id"_s;
-const QString kRememberedLoginPasswordKey = u"remembered_login_password"_s;
-const QString kRememberedLoginEmailKey = u"remembered_login_email"_s;
-
-// The store's calls as pendings, so that each answer arrives on a later turn
-// of the loop and only while the state that asked still lives.
-Pending<std::optional<QString>> readSecret(SecureStore& store, const QString& key)
-{
-    Promise<std::optional<QString>> promise;
-    store.read(key, [promise](std::optional<QString> value) {
-        promise.settle(Result<std::optional<QString>>::success(std::move(value)));
-    });
-    return promise.pending();
-}
-
-Pending<bool> writeSecret(SecureStore& store, const QString& key, const QString& value)
-{
-    Promise<bool> promise;
-    store.write(key, value, [promise](bool written) { promise.settle(Result<bool>::success(written)); });
-    return promise.pending();
-}
-
-Pending<bool> removeSecret(SecureStore& store, const QString& key)
-{
-    Promise<bool> promise;
-    store.remove(key, [promise](bool removed) { promise.settle(Result<bool>::success(removed)); });
-    return promise.pending();
-}
-
-// Addresses are compared and remembered without surrounding space or case.
-QString normalisedEmail(const QString& email)
-{
-    return email.trimmed().toLower();
-}
-
-} // namespace
 
 void OstrellVelmoraAppState::readRememberedLogin()
 {

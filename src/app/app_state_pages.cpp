@@ -6,11 +6,14 @@
 #include "app/account_auth_page.h"
 #include "app/account_verification_page.h"
 #include "app/app_environment.h"
+#include "app/character_select_page.h"
 #include "app/empty_stage_page.h"
 #include "app/password_reset_page.h"
 #include "app/splash_page.h"
 #include "app/start_pages.h"
 #include "app/title_page.h"
+#include "features/game/application/game_client.h"
+#include "features/home/presentation/home_page.h"
 
 using namespace Qt::StringLiterals;
 
@@ -144,6 +147,64 @@ QWidget* OstrellVelmoraAppState::buildCurrentPage(QWidget* shown)
     }
     case AppStage::loading:
         return keptOrNew<LoadingPage>(shown, [this] { return new LoadingPage(m_clock); });
+    case AppStage::characterSelect: {
+        // Between two sessions (a character being switched or deleted) the
+        // page on screen stays as it was.
+        if (!m_gameClient || !m_gameClient->character())
+            return shown ? shown : new LoadingPage(m_clock);
+        CharacterSelectPageFields fields;
+        fields.currentCharacter = *m_gameClient->character();
+        if (m_accountSession)
+            fields.characters = m_accountSession->characters;
+        fields.locationNames = m_characterLocationNames;
+        if (m_gameClient->location())
+            fields.currentLocationName = m_gameClient->location()->name;
+        if (m_gameClient->questState()) {
+            const QString title = m_gameClient->questState()->selectedTitleName();
+            if (!title.isEmpty())
+                fields.selectedTitle = title;
+        }
+        fields.onSelectCharacter = [this](const CharacterModel& character) { selectCharacter(character); };
+        fields.onCreateCharacter = [this] { openAdditionalCharacterCreation(); };
+        fields.onDeleteCharacter = [this](const CharacterModel& character) { deleteCharacter(character); };
+        fields.onDeleteAccount = [this] { deleteAccount(); };
+        fields.onLogout = [this] { logout(); };
+        fields.busy = m_isBusy;
+        fields.errorMessage = m_pageError;
+        return updatedOrNew<CharacterSelectPage>(shown, std::move(fields), [this](CharacterSelectPageFields f) {
+            return new CharacterSelectPage(m_clock, m_images, std::move(f));
+        });
+    }
+    case AppStage::game: {
+        if (!m_gameClient)
+            return shown ? shown : new LoadingPage(m_clock);
+        // The home screen follows the client itself; it is made once per
+        // stage and keeps its own state.
+        return keptOrNew<HomePage>(shown, [this] {
+            HomePageFields fields;
+            fields.client = m_gameClient;
+            fields.loginId = m_accountSession ? m_accountSession->loginId.value_or(QString()) : QString();
+            fields.onLogout = [this] { logout(); };
+            fields.onOpenCharacterSelect = [this] { openCharacterSelect(); };
+            fields.onChangeAccountPassword = [this](const QString& current, const QString& next) {
+                return changeAccountPassword(current, next);
+            };
+            fields.onStartAccountEmailAddressChange = [this](const QString& email) {
+                return startAccountEmailAddressChange(email);
+            };
+            fields.onCompleteAccountEmailAddressChange = [this](const QString& verificationId, const QString& code) {
+                return completeAccountEmailAddressChange(verificationId, code);
+            };
+            fields.backgroundMusicController = m_backgroundMusicController.get();
+            fields.battleSoundEffectsController = m_battleSoundEffectsController.get();
+            fields.onBattlePresentationChanged = [this](const std::optional<QString>& battleId) {
+                onBattlePresentationChanged(battleId);
+            };
+            fields.onSaveBackgroundMusicVolume = [this](double volume) { saveBackgroundMusicVolume(volume); };
+            fields.onSaveBattleSoundEffectsVolume = [this](double volume) { saveBattleSoundEffectsVolume(volume); };
+            return new HomePage(std::move(fields), HomePageServices{m_clock, m_images, {}});
+        });
+    }
     case AppStage::updateRequired: {
         ClientUpdateRequiredPageFields fields{m_app.clientVersion, m_requiredClientVersion.value_or(QString()),
                                               m_clientUpdateUri};

@@ -4,6 +4,8 @@
 
 #include "app/app_environment.h"
 #include "features/game/application/game_client.h"
+#include "features/home/presentation/home_page.h"
+#include "features/home/presentation/home_page_state.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +78,12 @@ void OstrellVelmoraAppState::discardClient()
     if (!client)
         return;
     disconnect(client, &GameClient::changed, this, nullptr);
+    // The home screen lets go of the client while it still lives: the page
+    // itself is only deleted after the client.
+    if (auto* home = m_switcher ? qobject_cast<HomePage*>(m_switcher->currentPage()) : nullptr) {
+        if (HomePageState* state = home->state())
+            state->dispose();
+    }
     client->dispose();
     // The discard may come from inside one of the client's own calls (its
     // session-lost action).
@@ -102,17 +110,6 @@ void OstrellVelmoraAppState::logout()
     m_characterLocationNames.clear();
     m_pageError.reset();
     changeStage(AppStage::title);
-}
-
-QHash<QString, QString> OstrellVelmoraAppState::loadCharacterSelectLocationNames(const GameClient& client,
-                                                                              const AccountSession& session) const
-{
-    // The character selection cards name each character's place; until they
-    // do, only the live character's place is known, and onClientChanged()
-    // records it.
-    Q_UNUSED(client);
-    Q_UNUSED(session);
-    return {};
 }
 
 } // namespace ov

@@ -88,6 +88,11 @@ public:
     // The live session of the selected character; none between sessions.
     GameClient* gameClient() const { return m_gameClient; }
     const std::optional<AccountSession>& accountSession() const { return m_accountSession; }
+    bool isAdditionalCharacterCreation() const { return m_isAdditionalCharacterCreation; }
+    const std::optional<CharacterCreationOptionsModel>& characterCreationOptions() const
+    {
+        return m_characterCreationOptions;
+    }
     const QHash<QString, QString>& characterLocationNames() const { return m_characterLocationNames; }
     const std::optional<QString>& presentedBattleId() const { return m_presentedBattleId; }
     const std::optional<QString>& appErrorToastMessage() const { return m_appErrorToastMessage; }
@@ -156,6 +161,32 @@ public:
     // record, the form entries and isBusy() stay.
     void logout();
 
+    // Character selection. Each does nothing while another account or
+    // character operation runs (isBusy()); a refusal shows its text on the
+    // page and leaves the live session as it was.
+    // From the home screen: the running session stays, its character
+    // becomes the account's selected one.
+    void openCharacterSelect();
+    // The live character enters the game at once; another one is selected
+    // on the server and gets a new session first.
+    void selectCharacter(const CharacterModel& character);
+    void startGame();
+    // Always ends the live session: the server's next selected character
+    // gets a new one, or the first character is created.
+    void deleteCharacter(const CharacterModel& character);
+    // The creation catalogue is fetched on every use, one fetch at a time.
+    void openAdditionalCharacterCreation();
+
+    // The logged-in account, for the home screen's dialogs: failures reach
+    // the caller; the remembered login follows the account.
+    Pending<void> changeAccountPassword(const QString& currentPassword, const QString& newPassword);
+    Pending<EmailAddressChangeRequest> startAccountEmailAddressChange(const QString& email);
+    // Gives the confirmed address.
+    Pending<QString> completeAccountEmailAddressChange(const QString& verificationId, const QString& code);
+    // From character selection: forgets the account here once the server
+    // has deleted it.
+    void deleteAccount();
+
 protected:
     // The window's close request is the request to exit.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -188,6 +219,12 @@ private:
 
     // The live session.
     void onClientChanged();
+    // The character selection's failures: the page shows the text.
+    void failOnCharacterSelect(std::exception_ptr error);
+    // The remembered address follows an address change of the remembered
+    // account only.
+    Pending<void> updateRememberedAccountEmail(const QString& newEmail, const QString& loginId,
+                                               const QString& oldEmail);
     // What the character selection cards show as each character's place.
     QHash<QString, QString> loadCharacterSelectLocationNames(const GameClient& client,
                                                              const AccountSession& session) const;
@@ -249,6 +286,8 @@ private:
     bool m_isBusy = false;
     bool m_isRegistration = false;
     bool m_isAdditionalCharacterCreation = false;
+    // A creation catalogue fetch for a further character runs.
+    bool m_additionalCreationFetching = false;
     // The asset mirror as the title screen sees it.
     bool m_assetPreparing = false;
     bool m_assetDownloading = false;

@@ -23,3 +23,5 @@ ov_add_test(tst_account_pages SOURCES tst_account_pages.cpp LINKS ov_app_test_su
 add_dependencies(tst_account_pages ov_test_assets)
 ov_add_test(tst_character_select_page SOURCES tst_character_select_page.cpp LINKS ov_app_test_support)
 add_dependencies(tst_character_select_page ov_test_assets)
+ov_add_test(tst_character_select_flow SOURCES tst_character_select_flow.cpp LINKS ov_app_test_support)
+add_dependencies(tst_character_select_flow ov_test_assets)

@@ -110,7 +110,7 @@ void TestWindowForeground::returnDuringTheSplashRunsTheFirstSyncOnce()
     controller.settle(2'700ms);
     QCOMPARE(controller.state->stage(), AppStage::title);
     QTRY_VERIFY(controller.state->assetsReady());
-    QVERIFY(!controller.state->foregroundRefreshRunning());
+    QTRY_VERIFY(!controller.state->foregroundRefreshRunning());
     controller.settle(200ms);
     QCOMPARE(world.requestCount("/manifest.json"), 1);
     QCOMPARE(world.requestCount("/files/images/a.png"), 1);

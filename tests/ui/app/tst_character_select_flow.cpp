@@ -1,0 +1,215 @@
+#include "app/character_select_page.h"
+#include "app/ostrell_velmora_app_state.h"
+#include "app_test_environment.h"
+#include "core/json/json.h"
+#include "features/game/application/game_client.h"
+#include "features/home/presentation/home_page.h"
+
+#include <QtTest>
+
+using namespace ov;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kLoginPath = "/api/v1/auth/login";
+const QByteArray kOptionsPath = "/api/v1/character-options";
+const QByteArray kAccountPath = "/api/v1/auth/account";
+
+QByteArray sessionWith(const QStringList& ids, const QString& selected)
+{
+    Json session = test::AppTestEnvironment::sessionJson(std::nullopt);
+    for (const QString& id : ids) {
+        Json character = test::GameSessionFixture::characterJson(id);
+        character["gold"] = id == u"char-1"_s ? 1200 : 34;
+        session["characters"].push_back(character);
+        if (id == selected)
+            session["character"] = character;
+    }
+    return json::serialize(session);
+}
+
+// Logged in through the login call with `ids` listed and the first one
+// live, on the character selection.
+struct Account {
+    explicit Account(const QStringList& ids)
+    {
+        world.server.answer("POST", kLoginPath, test::ScriptedAnswer::json(200, sessionWith(ids, ids.first())));
+        world.server.answer("GET", kOptionsPath, test::ScriptedAnswer::json(200, "{}"));
+        world.secureStore->values = {{u"remembered_login_id"_s, u"alice_01"_s}};
+        const QUrl manifest = world.serveAssets({{u"images/a.png"_s, QByteArray(1200, 'a')}});
+        controller = std::make_unique<test::ControllerFixture>(world, manifest);
+        controller->frame->show();
+    }
+
+    bool logIn()
+    {
+        if (!controller->reachReadyTitle())
+            return false;
+        state().submitAccountAuth(u"alice_01"_s, QString(), u"pw"_s);
+        return QTest::qWaitFor([this] { return state().stage() == AppStage::characterSelect && !state().isBusy(); },
+                               10'000);
+    }
+    OstrellVelmoraAppState& state() const { return *controller->state; }
+    bool settled() const
+    {
+        return QTest::qWaitFor([this] { return !state().isBusy(); }, 10'000);
+    }
+
+    test::AppTestEnvironment world;
+    std::unique_ptr<test::ControllerFixture> controller;
+};
+
+CharacterModel listed(const QString& id)
+{
+    return test::GameSessionFixture::character(id);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ov::AppStage)
+
+class TestCharacterSelectFlow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void choosingEntersTheGame_data();
+    void choosingEntersTheGame();
+    void deletingACharacter_data();
+    void deletingACharacter();
+    void deletingTheAccount_data();
+    void deletingTheAccount();
+    void furtherCreationFetchesOnce();
+};
+
+void TestCharacterSelectFlow::choosingEntersTheGame_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("selectStatus"); // of the server's select call
+    QTest::addColumn<AppStage>("stage");
+    QTest::newRow("the live character") << u"char-1"_s << 0 << AppStage::game;
+    QTest::newRow("another character") << u"char-2"_s << 200 << AppStage::game;
+    QTest::newRow("another, refused") << u"char-2"_s << 409 << AppStage::characterSelect;
+}
+
+void TestCharacterSelectFlow::choosingEntersTheGame()
+{
+    QFETCH(QString, chosen);
+    QFETCH(int, selectStatus);
+    QFETCH(AppStage, stage);
+    Account account({u"char-1"_s, u"char-2"_s});
+    const QByteArray selectPath = "/api/v1/characters/" + chosen.toUtf8() + "/select";
+    account.world.server.answer(
+        "POST", selectPath,
+        selectStatus == 200
+            ? test::ScriptedAnswer::json(200, sessionWith({u"char-1"_s, u"char-2"_s}, chosen))
+            : test::ScriptedAnswer::json(selectStatus, R"({"message":"選択できませんでした"})"));
+    QVERIFY(account.logIn());
+    GameClient* before = account.state().gameClient();
+
+    account.state().selectCharacter(listed(chosen));
+    QVERIFY(account.settled());
+    QTRY_COMPARE(account.state().stage(), stage);
+    QCOMPARE(account.world.requestCount(selectPath), selectStatus == 0 ? 0 : 1);
+    QVERIFY(account.state().gameClient());
+    QCOMPARE(account.state().gameClient()->character()->id, selectStatus == 200 ? chosen : u"char-1"_s);
+    QCOMPARE(account.state().gameClient() == before, selectStatus != 200);
+    if (stage == AppStage::game) {
+        auto* home = qobject_cast<HomePage*>(account.controller->page());
+        QVERIFY(home);
+        QCOMPARE(home->fields().client, account.state().gameClient());
+        QCOMPARE(home->fields().loginId, u"alice_01"_s);
+        // Back to the selection from the game keeps the running session.
+        account.state().openCharacterSelect();
+        QCOMPARE(account.state().stage(), AppStage::characterSelect);
+        QCOMPARE(account.state().accountSession()->character->id, account.state().gameClient()->character()->id);
+    } else {
+        QCOMPARE(account.state().pageError(), std::optional<QString>(u"選択できませんでした"_s));
+    }
+}
+
+void TestCharacterSelectFlow::deletingACharacter_data()
+{
+    QTest::addColumn<QStringList>("left"); // the characters after the deletion
+    QTest::addColumn<AppStage>("stage");
+    QTest::newRow("one of several") << QStringList{u"char-2"_s} << AppStage::characterSelect;
+    QTest::newRow("the last one") << QStringList() << AppStage::characterCreate;
+}
+
+void TestCharacterSelectFlow::deletingACharacter()
+{
+    QFETCH(QStringList, left);
+    QFETCH(AppStage, stage);
+    Account account({u"char-1"_s, u"char-2"_s});
+    account.world.server.answer(
+        "DELETE", "/api/v1/characters/char-1",
+        test::ScriptedAnswer::json(200, sessionWith(left, left.isEmpty() ? QString() : left.first())));
+    QVERIFY(account.logIn());
+    GameClient* before = account.state().gameClient();
+    const int optionsBefore = account.world.requestCount(kOptionsPath);
+
+    account.state().deleteCharacter(listed(u"char-1"_s));
+    QVERIFY(account.settled());
+    QTRY_COMPARE(account.state().stage(), stage);
+    QVERIFY(account.state().gameClient() != before);
+    if (left.isEmpty()) {
+        QVERIFY(!account.state().gameClient());
+        QVERIFY(!account.state().isAdditionalCharacterCreation());
+        QCOMPARE(account.world.requestCount(kOptionsPath), optionsBefore + 1);
+    } else {
+        QCOMPARE(account.state().gameClient()->character()->id, left.first());
+    }
+}
+
+void TestCharacterSelectFlow::deletingTheAccount_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("failingKey");
+    QTest::newRow("deleted") << 204 << QString();
+    QTest::newRow("deleted, one key cannot be removed") << 204 << u"remembered_login_email"_s;
+    QTest::newRow("refused") << 409 << QString();
+}
+
+void TestCharacterSelectFlow::deletingTheAccount()
+{
+    QFETCH(int, status);
+    QFETCH(QString, failingKey);
+    Account account({u"char-1"_s, u"char-2"_s});
+    account.world.server.answer("DELETE", kAccountPath,
+                                status == 204 ? test::ScriptedAnswer::json(204, "")
+                                              : test::ScriptedAnswer::json(status, R"({"message":"削除できません"})"));
+    QVERIFY(account.logIn());
+    if (!failingKey.isEmpty())
+        account.world.secureStore->failingKeys.insert(failingKey);
+
+    account.state().deleteAccount();
+    QVERIFY(account.settled());
+    QCOMPARE(account.world.requestCount(kAccountPath), 1);
+    if (status != 204) {
+        QCOMPARE(account.state().stage(), AppStage::characterSelect);
+        QCOMPARE(account.state().pageError(), std::optional<QString>(u"削除できません"_s));
+        QVERIFY(account.state().accountSession());
+        return;
+    }
+    QTRY_COMPARE(account.state().stage(), AppStage::title);
+    QVERIFY(!account.state().gameClient());
+    QVERIFY(!account.state().accountSession());
+    QStringList kept = account.world.secureStore->values.keys();
+    QCOMPARE(kept, failingKey.isEmpty() ? QStringList() : QStringList{failingKey});
+}
+
+void TestCharacterSelectFlow::furtherCreationFetchesOnce()
+{
+    Account account({u"char-1"_s});
+    QVERIFY(account.logIn());
+    const int before = account.world.requestCount(kOptionsPath);
+    account.state().openAdditionalCharacterCreation();
+    account.state().openAdditionalCharacterCreation();
+    QTRY_COMPARE(account.state().stage(), AppStage::characterCreate);
+    QVERIFY(account.state().isAdditionalCharacterCreation());
+    QCOMPARE(account.world.requestCount(kOptionsPath), before + 1);
+}
+
+QTEST_MAIN(TestCharacterSelectFlow)
+#include "tst_character_select_flow.moc"

@@ -12,9 +12,13 @@ namespace ov {
 namespace {
 
 // Qt reports an answer with a 4xx or 5xx status as a reply error too; only
-// connection, proxy and protocol errors mean that no answer came.
-bool isTransportFailure(QNetworkReply::NetworkError error)
+// connection, proxy and protocol errors mean that no answer came. A 400 is
+// the exception: Qt files it among the protocol errors, yet it is an answer
+// whose body carries the server's message.
+bool isTransportFailure(QNetworkReply::NetworkError error, const QVariant& status)
 {
+    if (error == QNetworkReply::ProtocolInvalidOperationError && status.toInt() == 400)
+        return false;
     const int code = static_cast<int>(error);
     return (code >= 1 && code <= 199) || (code >= 300 && code <= 399);
 }
@@ -190,7 +194,7 @@ private:
     {
         const QNetworkReply::NetworkError error = m_reply->error();
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (error != QNetworkReply::NoError && (isTransportFailure(error) || !status.isValid())) {
+        if (error != QNetworkReply::NoError && (isTransportFailure(error, status) || !status.isValid())) {
             const auto kind = error == QNetworkReply::SslHandshakeFailedError ? HttpError::Kind::Tls
                                                                                : HttpError::Kind::Transport;
             finish(std::make_exception_ptr(HttpError(kind, m_reply->errorString().toStdString())));

@@ -132,6 +132,8 @@ void TestHttpClient::answersOfAnyStatusAreAnswers()
     test::ScriptedAnswer chunked = test::ScriptedAnswer::json(500, {});
     chunked.chunks = {"{\"message\":", "\"down\"}"};
     server.answer("GET", "/broken", chunked);
+    // Qt files a 400 under its protocol errors rather than its content ones.
+    server.answer("GET", "/refused", test::ScriptedAnswer::json(400, R"({"message":"名前が不正です"})"));
     const auto client = factory()();
 
     const HttpResponse missing = test::awaitResult(client->send(request(server.baseUrl(), "/missing"))).get();
@@ -143,6 +145,10 @@ void TestHttpClient::answersOfAnyStatusAreAnswers()
     const HttpResponse broken = test::awaitResult(client->send(request(server.baseUrl(), "/broken"))).get();
     QCOMPARE(broken.status, 500);
     QCOMPARE(broken.body, QByteArray("{\"message\":\"down\"}"));
+
+    const HttpResponse refused = test::awaitResult(client->send(request(server.baseUrl(), "/refused"))).get();
+    QCOMPARE(refused.status, 400);
+    QVERIFY(refused.body.contains("名前が不正です"));
 }
 
 void TestHttpClient::deadlineCoversTheWholeAnswer_data()

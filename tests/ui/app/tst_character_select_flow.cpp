@@ -4,6 +4,7 @@
 #include "core/json/json.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/home_page.h"
+#include "support/await_result.h"
 
 #include <QtTest>
 
@@ -17,9 +18,12 @@ const QByteArray kLoginPath = "/api/v1/auth/login";
 const QByteArray kOptionsPath = "/api/v1/character-options";
 const QByteArray kAccountPath = "/api/v1/auth/account";
 
-QByteArray sessionWith(const QStringList& ids, const QString& selected)
+const QString kAliceEmail = u"alice@example.com"_s;
+
+QByteArray sessionWith(const QStringList& ids, const QString& selected,
+                       const std::optional<QString>& email = kAliceEmail)
 {
-    Json session = test::AppTestEnvironment::sessionJson(std::nullopt);
+    Json session = test::AppTestEnvironment::sessionJson(std::nullopt, u"alice_01"_s, email);
     for (const QString& id : ids) {
         Json character = test::GameSessionFixture::characterJson(id);
         character["gold"] = id == u"char-1"_s ? 1200 : 34;
@@ -33,9 +37,10 @@ QByteArray sessionWith(const QStringList& ids, const QString& selected)
 // Logged in through the login call with `ids` listed and the first one
 // live, on the character selection.
 struct Account {
-    explicit Account(const QStringList& ids)
+    explicit Account(const QStringList& ids, const std::optional<QString>& email = kAliceEmail)
     {
-        world.server.answer("POST", kLoginPath, test::ScriptedAnswer::json(200, sessionWith(ids, ids.first())));
+        world.server.answer("POST", kLoginPath,
+                            test::ScriptedAnswer::json(200, sessionWith(ids, ids.first(), email)));
         world.server.answer("GET", kOptionsPath, test::ScriptedAnswer::json(200, "{}"));
         world.secureStore->values = {{u"remembered_login_id"_s, u"alice_01"_s}};
         const QUrl manifest = world.serveAssets({{u"images/a.png"_s, QByteArray(1200, 'a')}});
@@ -81,6 +86,9 @@ private Q_SLOTS:
     void deletingTheAccount_data();
     void deletingTheAccount();
     void furtherCreationFetchesOnce();
+    void passwordChangeRewritesTheRememberedLogin();
+    void emailChangeKeepsTheRememberedLoginInStep_data();
+    void emailChangeKeepsTheRememberedLoginInStep();
 };
 
 void TestCharacterSelectFlow::choosingEntersTheGame_data()
@@ -209,6 +217,48 @@ void TestCharacterSelectFlow::furtherCreationFetchesOnce()
     QTRY_COMPARE(account.state().stage(), AppStage::characterCreate);
     QVERIFY(account.state().isAdditionalCharacterCreation());
     QCOMPARE(account.world.requestCount(kOptionsPath), before + 1);
+}
+
+void TestCharacterSelectFlow::passwordChangeRewritesTheRememberedLogin()
+{
+    Account account({u"char-1"_s});
+    account.world.server.answer("POST", "/api/v1/auth/password/change", test::ScriptedAnswer::json(204, ""));
+    QVERIFY(account.logIn());
+    account.world.secureStore->values.clear();
+
+    QVERIFY(test::awaitResult(account.state().changeAccountPassword(u"pw"_s, u"new-pw"_s)).hasValue());
+    const QHash<QString, QString> remembered = {{u"remembered_login_id"_s, u"alice_01"_s},
+                                                {u"remembered_login_password"_s, u"new-pw"_s},
+                                                {u"remembered_login_email"_s, kAliceEmail}};
+    QCOMPARE(account.world.secureStore->values, remembered);
+}
+
+void TestCharacterSelectFlow::emailChangeKeepsTheRememberedLoginInStep_data()
+{
+    QTest::addColumn<QString>("sessionEmail"); // empty: the session has none
+    QTest::addColumn<QString>("rememberedEmail");
+    QTest::addColumn<QString>("rememberedAfter");
+    QTest::newRow("the remembered account") << kAliceEmail << kAliceEmail << u"new@example.com"_s;
+    QTest::newRow("another account remembered") << kAliceEmail << u"bob@example.com"_s << u"bob@example.com"_s;
+    QTest::newRow("a session without an address") << QString() << u"bob@example.com"_s << u"bob@example.com"_s;
+}
+
+void TestCharacterSelectFlow::emailChangeKeepsTheRememberedLoginInStep()
+{
+    QFETCH(QString, sessionEmail);
+    QFETCH(QString, rememberedEmail);
+    QFETCH(QString, rememberedAfter);
+    Account account({u"char-1"_s}, sessionEmail.isEmpty() ? std::nullopt : std::optional<QString>(sessionEmail));
+    account.world.server.answer("POST", "/api/v1/auth/email/change/verify",
+                                test::ScriptedAnswer::json(200, R"({"email":"new@example.com"})"));
+    QVERIFY(account.logIn());
+    account.world.secureStore->values.insert(u"remembered_login_email"_s, rememberedEmail);
+
+    const Result<QString> changed =
+        test::awaitResult(account.state().completeAccountEmailAddressChange(u"verification-1"_s, u"123456"_s));
+    QCOMPARE(changed.get(), u"new@example.com"_s);
+    QCOMPARE(account.state().accountSession()->email, std::optional<QString>(u"new@example.com"_s));
+    QCOMPARE(account.world.secureStore->values.value(u"remembered_login_email"_s), rememberedAfter);
 }
 
 QTEST_MAIN(TestCharacterSelectFlow)

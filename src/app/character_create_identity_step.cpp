@@ -7,7 +7,9 @@
 #include "core/presentation/decorated_text_field.h"
 
 #include <QHBoxLayout>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -117,7 +119,9 @@ bool CharacterCreateIdentityStep::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_name->lineEdit()) {
         if (event->type() == QEvent::FocusIn) {
             m_nameFocused = true;
+            m_focusOutDelivered = false;
         } else if (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusAboutToChange) {
+            m_focusOutDelivered = m_focusOutDelivered || event->type() == QEvent::FocusOut;
             QMetaObject::invokeMethod(this, &CharacterCreateIdentityStep::noticeFocusLoss, Qt::QueuedConnection);
         }
     }
@@ -129,6 +133,11 @@ void CharacterCreateIdentityStep::noticeFocusLoss()
     if (!m_nameFocused || m_name->lineEdit()->hasFocus())
         return;
     m_nameFocused = false;
+    // Without it the edit would go on blinking its cursor as if focused.
+    if (!m_focusOutDelivered) {
+        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(m_name->lineEdit(), &out);
+    }
     Q_EMIT nameFocusLost();
 }
 

@@ -27,3 +27,5 @@ ov_add_test(tst_character_select_flow SOURCES tst_character_select_flow.cpp LINK
 add_dependencies(tst_character_select_flow ov_test_assets)
 ov_add_test(tst_character_create_page SOURCES tst_character_create_page.cpp LINKS ov_app_test_support)
 add_dependencies(tst_character_create_page ov_test_assets)
+ov_add_test(tst_character_create_flow SOURCES tst_character_create_flow.cpp LINKS ov_app_test_support)
+add_dependencies(tst_character_create_flow ov_test_assets)

@@ -130,15 +130,7 @@ struct Account {
     }
     int requests(const QByteArray& path) const { return world.requestCount(path); }
     int totalRequests() const { return int(world.server.requests().size()); }
-    // The body of the last request to `path`.
-    Json lastBody(const QByteArray& path) const
-    {
-        for (qsizetype i = world.server.requests().size() - 1; i >= 0; --i) {
-            if (world.server.requests().at(i).path() == path)
-                return json::parse(world.server.requests().at(i).body);
-        }
-        return Json();
-    }
+    Json lastBody(const QByteArray& path) const { return world.lastBody(path); }
 
     test::AppTestEnvironment world;
     std::unique_ptr<test::ControllerFixture> controller;

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void backAndLogout_data();
     void backAndLogout();
     void furtherCharacterJoinsTheSelection();
+    void sessionEndedDuringCreationStaysOnTitle();
     void firstCharacterStartsItsSession();
     void failedCreationKeepsTheWizard_data();
     void failedCreationKeepsTheWizard();
@@ -300,6 +301,26 @@ void TestCharacterCreateFlow::furtherCharacterJoinsTheSelection()
     QCOMPARE(QString::fromStdString(body["name"].get<std::string>()), u"アオイ"_s);
     QCOMPARE(body["strength"].get<int>(), 15);
     QCOMPARE(QString::fromStdString(body["start_location_id"].get<std::string>()), u"loc-1"_s);
+}
+
+void TestCharacterCreateFlow::sessionEndedDuringCreationStaysOnTitle()
+{
+    Account account(true);
+    test::ScriptedAnswer slow =
+        test::ScriptedAnswer::json(201, createdBody(u"char-2"_s, {u"char-1"_s, u"char-2"_s}));
+    slow.delay = 1s;
+    account.world.server.answer("POST", kCharactersPath, slow);
+    QVERIFY(account.openWizard());
+
+    account.state().submitCharacterCreation(choices());
+    QTRY_COMPARE(account.requests(kCharactersPath), 1);
+    // The session is lost while the server creates the character.
+    account.state().logout();
+    account.settle(1'000ms);
+    QVERIFY(account.settled());
+    // No selection without a live character: the title stays.
+    QCOMPARE(account.state().stage(), AppStage::title);
+    QCOMPARE(account.state().accountSession()->characters.size(), 2);
 }
 
 void TestCharacterCreateFlow::firstCharacterStartsItsSession()

@@ -155,9 +155,10 @@ public:
         , m_pos(text.data())
         , m_end(text.data() + text.size())
     {
-        // Enough for the nesting of a server frame without regrowing.
-        m_values.reserve(64);
-        m_keys.reserve(64);
+        // Room for most frames without regrowing, and small enough not to be
+        // a large request (malloc tidies all its free small blocks before one).
+        m_values.reserve(24);
+        m_keys.reserve(24);
     }
 
     Json parseDocument()

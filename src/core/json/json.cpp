@@ -1,7 +1,10 @@
 #include "core/json/json.h"
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 namespace ov::json {
 
@@ -32,6 +35,30 @@ const Json* arrayUnder(const Json& object, std::string_view key)
     if (value && !value->is_array())
         throwWrongKind(key, "array", *value);
     return value;
+}
+
+// Server records repeat the same short texts over and over: ids, names and
+// kinds, and a battle's whole log is sent again with every update. A text
+// read before is handed out as a shared copy of the one made then, which
+// saves an allocation and a UTF-8 conversion per field. The copy is the same
+// value a fresh conversion gives; the cache is small and per thread.
+QString sharedText(std::string_view utf8)
+{
+    constexpr std::size_t kSlots = 256;
+    constexpr std::size_t kLongest = 48;
+    if (utf8.size() > kLongest)
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    struct Slot {
+        std::string utf8;
+        QString text;
+    };
+    thread_local std::array<Slot, kSlots> slots;
+    Slot& slot = slots[std::hash<std::string_view>{}(utf8) % kSlots];
+    if (slot.utf8 != utf8 || slot.text.isNull()) {
+        slot.utf8.assign(utf8);
+        slot.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    }
+    return slot.text;
 }
 
 } // namespace
@@ -111,8 +138,7 @@ QString toText(const Json& value, std::string_view what)
 {
     if (!value.is_string())
         throwWrongKind(what, "text", value);
-    const auto& text = value.get_ref<const std::string&>();
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return sharedText(value.get_ref<const std::string&>());
 }
 
 std::int64_t readInteger(const Json& object, std::string_view key, std::int64_t fallback)

@@ -1,7 +1,8 @@
 // libFuzzer target over everything that reads what a server sends: every
 // record reader, the event envelope, the asset manifest and its safe-path
 // rule, the version answer (version parser and update addresses), body
-// decoding by Content-Type, and the date reader.
+// decoding by Content-Type, the date reader, and json::parse itself held to
+// the JSON library's parser.
 //
 // The first byte of an input picks the reader (kReaders[byte]; bytes past the
 // table do nothing), the rest is that reader's input. A new reader is one
@@ -55,6 +56,7 @@
 #include "features/game/data/support/report_models.h"
 #include "features/game/data/world/location_model.h"
 #include "features/game/data/world/sub_location_model.h"
+#include "support/json_reference.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +187,13 @@ void readDate(std::string_view input)
         finding("a written date does not read back");
 }
 
+// json::parse must give what the library's parser gives, or refuse with it.
+void compareWithLibraryParser(std::string_view input)
+{
+    if (!test::sameParse(test::ourParse(input), test::libraryParse(input)))
+        finding("json::parse and the library's parser disagree");
+}
+
 constexpr std::array kReaders = std::to_array<ReaderEntry>({
     {"event_envelope", readEventEnvelope,
      R"({"type": "chat.message", "event_id": "e1", "occurred_at": "2024-03-05T06:07:08.123456Z", "scope": {"type": "location", "location_id": "town", "player_ids": ["p1"]}, "payload": {"text": "こんにちは"}})"},
@@ -284,6 +293,7 @@ constexpr std::array kReaders = std::to_array<ReaderEntry>({
     {"npc_menu_item", readRecord<NPCMenuItemModel>, R"({})"},
     {"npc", readRecord<NPCModel>, R"({})"},
     {"sub_location", readRecord<SubLocationModel>, R"({"id": "s1", "location_id": "town", "name": "店", "activity_type": "shop", "target_id": "shop1", "npcs": [{"id": "n1", "name": "店主"}]})"},
+    {"json_parse", compareWithLibraryParser, R"({"a": [1, -2, 2.5e-3, 18446744073709551616, true, null], "b": "テキスト\u00e9\ud83d\ude00", "a": {}})"},
 });
 
 void writeSeeds(const QString& folder)

@@ -1,9 +1,10 @@
 #include "core/json/json.h"
 
+#include <array>
 #include <cmath>
-#include <iterator>
-#include <vector>
+#include <functional>
 #include <limits>
+#include <string>
 
 namespace ov::json {
 
@@ -36,124 +37,31 @@ const Json* arrayUnder(const Json& object, std::string_view key)
     return value;
 }
 
-// Builds the value from the library's parse events, counting open arrays
-// and objects on the way. The parser itself does not recurse, but copying a
-// value does, so a payload nested deeper than any record could be must be
-// refused before a reader touches it.
-//
-// Server frames arrive in bursts on the UI thread, so the build allocates as
-// little as it can: the values of every open array and object wait on one
-// stack, and a container is made once, at its exact size, when it closes
-// (growing it member by member reallocated and moved it several times).
-// Texts are copied out of the parser's buffer, which keeps its room for the
-// next one. The result is the value the library's own builder makes, a
-// repeated key included: it keeps its first place and takes the last value.
-class DepthLimitedBuilder {
-public:
-    bool null() { return add(Json(nullptr)); }
-    bool boolean(bool value) { return add(Json(value)); }
-    bool number_integer(Json::number_integer_t value) { return add(Json(value)); }
-    bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
-    bool number_float(Json::number_float_t value, const Json::string_t&) { return add(Json(value)); }
-    bool string(Json::string_t& value) { return add(Json(value)); }
-    bool binary(Json::binary_t& value) { return add(Json(std::move(value))); }
-    bool key(Json::string_t& value)
-    {
-        m_keys.push_back(value);
-        return true;
-    }
-    bool start_object(std::size_t) { return enter(); }
-    bool end_object()
-    {
-        const Open open = leave();
-        Json object = Json::object();
-        auto& members = object.get_ref<Json::object_t&>();
-        members.reserve(m_values.size() - open.firstValue);
-        for (std::size_t i = 0; open.firstValue + i < m_values.size(); ++i) {
-            Json& value = m_values[open.firstValue + i];
-            auto [member, added] = members.emplace(std::move(m_keys[open.firstKey + i]), std::move(value));
-            if (!added)
-                member->second = std::move(value);
-        }
-        m_keys.resize(open.firstKey);
-        m_values.resize(open.firstValue);
-        return add(std::move(object));
-    }
-    bool start_array(std::size_t) { return enter(); }
-    bool end_array()
-    {
-        const Open open = leave();
-        Json array = Json::array();
-        auto& elements = array.get_ref<Json::array_t&>();
-        elements.reserve(m_values.size() - open.firstValue);
-        std::move(m_values.begin() + static_cast<std::ptrdiff_t>(open.firstValue), m_values.end(),
-                  std::back_inserter(elements));
-        m_values.resize(open.firstValue);
-        return add(std::move(array));
-    }
-    template <class Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception& error)
-    {
-        throw error;
-    }
-
-    bool tooDeep() const { return m_tooDeep; }
-    Json takeRoot() { return m_values.empty() ? Json() : std::move(m_values.front()); }
-
-private:
-    struct Open {
-        std::size_t firstValue = 0;
-        std::size_t firstKey = 0;
+// Server records repeat the same short texts over and over: ids, names and
+// kinds, and a battle's whole log is sent again with every update. A text
+// read before is handed out as a shared copy of the one made then, which
+// saves an allocation and a UTF-8 conversion per field. The copy is the same
+// value a fresh conversion gives; the cache is small and per thread.
+QString sharedText(std::string_view utf8)
+{
+    constexpr std::size_t kSlots = 256;
+    constexpr std::size_t kLongest = 48;
+    if (utf8.size() > kLongest)
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    struct Slot {
+        std::string utf8;
+        QString text;
     };
-
-    bool add(Json value)
-    {
-        m_values.push_back(std::move(value));
-        return true;
+    thread_local std::array<Slot, kSlots> slots;
+    Slot& slot = slots[std::hash<std::string_view>{}(utf8) % kSlots];
+    if (slot.utf8 != utf8 || slot.text.isNull()) {
+        slot.utf8.assign(utf8);
+        slot.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     }
-
-    bool enter()
-    {
-        if (static_cast<int>(m_open.size()) >= kMaxNestingDepth) {
-            m_tooDeep = true;
-            return false;
-        }
-        m_open.push_back({m_values.size(), m_keys.size()});
-        return true;
-    }
-
-    Open leave()
-    {
-        const Open open = m_open.back();
-        m_open.pop_back();
-        return open;
-    }
-
-    std::vector<Json> m_values;
-    std::vector<Json::string_t> m_keys;
-    std::vector<Open> m_open;
-    bool m_tooDeep = false;
-};
+    return slot.text;
+}
 
 } // namespace
-
-Json parse(std::string_view utf8)
-{
-    try {
-        DepthLimitedBuilder builder;
-        Json::sax_parse(utf8.begin(), utf8.end(), &builder);
-        if (builder.tooDeep())
-            throw JsonFormatError("JSON nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
-        return builder.takeRoot();
-    } catch (const Json::exception& error) {
-        throw JsonFormatError(error.what());
-    }
-}
-
-Json parse(QByteArrayView utf8)
-{
-    return parse(std::string_view(utf8.data(), static_cast<std::size_t>(utf8.size())));
-}
 
 QByteArray serialize(const Json& value)
 {
@@ -230,8 +138,7 @@ QString toText(const Json& value, std::string_view what)
 {
     if (!value.is_string())
         throwWrongKind(what, "text", value);
-    const auto& text = value.get_ref<const std::string&>();
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return sharedText(value.get_ref<const std::string&>());
 }
 
 std::int64_t readInteger(const Json& object, std::string_view key, std::int64_t fallback)

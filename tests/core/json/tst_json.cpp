@@ -43,6 +43,7 @@ private Q_SLOTS:
     void lenientReads();
     void nestedRecordsAndLegacyKeys();
     void writtenObjectsKeepKeyOrder();
+    void textsReadAgainGiveTheSameValue();
 };
 
 void TestJson::numbers_data()
@@ -313,6 +314,34 @@ void TestJson::writtenObjectsKeepKeyOrder()
     QCOMPARE(json::serialize(body), QByteArray(R"({"zeta":1,"alpha":"アルファ","mid":2.5})"));
     // A parsed document keeps the server's order too.
     QCOMPARE(json::serialize(object(R"({"b": 1, "a": 2.0})")), QByteArray(R"({"b":1,"a":2.0})"));
+}
+
+// Texts read before are handed out from a small cache: whatever was read in
+// between, a read must give exactly what a fresh conversion gives.
+void TestJson::textsReadAgainGiveTheSameValue()
+{
+    std::vector<std::string> texts = {"", "a", "アルファ", std::string(48, 'x'), std::string(49, 'x'),
+                                      std::string("\xff\xfe", 2), std::string("a\0b", 3)};
+    for (int i = 0; i < 2000; ++i)
+        texts.push_back("t" + std::to_string(i % 700) + (i % 3 == 0 ? "テキスト" : ""));
+    Json list = Json::array();
+    for (const std::string& text : texts)
+        list.push_back(text);
+    const Json once = list;
+    for (const Json& element : once)
+        list.push_back(element);
+    const Json doc = Json::object({{"texts", list}});
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const QStringList read = json::readTextList(doc, "texts");
+        QCOMPARE(read.size(), qsizetype(texts.size() * 2));
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const std::string& text = texts[static_cast<std::size_t>(i) % texts.size()];
+            const QString fresh = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            QCOMPARE(read.at(i), fresh);
+            QCOMPARE(read.at(i).isNull(), fresh.isNull());
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestJson)

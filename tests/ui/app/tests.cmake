@@ -25,3 +25,5 @@ ov_add_test(tst_character_select_page SOURCES tst_character_select_page.cpp LINK
 add_dependencies(tst_character_select_page ov_test_assets)
 ov_add_test(tst_character_select_flow SOURCES tst_character_select_flow.cpp LINKS ov_app_test_support)
 add_dependencies(tst_character_select_flow ov_test_assets)
+ov_add_test(tst_character_create_steps SOURCES tst_character_create_steps.cpp LINKS ov_app_test_support)
+add_dependencies(tst_character_create_steps ov_test_assets)

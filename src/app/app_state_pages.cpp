@@ -6,6 +6,7 @@
 #include "app/account_auth_page.h"
 #include "app/account_verification_page.h"
 #include "app/app_environment.h"
+#include "app/character_create_page.h"
 #include "app/character_select_page.h"
 #include "app/empty_stage_page.h"
 #include "app/password_reset_page.h"
@@ -147,6 +148,20 @@ QWidget* OstrellVelmoraAppState::buildCurrentPage(QWidget* shown)
     }
     case AppStage::loading:
         return keptOrNew<LoadingPage>(shown, [this] { return new LoadingPage(m_clock); });
+    case AppStage::characterCreate: {
+        if (!m_characterCreationOptions)
+            return shown ? shown : new LoadingPage(m_clock);
+        CharacterCreatePageFields fields;
+        fields.options = *m_characterCreationOptions;
+        fields.busy = m_isBusy;
+        fields.onCheckName = [this](const QString& name) { return checkCharacterName(name); };
+        fields.onSubmit = [this](const CharacterCreationData& data) { submitCharacterCreation(data); };
+        fields.onBack = [this] { returnFromCharacterCreation(); };
+        fields.onLogout = [this] { logout(); };
+        return updatedOrNew<CharacterCreatePage>(shown, std::move(fields), [this](CharacterCreatePageFields f) {
+            return new CharacterCreatePage(m_clock, m_images, std::move(f));
+        });
+    }
     case AppStage::characterSelect: {
         // Between two sessions (a character being switched or deleted) the
         // page on screen stays as it was.

@@ -177,6 +177,15 @@ public:
     // The creation catalogue is fetched on every use, one fetch at a time.
     void openAdditionalCharacterCreation();
 
+    // Character creation. The name check fails without an account session.
+    Pending<bool> checkCharacterName(const QString& name);
+    // Creates the character; a further one joins the selection while the
+    // live session stays, a first one starts its session. A failure shows in
+    // the toast and leaves the wizard as it was.
+    void submitCharacterCreation(const CharacterCreationChoices& data);
+    // Back to the selection while a character is live, else to the title.
+    void returnFromCharacterCreation();
+
     // The logged-in account, for the home screen's dialogs: failures reach
     // the caller; the remembered login follows the account.
     Pending<void> changeAccountPassword(const QString& currentPassword, const QString& newPassword);

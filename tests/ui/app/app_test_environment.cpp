@@ -110,6 +110,15 @@ int AppTestEnvironment::requestCount(const QByteArray& path) const
     return count;
 }
 
+Json AppTestEnvironment::lastBody(const QByteArray& path) const
+{
+    for (qsizetype i = server.requests().size() - 1; i >= 0; --i) {
+        if (server.requests().at(i).path() == path)
+            return json::parse(server.requests().at(i).body);
+    }
+    return Json();
+}
+
 } // namespace ov::test
 
 namespace ov::test {

@@ -52,6 +52,8 @@ public:
                             const std::optional<QString>& email = QStringLiteral("alice@example.com"));
     // Requests that reached the server for `path`.
     int requestCount(const QByteArray& path) const;
+    // The JSON body of the last request to `path`; null when none came.
+    Json lastBody(const QByteArray& path) const;
     QUrl serverUrl(const QString& path) const { return server.baseUrl().resolved(QUrl(path)); }
     QString mirrorFolder() const { return folder.path() + QStringLiteral("/ostrellvelmora/assets"); }
 

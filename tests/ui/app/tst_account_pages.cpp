@@ -122,15 +122,7 @@ struct Client {
             return std::nullopt;
         return label->text();
     }
-    // The JSON body of the last request to `path`.
-    Json lastBody(const QByteArray& path) const
-    {
-        for (qsizetype i = world.server.requests().size() - 1; i >= 0; --i) {
-            if (world.server.requests().at(i).path() == path)
-                return json::parse(world.server.requests().at(i).body);
-        }
-        return Json();
-    }
+    Json lastBody(const QByteArray& path) const { return world.lastBody(path); }
 
     test::AppTestEnvironment world;
     QUrl manifest;

@@ -106,6 +106,7 @@ void CharacterCreateAbilitiesStep::setFields(CharacterAbilitiesStepFields fields
 
 void CharacterCreateAbilitiesStep::rebuild()
 {
+    const QString focused = focusedKeyIn(m_content);
     retireLater(m_content);
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
@@ -126,6 +127,7 @@ void CharacterCreateAbilitiesStep::rebuild()
     column->addWidget(buildStartingLocation(m_content));
     column->addStretch(1);
     m_content->show();
+    refocus(m_content, focused);
 }
 
 QWidget* CharacterCreateAbilitiesStep::buildHeader(QWidget* parent)

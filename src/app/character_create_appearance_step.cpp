@@ -153,6 +153,7 @@ void CharacterCreateAppearanceStep::rebuild()
     // The strips are made anew; the player's scrolling is not.
     const int imageScroll = m_imageCarousel ? m_imageCarousel->scrollArea()->horizontalScrollBar()->value() : 0;
     const int iconScroll = m_iconCarousel ? m_iconCarousel->scrollArea()->horizontalScrollBar()->value() : 0;
+    const QString focused = focusedKeyIn(m_content);
     retireLater(m_content);
     m_content = new QWidget(this);
     const TextStyle titleStyle = kleeOneStyle(m_layout.titlePixels, kText);
@@ -212,6 +213,7 @@ void CharacterCreateAppearanceStep::rebuild()
 
     m_content->setGeometry(rect());
     m_content->show();
+    refocus(m_content, focused);
     m_imageCarousel->scrollArea()->horizontalScrollBar()->setValue(imageScroll);
     m_iconCarousel->scrollArea()->horizontalScrollBar()->setValue(iconScroll);
     updateGeometry();

@@ -187,6 +187,7 @@ private Q_SLOTS:
     void unofferedColorMarksNothingAndStillPaintsTheIcons();
     void statButtons_data();
     void statButtons();
+    void keyboardFocusOutlivesTheRebuild();
     void startingLocation();
     void tooltipsInsideTheCanvas();
     void nothingToChooseFrom();
@@ -443,6 +444,26 @@ void TestCharacterCreateSteps::statButtons()
     QCOMPARE(choices.steps, expected);
     // Busy holds back the stat buttons only.
     QVERIFY(child<CanvasDropdown>(step, u"character-create-starting-location"_s)->isInteractive());
+}
+
+void TestCharacterCreateSteps::keyboardFocusOutlivesTheRebuild()
+{
+    Choices choices;
+    auto* step = new CharacterCreateAbilitiesStep(m_clock, abilitiesFields(choices, stats(0, 0, 0, 0)));
+    GameAssetImages images(m_nothing.assets());
+    Framed framed(images, step, QSize(1120, 500));
+    framed.root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&framed.root));
+    const QString key = u"character-creation-stat-agility-increase"_s;
+    child<QWidget>(step, key)->setFocus();
+
+    for (int i = 1; i <= 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(choices.steps.size(), i);
+        step->setFields(abilitiesFields(choices, stats(0, i, 0, 0)));
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(step, key));
+    }
+    QCOMPARE(labelText(step, u"character-creation-stat-agility-value"_s), u"2"_s);
 }
 
 void TestCharacterCreateSteps::startingLocation()

@@ -1,5 +1,7 @@
 #include "app/character_create_page.h"
 
+#include "app/character_create_abilities_step.h"
+#include "app/character_create_appearance_step.h"
 #include "app/character_create_identity_step.h"
 #include "app/character_create_step_progress.h"
 #include "app/onboarding_panel.h"
@@ -60,14 +62,6 @@ protected:
 private:
     OnboardingPanel* m_panel;
 };
-
-// Stands in for a step whose content is not on this page.
-QWidget* placeholderStep(const QString& key)
-{
-    auto* step = new QWidget;
-    step->setObjectName(key);
-    return step;
-}
 
 template <typename Option>
 QList<Option> ofGender(const QList<Option>& offered, const QList<Option>& builtIn, const QString& gender)
@@ -276,6 +270,43 @@ void CharacterCreatePage::changeGender(const QString& genderId)
     rebuild();
 }
 
+void CharacterCreatePage::chooseAppearance(const QString& id)
+{
+    m_characterImageId = id;
+    m_iconImageId = id;
+    rebuild();
+}
+
+void CharacterCreatePage::chooseIconBackgroundColor(const QString& colorText)
+{
+    m_iconBackgroundColor = colorText;
+    rebuild();
+}
+
+void CharacterCreatePage::chooseStartLocation(const QString& locationId)
+{
+    if (locationId.isEmpty())
+        return;
+    m_startLocationId = locationId;
+    rebuild();
+}
+
+void CharacterCreatePage::changeStat(const QString& statKey, int change)
+{
+    const std::optional<int> changed =
+        changedStatValue(statValue(statKey), change, allocatedPoints(), m_fields.options.abilityPoints);
+    if (!changed)
+        return;
+    const auto stat = std::find_if(m_stats.begin(), m_stats.end(), [&statKey](const std::pair<QString, int>& entry) {
+        return entry.first == statKey;
+    });
+    if (stat == m_stats.end())
+        m_stats.append({statKey, *changed});
+    else
+        stat->second = *changed;
+    rebuild();
+}
+
 void CharacterCreatePage::goToNextStep()
 {
     if (m_fields.busy || !canContinue())
@@ -407,10 +438,38 @@ QWidget* CharacterCreatePage::buildStepContent(QWidget* shown)
         });
         return step;
     }
-    case CharacterCreationStep::appearance:
-        return shown ? shown : placeholderStep(u"character-create-appearance-step"_s);
-    case CharacterCreationStep::abilities:
-        return shown ? shown : placeholderStep(u"character-create-abilities-step"_s);
+    case CharacterCreationStep::appearance: {
+        CharacterAppearanceStepFields fields;
+        fields.images = imagesForGender();
+        fields.icons = iconsForGender();
+        fields.colors = offeredIconBackgroundColors(m_fields.options.iconBackgroundColors);
+        fields.characterImageId = m_characterImageId;
+        fields.iconImageId = m_iconImageId;
+        fields.iconBackgroundColor = m_iconBackgroundColor;
+        fields.onChooseAppearance = [this](const QString& id) { chooseAppearance(id); };
+        fields.onChooseColor = [this](const QString& text) { chooseIconBackgroundColor(text); };
+        if (auto* step = qobject_cast<CharacterCreateAppearanceStep*>(shown)) {
+            step->setFields(std::move(fields));
+            return step;
+        }
+        return new CharacterCreateAppearanceStep(m_images, std::move(fields));
+    }
+    case CharacterCreationStep::abilities: {
+        CharacterAbilitiesStepFields fields;
+        for (const auto& [key, value] : std::as_const(m_stats))
+            fields.stats.insert(key, value);
+        fields.abilityPoints = m_fields.options.abilityPoints;
+        fields.startingLocations = m_fields.options.startingLocations;
+        fields.startLocationId = m_startLocationId;
+        fields.busy = m_fields.busy;
+        fields.onChangeStat = [this](const QString& key, int change) { changeStat(key, change); };
+        fields.onChooseLocation = [this](const QString& id) { chooseStartLocation(id); };
+        if (auto* step = qobject_cast<CharacterCreateAbilitiesStep*>(shown)) {
+            step->setFields(std::move(fields));
+            return step;
+        }
+        return new CharacterCreateAbilitiesStep(m_clock, std::move(fields));
+    }
     }
     return shown;
 }

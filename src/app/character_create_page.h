@@ -99,6 +99,8 @@ public:
     void checkCurrentCharacterName();
     // A gender the catalogue does not list changes nothing.
     void changeGender(const QString& genderId);
+    // One step of the points: nothing when the pool or 0 refuses it.
+    void changeStat(const QString& statKey, int change);
     void goToNextStep();
     void goToPreviousStep();
     void submit();
@@ -112,6 +114,10 @@ private:
     QWidget* buildStepContent(QWidget* shown);
     void rebuild();
     QString trimmedName() const;
+    // A portrait or face icon names the pair: both take its id.
+    void chooseAppearance(const QString& id);
+    void chooseIconBackgroundColor(const QString& colorText);
+    void chooseStartLocation(const QString& locationId);
     std::optional<QString> nameErrorText() const;
 
     Clock& m_clock;

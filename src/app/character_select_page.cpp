@@ -3,6 +3,7 @@
 #include "app/character_select_card.h"
 #include "app/character_select_dialogs.h"
 #include "app/plain_label.h"
+#include "app/retire_later.h"
 #include "app/town_background.h"
 #include "core/math/saturating_math.h"
 #include "core/presentation/app_theme.h"
@@ -113,13 +114,7 @@ std::optional<CharacterModel> CharacterSelectPage::selectedCharacter() const
 
 void CharacterSelectPage::rebuildContent()
 {
-    // A click on the old content may be what asked for the new one, so the
-    // old widgets leave now and are freed once that click has returned.
-    if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
+    retireLater(m_content);
     m_content = new QWidget(m_holder);
     m_content->setMaximumWidth(kMaxContentWidth);
     m_holder->layout()->addWidget(m_content);

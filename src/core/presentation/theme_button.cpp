@@ -114,7 +114,7 @@ QSize ThemeButton::sizeHint() const
     const QFontMetrics metrics(labelFont());
     int width = metrics.horizontalAdvance(text()) + m_style.paddingX * 2;
     if (const int leading = leadingSize(); leading > 0)
-        width += leading + kSymbolGap;
+        width += leading + (text().isEmpty() ? 0 : kSymbolGap);
     const int height = std::max(metrics.height(), leadingSize()) + m_style.paddingY * 2;
     return QSize(std::max(width, m_style.minimumWidth), std::max(height, m_style.minimumHeight));
 }
@@ -161,7 +161,9 @@ void ThemeButton::paintEvent(QPaintEvent*)
     const QFontMetrics metrics(font());
     const int leading = leadingSize();
     const int textWidth = metrics.horizontalAdvance(text());
-    const double content = std::min(inner.width(), double(textWidth + (leading > 0 ? leading + kSymbolGap : 0)));
+    // A symbol alone sits in the middle, with no gap kept for a text.
+    const int gap = text().isEmpty() ? 0 : kSymbolGap;
+    const double content = std::min(inner.width(), double(textWidth + (leading > 0 ? leading + gap : 0)));
     double x = inner.center().x() - content / 2;
     if (leading > 0) {
         const QRectF symbolBox(x, inner.center().y() - leading / 2.0, leading, leading);
@@ -178,7 +180,7 @@ void ThemeButton::paintEvent(QPaintEvent*)
             painter.drawImage(symbolBox, m_leadingImage);
             painter.restore();
         }
-        x += leading + kSymbolGap;
+        x += leading + gap;
     }
     const int textRoom = int(std::floor(std::max(0.0, inner.right() - x)));
     const QString shown = textWidth <= textRoom ? text() : metrics.elidedText(text(), Qt::ElideRight, textRoom);

@@ -1,3 +1,4 @@
+#include "app/character_create_appearance_step.h"
 #include "app/character_create_identity_step.h"
 #include "app/character_create_page.h"
 #include "app/character_create_step_progress.h"
@@ -9,7 +10,9 @@
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/decorated_text_field.h"
 #include "core/presentation/theme_button.h"
+#include "features/game/presentation/character_carousels.h"
 #include "features/game/presentation/game_asset_images.h"
+#include "features/game/presentation/image_asset_icon.h"
 #include "support/await_result.h"
 #include "support/canvas_picture.h"
 #include "support/fake_audio.h"
@@ -109,6 +112,21 @@ struct Wizard {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QString hint() const { return page->findChild<QLabel*>(u"character-create-name-hint"_s)->text(); }
+    // Past the name to `step`, the step changes faded out.
+    void reach(CharacterCreationStep step)
+    {
+        if (page->step() == CharacterCreationStep::identity)
+            acceptName(u"アオイ"_s);
+        while (page->step() != step && continueButton()->isEnabled()) {
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            finishStepChange();
+        }
+    }
+    void click(const QString& key) const
+    {
+        QTest::mouseClick(page->findChild<QAbstractButton*>(key), Qt::LeftButton);
+    }
+    bool enabled(const QString& key) const { return page->findChild<QAbstractButton*>(key)->isEnabled(); }
     std::optional<QString> error() const { return nameField()->decoration().errorText; }
 
     test::NothingDownloaded nothing;
@@ -160,6 +178,13 @@ private Q_SLOTS:
     void lateAnswerChangesNothing();
     void nameFieldTakesEightCodePoints();
     void continueNeedsTheAcceptedNameOnEveryStep();
+    void portraitAndIconMoveTogether();
+    void appearanceNeedsOnePair_data();
+    void appearanceNeedsOnePair();
+    void pointsOfThePool_data();
+    void pointsOfThePool();
+    void iconColorIsSentAsChosen_data();
+    void iconColorIsSentAsChosen();
     void frameAndButtons();
     void pictures();
 };
@@ -410,6 +435,176 @@ void TestCharacterCreatePage::continueNeedsTheAcceptedNameOnEveryStep()
     wizard.page->goToNextStep();
     QCOMPARE(wizard.page->step(), CharacterCreationStep::identity);
     QCOMPARE(wizard.backs, 0);
+}
+
+void TestCharacterCreatePage::portraitAndIconMoveTogether()
+{
+    Wizard wizard;
+    QVERIFY(wizard.active);
+    wizard.reach(CharacterCreationStep::appearance);
+    QCOMPARE(wizard.page->step(), CharacterCreationStep::appearance);
+    const auto strips = [&wizard] {
+        return std::pair{
+            wizard.page->findChild<CharacterImageCarousel*>(u"character-image-carousel-create"_s)->selectedId(),
+            wizard.page->findChild<CharacterIconCarousel*>(u"character-icon-carousel-create"_s)->selectedId()};
+    };
+    QCOMPARE(strips(), std::pair(u"male-starter-warrior"_s, u"male-starter-warrior"_s));
+
+    wizard.click(u"character-image-option-male-starter-mage"_s);
+    QCOMPARE(wizard.page->characterImageId(), u"male-starter-mage"_s);
+    QCOMPARE(wizard.page->iconImageId(), u"male-starter-mage"_s);
+    QCOMPARE(strips(), std::pair(u"male-starter-mage"_s, u"male-starter-mage"_s));
+    wizard.click(u"character-icon-option-male-starter-artisan"_s);
+    QCOMPARE(strips(), std::pair(u"male-starter-artisan"_s, u"male-starter-artisan"_s));
+    QVERIFY(wizard.continueButton()->isEnabled());
+
+    // Going on and back keeps the pair.
+    wizard.click(u"character-create-continue-button"_s);
+    wizard.finishStepChange();
+    wizard.click(u"character-create-previous-button"_s);
+    wizard.finishStepChange();
+    QCOMPARE(strips(), std::pair(u"male-starter-artisan"_s, u"male-starter-artisan"_s));
+}
+
+void TestCharacterCreatePage::appearanceNeedsOnePair_data()
+{
+    QTest::addColumn<QStringList>("portraits");
+    QTest::addColumn<QStringList>("icons");
+    QTest::addColumn<QString>("chosen"); // the option pressed
+    QTest::newRow("a portrait without its icon")
+        << QStringList{u"a"_s, u"b"_s} << QStringList{u"a"_s} << u"character-image-option-b"_s;
+    QTest::newRow("an icon without its portrait")
+        << QStringList{u"a"_s} << QStringList{u"a"_s, u"b"_s} << u"character-icon-option-b"_s;
+}
+
+void TestCharacterCreatePage::appearanceNeedsOnePair()
+{
+    QFETCH(QStringList, portraits);
+    QFETCH(QStringList, icons);
+    QFETCH(QString, chosen);
+    CharacterCreationOptionsModel options = catalogue();
+    for (const QString& id : portraits)
+        options.characterImages.append(portrait(id, u"male"_s));
+    for (const QString& id : icons)
+        options.iconImages.append(icon(id, u"male"_s));
+    Wizard wizard(options);
+    QVERIFY(wizard.active);
+    wizard.reach(CharacterCreationStep::appearance);
+    QVERIFY(wizard.continueButton()->isEnabled());
+
+    wizard.click(chosen);
+    QCOMPARE(wizard.page->characterImageId(), u"b"_s);
+    QCOMPARE(wizard.page->iconImageId(), u"b"_s);
+    QVERIFY(!wizard.page->hasValidAppearance());
+    QVERIFY(!wizard.continueButton()->isEnabled());
+    wizard.page->goToNextStep();
+    QCOMPARE(wizard.page->step(), CharacterCreationStep::appearance);
+
+    wizard.click(u"character-image-option-a"_s);
+    QVERIFY(wizard.continueButton()->isEnabled());
+}
+
+void TestCharacterCreatePage::pointsOfThePool_data()
+{
+    QTest::addColumn<qint64>("pool");
+    QTest::addColumn<bool>("withLocation");
+    QTest::newRow("15") << qint64(15) << true;
+    QTest::newRow("15, no starting location") << qint64(15) << false;
+    // Nothing to spend: every stat stays 0 and the wizard may finish.
+    QTest::newRow("0") << qint64(0) << true;
+    QTest::newRow("negative") << qint64(-2) << true;
+}
+
+void TestCharacterCreatePage::pointsOfThePool()
+{
+    QFETCH(qint64, pool);
+    QFETCH(bool, withLocation);
+    CharacterCreationOptionsModel options = catalogue();
+    options.abilityPoints = pool;
+    if (!withLocation)
+        options.startingLocations.clear();
+    Wizard wizard(options);
+    QVERIFY(wizard.active);
+    wizard.reach(CharacterCreationStep::abilities);
+    QCOMPARE(wizard.page->step(), CharacterCreationStep::abilities);
+    const auto points = [&wizard] {
+        return wizard.page->findChild<QLabel*>(u"character-creation-ability-points-text"_s)->text();
+    };
+    const auto anyPlus = [&wizard] {
+        for (const QString& key : CharacterCreatePage::kStatKeys) {
+            if (wizard.enabled(u"character-creation-stat-"_s + key + u"-increase"_s))
+                return true;
+        }
+        return false;
+    };
+    const QString strength = u"character-creation-stat-strength"_s;
+    const QString poolText = QString::number(pool);
+    const qint64 spendable = std::max<qint64>(pool, 0);
+    const bool completable = withLocation && pool >= 0;
+    QCOMPARE(points(), u"0/"_s + poolText);
+    QCOMPARE(bool(wizard.page->findChild<QLabel*>(u"character-create-starting-location-missing"_s)), !withLocation);
+    QVERIFY(!wizard.enabled(strength + u"-decrease"_s));
+    QCOMPARE(wizard.continueButton()->isEnabled(), completable && spendable == 0);
+
+    for (qint64 i = 0; i < spendable; ++i) {
+        QVERIFY(!wizard.continueButton()->isEnabled());
+        wizard.click(strength + u"-increase"_s);
+    }
+    QCOMPARE(points(), QString::number(spendable) + u"/"_s + poolText);
+    QCOMPARE(wizard.page->statValue(u"strength"_s), int(spendable));
+    QVERIFY(!anyPlus());
+    wizard.page->changeStat(u"agility"_s, +1);
+    QCOMPARE(wizard.page->statValue(u"agility"_s), 0);
+    QVERIFY(!wizard.enabled(u"character-creation-stat-agility-decrease"_s));
+    QCOMPARE(wizard.continueButton()->isEnabled(), completable);
+
+    if (spendable > 0) {
+        wizard.click(strength + u"-decrease"_s);
+        QVERIFY(anyPlus());
+        QVERIFY(!wizard.continueButton()->isEnabled());
+        wizard.click(u"character-creation-stat-dexterity-increase"_s);
+        QCOMPARE(wizard.continueButton()->isEnabled(), completable);
+    }
+    wizard.click(u"character-create-continue-button"_s);
+    QCOMPARE(wizard.submitted.size(), completable ? 1 : 0);
+    if (completable) {
+        const CharacterCreationData& sent = wizard.submitted.constFirst();
+        QCOMPARE(sent.strength + sent.agility + sent.intelligence + sent.dexterity, spendable);
+        QCOMPARE(sent.startLocationId, u"sande-town"_s);
+    }
+}
+
+void TestCharacterCreatePage::iconColorIsSentAsChosen_data()
+{
+    QTest::addColumn<QString>("pressed"); // none: the player never chooses
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("never chosen, not offered") << QString() << u"#263238"_s;
+    QTest::newRow("chosen") << u"#FFE082"_s << u"#FFE082"_s;
+}
+
+void TestCharacterCreatePage::iconColorIsSentAsChosen()
+{
+    QFETCH(QString, pressed);
+    QFETCH(QString, sent);
+    CharacterCreationOptionsModel options = catalogue();
+    options.abilityPoints = 0;
+    options.iconBackgroundColors = {u"#455A64"_s, u"#FFE082"_s, u"#12345G"_s};
+    Wizard wizard(options);
+    QVERIFY(wizard.active);
+    wizard.reach(CharacterCreationStep::appearance);
+    const auto discs = [&wizard] { return wizard.page->findChildren<IconColorDisc*>(); };
+    QCOMPARE(discs().size(), 2);
+    QVERIFY(wizard.page->findChildren<ImageAssetIcon*>(imageAssetIconKey(IconColorDisc::kMarkImage)).isEmpty());
+
+    if (!pressed.isEmpty()) {
+        wizard.click(u"character-create-icon-color-"_s + pressed);
+        for (IconColorDisc* disc : discs())
+            QCOMPARE(bool(disc->findChild<ImageAssetIcon*>()), disc->optionId() == pressed);
+    }
+    wizard.reach(CharacterCreationStep::abilities);
+    wizard.click(u"character-create-continue-button"_s);
+    QCOMPARE(wizard.submitted.size(), 1);
+    QCOMPARE(wizard.submitted.constFirst().iconBackgroundColor, sent);
 }
 
 void TestCharacterCreatePage::frameAndButtons()

@@ -24,7 +24,8 @@ double characterImageStripHeight(double itemWidth);
 // primary colour while it is the selected option. The strip owns the
 // selection, so a press reports the option and changes nothing here.
 // Assistive tools see a button, marked selected while it is the chosen one.
-class CarouselOptionButton final : public QAbstractButton {
+// Other pickers of one option among several draw their own face over it.
+class CarouselOptionButton : public QAbstractButton {
     Q_OBJECT
 
 public:

@@ -4,6 +4,7 @@
 
 #include "app/app_environment.h"
 #include "app/data_clear_dialog.h"
+#include "app/title_page.h"
 #include "core/assets/asset_distribution_manager.h"
 #include "core/audio/battle_sound_effects_controller.h"
 #include "core/errors/user_facing_error.h"
@@ -17,6 +18,9 @@ namespace {
 const QString kNoManifestMessage = u"外部アセット配布設定を確認できませんでした"_s;
 const QString kInsecureManifestMessage = u"リリース版のアセット配布URLにはHTTPSが必要です"_s;
 const QString kAssetFailureMessage = u"ゲームデータを取得できませんでした"_s;
+// The splash has faded in by then and stands still: the start-up's own work
+// is done and the loop is idle until the title.
+constexpr std::chrono::milliseconds kTitlePicturesFrom{600};
 
 } // namespace
 
@@ -49,11 +53,29 @@ void OstrellVelmoraAppState::prepareSplash()
     m_splashTimer = m_clock.callOnce(kSplashHold, [this] {
         if (!m_mounted)
             return;
+        // What is not decoded by now is read as the title is built.
+        m_titlePicturePreload.reset();
         // The splash always ends this way, whatever the stage became meanwhile.
         m_stage = AppStage::title;
         rebuild();
         prepareAssetDistribution();
         scheduleBackgroundMusicSyncAfterFrame();
+    });
+    m_titlePicturePreload = m_clock.callOnce(kTitlePicturesFrom, [this] { preloadTitlePictures(0); });
+}
+
+void OstrellVelmoraAppState::preloadTitlePictures(qsizetype next)
+{
+    // One picture a turn while the splash is held, so that neither the
+    // splash's fade nor the switch to the title waits for a whole batch.
+    const QStringList pictures = TitlePage::pictures();
+    if (next >= pictures.size())
+        return;
+    m_titlePicturePreload = m_clock.callOnce(std::chrono::milliseconds(0), [this, next, pictures] {
+        if (!m_mounted || m_stage != AppStage::splash)
+            return;
+        m_images.preload(pictures[next]);
+        preloadTitlePictures(next + 1);
     });
 }
 

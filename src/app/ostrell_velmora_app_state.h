@@ -209,6 +209,7 @@ private:
 
     // The splash and the asset mirror.
     void prepareSplash();
+    void preloadTitlePictures(qsizetype next);
     void syncAssetDistribution(const QUrl& uri, std::function<void(const QString&)> onAssetChanged,
                                bool reportProgress, std::function<void(Result<void>)> done);
     void onAssetDistributionProgress(const AssetDistributionProgress& progress);
@@ -273,6 +274,7 @@ private:
     QPointer<StageSwitcher> m_switcher;
     std::vector<std::unique_ptr<ScheduledCall>> m_frameCalls;
     std::unique_ptr<ScheduledCall> m_splashTimer;
+    std::unique_ptr<ScheduledCall> m_titlePicturePreload;
     std::unique_ptr<ScheduledCall> m_foregroundWait;
     ClientVersionChecker* m_versionChecker = nullptr;
     // Set while the exit steps have finished and the window may close.

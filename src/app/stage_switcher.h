@@ -25,6 +25,7 @@ public:
 
     explicit StageSwitcher(Clock& clock, std::chrono::milliseconds fade = kCrossFade,
                            std::optional<QColor> backdrop = std::nullopt, QWidget* parent = nullptr);
+    ~StageSwitcher() override;
 
     int currentKey() const { return m_key; }
     QWidget* currentPage() const { return m_page; }
@@ -42,12 +43,18 @@ protected:
 private:
     class FadeVeil;
 
+    // Where `page` draws: the whole switcher, or for a plain container the
+    // part its children cover.
+    QRect pictureArea(QWidget* page) const;
+
     Clock& m_clock;
     std::optional<QColor> m_backdrop;
     int m_key = -1;
     QPointer<QWidget> m_page;
     FadeVeil* m_veil;
     ClockAnimation m_fade;
+    std::chrono::milliseconds m_fadeDuration;
+    std::unique_ptr<ScheduledCall> m_reserve;
 };
 
 } // namespace ov

@@ -149,6 +149,11 @@ TitlePage::TitlePage(Clock& clock, const GameImageSource& images, TitlePageField
     layoutParts();
 }
 
+QStringList TitlePage::pictures()
+{
+    return {kBackgroundImage, kLogoImage, TitleImageButton::kImage};
+}
+
 TitlePage::MiddleState TitlePage::middleStateFor(const TitlePageFields& fields)
 {
     if (fields.assetPreparing && fields.assetDownloading)

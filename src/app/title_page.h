@@ -54,6 +54,9 @@ public:
     static inline const QString kLogoImage = QStringLiteral("assets/images/ui/ostrellVelmoraLogo.png");
     static inline const QString kFooter = QStringLiteral("© Tolvane. All rights reserved.");
 
+    // Every picture the page reads when it is built.
+    static QStringList pictures();
+
     TitlePage(Clock& clock, const GameImageSource& images, TitlePageFields fields, QWidget* parent = nullptr);
 
     void setFields(TitlePageFields fields);

@@ -18,6 +18,13 @@ CoveringPicture::CoveringPicture(QImage image, QColor top, QColor bottom, QWidge
 
 void CoveringPicture::paintEvent(QPaintEvent*)
 {
+    // An opaque picture of exactly this size needs no composing: drawing it
+    // and the shade straight away costs less than a page-sized copy would.
+    if (m_image.size() == size() && !m_image.hasAlphaChannel()) {
+        QPainter painter(this);
+        paintCoveringPicture(painter, rect(), m_image, m_top, m_bottom);
+        return;
+    }
     if (m_composed.size() != size()) {
         m_composed = QPixmap(size().expandedTo(QSize(1, 1)));
         m_composed.fill(Qt::transparent);

@@ -29,6 +29,9 @@ constexpr std::chrono::milliseconds kDownloadHeadDeadline{30'000};
 // A body may be slow, but one that sends nothing for this long is stuck; as
 // runs never overlap, it would otherwise hold up every later run for ever.
 constexpr std::chrono::milliseconds kDownloadSilenceLimit{30'000};
+// Present files settled in one turn before the loop gets a turn of its own: a
+// warm mirror of many files would otherwise be checked in one long stall.
+constexpr int kEntriesPerTurn = 50;
 
 [[noreturn]] void fail(const QString& message) { throw AssetDistributionException(message); }
 
@@ -187,7 +190,11 @@ private:
     // first that must hash or download and continues when that is done.
     void nextEntries()
     {
-        while (m_index < m_manifest.files.size()) {
+        for (int settled = 0; m_index < m_manifest.files.size(); ++settled) {
+            if (settled == kEntriesPerTurn) {
+                QMetaObject::invokeMethod(&m_manager, step([this] { nextEntries(); }), Qt::QueuedConnection);
+                return;
+            }
             if (!beginEntry())
                 return;
             ++m_index;

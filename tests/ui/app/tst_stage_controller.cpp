@@ -8,6 +8,9 @@
 #include "core/errors/user_facing_error.h"
 #include "core/json/json_errors.h"
 #include "core/net/http_client.h"
+#include "support/fake_clock.h"
+
+#include <QPainter>
 
 #include <QtTest>
 
@@ -41,6 +44,27 @@ struct Controller {
     AppFrame* frame;
 };
 
+// A widget filled with one colour.
+class Swatch final : public QWidget {
+public:
+    Swatch(QColor colour, QWidget* parent = nullptr) : QWidget(parent), m_colour(std::move(colour)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+// A plain container holding one swatch at `area`.
+QWidget* containerWith(QColor colour, const QRect& area)
+{
+    auto* page = new QWidget;
+    auto* swatch = new Swatch(std::move(colour), page);
+    swatch->setGeometry(area);
+    return page;
+}
+
 bool played(const test::FakeAudioPlayerFactory& audio, const QString& file)
 {
     return audio.log.contains(u"play "_s + file);
@@ -58,6 +82,7 @@ private Q_SLOTS:
     void nothingAfterDispose();
     void catalogFailureReachesTheToast();
     void stageChangeCrossFadesAndRebuildKeepsThePage();
+    void outgoingPictureKeepsEveryPartInPlace();
     void musicFollowsTheStage();
     void storedVolumes_data();
     void storedVolumes();
@@ -157,6 +182,38 @@ void TestStageController::stageChangeCrossFadesAndRebuildKeepsThePage()
     world.clock.advance(210ms);
     QVERIFY(!switcher->isFading());
     QCOMPARE(switcher->incomingOpacity(), 1.0);
+}
+
+void TestStageController::outgoingPictureKeepsEveryPartInPlace()
+{
+    test::FakeClock clock;
+    StageSwitcher switcher(clock, 400ms);
+    switcher.resize(200, 100);
+    const QRect red(120, 40, 30, 20);
+    switcher.switchTo(1, containerWith(Qt::red, red));
+    clock.advance(1'000ms);
+
+    // At the fade's start the old page covers the new one; where the old
+    // container's child was not, the new page shows through.
+    switcher.switchTo(2, new Swatch(Qt::blue));
+    QImage shot = switcher.grab().toImage();
+    QCOMPARE(shot.pixelColor(red.center()), QColor(Qt::red));
+    QCOMPARE(shot.pixelColor(red.topLeft()), QColor(Qt::red));
+    QCOMPARE(shot.pixelColor(red.topLeft() - QPoint(1, 1)), QColor(Qt::blue));
+    QCOMPARE(shot.pixelColor(10, 10), QColor(Qt::blue));
+
+    // A whole page that paints itself is kept whole; a later fade shows
+    // nothing left over from an earlier one.
+    clock.advance(1'000ms);
+    switcher.switchTo(3, containerWith(Qt::green, QRect(0, 0, 10, 10)));
+    shot = switcher.grab().toImage();
+    QCOMPARE(shot.pixelColor(red.center()), QColor(Qt::blue));
+    QCOMPARE(shot.pixelColor(190, 90), QColor(Qt::blue));
+    clock.advance(1'000ms);
+    switcher.switchTo(4, new Swatch(Qt::white));
+    shot = switcher.grab().toImage();
+    QCOMPARE(shot.pixelColor(5, 5), QColor(Qt::green));
+    QCOMPARE(shot.pixelColor(red.center()), QColor(Qt::white));
 }
 
 void TestStageController::musicFollowsTheStage()

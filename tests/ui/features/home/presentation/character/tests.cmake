@@ -7,3 +7,6 @@ ov_add_test(tst_ability_target_dialog SOURCES tst_ability_target_dialog.cpp skil
 add_dependencies(tst_ability_target_dialog ov_test_assets)
 ov_add_test(tst_learned_tab SOURCES tst_learned_tab.cpp LINKS ov_ui)
 add_dependencies(tst_learned_tab ov_test_assets)
+# The status dialog: its option and figure rules, its tabs, the appearance
+# editor and the profile card.
+ov_add_test(tst_character_status_rules SOURCES tst_character_status_rules.cpp LINKS ov_ui)

@@ -3,7 +3,9 @@
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/quest/quest_state_model.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QScrollArea>
 
 #include <functional>
@@ -36,15 +38,36 @@ public:
     CanvasDropdown* titleSelector() const { return m_titleSelector; }
 
 private:
+    // One label and value row; a base stat names the stat its "+" raises.
+    struct FigureRow {
+        enum Form { plain, tight, large };
+        QString label;
+        QString value;
+        Form form = plain;
+        QString stat;
+    };
+    struct Figures {
+        QList<FigureRow> currency;
+        QList<FigureRow> base;
+        QList<FigureRow> combat;
+        QList<FigureRow> artisan;
+        bool canAllocate = false;
+        QList<FigureRow> all() const { return currency + base + combat + artisan; }
+    };
+
+    static Figures figuresOf(const CharacterModel& character);
     void updateTitleSelector(const std::optional<QuestStateModel>& questState);
-    QWidget* buildFigures(const CharacterModel& character) const;
-    QWidget* buildStatAllocationRow(const QString& label, std::int64_t value, const QString& stat,
-                                    bool canAllocate) const;
+    QWidget* buildFigures(const Figures& figures);
+    QWidget* buildRow(const FigureRow& row, bool canAllocate) const;
 
     Actions m_actions;
     CanvasDropdown* m_titleSelector = nullptr;
     QString m_serverTitleId;
+    QStringList m_titleEntriesKey;
+    bool m_titleSelectorReady = false;
     QPointer<QWidget> m_figures;
+    Figures m_shown;
+    QHash<QString, QPointer<QWidget>> m_rows; // by label
 };
 
 // A line `height` high with a thin rule across its middle.

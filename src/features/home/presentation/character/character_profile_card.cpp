@@ -137,15 +137,23 @@ int CharacterProfileCard::leftColumnWidth(int cardWidth)
 
 void CharacterProfileCard::setProfile(const ChatCharacterProfileModel& profile)
 {
-    const QString previousComment = m_profile.comment;
+    const ChatCharacterProfileModel previous = m_profile;
+    const QString& previousComment = previous.comment;
     m_profile = profile;
-    delete m_left;
-    buildLeftColumn();
+    const bool sameLeft = previous.name == profile.name && previous.title == profile.title
+                          && previous.currentLocationName == profile.currentLocationName
+                          && previous.iconImageId == profile.iconImageId
+                          && previous.iconBackgroundColor == profile.iconBackgroundColor
+                          && previous.characterImageId == profile.characterImageId;
+    if (!sameLeft) {
+        delete m_left;
+        buildLeftColumn();
+    }
     if (m_commentField) {
         // The player's typing stays unless the saved comment itself changed.
         if (profile.comment != previousComment && m_commentField->text() != profile.comment)
             m_commentField->setText(profile.comment);
-    } else {
+    } else if (profile.comment != previousComment) {
         delete m_comment;
         buildCommentColumn();
     }

@@ -31,7 +31,9 @@ namespace {
 
 const QString kStatusIcon = u"assets/images/actions/statusDetails.png"_s;
 const QString kSaveImage = u"assets/images/actions/characterImage.png"_s;
+constexpr int kAbilityTab = 0;
 constexpr int kLearnedTab = 1;
+constexpr int kImageTab = 2;
 constexpr int kFameTab = 3;
 
 const QList<DialogTab>& statusTabs()
@@ -189,11 +191,12 @@ void StatusDialog::rebuildContents()
     };
     m_abilityTab = new AbilityStatusTab(character, client ? client->questState() : std::nullopt, actions);
     m_stack->addWidget(m_abilityTab);
-    m_stack->addWidget(
-        buildLearnedStatusTab(m_kit, character, client ? client->craftRecipes() : QList<CraftRecipeModel>()));
+    const QList<CraftRecipeModel> recipes = client ? client->craftRecipes() : QList<CraftRecipeModel>();
+    m_learnedInputs = {character, recipes};
+    m_stack->addWidget(buildLearnedStatusTab(m_kit, character, recipes));
     m_stack->addWidget(buildImageTab(character));
-    m_stack->addWidget(buildFameStatusTab(client ? fameRows(client->locations(), client->questState())
-                                                 : QList<FameRow>()));
+    m_fameRows = client ? fameRows(client->locations(), client->questState()) : QList<FameRow>();
+    m_stack->addWidget(buildFameStatusTab(m_fameRows));
     m_profileCard = new CharacterProfileCard(
         m_kit, profileOf(character), true,
         [client](const QString& comment) {
@@ -281,19 +284,57 @@ void StatusDialog::refresh()
 {
     if (!m_contents)
         return;
+    // Only the tab in view follows the client: the others are built afresh
+    // when the player turns to them.
     const CharacterModel character = shownCharacter();
     const QPointer<GameClient> client = m_client;
-    if (m_abilityTab)
-        m_abilityTab->update(character, client ? client->questState() : std::nullopt);
-    replaceTab(kLearnedTab,
-               buildLearnedStatusTab(m_kit, character, client ? client->craftRecipes() : QList<CraftRecipeModel>()));
-    if (m_editor)
-        m_editor->setFields(editorFields(character));
-    updateSaveButton();
-    replaceTab(kFameTab, buildFameStatusTab(client ? fameRows(client->locations(), client->questState())
-                                                   : QList<FameRow>()));
-    if (m_profileCard)
-        m_profileCard->setProfile(profileOf(character));
+    switch (m_tab) {
+    case kAbilityTab:
+        if (m_abilityTab)
+            m_abilityTab->update(character, client ? client->questState() : std::nullopt);
+        break;
+    case kLearnedTab: {
+        const QList<CraftRecipeModel> recipes = client ? client->craftRecipes() : QList<CraftRecipeModel>();
+        if (m_learnedInputs.sameAs(character, recipes))
+            break;
+        m_learnedInputs = {character, recipes};
+        replaceTab(kLearnedTab, buildLearnedStatusTab(m_kit, character, recipes));
+        break;
+    }
+    case kImageTab:
+        if (m_editor)
+            m_editor->setFields(editorFields(character));
+        updateSaveButton();
+        break;
+    case kFameTab: {
+        QList<FameRow> rows = client ? fameRows(client->locations(), client->questState()) : QList<FameRow>();
+        if (rows == m_fameRows)
+            break;
+        m_fameRows = rows;
+        replaceTab(kFameTab, buildFameStatusTab(rows));
+        break;
+    }
+    default:
+        if (m_profileCard)
+            m_profileCard->setProfile(profileOf(character));
+        break;
+    }
+}
+
+bool StatusDialog::LearnedInputs::sameAs(const CharacterModel& character, const QList<CraftRecipeModel>& list) const
+{
+    // A new character record or recipe list brings new lists; holding the
+    // old ones keeps their storage from being reused meanwhile.
+    return abilities.isSharedWith(character.learnedAbilities)
+           && collectionSkills.isSharedWith(character.collectionSkills)
+           && unlockingSkills.isSharedWith(character.unlockingSkills)
+           && recipeIds.isSharedWith(character.learnedRecipeIds) && recipes.isSharedWith(list);
+}
+
+StatusDialog::LearnedInputs::LearnedInputs(const CharacterModel& character, const QList<CraftRecipeModel>& list)
+    : abilities(character.learnedAbilities), collectionSkills(character.collectionSkills),
+      unlockingSkills(character.unlockingSkills), recipeIds(character.learnedRecipeIds), recipes(list)
+{
 }
 
 } // namespace ov

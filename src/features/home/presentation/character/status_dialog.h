@@ -2,7 +2,9 @@
 
 #include "features/game/data/account/character_creation_models.h"
 #include "features/game/data/character/character_model.h"
+#include "features/game/data/craft/craft_recipe_model.h"
 #include "features/game/data/social/profile_models.h"
+#include "features/home/presentation/character/status_rules.h"
 #include "features/home/presentation/kit/kit_services.h"
 
 #include <QPointer>
@@ -90,6 +92,21 @@ private:
     QPointer<CharacterAppearanceEditor> m_editor;
     QPointer<RichImageButton> m_save;
     QPointer<CharacterProfileCard> m_profileCard;
+
+    // What the 習得済み tab was built from.
+    struct LearnedInputs {
+        LearnedInputs() = default;
+        LearnedInputs(const CharacterModel& character, const QList<CraftRecipeModel>& recipes);
+        bool sameAs(const CharacterModel& character, const QList<CraftRecipeModel>& recipes) const;
+
+        QList<AbilityModel> abilities;
+        QList<CollectionSkillModel> collectionSkills;
+        QList<UnlockingSkillModel> unlockingSkills;
+        QStringList recipeIds;
+        QList<CraftRecipeModel> recipes;
+    };
+    LearnedInputs m_learnedInputs;
+    QList<FameRow> m_fameRows;
 };
 
 } // namespace ov

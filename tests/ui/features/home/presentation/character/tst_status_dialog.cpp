@@ -233,11 +233,13 @@ void TestStatusDialog::titleSelector()
     QCOMPARE(harness.inDialog<CanvasDropdown>(u"status-title-selector"_s), selector);
     QCOMPARE(shownTitle(selector), u"勇者"_s);
 
-    // The server's own choice replaces it.
+    // The server's own choice replaces it, and an open list stays open.
+    selector->openList();
     quest.selectedTitleId = u"sage"_s;
     GameClientProbe::questState(*harness.client) = quest;
     harness.changed();
     QCOMPARE(shownTitle(selector), u"賢者"_s);
+    QVERIFY(selector->isListOpen());
 }
 
 void TestStatusDialog::fameTab()

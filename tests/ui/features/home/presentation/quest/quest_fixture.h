@@ -22,7 +22,10 @@ struct QuestFixture {
 
     static QuestFixture load(const QString& name)
     {
-        const QByteArray text = readFile(QStringLiteral(OV_QUEST_FIXTURES "/") + name + QStringLiteral(".json"));
+        const QString folder = qEnvironmentVariable("OV_QUEST_FIXTURES");
+        if (folder.isEmpty())
+            qFatal("OV_QUEST_FIXTURES names no fixture folder (ctest sets it)");
+        const QByteArray text = readFile(folder + QLatin1Char('/') + name + QStringLiteral(".json"));
         if (text.isEmpty())
             qFatal("missing quest fixture");
         const Json root = json::parse(QByteArrayView(text));

@@ -24,7 +24,9 @@
 #include "core/presentation/canvas_view.h"
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/game_image_source.h"
+#include "features/home/presentation/character/status_dialog.h"
 #include "features/home/presentation/home_page.h"
+#include "support/direct_input.h"
 #include "support/fake_stores.h"
 #include "support/fake_web_socket.h"
 #include "support/game_session_fixture.h"
@@ -293,7 +295,8 @@ double percentile(QList<double> values, double p)
 void BM_HomePageUnderRoomEvents(benchmark::State& state)
 {
     auto* meter = static_cast<PaintMeter*>(qApp);
-    const bool npcScene = state.range(0) != 0;
+    const bool npcScene = state.range(0) == 1;
+    const bool statusDialog = state.range(0) == 2;
     const int seconds = qEnvironmentVariableIsSet("OV_BENCH_SECONDS") ? qEnvironmentVariableIntValue("OV_BENCH_SECONDS")
                                                                        : 10;
     for (auto _ : state) {
@@ -364,6 +367,17 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
                 return;
             }
         }
+        if (statusDialog) {
+            // The 状態 dialog open on its first tab, following every event.
+            auto* button = page->findChild<QWidget*>(u"status-menu-button"_s);
+            if (button)
+                test::sendClick(button);
+            if (!waitFor([&] { return view->canvas()->findChild<StatusDialog*>() != nullptr; })) {
+                state.SkipWithError("the status dialog did not open");
+                return;
+            }
+            waitFor([] { return false; }, 300);
+        }
 
         meter->watched = view->viewport();
         meter->wholeArea = double(view->viewport()->width()) * view->viewport()->height();
@@ -417,7 +431,7 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
             sent > 0 ? meter->repaintedArea / (scale * scale) / double(sent) : 0;
         state.counters["whole_canvas_repaints"] = meter->wholeRepaints;
         state.SetIterationTime(elapsed);
-        printAgainstGoals(npcScene ? "NPC scene" : "room", 100.0 * cpu / elapsed, percentile(meter->frameMs, 0.95),
+        printAgainstGoals(npcScene ? "NPC scene" : statusDialog ? "status dialog" : "room", 100.0 * cpu / elapsed, percentile(meter->frameMs, 0.95),
                           int(meter->frameMs.size()),
                           sent > 0 ? meter->repaintedArea / (scale * scale) / double(sent) : 0, meter->wholeRepaints);
         if (meter->wholeRepaints > 0) {
@@ -430,9 +444,10 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
 }
 
 BENCHMARK(BM_HomePageUnderRoomEvents)
-    ->ArgName("npc_scene")
+    ->ArgName("scene") // 0 the room, 1 before an NPC, 2 with the status dialog open
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

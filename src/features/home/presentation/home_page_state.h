@@ -317,6 +317,10 @@ private:
     // ---- Social, chat and support
     bool m_startupAnnouncementChecked = false;
 
+    // ---- Character status: one dialog, also while its options load
+    bool m_statusDetailsLoading = false;
+    QPointer<QWidget> m_statusDialog;
+
     // ---- The built layers, refreshed in place
     QPointer<QWidget> m_screenShakeLayer;
     QPointer<SceneContent> m_sceneContent;

@@ -3,6 +3,7 @@
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/character/ability_target_dialog.h"
 #include "features/home/presentation/character/skills_dialog.h"
+#include "features/home/presentation/character/status_dialog.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
@@ -89,6 +90,33 @@ void HomePageState::showQuestDialog()
     m_npcQuestScene->showQuestDialog();
 }
 
-void HomePageState::showStatusDetails() {}
+void HomePageState::showStatusDetails()
+{
+    if (!m_client->character() || !isMounted() || m_statusDetailsLoading || m_statusDialog)
+        return;
+    CharacterModel opening = *m_client->character();
+    m_statusDetailsLoading = true;
+    m_client->loadCharacterOptions().then(
+        this, [this, opening = std::move(opening)](Result<std::optional<CharacterCreationOptionsModel>> loaded) {
+            m_statusDetailsLoading = false;
+            if (!isMounted() || m_statusDialog)
+                return;
+            std::optional<CharacterCreationOptionsModel> options;
+            if (loaded.hasValue())
+                options = std::move(loaded).get();
+            QPointer<StatusDialog> dialog = new StatusDialog(m_kit, *m_client, opening, std::move(options));
+            auto frame = std::make_shared<QPointer<FramedDialog>>();
+            showLiveGameDialog<bool>(
+                [frame, dialog]() -> QWidget* {
+                    *frame = dialog->buildFrame([frame] { popGameDialog(frame->data()); });
+                    return frame->data();
+                },
+                [dialog](QWidget*) {
+                    if (dialog)
+                        dialog->refresh();
+                });
+            m_statusDialog = frame->data();
+        });
+}
 
 } // namespace ov

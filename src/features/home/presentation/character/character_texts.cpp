@@ -75,6 +75,9 @@ void setUpScrollView(QScrollArea* view, const QString& key, QWidget* content)
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->viewport()->setAutoFillBackground(false);
     view->setWidget(content);
+    // setWidget paints the content in the window colour; the dialog's own
+    // surface belongs behind it.
+    content->setAutoFillBackground(false);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 ov_add_test(tst_json SOURCES json/tst_json.cpp LINKS ov_core)
 ov_add_test(tst_json_differential SOURCES json/tst_json_differential.cpp LINKS ov_core)
-target_compile_definitions(tst_json_differential PRIVATE OV_JSON_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/json")
+# The fixture folder comes at run time, so the object is the same in every
+# checkout and ccache can share it.
+set_property(TEST tst_json_differential APPEND PROPERTY ENVIRONMENT "OV_JSON_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures/json")
 ov_add_test(tst_instant SOURCES time/tst_instant.cpp LINKS ov_core)
 ov_add_test(tst_money_text SOURCES text/tst_money_text.cpp LINKS ov_core)
 ov_add_test(tst_app_config SOURCES config/tst_app_config.cpp LINKS ov_core)

@@ -125,7 +125,7 @@ QByteArray printable(std::string_view text)
 QList<std::string> serverFrames()
 {
     QList<std::string> frames;
-    QFile file(QStringLiteral(OV_JSON_FIXTURES "/server_frames.jsonl"));
+    QFile file(qEnvironmentVariable("OV_JSON_FIXTURES") + QStringLiteral("/server_frames.jsonl"));
     if (!file.open(QIODevice::ReadOnly))
         return frames;
     while (!file.atEnd()) {

@@ -25,12 +25,6 @@ namespace {
 const QString kHintText = u"全角カタカナと「ー」「・」「＝」のみ、8文字以内で入力してください"_s;
 const QString kCheckingText = u"名前を確認しています"_s;
 
-const AppTheme& onboardingTheme()
-{
-    static const AppTheme theme = buildOnboardingTheme(AppTheme::standard());
-    return theme;
-}
-
 QWidget* gap(int height, const QString& key, QWidget* parent)
 {
     auto* spacer = new QWidget(parent);

@@ -32,12 +32,6 @@ const QMargins kPanelOuterPadding(14, 14, 14, 14);
 const QMargins kPanelInnerPadding(10, 10, 10, 10);
 constexpr double kTitlePixels = 36;
 
-const AppTheme& onboardingTheme()
-{
-    static const AppTheme theme = buildOnboardingTheme(AppTheme::standard());
-    return theme;
-}
-
 // The panel's card at most 1120 x 740, centred, 24 from the sides and 8 from
 // top and bottom; its shadow may reach past those margins.
 class PanelArea final : public QWidget {

@@ -27,12 +27,6 @@ constexpr double kStatsPixels = 24;
 constexpr double kStatsLinePadding = 3;
 constexpr double kStatsLabelGap = 16;
 
-const AppTheme& onboardingTheme()
-{
-    static const AppTheme theme = buildOnboardingTheme(AppTheme::standard());
-    return theme;
-}
-
 QColor textColor()
 {
     return onboardingTheme().textColor.value_or(onboardingTheme().colors.onSurface);

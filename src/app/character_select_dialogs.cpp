@@ -41,7 +41,7 @@ void showCharacterDeleteDialog(QWidget* context, Clock& clock, const QString& na
 void showAccountDeleteDialog(QWidget* context, Clock& clock, std::int64_t goldTotal,
                              std::function<void(bool confirmed)> answered)
 {
-    const AppTheme theme = buildOnboardingTheme(AppTheme::standard());
+    const AppTheme& theme = onboardingTheme();
     OnboardingConfirmation question = deletionQuestion(u"account-delete-onboarding-panel"_s);
     question.symbol = Symbol::deleteForever;
     question.symbolColor = theme.colors.error;

@@ -25,12 +25,6 @@ namespace {
 
 const QString kLogoutImage = u"assets/images/actions/logout.png"_s;
 
-const AppTheme& onboardingTheme()
-{
-    static const AppTheme theme = buildOnboardingTheme(AppTheme::standard());
-    return theme;
-}
-
 QColor pageTextColor()
 {
     return onboardingTheme().textColor.value_or(onboardingTheme().colors.onSurface);

@@ -12,7 +12,7 @@ void showDataClearDialog(QWidget* context, Clock& clock, std::function<void(bool
     OnboardingConfirmation question;
     question.panelKey = u"data-clear-onboarding-panel"_s;
     question.symbol = Symbol::openBook;
-    question.symbolColor = buildOnboardingTheme(AppTheme::standard()).colors.primary;
+    question.symbolColor = onboardingTheme().colors.primary;
     question.heading = u"ダウンロードデータをクリアしますか？"_s;
     question.headingKey = u"data-clear-title"_s;
     question.paragraphs = {

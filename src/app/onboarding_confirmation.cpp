@@ -51,7 +51,7 @@ void showOnboardingConfirmation(QWidget* context, Clock& clock, const Onboarding
         answered(false);
         return;
     }
-    const AppTheme theme = buildOnboardingTheme(AppTheme::standard());
+    const AppTheme& theme = onboardingTheme();
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);

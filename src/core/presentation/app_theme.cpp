@@ -303,4 +303,10 @@ QString chatFontFamily()
     return chatFamilyStore();
 }
 
+const AppTheme& onboardingTheme()
+{
+    static const AppTheme theme = buildOnboardingTheme(AppTheme::standard());
+    return theme;
+}
+
 } // namespace ov

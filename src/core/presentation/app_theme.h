@@ -130,6 +130,9 @@ double appTextSize(TextRole role);
 // The gold-and-brown look of the start, account and character screens,
 // derived from `base`; `fontSizeFactor` scales every text size.
 AppTheme buildOnboardingTheme(const AppTheme& base, double fontSizeFactor = 1);
+// The onboarding look over the standard theme, built once for every screen
+// that draws in it.
+const AppTheme& onboardingTheme();
 
 ButtonStyle startScreenFilledButtonStyle();
 ButtonStyle startScreenOutlinedButtonStyle();

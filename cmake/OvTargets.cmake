@@ -5,7 +5,10 @@
 # and paths under the common folder of the sources and the build are hashed
 # relative to it, so a second build folder or a second checkout of the same
 # commit finds the first one's results. The build folder itself is left out
-# of the hash (with debug info it would be part of it otherwise).
+# of the hash (with debug info it would be part of it otherwise). Every test
+# unit includes the tests' precompiled header (some 350 MB with debug info):
+# without the inode cache ccache hashes it again for each unit, which made a
+# cache hit cost two seconds.
 find_program(OV_CCACHE ccache)
 if(OV_CCACHE)
   set(ov_ccache_base "${PROJECT_SOURCE_DIR}")
@@ -23,6 +26,7 @@ if(OV_CCACHE)
     "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
     "CCACHE_BASEDIR=${ov_ccache_base}"
     "CCACHE_NOHASHDIR=1"
+    "CCACHE_INODECACHE=1"
     "${OV_CCACHE}")
 endif()
 
@@ -33,6 +37,13 @@ endif()
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 if(NOT WIN32)
+  # The default linker spends ten to twenty seconds on each test executable
+  # (most of it compressing debug info); lld takes two. Without lld the
+  # default one serves.
+  check_linker_flag(CXX -fuse-ld=lld OV_LINKER_IS_LLD)
+  if(OV_LINKER_IS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
   check_cxx_compiler_flag(-gz OV_COMPILER_COMPRESSES_DEBUG_INFO)
   check_linker_flag(CXX -gz OV_LINKER_COMPRESSES_DEBUG_INFO)
   if(OV_COMPILER_COMPRESSES_DEBUG_INFO AND OV_LINKER_COMPRESSES_DEBUG_INFO)
@@ -93,11 +104,26 @@ function(ov_add_test name)
   ov_configure_target(${name})
   target_link_libraries(${name} PRIVATE ov_test_support ${ARG_LINKS})
   target_precompile_headers(${name} REUSE_FROM ov_test_support)
-  # A test keeps its QObject classes in its .cpp and includes their .moc, so
-  # the generated mocs_compilation.cpp is empty: loading the precompiled
-  # header into it would cost as much as compiling a whole test.
-  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
-    TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # A test keeps its QObject classes in its .cpp and includes their .moc.
+  # Automatic moc would follow every include of that file through Qt (two
+  # seconds a test, in every new build folder, never cached) and compile an
+  # empty mocs_compilation.cpp besides; moc needs none of the includes for a
+  # test class, so each .moc is made from its .cpp alone. Tests have no forms.
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+  set(moc_dir "${CMAKE_CURRENT_BINARY_DIR}/${name}_moc")
+  foreach(source IN LISTS ARG_SOURCES)
+    cmake_path(GET source STEM stem)
+    file(STRINGS "${source}" moc_include REGEX "^#include \"${stem}\\.moc\"$")
+    if(moc_include)
+      add_custom_command(OUTPUT "${moc_dir}/${stem}.moc"
+        COMMAND Qt6::moc "${source}" -o "${moc_dir}/${stem}.moc"
+        DEPENDS "${source}" Qt6::moc
+        COMMENT "Running moc on ${stem}.cpp"
+        VERBATIM)
+      target_sources(${name} PRIVATE "${moc_dir}/${stem}.moc")
+    endif()
+  endforeach()
+  target_include_directories(${name} PRIVATE "${moc_dir}")
   add_test(NAME ${name} COMMAND ${name})
   set(environment "QT_QPA_PLATFORM=offscreen" "OV_TEST_PICTURES=${PROJECT_BINARY_DIR}/screenshots"
     ${OV_SANITIZER_TEST_ENVIRONMENT})

@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cmath>
-#include <functional>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -37,6 +37,24 @@ const Json* arrayUnder(const Json& object, std::string_view key)
     return value;
 }
 
+// A slot from the length and the first and last eight bytes: the repeated
+// texts differ there (numbered ids and names, times), and a full hash of
+// every text read cost more than the conversion it saves.
+std::size_t slotOf(std::string_view utf8)
+{
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    if (utf8.size() >= sizeof head) {
+        std::memcpy(&head, utf8.data(), sizeof head);
+        std::memcpy(&tail, utf8.data() + utf8.size() - sizeof tail, sizeof tail);
+    } else if (!utf8.empty()) {
+        std::memcpy(&head, utf8.data(), utf8.size());
+    }
+    const std::uint64_t mixed =
+        (head * 0x9E3779B97F4A7C15) ^ (tail * 0xC2B2AE3D27D4EB4F) ^ (utf8.size() * 0x165667B19E3779F9);
+    return static_cast<std::size_t>(mixed >> 56);
+}
+
 // Server records repeat the same short texts over and over: ids, names and
 // kinds, and a battle's whole log is sent again with every update. A text
 // read before is handed out as a shared copy of the one made then, which
@@ -53,7 +71,7 @@ QString sharedText(std::string_view utf8)
         QString text;
     };
     thread_local std::array<Slot, kSlots> slots;
-    Slot& slot = slots[std::hash<std::string_view>{}(utf8) % kSlots];
+    Slot& slot = slots[slotOf(utf8) % kSlots];
     if (slot.utf8 != utf8 || slot.text.isNull()) {
         slot.utf8.assign(utf8);
         slot.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -78,10 +96,15 @@ const Json& requireObject(const Json& value, std::string_view what)
 
 const Json* find(const Json& object, std::string_view key)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
+    if (!object.is_object())
         return nullptr;
-    return &*it;
+    // Names of one length mostly differ in their first letter already.
+    for (const auto& [name, value] : object.get_ref<const Json::object_t&>()) {
+        if (name.size() == key.size()
+            && (key.empty() || (name.front() == key.front() && std::memcmp(name.data(), key.data(), key.size()) == 0)))
+            return value.is_null() ? nullptr : &value;
+    }
+    return nullptr;
 }
 
 bool isPresent(const Json& object, std::string_view key)

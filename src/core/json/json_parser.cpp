@@ -209,9 +209,7 @@ private:
             parseArray();
             return;
         case '"': {
-            const std::string_view text = scanString();
-            Json& value = m_values.emplace_back(Json::value_t::string);
-            value.get_ref<std::string&>().assign(text.data(), text.size());
+            m_values.emplace_back(scanString());
             return;
         }
         case 't':

@@ -1,8 +1,10 @@
 #include "core/json/json.h"
+#include "core/json/json_frame.h"
 
 #include <QtTest>
 
 #include <limits>
+#include <random>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
@@ -44,6 +46,10 @@ private Q_SLOTS:
     void nestedRecordsAndLegacyKeys();
     void writtenObjectsKeepKeyOrder();
     void textsReadAgainGiveTheSameValue();
+    void utf16FramesReadAsToUtf8_data();
+    void utf16FramesReadAsToUtf8();
+    void utf16TextsEncodeAsToUtf8();
+    void sharedTreesKeepTheirValue();
 };
 
 void TestJson::numbers_data()
@@ -342,6 +348,109 @@ void TestJson::textsReadAgainGiveTheSameValue()
             QCOMPARE(read.at(i).isNull(), fresh.isNull());
         }
     }
+}
+
+namespace {
+
+QString units(std::initializer_list<char16_t> list)
+{
+    return QString(reinterpret_cast<const QChar*>(std::data(list)), static_cast<qsizetype>(list.size()));
+}
+
+QByteArray encoded(const QString& text)
+{
+    std::string buffer;
+    const std::string_view utf8 = json::encodeUtf8(text, buffer);
+    return QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+} // namespace
+
+// A text frame is encoded by our own converter; what the parser then sees
+// must be byte for byte what QString::toUtf8 gives, lone surrogates included.
+void TestJson::utf16FramesReadAsToUtf8_data()
+{
+    QTest::addColumn<QString>("inside");
+
+    const QString seven = u"abcdefg"_s;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ascii across the 8-unit blocks") << seven + seven + u"\\n0123456789"_s + seven;
+    QTest::newRow("2 and 3 byte boundaries") << units({0x7F, 0x80, 0x7FF, 0x800, 0xFFFD, u'a'});
+    QTest::newRow("Japanese between ascii runs") << seven + u"こんにちは"_s + seven + seven + u"世界"_s;
+    QTest::newRow("non-characters are kept") << units({0xFDD0, 0xFFFE, 0xFFFF});
+    QTest::newRow("a surrogate pair") << units({u'x', 0xD83D, 0xDE00, u'y'});
+    QTest::newRow("the last pair of the plane") << units({0xDBFF, 0xDFFF});
+    QTest::newRow("a high surrogate, then ascii") << units({0xD83D, u'a', u'b'});
+    QTest::newRow("a low surrogate alone") << units({u'a', 0xDE00, u'b'});
+    QTest::newRow("low before high") << units({0xDE00, 0xD83D, u'z'});
+    QTest::newRow("high, high, low") << units({0xD83D, 0xD83D, 0xDE00});
+    QTest::newRow("a lone surrogate inside a long ascii run")
+        << seven + seven + units({0xDC00}) + seven + seven;
+    QTest::newRow("a control character") << units({u'a', 0x01, u'b'});
+}
+
+void TestJson::utf16FramesReadAsToUtf8()
+{
+    QFETCH(QString, inside);
+    const QStringList frames{inside, u"{\"t\":\""_s + inside + u"\"}"_s, u"[\""_s + inside + u"\",1]"_s};
+    for (const QString& frame : frames) {
+        QCOMPARE(encoded(frame), frame.toUtf8());
+        std::optional<Json> expected;
+        try {
+            expected = json::parse(frame.toUtf8());
+        } catch (const JsonFormatError&) {
+        }
+        if (expected) {
+            QCOMPARE(json::parseUtf16(frame), *expected);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(JsonFormatError, json::parseUtf16(frame));
+        }
+    }
+    // A high surrogate as the very last unit, with nothing left to pair.
+    const QString cut = inside + units({0xD800});
+    QCOMPARE(encoded(cut), cut.toUtf8());
+}
+
+// Seeded texts from the units where the encoding changes, in runs long and
+// short enough for the 8-unit blocks to start anywhere.
+void TestJson::utf16TextsEncodeAsToUtf8()
+{
+    static constexpr char16_t kUnits[] = {u'a', 0x00, 0x7F, 0x80, 0x7FF, 0x800, 0x3042, 0xD7FF, 0xD800,
+                                          0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFF};
+    std::mt19937 random(20260101);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kUnits) - 1);
+    std::uniform_int_distribution<int> length(0, 40);
+    std::string buffer; // reused, as frames reuse it
+    for (int i = 0; i < 5000; ++i) {
+        QString text;
+        for (int n = length(random); n > 0; --n) {
+            const char16_t unit = kUnits[pick(random)];
+            text += QChar(unit);
+            if (unit == u'a' && n % 3 == 0)
+                text += u"abcdefghij"_s;
+        }
+        const std::string_view utf8 = json::encodeUtf8(text, buffer);
+        QCOMPARE(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), text.toUtf8());
+    }
+}
+
+void TestJson::sharedTreesKeepTheirValue()
+{
+    const Json doc = object(R"({"a": [1, {"b": ["x", [], {}]}, "長いテキストは別の場所に置かれる"], "c": null})");
+    std::shared_ptr<const Json> shared = json::shareTree(Json(doc));
+    const std::shared_ptr<const Json> other = shared;
+    shared.reset();
+    QCOMPARE(*other, doc);
+
+    // Deeper than any parsed tree: the part below the parser's limit is left
+    // to the library's own teardown, which does not recurse.
+    Json deep = Json::array();
+    for (int i = 0; i < 200'000; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    json::shareTree(std::move(deep)).reset();
 }
 
 QTEST_APPLESS_MAIN(TestJson)

@@ -2,6 +2,7 @@
 
 #include "core/config/app_config.h"
 #include "core/errors/user_facing_error.h"
+#include "core/json/json_frame.h"
 #include "features/game/application/game_client_payload.h"
 
 #include <QPointer>
@@ -342,7 +343,7 @@ void GameClient::handleSocketData(const WebSocketFrame& frame, int socketGenerat
     std::optional<GameEventModel> event;
     try {
         // A byte frame is read as strict UTF-8 by the parser itself.
-        Json decoded = std::holds_alternative<QString>(frame) ? json::parse(std::get<QString>(frame).toUtf8())
+        Json decoded = std::holds_alternative<QString>(frame) ? json::parseUtf16(std::get<QString>(frame))
                                                               : json::parse(std::get<QByteArray>(frame));
         json::requireObject(decoded, "event");
         event = GameEventModel::fromJson(std::move(decoded));

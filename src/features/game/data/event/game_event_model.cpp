@@ -1,5 +1,7 @@
 #include "features/game/data/event/game_event_model.h"
 
+#include "core/json/json_frame.h"
+
 namespace ov {
 
 std::shared_ptr<const Json> GameEventModel::emptyPayload()
@@ -35,7 +37,7 @@ GameEventModel GameEventModel::fromJson(Json frame)
     event.playerIds = json::readTextList(scope, "player_ids");
 
     if (json::readOptionalObject(frame, "payload"))
-        event.payload = std::make_shared<const Json>(std::move(frame["payload"]));
+        event.payload = json::shareTree(std::move(frame["payload"]));
     return event;
 }
 

@@ -5,6 +5,7 @@
 #include "core/config/desktop_window_state.h"
 #include "core/errors/user_facing_error.h"
 #include "core/platform/preference_store.h"
+#include "core/platform/process_memory.h"
 #include "core/platform/window_channel.h"
 #include "core/platform/window_manager.h"
 #include "core/presentation/app_theme.h"
@@ -34,6 +35,8 @@ bool isHttps(const QUrl& url)
 
 AppRun* appMain(AppEnvironment env, QWidget* window)
 {
+    // Before the first picture or the window's backing image is made.
+    preparePixelMemory();
     return new AppRun(std::move(env), window);
 }
 

@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +26,9 @@ bool drawsOnlyChildren(const QWidget* page)
 // Lies over the incoming page while the fade runs: the page background and
 // the outgoing picture, both fading away. Clicks pass through to the new page.
 // The picture's memory is kept from one fade to the next: filling fresh
-// memory the size of a page costs more than drawing the page into it.
+// memory the size of a page costs more than drawing the page into it, and in
+// one turn it would stall the loop, so it is cleared a slice at a time while
+// the page before is on screen.
 class StageSwitcher::FadeVeil final : public QWidget {
 public:
     explicit FadeVeil(StageSwitcher* switcher) : QWidget(switcher), m_switcher(switcher)
@@ -39,17 +43,28 @@ public:
         m_area = area;
         if (area.isEmpty())
             return;
-        reserve(area.size());
+        // A switch before the memory was ready clears the rest at once.
+        while (!prepareSlice(area.size()))
+            continue;
         m_picture.fill(Qt::transparent);
         page->render(&m_picture, QPoint(), QRegion(area));
     }
 
-    void reserve(QSize size)
+    // Clears the next rows of the picture memory for `size`; true once all
+    // of it is ready.
+    bool prepareSlice(QSize size)
     {
-        if (m_picture.size() == size)
-            return;
-        m_picture = QPixmap(size);
-        m_picture.fill(Qt::transparent);
+        if (m_picture.size() != size) {
+            m_picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            m_preparedRows = 0;
+        }
+        if (m_picture.isNull() || m_preparedRows >= m_picture.height())
+            return true;
+        const qsizetype rowBytes = m_picture.bytesPerLine();
+        const int rows = std::min(m_picture.height() - m_preparedRows, int(std::max<qsizetype>(1, kSliceBytes / rowBytes)));
+        std::memset(m_picture.scanLine(m_preparedRows), 0, std::size_t(rowBytes) * std::size_t(rows));
+        m_preparedRows += rows;
+        return m_preparedRows >= m_picture.height();
     }
 
     void release() { m_area = {}; }
@@ -63,12 +78,16 @@ protected:
         if (m_switcher->m_backdrop)
             painter.fillRect(rect(), *m_switcher->m_backdrop);
         if (!m_area.isEmpty())
-            painter.drawPixmap(m_area.topLeft(), m_picture);
+            painter.drawImage(m_area.topLeft(), m_picture);
     }
 
 private:
+    // A few milliseconds of first writes even where fresh memory is slow.
+    static constexpr qsizetype kSliceBytes = 256 * 1024;
+
     StageSwitcher* m_switcher;
-    QPixmap m_picture;
+    QImage m_picture;
+    int m_preparedRows = 0;
     QRect m_area;
 };
 
@@ -114,16 +133,20 @@ void StageSwitcher::switchTo(int key, QWidget* page)
         // A page stays a while (a splash, a form being read): the picture
         // memory for leaving it is made ready meanwhile, not in the turn that
         // switches, and not in the busy turns that show the first page.
-        m_reserve = m_clock.callOnce(m_fadeDuration, [this] {
-            if (m_page)
-                m_veil->reserve(pictureArea(m_page).size());
-        });
+        m_reserve = m_clock.callOnce(m_fadeDuration, [this] { prepareVeil(); });
         return;
     }
     m_veil->setGeometry(rect());
     m_veil->raise();
     m_veil->show();
     m_fade.animate(0, 1);
+}
+
+void StageSwitcher::prepareVeil()
+{
+    if (!m_page || m_veil->prepareSlice(pictureArea(m_page).size()))
+        return;
+    m_reserve = m_clock.callOnce(std::chrono::milliseconds(0), [this] { prepareVeil(); });
 }
 
 void StageSwitcher::resizeEvent(QResizeEvent* event)

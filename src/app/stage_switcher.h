@@ -46,6 +46,9 @@ private:
     // Where `page` draws: the whole switcher, or for a plain container the
     // part its children cover.
     QRect pictureArea(QWidget* page) const;
+    // Readies the cross-fade picture for leaving the page on screen, a slice
+    // a turn.
+    void prepareVeil();
 
     Clock& m_clock;
     std::optional<QColor> m_backdrop;

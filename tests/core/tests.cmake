@@ -11,6 +11,7 @@ ov_add_test(tst_fake_clock SOURCES platform/tst_fake_clock.cpp LINKS ov_core)
 ov_add_test(tst_system_clock SOURCES platform/tst_system_clock.cpp LINKS ov_core)
 # A timer handle released as the application ends used to hang it for good.
 set_tests_properties(tst_system_clock PROPERTIES TIMEOUT 30)
+ov_add_test(tst_process_memory SOURCES platform/tst_process_memory.cpp LINKS ov_core)
 ov_add_test(tst_unicode_text SOURCES text/tst_unicode_text.cpp LINKS ov_core)
 ov_add_test(tst_saturating_math SOURCES math/tst_saturating_math.cpp LINKS ov_core)
 ov_add_test(tst_client_version_checker SOURCES config/tst_client_version_checker.cpp LINKS ov_core)

@@ -7,6 +7,16 @@
 #include <malloc.h>
 #endif
 
+// AddressSanitizer replaces glibc's allocator, and with it what the settings
+// act on and what mallinfo2 reports.
+#if defined(__SANITIZE_ADDRESS__)
+#define OV_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OV_OWN_ALLOCATOR 1
+#endif
+#endif
+
 namespace {
 
 constexpr qsizetype kPagePicture = 1280 * 720 * 4;
@@ -22,7 +32,9 @@ private Q_SLOTS:
 
 void TestProcessMemory::pagePicturesAreReusedInsteadOfMappedAfresh()
 {
-#if defined(__GLIBC__)
+#if defined(OV_OWN_ALLOCATOR)
+    QSKIP("AddressSanitizer brings its own allocator.");
+#elif defined(__GLIBC__)
     ov::preparePixelMemory();
     // A second call (a second window's start) leaves the first settings.
     ov::preparePixelMemory();

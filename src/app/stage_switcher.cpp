@@ -43,10 +43,10 @@ public:
         m_area = area;
         if (area.isEmpty())
             return;
-        // A switch before the memory was ready clears the rest at once.
-        while (!prepareSlice(area.size()))
-            continue;
+        // The fill also readies whatever memory was not ready yet.
+        fitTo(area.size());
         m_picture.fill(Qt::transparent);
+        m_preparedRows = m_picture.height();
         page->render(&m_picture, QPoint(), QRegion(area));
     }
 
@@ -54,10 +54,7 @@ public:
     // of it is ready.
     bool prepareSlice(QSize size)
     {
-        if (m_picture.size() != size) {
-            m_picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            m_preparedRows = 0;
-        }
+        fitTo(size);
         if (m_picture.isNull() || m_preparedRows >= m_picture.height())
             return true;
         const qsizetype rowBytes = m_picture.bytesPerLine();
@@ -82,6 +79,15 @@ protected:
     }
 
 private:
+    // New memory when the size changes; it is cleared before it is used.
+    void fitTo(QSize size)
+    {
+        if (m_picture.size() == size)
+            return;
+        m_picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_preparedRows = 0;
+    }
+
     // A few milliseconds of first writes even where fresh memory is slow.
     static constexpr qsizetype kSliceBytes = 256 * 1024;
 

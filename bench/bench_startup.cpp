@@ -149,7 +149,8 @@ int runChild(QApplication& application, const QUrl& server, const QString& caFil
         if (!login || !login->isEnabled())
             return;
         reported = true;
-        std::printf("READY %lld\n", static_cast<long long>(longestStallMs));
+        std::printf("READY %lld %s\n", static_cast<long long>(longestStallMs),
+                    qPrintable(QGuiApplication::platformName()));
         std::fflush(stdout);
         if (picture.isEmpty()) {
             application.quit();
@@ -171,6 +172,7 @@ int runChild(QApplication& application, const QUrl& server, const QString& caFil
 struct RunFigures {
     double totalMs = 0;
     double stallMs = 0;
+    QString platform;
 };
 
 class Driver {
@@ -220,8 +222,11 @@ public:
         QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
             while (child.canReadLine()) {
                 const QByteArray line = child.readLine().trimmed();
-                if (line.startsWith("READY ") && !figures)
-                    figures = RunFigures{double(clock.nsecsElapsed()) / 1e6, line.mid(6).toDouble()};
+                if (line.startsWith("READY ") && !figures) {
+                    const QList<QByteArray> fields = line.mid(6).split(' ');
+                    figures = RunFigures{double(clock.nsecsElapsed()) / 1e6, fields.value(0).toDouble(),
+                                         QString::fromLatin1(fields.value(1))};
+                }
             }
         });
         bool finished = false;
@@ -346,6 +351,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "a run did not reach the title\n");
         return 1;
     }
+    // The stall includes what the window system makes the loop wait for, so
+    // the figures hold for the platform the windows ran on.
+    std::printf("window platform: %s\n", qPrintable(warm.front().platform));
     printSeries("warm mirror", warm);
     printSeries("cold mirror", cold);
     std::printf("goals: warm rest median <= 1000 ms; longest UI stall <= 50 ms warm and cold\n");

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void damagedFileReadsAsEmpty_data();
     void damagedFileReadsAsEmpty();
     void unwritableFolderReportsFailure();
+    void failedWriteIsMadeGoodByTheNextChange();
 };
 
 void TestPreferenceStore::valuesSurviveAReopenWithTheirKinds()
@@ -57,6 +58,7 @@ void TestPreferenceStore::damagedFileReadsAsEmpty()
     QVERIFY(!store.getDouble(u"a"_s).has_value());
     // The next write replaces the damaged file with a good one.
     QVERIFY(store.setDouble(u"b"_s, 0.5));
+    QVERIFY(store.flush());
     QCOMPARE(JsonFilePreferenceStore(path).getDouble(u"b"_s), std::optional<double>(0.5));
 }
 
@@ -69,6 +71,27 @@ void TestPreferenceStore::unwritableFolderReportsFailure()
     blocker.close();
     JsonFilePreferenceStore store(dir.filePath(u"blocked/preferences.json"_s));
     QVERIFY(!store.setDouble(u"a"_s, 1.0));
+}
+
+void TestPreferenceStore::failedWriteIsMadeGoodByTheNextChange()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"preferences.json"_s);
+    // A folder where the file should be: the folder check passes, the write
+    // cannot replace it.
+    QVERIFY(QDir().mkpath(path));
+    JsonFilePreferenceStore store(path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Preferences could not be written to "_s));
+    QVERIFY(store.setDouble(u"a"_s, 1.0));
+    QVERIFY(!store.flush());
+    QCOMPARE(store.getDouble(u"a"_s), std::optional<double>(1.0));
+
+    QVERIFY(QDir(path).removeRecursively());
+    QVERIFY(store.setDouble(u"b"_s, 2.0));
+    QVERIFY(store.flush());
+    const JsonFilePreferenceStore reopened(path);
+    QCOMPARE(reopened.getDouble(u"a"_s), std::optional<double>(1.0));
+    QCOMPARE(reopened.getDouble(u"b"_s), std::optional<double>(2.0));
 }
 
 QTEST_APPLESS_MAIN(TestPreferenceStore)

@@ -1,7 +1,9 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "core/presentation/modal_layer.h"
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/haptics.h"
+#include "features/home/presentation/kit/command_press_guard.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
 
 #include <QWidget>
@@ -92,6 +94,7 @@ void HomePageState::setUp(const HomePageFields& fields)
 
     // 12 and 13.
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
+    m_pressGuard = new CommandPressGuard(*m_client, m_services.clock, this);
     m_messageNotificationTimer =
         m_services.clock.callEvery(kMessageNotificationInterval, [this] { refreshMessageNotifications(); });
 
@@ -101,6 +104,7 @@ void HomePageState::setUp(const HomePageFields& fields)
     host.rebuild = [this] { scheduleRebuild(); };
     host.strongHaptic = [] { emitStrongHaptic(); };
     host.sceneMessageKeyChanged = [this] { m_resourceEntrySubLocationId.reset(); };
+    host.showDialog = [this](const std::function<QWidget*()>& builder) { showGameDialog<bool>(builder); };
     host.showLiveDialog = [this](const std::function<QWidget*()>& builder, std::function<void(QWidget*)> refresh) {
         showLiveGameDialog<bool>(builder, std::move(refresh));
     };
@@ -209,6 +213,12 @@ void HomePageState::refreshLiveDialogs()
     }
 }
 
+QList<QWidget*> HomePageState::openGameDialogs() const
+{
+    ModalLayer* layer = ModalLayer::of(m_page);
+    return layer ? layer->openOwnedBy(m_page) : QList<QWidget*>();
+}
+
 void HomePageState::dispose()
 {
     if (m_disposed)
@@ -231,6 +241,12 @@ void HomePageState::dispose()
     m_ticker.shutDown();
     m_afterFrame.clear();
     m_liveDialogs.clear();
+    // What the player had open belongs to this session: none of it may stay
+    // over the next stage, nor call into what the page owned.
+    if (m_page) {
+        if (ModalLayer* layer = ModalLayer::of(m_page))
+            layer->closeOwnedBy(m_page.data());
+    }
     if (m_ownsClient && m_client) {
         m_client->dispose();
         // It may be in the middle of the notification that ended the page.

@@ -160,8 +160,8 @@ void TestCanvasPopups::dropdownOpensWhereItFits()
     QCOMPARE(list.width(), 400);
     if (below)
         QVERIFY(list.top() >= dropdown->geometry().bottom());
-    else
-        QVERIFY(list.bottom() <= dropdown->geometry().top() + dropdown->height() / 2);
+    else // never over the label that names the field
+        QVERIFY(list.bottom() < dropdown->geometry().top());
     if (count > CanvasDropdown::kMaxVisibleRows)
         QVERIFY(dropdown->list()->maxScroll() > 0); // long lists scroll with an indicator
 }

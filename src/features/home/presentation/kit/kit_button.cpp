@@ -1,4 +1,5 @@
 #include "features/home/presentation/kit/kit_button.h"
+#include "core/presentation/focus_visibility.h"
 
 #include "features/home/presentation/kit/placement_events.h"
 
@@ -205,7 +206,7 @@ void KitButton::paintAt(QPainter& painter, QPointF origin)
     painter.save();
     painter.translate(origin);
     paintButton(painter);
-    if (hasFocus() && isButtonEnabled()) {
+    if (showsFocusRing(this) && isButtonEnabled()) {
         QPainterPath ring;
         const double radius = focusRingRadius();
         ring.addRoundedRect(focusRingRect(), radius, radius);

@@ -149,7 +149,7 @@ void TestDialogTabBar::repaintsOnlyForChangedInputs()
     }
 
     DialogTabBar bar([](int) {}, 0, {{u"a"_s, u"一"_s}, {u"b"_s, u"二"_s}});
-    bar.resize(400, DialogTabBar::kHeight);
+    bar.resize(400, DialogTabBar::kDefaultHeight);
     QImage target(bar.size(), QImage::Format_ARGB32_Premultiplied);
     bar.render(&target);
     const int first = bar.framePaintCount();
@@ -166,7 +166,7 @@ void TestDialogTabBar::tappingATabReportsItsIndex()
     QList<int> taps;
     DialogTabBar bar([&taps](int index) { taps.append(index); }, 0,
                      {{u"tab-a"_s, u"能力値"_s}, {u"tab-b"_s, u"装備"_s}, {u"tab-c"_s, u"習得"_s}});
-    bar.resize(600, DialogTabBar::kHeight);
+    bar.resize(600, DialogTabBar::kDefaultHeight);
     bar.show();
     QAbstractButton* third = bar.findChild<QAbstractButton*>(u"tab-c"_s);
     QVERIFY(third);

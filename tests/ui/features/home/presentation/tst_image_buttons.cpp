@@ -327,7 +327,7 @@ void TestImageButtons::buttonsPicture()
                                    {{u"tab-status"_s, u"能力値"_s}, {u"tab-equipment"_s, u"装備"_s},
                                     {u"tab-learned"_s, u"習得"_s}});
     tabs->setParent(m_page.get());
-    tabs->setGeometry(40, 630, 600, DialogTabBar::kHeight);
+    tabs->setGeometry(40, 630, 600, DialogTabBar::kDefaultHeight);
 
     for (QWidget* widget : m_page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!qobject_cast<KitButton*>(widget) && widget->objectName() != u"kit-button-layer"_s)

@@ -74,6 +74,7 @@ public:
         host.isShown = [this] { return shown; };
         host.rebuild = [this] { ++rebuilds; };
         host.strongHaptic = [this] { ++haptics; };
+        host.showDialog = [this](const std::function<QWidget*()>& builder) { showGameDialog<bool>(page, builder); };
         // As the home page does: the dialog opens at once and follows the
         // client from then on.
         host.showLiveDialog = [this](const std::function<QWidget*()>& builder,

@@ -42,7 +42,6 @@ private Q_SLOTS:
     void reportAnsweredWhileOpenLightsItsDot();
     void confirmations_data();
     void confirmations();
-    void confirmationAfterThePageWentRunsNothing();
     void licencesNameTheChatFontInUse();
     void pictures();
 };
@@ -186,22 +185,6 @@ void TestSettingsDialog::confirmations()
         QCOMPARE(harness.actions, QStringList{action});
         QVERIFY(!harness.shown(kSettings));
     }
-}
-
-void TestSettingsDialog::confirmationAfterThePageWentRunsNothing()
-{
-    SettingsHarness harness;
-    QVERIFY(openSettings(harness));
-    QVERIFY(harness.press(u"settings-logout-button"_s));
-    // The session ended meanwhile and the stage moved on.
-    harness.view->setContent(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The dialogs stay in the canvas; nothing they run reaches the page.
-    QVERIFY(harness.press(u"settings-logout-confirm"_s));
-    harness.frame();
-    QVERIFY(harness.actions.isEmpty());
-    QVERIFY(harness.press(u"settings-password-change-button"_s));
-    QVERIFY(!harness.inCanvas(u"settings-password-change-dialog"_s));
 }
 
 void TestSettingsDialog::licencesNameTheChatFontInUse()

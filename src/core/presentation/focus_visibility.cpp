@@ -1,12 +1,27 @@
 #include "core/presentation/focus_visibility.h"
 
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QWidget>
 
 namespace ov {
 
 namespace {
+
+// The control with the keyboard focus, also inside a widget the canvas
+// view embeds (the application only sees the view).
+QWidget* focusedControl()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (const auto* view = qobject_cast<QGraphicsView*>(focused); view && view->scene()) {
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(view->scene()->focusItem()); proxy && proxy->widget())
+            return proxy->widget()->focusWidget();
+    }
+    return focused;
+}
 
 // Follows the last kind of input, application-wide, from the first time a
 // ring is asked about (before any input reaches a painted control).
@@ -50,7 +65,7 @@ private:
         m_keyboard = keyboard;
         // The focused control draws or drops its ring; some draw it on a
         // layer beside them, so the area around it is painted again too.
-        if (QWidget* focused = QApplication::focusWidget()) {
+        if (QWidget* focused = focusedControl()) {
             focused->update();
             if (QWidget* parent = focused->parentWidget())
                 parent->update(focused->geometry().adjusted(-8, -8, 8, 8));

@@ -109,7 +109,9 @@ void InputBlock::takeOutOfTabChain(QWidget* widget)
 
 void InputBlock::moveFocusOut()
 {
-    QWidget* focus = QApplication::focusWidget();
+    // The window's focus widget, not the application's: in the canvas the
+    // application only sees the view that embeds it.
+    QWidget* focus = m_target->window()->focusWidget();
     if (focus && isInside(focus))
         focus->clearFocus();
 }

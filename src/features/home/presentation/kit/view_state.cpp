@@ -113,7 +113,9 @@ ViewState ViewState::of(const QWidget* root)
             continue;
         state.m_texts.insert(edit->objectName(), {edit->toPlainText(), edit->textCursor().position(), -1, 0});
     }
-    const QWidget* focus = QApplication::focusWidget();
+    // The window's focus widget: in the canvas the application only sees
+    // the view that embeds it.
+    const QWidget* focus = root->window()->focusWidget();
     if (focus && (focus == root || root->isAncestorOf(focus)))
         state.m_focus = focus->objectName();
     return state;

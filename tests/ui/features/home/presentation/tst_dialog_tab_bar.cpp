@@ -54,6 +54,8 @@ private Q_SLOTS:
     void noTabsPaintNothing();
     void repaintsOnlyForChangedInputs();
     void tappingATabReportsItsIndex();
+    void heightAndLabelSizeAreTheCallers_data();
+    void heightAndLabelSizeAreTheCallers();
 };
 
 void TestDialogTabBar::selectedTabIsFilledAndOpenBelow()
@@ -159,6 +161,30 @@ void TestDialogTabBar::repaintsOnlyForChangedInputs()
     bar.setSelectedIndex(1);
     bar.render(&target);
     QCOMPARE(bar.framePaintCount(), first + 1);
+}
+
+void TestDialogTabBar::heightAndLabelSizeAreTheCallers_data()
+{
+    QTest::addColumn<std::optional<int>>("height");
+    QTest::addColumn<std::optional<double>>("labelSize");
+    QTest::addColumn<int>("shownHeight");
+    QTest::addColumn<int>("shownLabelSize");
+    QTest::newRow("dialogs") << std::optional<int>() << std::optional<double>() << 38 << 24;
+    QTest::newRow("chat channels") << std::optional<int>(38) << std::optional<double>(18) << 38 << 18;
+}
+
+void TestDialogTabBar::heightAndLabelSizeAreTheCallers()
+{
+    QFETCH(std::optional<int>, height);
+    QFETCH(std::optional<double>, labelSize);
+    QFETCH(int, shownHeight);
+    QFETCH(int, shownLabelSize);
+    const QList<DialogTab> tabs{{u"a"_s, u"現在地"_s}, {u"b"_s, u"フレンド"_s}};
+    std::unique_ptr<DialogTabBar> bar(height ? buildDialogTabBar([](int) {}, 0, tabs, *height, *labelSize)
+                                             : buildDialogTabBar([](int) {}, 0, tabs));
+    QCOMPARE(bar->sizeHint().height(), shownHeight);
+    QCOMPARE(bar->tabButton(1)->sizeHint().height(), shownHeight);
+    QCOMPARE(bar->tabButton(1)->font().pixelSize(), shownLabelSize);
 }
 
 void TestDialogTabBar::tappingATabReportsItsIndex()

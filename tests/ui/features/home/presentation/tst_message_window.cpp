@@ -134,6 +134,7 @@ void TestMessageWindow::speakerNamesArePlainAndElided()
     QCOMPARE(static_cast<PlainTextBlock*>(window->lineWidgets().first())->visibleLines(800).first(),
              u"<b>太字にはならない</b>"_s);
     OV_VERIFY_TEXTS_FIT(window);
+    OV_VERIFY_WRAPS_BALANCED(window);
 }
 
 void TestMessageWindow::keepsTheNewestLineInView()
@@ -223,6 +224,7 @@ void TestMessageWindow::messageWindowPicture()
     QVERIFY(!test::savePagePicture(m_page.get(), u"kit-message-window"_s).isEmpty());
     OV_VERIFY_PAINTED(test::grabCanvas(m_page.get()));
     OV_VERIFY_TEXTS_FIT(m_page.get());
+    OV_VERIFY_WRAPS_BALANCED(m_page.get());
 }
 
 QTEST_MAIN(TestMessageWindow)

@@ -200,6 +200,7 @@ void TestLearnedTab::picture(const QString& name)
     const QImage image = grabCanvas(canvas);
     OV_VERIFY_PAINTED(image);
     OV_VERIFY_TEXTS_FIT(canvas);
+    OV_VERIFY_WRAPS_BALANCED(canvas);
     QVERIFY(!savePagePicture(canvas, name).isEmpty());
 }
 

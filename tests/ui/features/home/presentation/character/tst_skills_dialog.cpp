@@ -33,6 +33,7 @@ void picture(SkillsHarness& harness, const QString& name)
     const QImage image = grabCanvas(harness.canvas());
     OV_VERIFY_PAINTED(image);
     OV_VERIFY_TEXTS_FIT(harness.canvas());
+    OV_VERIFY_WRAPS_BALANCED(harness.canvas());
     QVERIFY(!savePagePicture(harness.canvas(), name).isEmpty());
 }
 

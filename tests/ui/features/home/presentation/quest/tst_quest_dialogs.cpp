@@ -367,6 +367,7 @@ void TestQuestDialogs::picture(const QString& name)
     QVERIFY(!savePagePicture(m_scene->view, name).isEmpty());
     OV_VERIFY_PAINTED(grabCanvas(m_scene->view));
     OV_VERIFY_TEXTS_FIT(m_scene->view);
+    OV_VERIFY_WRAPS_BALANCED(m_scene->view);
 }
 
 void TestQuestDialogs::windowPictures()

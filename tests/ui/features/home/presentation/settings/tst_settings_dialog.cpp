@@ -211,6 +211,7 @@ void TestSettingsDialog::pictures()
         const QImage picture = grabCanvas(harness.canvas());
         OV_VERIFY_PAINTED(picture);
         OV_VERIFY_TEXTS_FIT(harness.canvas());
+        OV_VERIFY_WRAPS_BALANCED(harness.canvas());
         QVERIFY(!savePagePicture(harness.canvas(), name).isEmpty());
     };
     {

@@ -4,6 +4,15 @@
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/haptics.h"
 #include "features/home/presentation/kit/command_press_guard.h"
+#include "features/home/presentation/battle_logic/battle_logic_screens.h"
+#include "features/home/presentation/travel/travel_screens.h"
+#include "features/home/presentation/resource_entry/resource_entry_screens.h"
+#include "features/home/presentation/items/item_screens.h"
+#include "features/home/presentation/economy/economy_screens.h"
+#include "features/home/presentation/chat/chat_pane.h"
+#include "features/home/presentation/social/social_screens.h"
+#include "features/home/presentation/notices/notice_screens.h"
+#include "features/home/presentation/support/support_screens.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
 
 #include <QWidget>
@@ -95,6 +104,15 @@ void HomePageState::setUp(const HomePageFields& fields)
     // 12 and 13.
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
     m_pressGuard = new CommandPressGuard(*m_client, m_services.clock, this);
+    m_battleLogic = new BattleLogicScreens(*this);
+    m_travel = new TravelScreens(*this);
+    m_resourceEntry = new ResourceEntryScreens(*this);
+    m_items = new ItemScreens(*this);
+    m_economy = new EconomyScreens(*this);
+    m_chat = new ChatPane(*this);
+    m_social = new SocialScreens(*this);
+    m_notices = new NoticeScreens(*this);
+    m_support = new SupportScreens(*this);
     m_messageNotificationTimer =
         m_services.clock.callEvery(kMessageNotificationInterval, [this] { refreshMessageNotifications(); });
 
@@ -226,6 +244,24 @@ void HomePageState::dispose()
     m_disposed = true;
     if (m_client)
         disconnect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
+    if (m_battleLogic)
+        m_battleLogic->dispose();
+    if (m_travel)
+        m_travel->dispose();
+    if (m_resourceEntry)
+        m_resourceEntry->dispose();
+    if (m_items)
+        m_items->dispose();
+    if (m_economy)
+        m_economy->dispose();
+    if (m_chat)
+        m_chat->dispose();
+    if (m_social)
+        m_social->dispose();
+    if (m_notices)
+        m_notices->dispose();
+    if (m_support)
+        m_support->dispose();
     m_chatInputController.clear();
     m_bazaarQueryController.clear();
     m_locationTravelTimer.reset();
@@ -248,6 +284,7 @@ void HomePageState::dispose()
             layer->closeOwnedBy(m_page.data());
     }
     if (m_ownsClient && m_client) {
+        if (m_client)
         m_client->dispose();
         // It may be in the middle of the notification that ended the page.
         m_client->deleteLater();

@@ -34,6 +34,16 @@ class HomePageStateProbe;
 
 struct AbilityModel;
 class ActionButtonStrip;
+class BattleLogicScreens;
+class TravelScreens;
+class ResourceEntryScreens;
+class ItemScreens;
+class EconomyScreens;
+class ChatPane;
+class SocialScreens;
+class NoticeScreens;
+class SupportScreens;
+
 class ClientToast;
 class CommandPressGuard;
 class MenuCard;
@@ -71,6 +81,17 @@ public:
     const KitServices& kit() const { return m_kit; }
     // Holds one-shot command buttons until their command has had its effect.
     CommandPressGuard& pressGuard() const { return *m_pressGuard; }
+
+    // The features of the page (each in its own folder).
+    BattleLogicScreens& battleLogic() const { return *m_battleLogic; }
+    TravelScreens& travel() const { return *m_travel; }
+    ResourceEntryScreens& resourceEntry() const { return *m_resourceEntry; }
+    ItemScreens& items() const { return *m_items; }
+    EconomyScreens& economy() const { return *m_economy; }
+    ChatPane& chat() const { return *m_chat; }
+    SocialScreens& social() const { return *m_social; }
+    NoticeScreens& notices() const { return *m_notices; }
+    SupportScreens& support() const { return *m_support; }
 
     // Shows one toast (replacing the one on screen after a short gap).
     void showClientToast(const QString& message, GameMessageSeverity severity);
@@ -251,6 +272,16 @@ private:
     GameClient* m_client = nullptr;
     bool m_ownsClient = false;
     CommandPressGuard* m_pressGuard = nullptr;
+    // The features, children of this state.
+    BattleLogicScreens* m_battleLogic = nullptr;
+    TravelScreens* m_travel = nullptr;
+    ResourceEntryScreens* m_resourceEntry = nullptr;
+    ItemScreens* m_items = nullptr;
+    EconomyScreens* m_economy = nullptr;
+    ChatPane* m_chat = nullptr;
+    SocialScreens* m_social = nullptr;
+    NoticeScreens* m_notices = nullptr;
+    SupportScreens* m_support = nullptr;
     BackgroundMusicController* m_backgroundMusicController = nullptr;
     bool m_ownsBackgroundMusicController = false;
     BattleSoundEffectsController* m_battleSoundEffectsController = nullptr;

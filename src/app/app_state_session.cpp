@@ -105,6 +105,7 @@ void OstrellVelmoraAppState::logout()
 {
     if (!m_mounted)
         return;
+    ++m_characterSelectRequest;
     clearAppErrorToast();
     discardClient();
     m_characterLocationNames.clear();

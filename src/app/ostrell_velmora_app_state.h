@@ -89,6 +89,8 @@ public:
     GameClient* gameClient() const { return m_gameClient; }
     const std::optional<AccountSession>& accountSession() const { return m_accountSession; }
     bool isAdditionalCharacterCreation() const { return m_isAdditionalCharacterCreation; }
+    // The catalogue for a further character is on its way.
+    bool additionalCreationFetching() const { return m_additionalCreationFetching; }
     const std::optional<CharacterCreationOptionsModel>& characterCreationOptions() const
     {
         return m_characterCreationOptions;
@@ -175,6 +177,9 @@ public:
     // gets a new one, or the first character is created.
     void deleteCharacter(const CharacterModel& character);
     // The creation catalogue is fetched on every use, one fetch at a time.
+    // Its answer opens the wizard only while the selection that asked is
+    // still on screen for the same session and account; a character started
+    // or a logout meanwhile drops it.
     void openAdditionalCharacterCreation();
 
     // Character creation. The name check fails without an account session.
@@ -299,6 +304,9 @@ private:
     bool m_isAdditionalCharacterCreation = false;
     // A creation catalogue fetch for a further character runs.
     bool m_additionalCreationFetching = false;
+    // Raised when the character selection is answered (a character started,
+    // a logout): what the selection asked for before is stale.
+    quint64 m_characterSelectRequest = 0;
     // The asset mirror as the title screen sees it.
     bool m_assetPreparing = false;
     bool m_assetDownloading = false;

@@ -99,9 +99,9 @@ QWidget* OstrellVelmoraAppState::buildCurrentPage(QWidget* shown)
         fields.isRegistration = registration;
         fields.busy = m_isBusy;
         fields.errorMessage = m_pageError;
-        fields.initialLoginId = registration ? m_registrationLoginId : m_loginId;
+        fields.initialLoginId = registration ? m_registrationLoginId : m_typedLoginId.value_or(m_loginId);
         fields.initialEmail = registration ? m_registrationEmail : QString();
-        fields.initialPassword = registration ? m_registrationPassword : m_loginPassword;
+        fields.initialPassword = registration ? m_registrationPassword : m_typedLoginPassword.value_or(m_loginPassword);
         fields.onSubmit = [this](const QString& loginId, const QString& email, const QString& password) {
             submitAccountAuth(loginId, email, password);
         };

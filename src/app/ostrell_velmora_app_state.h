@@ -292,8 +292,14 @@ private:
     AppStage m_stage = AppStage::splash;
     std::optional<QString> m_pageError;
     // What the login, registration and password-reset forms keep.
+    // m_loginId and m_loginPassword are the known login (remembered, or of
+    // the last session); the remembered login is written from them.
     QString m_loginId;
     QString m_loginPassword;
+    // What was typed into a login that failed: the login form comes back
+    // with it, but it is nobody's known login.
+    std::optional<QString> m_typedLoginId;
+    std::optional<QString> m_typedLoginPassword;
     QString m_registrationLoginId;
     QString m_registrationEmail;
     QString m_registrationPassword;

@@ -184,6 +184,14 @@ void TestStartPages::pageErrorShowsUnderEnabledButtons()
     QCOMPARE(error->text(), u"ゲームへの接続に失敗しました"_s);
     QCOMPARE(error->mapTo(page, QPoint(0, 0)).y(),
              registration->mapTo(page, QPoint(0, registration->height())).y() + 18);
+    // The error line stays clear of the footer line under it, and the
+    // buttons clear of the logo's lettering.
+    auto* footer = page->findChild<QWidget*>(u"title-footer"_s);
+    QVERIFY2(error->mapTo(page, QPoint(0, error->height())).y() <= footer->geometry().top(),
+             qPrintable(u"error line ends at %1, footer starts at %2"_s
+                            .arg(error->mapTo(page, QPoint(0, error->height())).y())
+                            .arg(footer->geometry().top())));
+    QVERIFY(login->mapTo(page, QPoint(0, 0)).y() >= 360);
     checkPicture(canvas.canvas(), u"title-ready-with-page-error"_s);
 
     // New fields without the error hide it and keep the same buttons.

@@ -6,6 +6,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QWidget>
 #include <QtMath>
 
@@ -86,7 +91,103 @@ void check(QWidget* widget, QWidget* root, QStringList& offenders)
         checkButton(button, offenders);
 }
 
+bool isJapanese(QChar c)
+{
+    const QChar::Script script = c.script();
+    return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana
+           || (c.unicode() >= 0x3000 && c.unicode() <= 0x303F) || (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
+}
+
+// Marks that close a phrase: they may stand at a line's end without
+// counting as a character of their own.
+bool isClosingMark(QStringView grapheme)
+{
+    static const QString kMarks = u"。、，．！？」』）］】〕》〉…‥・：；,.!?)]}:;"_s;
+    return grapheme.size() == 1 && kMarks.contains(grapheme.front());
+}
+
+qsizetype countedCharacters(const QString& line)
+{
+    qsizetype count = 0;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    qsizetype from = 0;
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
+        const QStringView grapheme = QStringView(line).mid(from, at - from);
+        if (!isClosingMark(grapheme) && !grapheme.trimmed().isEmpty())
+            ++count;
+        from = at;
+    }
+    return count;
+}
+
+// A label that wraps: its paragraphs as QLabel breaks them at its width.
+QList<QStringList> labelParagraphs(const QLabel* label)
+{
+    QList<QStringList> paragraphs;
+    const int width = label->contentsRect().width() - 2 * label->margin() - label->indent();
+    for (const QString& paragraph : label->text().split(u'\n')) {
+        QTextLayout layout(paragraph, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(std::max(0, width));
+        layout.endLayout();
+        paragraphs.push_back(paragraphsOf(layout, layout.lineCount()).value(0));
+    }
+    return paragraphs;
+}
+
+QList<QStringList> documentParagraphs(const QTextDocument* document)
+{
+    QList<QStringList> paragraphs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (const QTextLayout* layout = block.layout())
+            paragraphs.append(paragraphsOf(*layout, layout->lineCount()));
+    }
+    return paragraphs;
+}
+
+void checkWraps(QWidget* widget, QWidget* root, QStringList& offenders)
+{
+    if (!shownUnder(widget, root))
+        return;
+    QList<QStringList> paragraphs = wrappedParagraphs(widget);
+    if (const auto* label = qobject_cast<const QLabel*>(widget);
+        label && label->wordWrap() && label->textFormat() != Qt::RichText && !cutByDesign(label))
+        paragraphs = labelParagraphs(label);
+    else if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
+        paragraphs = documentParagraphs(edit->document());
+    for (const QStringList& lines : paragraphs) {
+        if (endsWithLoneCharacters(lines))
+            offenders << u"%1: \"%2\" / \"%3\""_s.arg(nameOf(widget), lines.at(lines.size() - 2), lines.last());
+    }
+}
+
 } // namespace
+
+bool endsWithLoneCharacters(const QStringList& lines)
+{
+    if (lines.size() < 2)
+        return false;
+    const QString& last = lines.last();
+    const QString& above = lines.at(lines.size() - 2);
+    const bool japanese = std::any_of(last.cbegin(), last.cend(), isJapanese)
+                          || (!above.isEmpty() && isJapanese(above.back()));
+    return japanese && countedCharacters(last) <= 2 && countedCharacters(above) >= 4;
+}
+
+QStringList unbalancedWraps(QWidget* root)
+{
+    QStringList offenders;
+    if (!root)
+        return offenders;
+    checkWraps(root, root, offenders);
+    for (QWidget* child : root->findChildren<QWidget*>())
+        checkWraps(child, root, offenders);
+    return offenders;
+}
 
 QImage grabCanvas(QWidget* canvas)
 {

@@ -38,6 +38,17 @@ inline constexpr const char* kTextCutByDesignProperty = "ovTextCutByDesign";
 // its objectName (or class) and quotes the text.
 QStringList textsThatDoNotFit(QWidget* root);
 
+// Wrapped Japanese texts under `root` whose last line is left with one or
+// two characters (closing punctuation not counted) while the line above has
+// four or more to give: "…を送信しま" / "す". Judged for labels that wrap,
+// text edits, and what widgets record as wrapped
+// (ov::recordWrappedParagraphs); each entry names the widget and quotes the
+// two lines.
+QStringList unbalancedWraps(QWidget* root);
+
+// The lines of one wrapped paragraph, judged as above.
+bool endsWithLoneCharacters(const QStringList& lines);
+
 } // namespace ov::test
 
 // Fails the running test when `picture` is one flat colour.
@@ -51,5 +62,13 @@ QStringList textsThatDoNotFit(QWidget* root);
 #define OV_VERIFY_TEXTS_FIT(root)                                                                    \
     do {                                                                                             \
         const QStringList ovOffenders_ = ::ov::test::textsThatDoNotFit(root);                        \
+        QVERIFY2(ovOffenders_.isEmpty(), qPrintable(ovOffenders_.join(u"\n"_qs)));                   \
+    } while (false)
+
+// Fails the running test when a wrapped Japanese text under `root` leaves
+// one or two characters alone on its last line.
+#define OV_VERIFY_WRAPS_BALANCED(root)                                                               \
+    do {                                                                                             \
+        const QStringList ovOffenders_ = ::ov::test::unbalancedWraps(root);                          \
         QVERIFY2(ovOffenders_.isEmpty(), qPrintable(ovOffenders_.join(u"\n"_qs)));                   \
     } while (false)

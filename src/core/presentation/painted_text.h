@@ -2,8 +2,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QTextLayout>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace ov {
 
@@ -51,6 +55,52 @@ inline QList<PaintedText> paintedTexts(const QWidget* widget)
                       map.value(QStringLiteral("cutByDesign")).toBool()});
     }
     return texts;
+}
+
+// Text a widget wraps itself, as the picture checks read it: each paragraph
+// (the text between line breaks the author typed) as the lines it was
+// broken into. A widget records only what it wrapped to its width, never
+// lines cut to a line limit, whose break is by design.
+inline constexpr const char* kWrappedParagraphsProperty = "ovWrappedParagraphs";
+
+inline void recordWrappedParagraphs(QWidget* widget, const QList<QStringList>& paragraphs)
+{
+    QVariantList list;
+    list.reserve(paragraphs.size());
+    for (const QStringList& lines : paragraphs)
+        list.append(lines);
+    const QVariant value(list);
+    if (widget->property(kWrappedParagraphsProperty) != value)
+        widget->setProperty(kWrappedParagraphsProperty, value);
+}
+
+inline QList<QStringList> wrappedParagraphs(const QWidget* widget)
+{
+    QList<QStringList> paragraphs;
+    for (const QVariant& entry : widget->property(kWrappedParagraphsProperty).toList())
+        paragraphs.push_back(entry.toStringList());
+    return paragraphs;
+}
+
+// The first `lineCount` lines of a finished `layout` as paragraphs: a line
+// that ends in a line separator (a typed break) closes its paragraph.
+inline QList<QStringList> paragraphsOf(const QTextLayout& layout, int lineCount)
+{
+    QList<QStringList> paragraphs{{}};
+    const QString text = layout.text();
+    for (int i = 0; i < std::min(lineCount, layout.lineCount()); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        QString part = text.mid(line.textStart(), line.textLength());
+        const bool closes = part.endsWith(QChar::LineSeparator) || part.endsWith(u'\n');
+        while (!part.isEmpty() && (part.back() == QChar::LineSeparator || part.back().isSpace()))
+            part.chop(1);
+        paragraphs.back().append(part);
+        if (closes)
+            paragraphs.push_back({});
+    }
+    if (paragraphs.back().isEmpty())
+        paragraphs.removeLast();
+    return paragraphs;
 }
 
 } // namespace ov

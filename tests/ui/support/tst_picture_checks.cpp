@@ -79,6 +79,56 @@ private Q_SLOTS:
         painted->hide();
         QVERIFY(ov::test::textsThatDoNotFit(&page).isEmpty());
     }
+
+    void loneLastLinesAreJudged_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("lone");
+        QTest::newRow("one character left") << QStringList{u"入力したアドレスに確認コードを送信しま"_s, u"す"_s} << true;
+        QTest::newRow("two characters and a full stop")
+            << QStringList{u"パスワードを再設定しました。ログインしてくださ"_s, u"い。"_s} << true;
+        QTest::newRow("a full stop alone") << QStringList{u"現在、選べる討伐依頼はありません"_s, u"。"_s} << true;
+        QTest::newRow("a phrase on the last line") << QStringList{u"現在、選べる討伐依頼は"_s, u"ありません。"_s} << false;
+        QTest::newRow("one line") << QStringList{u"す"_s} << false;
+        QTest::newRow("a short line above") << QStringList{u"確認"_s, u"す"_s} << false;
+        QTest::newRow("latin text") << QStringList{u"The quick brown fox jumps over the"_s, u"a"_s} << false;
+    }
+
+    void loneLastLinesAreJudged()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, lone);
+        QCOMPARE(ov::test::endsWithLoneCharacters(lines), lone);
+    }
+
+    // Labels are broken as they draw; self-wrapping widgets say how they
+    // broke; each paragraph stands alone.
+    void unbalancedWrapsAreFoundByWidget()
+    {
+        QWidget page;
+        page.resize(800, 200);
+        auto* label = new QLabel(u"入力したアドレスに確認コードを送信します"_s, &page);
+        label->setObjectName(u"lead-label"_s);
+        label->setWordWrap(true);
+        label->setFont(QFont(u"Klee One"_s, 20));
+        const int oneLine = QFontMetrics(label->font()).horizontalAdvance(label->text());
+        const int oneCharacter = QFontMetrics(label->font()).horizontalAdvance(u"す"_s);
+        label->setGeometry(0, 0, oneLine - oneCharacter / 2, 80);
+        auto* painted = new QWidget(&page);
+        painted->setObjectName(u"painted-block"_s);
+        ov::recordWrappedParagraphs(painted, {{u"一行目は十分に長い行です"_s, u"す"_s}, {u"短い"_s}});
+        auto* balanced = new QWidget(&page);
+        ov::recordWrappedParagraphs(balanced, {{u"一行目は十分に長い"_s}, {u"二段落目です"_s}});
+
+        const QStringList offenders = ov::test::unbalancedWraps(&page);
+        QCOMPARE(offenders.size(), 2);
+        QVERIFY(offenders.join(u' ').contains(u"lead-label"_s));
+        QVERIFY(offenders.join(u' ').contains(u"painted-block"_s));
+
+        label->setGeometry(0, 0, oneLine + 4, 80);
+        painted->hide();
+        QVERIFY(ov::test::unbalancedWraps(&page).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestPictureChecks)

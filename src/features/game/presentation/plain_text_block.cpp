@@ -1,5 +1,7 @@
 #include "features/game/presentation/plain_text_block.h"
 
+#include "core/presentation/painted_text.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -73,23 +75,34 @@ double PlainTextBlock::lineAdvance() const
     return *m_lineHeight * pixels;
 }
 
-QStringList PlainTextBlock::visibleLines(int width) const
+std::unique_ptr<QTextLayout> PlainTextBlock::wrappedLayout(int width) const
 {
     // Line breaks the author typed become the layout's own line separators,
     // which it honours; nothing else in the text has a meaning.
     QString laidOut = m_text;
     laidOut.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(laidOut, font());
+    auto layout = std::make_unique<QTextLayout>(laidOut, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QList<QTextLine> lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    layout->setTextOption(option);
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
         line.setLineWidth(std::max(0, width));
-        lines.append(line);
-    }
-    layout.endLayout();
+    layout->endLayout();
+    return layout;
+}
+
+QStringList PlainTextBlock::visibleLines(int width) const
+{
+    return shownLines(*wrappedLayout(width), width);
+}
+
+QStringList PlainTextBlock::shownLines(const QTextLayout& layout, int width) const
+{
+    const QString& laidOut = layout.text();
+    QList<QTextLine> lines;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        lines.append(layout.lineAt(i));
 
     QStringList shown;
     const qsizetype limit = m_maxLines ? std::min<qsizetype>(*m_maxLines, lines.size()) : lines.size();
@@ -131,6 +144,9 @@ QSize PlainTextBlock::minimumSizeHint() const
 
 void PlainTextBlock::paintEvent(QPaintEvent*)
 {
+    const std::unique_ptr<QTextLayout> layout = wrappedLayout(width());
+    const bool cut = m_maxLines && layout->lineCount() > *m_maxLines;
+    recordWrappedParagraphs(this, cut ? QList<QStringList>() : paragraphsOf(*layout, layout->lineCount()));
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(m_style.color.isValid() ? m_style.color : palette().color(QPalette::WindowText));
@@ -138,7 +154,7 @@ void PlainTextBlock::paintEvent(QPaintEvent*)
     // Extra line height is shared above and below each line.
     const double advance = lineAdvance();
     double baseline = metrics.ascent() + (advance - metrics.lineSpacing()) / 2;
-    for (const QString& line : visibleLines(width())) {
+    for (const QString& line : shownLines(*layout, width())) {
         painter.drawText(QPointF(0, baseline), line);
         baseline += advance;
     }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QTextLayout;
@@ -43,6 +44,8 @@ protected:
 
 private:
     double lineAdvance() const;
+    std::unique_ptr<QTextLayout> wrappedLayout(int width) const;
+    QStringList shownLines(const QTextLayout& layout, int width) const;
     QString m_text;
     TextStyle m_style;
     std::optional<int> m_maxLines;

@@ -1,5 +1,7 @@
 #include "features/home/presentation/quest/styled_text_view.h"
 
+#include "core/presentation/painted_text.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -43,6 +45,7 @@ struct StyledTextView::Shown {
     std::unique_ptr<QTextLayout> layout;
     int lineCount = 0;
     double height = 0;
+    bool cut = false; // by the line limit
 };
 
 StyledTextView::StyledTextView(StyledText text, std::optional<int> maxLines, QWidget* parent)
@@ -99,6 +102,7 @@ StyledTextView::Shown StyledTextView::shownAt(int width) const
     shown.layout = makeLayout(m_text);
     const int total = shown.layout->lineCount();
     if (m_maxLines && total > *m_maxLines) {
+        shown.cut = true;
         // Cut the text so that the last line kept ends in the ellipsis.
         const QTextLine last = shown.layout->lineAt(*m_maxLines - 1);
         qsizetype length = last.textStart() + last.textLength();
@@ -158,6 +162,7 @@ void StyledTextView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     const Shown shown = shownAt(width());
+    recordWrappedParagraphs(this, shown.cut ? QList<QStringList>() : paragraphsOf(*shown.layout, shown.lineCount));
     for (int i = 0; i < shown.lineCount; ++i)
         shown.layout->lineAt(i).draw(&painter, QPointF(0, 0));
 }

@@ -187,6 +187,7 @@ void checkPicture(QWidget* canvas, const QString& name)
     const QImage picture = test::grabCanvas(canvas);
     OV_VERIFY_PAINTED(picture);
     OV_VERIFY_TEXTS_FIT(canvas);
+    OV_VERIFY_WRAPS_BALANCED(canvas);
     QVERIFY(!test::savePagePicture(canvas, name).isEmpty());
 }
 

@@ -297,6 +297,7 @@ void TestAppStartup::blockedAndSplashPictures()
         const QImage picture = test::grabCanvas(&page);
         OV_VERIFY_PAINTED(picture);
         OV_VERIFY_TEXTS_FIT(&page);
+        OV_VERIFY_WRAPS_BALANCED(&page);
         // The column stays within 640 px, centred.
         auto* heading = page.findChild<QLabel*>(u"startup-blocked-title"_s);
         QVERIFY(heading->width() <= StartupBlockedPage::kMaxColumnWidth);
@@ -318,6 +319,7 @@ void TestAppStartup::blockedAndSplashPictures()
     QWidget* canvas = run->state()->frame()->canvasView()->canvas();
     OV_VERIFY_PAINTED(test::grabCanvas(canvas));
     OV_VERIFY_TEXTS_FIT(canvas);
+    OV_VERIFY_WRAPS_BALANCED(canvas);
     QCOMPARE(splash->findChild<QWidget*>(u"splash-image"_s)->width(), 400);
     QVERIFY(!test::savePagePicture(canvas, u"splash"_s).isEmpty());
 }

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void dataOnlyInTheWorkingDirectoryIsIgnored();
     void brokenLibraries_data();
     void brokenLibraries();
+    void cutShortLibraries_data();
+    void cutShortLibraries();
 };
 
 void TestRunnerProgram::roundTripFromAnotherDirectory()
@@ -104,15 +106,18 @@ void TestRunnerProgram::brokenLibraries_data()
     QTest::addColumn<QString>("library");
     QTest::addColumn<bool>("reasonGiven");
 
-    QTest::newRow("text file") << QString() << true;
-    QTest::newRow("no entry") << QStringLiteral(OV_STUB_WITHOUT_ENTRY) << true;
-    QTest::newRow("entry refuses") << QStringLiteral(OV_STUB_REFUSING_APP) << false;
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("text file") << QString() << true << QString();
+    QTest::newRow("no entry") << QStringLiteral(OV_STUB_WITHOUT_ENTRY) << true << u"エントリー ov_app_main がありません"_s;
+    QTest::newRow("entry refuses") << QStringLiteral(OV_STUB_REFUSING_APP) << false << QString();
 }
 
 void TestRunnerProgram::brokenLibraries()
 {
     QFETCH(QString, library);
     QFETCH(bool, reasonGiven);
+    QFETCH(QString, reason);
 
     QTemporaryDir programFolder;
     QTemporaryDir textFolder;
@@ -128,10 +133,47 @@ void TestRunnerProgram::brokenLibraries()
     QCOMPARE(outcome.exitCode, 1);
     const QStringList lines = outcome.err.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
-    if (reasonGiven)
+    if (!reason.isEmpty())
+        QCOMPARE(lines.front(), missingLine(programFolder.path()) + u" ("_s + reason + u')');
+    else if (reasonGiven)
         QVERIFY2(lines.front().startsWith(missingLine(programFolder.path()) + u" ("_s), qPrintable(lines.front()));
     else
         QCOMPARE(lines.front(), missingLine(programFolder.path()));
+}
+
+void TestRunnerProgram::cutShortLibraries_data()
+{
+    QTest::addColumn<qint64>("kept"); // bytes of the real library
+    QTest::newRow("4 KB") << qint64(4) * 1024;
+    QTest::newRow("64 KB") << qint64(64) * 1024;
+    QTest::newRow("1 MB") << qint64(1024) * 1024;
+    QTest::newRow("4 MB") << qint64(4) * 1024 * 1024;
+}
+
+// A download or copy that stopped part way: the program says which file is
+// broken and exits 1 instead of dying of a bus error.
+void TestRunnerProgram::cutShortLibraries()
+{
+    QFETCH(qint64, kept);
+    QTemporaryDir programFolder;
+    QTemporaryDir cutFolder;
+    QFile whole(QStringLiteral(OV_APP_LIBRARY_FILE));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QVERIFY2(whole.size() > kept, "the library is smaller than the cut");
+    const QString cut = cutFolder.path() + u"/app.so"_s;
+    QFile part(cut);
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    QCOMPARE(part.write(whole.read(kept)), kept);
+    part.close();
+    install(programFolder.path(), cut);
+
+    const Outcome outcome = run(programFolder.path() + u"/ostrellvelmora"_s, programFolder.path());
+    QCOMPARE(outcome.exitCode, 1);
+    const QStringList lines = outcome.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    const QString expected = missingLine(programFolder.path()) + u" (ファイルが途中で切れています（"_s +
+                             QString::number(kept) + u" バイトしかありませんが、"_s;
+    QVERIFY2(lines.front().startsWith(expected), qPrintable(lines.front()));
 }
 
 QTEST_GUILESS_MAIN(TestRunnerProgram)

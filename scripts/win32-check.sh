@@ -117,7 +117,7 @@ qt_headers=/usr/include/x86_64-linux-gnu/qt6
 glue_check=""
 if [ -d "$qt_headers/QtWidgets" ]; then
   (
-    printf '%s\n' runner_window.cpp qt_client_area_backend.cpp main.cpp |
+    printf '%s\n' runner_window.cpp qt_client_area_backend.cpp window_system_guard.cpp main.cpp |
       xargs -P 3 -I '{}' x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
         -DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN -DQT_NO_CAST_FROM_ASCII -DQT_NO_KEYWORDS \
         -I "$root/src" -isystem "$qt_headers" -isystem "$qt_headers/QtCore" -isystem "$qt_headers/QtGui" \

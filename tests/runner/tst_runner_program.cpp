@@ -25,13 +25,20 @@ void install(const QString& folder, const QString& library)
     }
 }
 
-Outcome run(const QString& program, const QString& workingDirectory, const QStringList& arguments = {})
+Outcome run(const QString& program, const QString& workingDirectory, const QStringList& arguments = {},
+            const QHash<QString, QString>& variables = {})
 {
     // A runtime folder of its own, so that Qt has nothing to say on stderr
     // and every line there is the program's.
     QTemporaryDir runtimeFolder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_RUNTIME_DIR"_s, runtimeFolder.path());
+    for (auto variable = variables.cbegin(); variable != variables.cend(); ++variable) {
+        if (variable.value().isNull())
+            environment.remove(variable.key());
+        else
+            environment.insert(variable.key(), variable.value());
+    }
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
@@ -61,6 +68,7 @@ private Q_SLOTS:
     void brokenLibraries();
     void cutShortLibraries_data();
     void cutShortLibraries();
+    void noDisplay();
 };
 
 void TestRunnerProgram::roundTripFromAnotherDirectory()
@@ -174,6 +182,19 @@ void TestRunnerProgram::cutShortLibraries()
     const QString expected = missingLine(programFolder.path()) + u" (ファイルが途中で切れています（"_s +
                              QString::number(kept) + u" バイトしかありませんが、"_s;
     QVERIFY2(lines.front().startsWith(expected), qPrintable(lines.front()));
+}
+
+void TestRunnerProgram::noDisplay()
+{
+    QTemporaryDir programFolder;
+    install(programFolder.path(), QStringLiteral(OV_STUB_CHANNEL_APP));
+    // The X11 platform, pointed at a display that is not there.
+    const Outcome outcome =
+        run(programFolder.path() + u"/ostrellvelmora"_s, programFolder.path(), {},
+            {{u"QT_QPA_PLATFORM"_s, u"xcb"_s}, {u"DISPLAY"_s, u":97"_s}, {u"WAYLAND_DISPLAY"_s, QString()}});
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(outcome.err, u"画面に接続できないため起動できません: could not connect to display :97\n"_s);
+    QCOMPARE(outcome.out, QString());
 }
 
 QTEST_GUILESS_MAIN(TestRunnerProgram)

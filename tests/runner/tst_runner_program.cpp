@@ -86,10 +86,10 @@ void TestRunnerProgram::roundTripFromAnotherDirectory()
                         u"argument [日本語]"_s,
                         u"argument [a b]"_s,
                         u"set: null"_s,
-                        u"get: double 1000, double 1000"_s,
+                        u"get: double 640, double 480"_s,
                         u"set ints: error client_area_error / The window client area could not be read or resized."_s,
                         u"maximize: not implemented"_s,
-                        u"size 1000x1000"_s,
+                        u"size 640x480"_s,
                     }));
     QCOMPARE(outcome.err, QString());
 }

@@ -234,6 +234,11 @@ private:
 
     // The live session.
     void onClientChanged();
+    // A session start that came while the window was in the background: it
+    // runs at the next focus or restore, when the client is discarded, or
+    // once the connection time-out has passed (and then fails).
+    void startWhenForeground(std::function<void()> start);
+    void runDeferredStart();
     // The character selection's failures: the page shows the text.
     void failOnCharacterSelect(std::exception_ptr error);
     // The remembered address follows an address change of the remembered
@@ -285,6 +290,9 @@ private:
     // Set while the exit steps have finished and the window may close.
     bool m_closeAllowed = false;
 
+    // The session start waiting for the window to come to the foreground.
+    std::function<void()> m_deferredStart;
+    std::unique_ptr<ScheduledCall> m_deferredStartTimer;
     // The live session of the selected character, owned from the session
     // start until it is discarded (a child of the state, freed later so that
     // it may be discarded from inside one of its own calls).

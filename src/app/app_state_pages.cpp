@@ -13,6 +13,7 @@
 #include "app/splash_page.h"
 #include "app/start_pages.h"
 #include "app/title_page.h"
+#include "core/errors/user_facing_error.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/home_page.h"
 
@@ -222,7 +223,9 @@ QWidget* OstrellVelmoraAppState::buildCurrentPage(QWidget* shown)
     }
     case AppStage::updateRequired: {
         ClientUpdateRequiredPageFields fields{m_app.clientVersion, m_requiredClientVersion.value_or(QString()),
-                                              m_clientUpdateUri};
+                                              m_clientUpdateUri, [this](const QString& message) {
+                                                  showAppErrorToast(std::make_exception_ptr(UserFacingError(message)));
+                                              }};
         return updatedOrNew<ClientUpdateRequiredPage>(shown, std::move(fields), [this](auto f) {
             return new ClientUpdateRequiredPage(m_clock, *m_env.urlLauncher, std::move(f));
         });

@@ -7,6 +7,7 @@
 #include "app/title_image_button.h"
 #include "app/title_page.h"
 #include "app/town_background.h"
+#include "app/update_page_button.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/modal_layer.h"
@@ -324,30 +325,45 @@ void TestStartPages::updateRequiredPage_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("button");
-    QTest::newRow("https page") << u"https://example.invalid/download"_s << true;
-    QTest::newRow("http page") << u"http://example.invalid/download"_s << false;
+    QTest::addColumn<bool>("browser");
+    QTest::newRow("https page") << u"https://example.invalid/download"_s << true << true;
+    QTest::newRow("http page") << u"http://example.invalid/download"_s << false << true;
+    QTest::newRow("https page, no browser") << u"https://example.invalid/download"_s << true << false;
 }
 
 void TestStartPages::updateRequiredPage()
 {
     QFETCH(QString, page);
     QFETCH(bool, button);
+    QFETCH(bool, browser);
     test::FakeClock clock;
     test::RecordingUrlLauncher launcher;
+    launcher.refuseAll = !browser;
     Canvas canvas(clock);
-    auto* shown = new ClientUpdateRequiredPage(clock, launcher,
-                                               {u"1.0.0"_s, u"1.2.0"_s, std::optional<QUrl>(QUrl(page))});
+    QStringList toasts;
+    auto* shown = new ClientUpdateRequiredPage(
+        clock, launcher,
+        {u"1.0.0"_s, u"1.2.0"_s, std::optional<QUrl>(QUrl(page)),
+         [&toasts](const QString& message) { toasts.append(message); }});
     canvas.place(shown);
     QCoreApplication::processEvents();
     QCOMPARE(shown->findChild<QLabel*>(u"client-update-required-message"_s)->text(),
              u"現在のバージョン 1.0.0 は利用できません。バージョン 1.2.0 以上へ更新してください。"_s);
     auto* open = shown->findChild<ThemeButton*>(u"client-update-required-button"_s);
     QCOMPARE(open != nullptr, button);
+    auto* address = shown->findChild<QLabel*>(u"client-update-required-address"_s);
     if (open) {
+        QVERIFY(!address->isVisible());
         open->click();
-        QCOMPARE(launcher.opened, QList<QUrl>{QUrl(page)});
+        QCOMPARE(launcher.requested, QList<QUrl>{QUrl(page)});
+        // Without a browser the player is told, and the address shows.
+        QCOMPARE(toasts, browser ? QStringList() : QStringList{UpdatePageButton::kNotOpenedText});
+        QCOMPARE(address->isVisible(), !browser);
+        QCOMPARE(address->text(), page);
     }
-    checkPicture(canvas.canvas(), button ? u"update-required-with-button"_s : u"update-required-without-button"_s);
+    checkPicture(canvas.canvas(), !button    ? u"update-required-without-button"_s
+                                  : browser ? u"update-required-with-button"_s
+                                            : u"update-required-not-opened"_s);
 }
 
 void TestStartPages::loadingPageAndOnboardingLook()

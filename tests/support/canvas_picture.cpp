@@ -153,12 +153,16 @@ void checkWraps(QWidget* widget, QWidget* root, QStringList& offenders)
 {
     if (!shownUnder(widget, root))
         return;
-    QList<QStringList> paragraphs = wrappedParagraphs(widget);
-    if (const auto* label = qobject_cast<const QLabel*>(widget);
-        label && label->wordWrap() && label->textFormat() != Qt::RichText && !cutByDesign(label))
+    // What a widget recorded of its own breaks is how it drew them.
+    QList<QStringList> paragraphs;
+    if (widget->property(kWrappedParagraphsProperty).isValid()) {
+        paragraphs = wrappedParagraphs(widget);
+    } else if (const auto* label = qobject_cast<const QLabel*>(widget);
+               label && label->wordWrap() && label->textFormat() != Qt::RichText && !cutByDesign(label)) {
         paragraphs = labelParagraphs(label);
-    else if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
+    } else if (const auto* edit = qobject_cast<const QTextEdit*>(widget)) {
         paragraphs = documentParagraphs(edit->document());
+    }
     for (const QStringList& lines : paragraphs) {
         if (endsWithLoneCharacters(lines))
             offenders << u"%1: \"%2\" / \"%3\""_s.arg(nameOf(widget), lines.at(lines.size() - 2), lines.last());

@@ -15,3 +15,4 @@ ov_add_test(tst_character_icon_colors SOURCES features/game/presentation/tst_cha
 ov_add_test(tst_picture_checks SOURCES support/tst_picture_checks.cpp)
 ov_add_test(tst_canvas_popups SOURCES core/presentation/tst_canvas_popups.cpp LINKS ov_ui)
 ov_add_test(tst_decorated_text_field SOURCES core/presentation/tst_decorated_text_field.cpp LINKS ov_ui)
+ov_add_test(tst_balanced_label SOURCES core/presentation/tst_balanced_label.cpp LINKS ov_ui)

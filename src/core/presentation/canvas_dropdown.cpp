@@ -177,18 +177,20 @@ void CanvasDropdown::openList()
     connect(list, &CanvasPopup::dismissed, this, [this] { update(); });
 
     // Below the field when the whole list fits there, else above it when it
-    // fits there, else on the roomier side, cut to the room.
+    // fits there, else on the roomier side, cut to the room. Above, it stays
+    // clear of the label that floats on the field's top edge.
     const QRect field(mapTo(canvas, QPoint(0, labelBand())), QSize(width(), height() - labelBand()));
+    const int top = mapTo(canvas, QPoint(0, 0)).y();
     const int wanted = list->heightFor(std::min<int>(kMaxVisibleRows, int(rows.size())));
     const int roomBelow = canvas->height() - kCanvasMargin - (field.bottom() + 1 + kListGap);
-    const int roomAbove = field.top() - kListGap - kCanvasMargin;
+    const int roomAbove = top - kListGap - kCanvasMargin;
     const int minimum = list->heightFor(1);
     QRect box;
     if (wanted <= roomBelow || (roomBelow >= roomAbove && roomBelow >= minimum)) {
         box = QRect(field.left(), field.bottom() + 1 + kListGap, field.width(), std::min(wanted, std::max(minimum, roomBelow)));
     } else {
         const int height = std::min(wanted, std::max(minimum, roomAbove));
-        box = QRect(field.left(), field.top() - kListGap - height, field.width(), height);
+        box = QRect(field.left(), top - kListGap - height, field.width(), height);
     }
     m_list = list;
     list->open(box);

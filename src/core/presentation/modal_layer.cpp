@@ -98,14 +98,19 @@ void activate(QObject* shortcut)
 // One open dialog: the barrier over the canvas with the content centred on it.
 class ModalEntry final : public QWidget {
 public:
-    ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCallback onClosed)
+    ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCallback onClosed, const QObject* owner)
         : QWidget(canvas), m_content(content), m_contentObject(content), m_onClosed(std::move(onClosed)),
-          m_focusBefore(canvas->focusWidget())
+          m_focusBefore(canvas->focusWidget()), m_owner(owner)
     {
         setObjectName(u"modal-barrier"_s);
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         setFocusPolicy(Qt::StrongFocus);
         setGeometry(canvas->rect());
+        for (const QObject* sibling : canvas->children()) {
+            const auto* entry = dynamic_cast<const ModalEntry*>(sibling);
+            if (entry && entry != this && !entry->isFinished())
+                m_stacked = true;
+        }
         content->setParent(this);
         content->installEventFilter(this);
         placeContent();
@@ -117,6 +122,8 @@ public:
 
     // None once the content is gone.
     QWidget* content() const { return m_content; }
+    // Compared only: who the dialog belongs to.
+    const QObject* owner() const { return m_owner; }
 
     void finish(const QVariant& result)
     {
@@ -151,7 +158,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), ModalLayer::kBarrierColor);
+        painter.fillRect(rect(), m_stacked ? ModalLayer::kStackedBarrierColor : ModalLayer::kBarrierColor);
     }
 
     // Everything that reaches the barrier stops here: nothing beneath it may
@@ -240,6 +247,8 @@ private:
     ModalLayer::ClosedCallback m_onClosed;
     // Where the keyboard focus goes back to when the dialog closes.
     QPointer<QWidget> m_focusBefore;
+    const QObject* m_owner;
+    bool m_stacked = false; // opened over another dialog
     bool m_finished = false;
 };
 
@@ -256,9 +265,50 @@ ModalLayer* ModalLayer::of(const QWidget* widget)
     return widget->window()->findChild<ModalLayer*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void ModalLayer::open(QWidget* content, ClosedCallback onClosed)
+void ModalLayer::open(QWidget* content, ClosedCallback onClosed, const QWidget* opener)
 {
-    new ModalEntry(m_canvas, content, std::move(onClosed));
+    new ModalEntry(m_canvas, content, std::move(onClosed), ownerFor(opener));
+}
+
+const QObject* ModalLayer::ownerFor(const QWidget* opener)
+{
+    for (const QWidget* w = opener; w; w = w->parentWidget()) {
+        if (const auto* entry = dynamic_cast<const ModalEntry*>(w))
+            return entry->owner();
+    }
+    return opener;
+}
+
+QList<ModalEntry*> ModalLayer::openEntries() const
+{
+    QList<ModalEntry*> entries;
+    for (QObject* child : m_canvas->children()) {
+        auto* entry = dynamic_cast<ModalEntry*>(child);
+        if (entry && !entry->isFinished())
+            entries.append(entry);
+    }
+    return entries;
+}
+
+void ModalLayer::closeOwnedBy(const QObject* owner)
+{
+    if (!owner)
+        return;
+    const QList<ModalEntry*> entries = openEntries();
+    for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
+        if ((*entry)->owner() == owner)
+            (*entry)->finish({});
+    }
+}
+
+QList<QWidget*> ModalLayer::openOwnedBy(const QObject* owner) const
+{
+    QList<QWidget*> contents;
+    for (ModalEntry* entry : openEntries()) {
+        if (owner && entry->owner() == owner && entry->content())
+            contents.append(entry->content());
+    }
+    return contents;
 }
 
 void ModalLayer::insertAbove(QWidget* entry)
@@ -281,15 +331,18 @@ bool ModalLayer::close(const QWidget* widget, const QVariant& result)
     return false;
 }
 
+bool ModalLayer::isOpen(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (const auto* entry = dynamic_cast<const ModalEntry*>(w))
+            return !entry->isFinished();
+    }
+    return false;
+}
+
 int ModalLayer::openCount() const
 {
-    int count = 0;
-    for (QObject* child : m_canvas->children()) {
-        auto* entry = dynamic_cast<ModalEntry*>(child);
-        if (entry && !entry->isFinished())
-            ++count;
-    }
-    return count;
+    return int(openEntries().size());
 }
 
 QWidget* ModalLayer::topContent() const

@@ -31,6 +31,9 @@ public:
     using ClosedCallback = std::function<void(const QVariant& result)>;
 
     static inline const QColor kBarrierColor = QColor(0, 0, 0, 0x8A);
+    // Over another dialog: dark enough that nothing of the dialog beneath
+    // competes with the text of the one on top through its glass.
+    static inline const QColor kStackedBarrierColor = QColor(0, 0, 0, 0xF2);
 
     // One layer per canvas; it lives as a child of the canvas.
     explicit ModalLayer(QWidget* canvas);
@@ -42,8 +45,9 @@ public:
     // content and deletes it when the dialog closes. A content whose size
     // policy expands in a direction fills the canvas in it (less a margin of
     // 40 px at the sides and 24 px above and below); otherwise it gets its
-    // size hint within that room.
-    void open(QWidget* content, ClosedCallback onClosed = {});
+    // size hint within that room. `opener` is the widget it was opened from:
+    // the dialog belongs to the opener's owner (see closeOwnedBy).
+    void open(QWidget* content, ClosedCallback onClosed = {}, const QWidget* opener = nullptr);
     // Puts a non-modal entry (a toast) above everything open now; dialogs
     // opened later cover it. The entry keeps its own geometry and is not
     // closed by the layer.
@@ -54,6 +58,18 @@ public:
     // dialog whose content closes, hides or deletes itself hands a null
     // result, once.
     static bool close(const QWidget* widget, const QVariant& result = {});
+    // Whether `widget` is in a dialog that is still open.
+    static bool isOpen(const QWidget* widget);
+
+    // The owner of a dialog opened from `opener`: the owner of the dialog
+    // `opener` stands in, else `opener` itself (a page).
+    static const QObject* ownerFor(const QWidget* opener);
+    // Closes, newest first, every open dialog that belongs to `owner`, also
+    // those opened from inside them: a page that goes takes its dialogs with
+    // it.
+    void closeOwnedBy(const QObject* owner);
+    // The open dialogs' contents that belong to `owner`, oldest first.
+    QList<QWidget*> openOwnedBy(const QObject* owner) const;
 
     int openCount() const;
     // The content of the topmost open dialog, none when none is open.
@@ -64,6 +80,7 @@ protected:
 
 private:
     ModalEntry* topEntry() const;
+    QList<ModalEntry*> openEntries() const;
     // Inside the canvas, but neither in `entry` nor in what is stacked above it.
     bool isBeneathTopEntry(const QWidget* widget) const;
     bool isStackedAbove(const QWidget* widget, const QWidget* entry) const;

@@ -1,6 +1,7 @@
 #include "core/presentation/theme_button.h"
 
 #include "core/presentation/clock_animation.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/painted_text.h"
 #include "core/presentation/progress_ring.h"
 
@@ -146,7 +147,7 @@ void ThemeButton::paintEvent(QPaintEvent*)
     shape.addRoundedRect(box, radius, radius);
     if (background.alpha() > 0)
         painter.fillPath(shape, background);
-    if (enabled && (isDown() || m_hovered || hasFocus()))
+    if (enabled && (isDown() || m_hovered || showsFocusRing(this)))
         painter.fillPath(shape, withAlphaFactor(m_style.foreground, isDown() ? kPressOverlay : kHoverOverlay));
     if (m_style.borderWidth > 0 && border.alpha() > 0) {
         painter.setPen(QPen(border, m_style.borderWidth));

@@ -1,5 +1,6 @@
 #include "features/game/presentation/plain_text_block.h"
 
+#include "core/presentation/balanced_lines.h"
 #include "core/presentation/painted_text.h"
 
 #include <QFontMetricsF>
@@ -75,12 +76,33 @@ double PlainTextBlock::lineAdvance() const
     return *m_lineHeight * pixels;
 }
 
+const QList<QStringList>& PlainTextBlock::balancedParagraphs(int width) const
+{
+    if (width != m_balancedWidth || font() != m_balancedFont) {
+        m_balancedWidth = width;
+        m_balancedFont = font();
+        m_balanced.clear();
+        for (const QString& paragraph : m_text.split(u'\n'))
+            m_balanced.push_back(balancedLines(paragraph, font(), width));
+    }
+    return m_balanced;
+}
+
 std::unique_ptr<QTextLayout> PlainTextBlock::wrappedLayout(int width) const
 {
     // Line breaks the author typed become the layout's own line separators,
-    // which it honours; nothing else in the text has a meaning.
-    QString laidOut = m_text;
-    laidOut.replace(u'\n', QChar::LineSeparator);
+    // which it honours; nothing else in the text has a meaning. Without a
+    // line limit the lines are balanced, their breaks made the same way.
+    QString laidOut;
+    if (m_maxLines) {
+        laidOut = m_text;
+        laidOut.replace(u'\n', QChar::LineSeparator);
+    } else {
+        QStringList lines;
+        for (const QStringList& paragraph : balancedParagraphs(width))
+            lines.append(paragraph.join(QChar::LineSeparator));
+        laidOut = lines.join(QChar::LineSeparator);
+    }
     auto layout = std::make_unique<QTextLayout>(laidOut, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -145,8 +167,12 @@ QSize PlainTextBlock::minimumSizeHint() const
 void PlainTextBlock::paintEvent(QPaintEvent*)
 {
     const std::unique_ptr<QTextLayout> layout = wrappedLayout(width());
-    const bool cut = m_maxLines && layout->lineCount() > *m_maxLines;
-    recordWrappedParagraphs(this, cut ? QList<QStringList>() : paragraphsOf(*layout, layout->lineCount()));
+    if (m_maxLines) {
+        const bool cut = layout->lineCount() > *m_maxLines;
+        recordWrappedParagraphs(this, cut ? QList<QStringList>() : paragraphsOf(*layout, layout->lineCount()));
+    } else {
+        recordWrappedParagraphs(this, balancedParagraphs(width()));
+    }
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(m_style.color.isValid() ? m_style.color : palette().color(QPalette::WindowText));

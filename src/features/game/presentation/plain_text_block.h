@@ -18,8 +18,8 @@ enum class TextOverflow {
 };
 
 // Lines of text as a player or the server wrote them: never read as markup,
-// wrapped to the width (anywhere between Japanese characters), and cut to a
-// line limit when one is given.
+// wrapped to the width with balanced lines that break between phrases
+// (balancedLines), or, with a line limit, filled line by line and cut at it.
 class PlainTextBlock final : public QWidget {
     Q_OBJECT
 
@@ -45,12 +45,17 @@ protected:
 private:
     double lineAdvance() const;
     std::unique_ptr<QTextLayout> wrappedLayout(int width) const;
+    const QList<QStringList>& balancedParagraphs(int width) const;
     QStringList shownLines(const QTextLayout& layout, int width) const;
     QString m_text;
     TextStyle m_style;
     std::optional<int> m_maxLines;
     TextOverflow m_overflow;
     std::optional<double> m_lineHeight;
+    // The last balanced breaks: layouts ask for the same width many times.
+    mutable int m_balancedWidth = -1;
+    mutable QFont m_balancedFont;
+    mutable QList<QStringList> m_balanced;
 };
 
 } // namespace ov

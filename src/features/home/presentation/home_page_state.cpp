@@ -1,8 +1,19 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "core/presentation/modal_layer.h"
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/haptics.h"
+#include "features/home/presentation/battle_logic/battle_logic_screens.h"
+#include "features/home/presentation/chat/chat_pane.h"
+#include "features/home/presentation/economy/economy_screens.h"
+#include "features/home/presentation/items/item_screens.h"
+#include "features/home/presentation/kit/command_press_guard.h"
+#include "features/home/presentation/notices/notice_screens.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
+#include "features/home/presentation/resource_entry/resource_entry_screens.h"
+#include "features/home/presentation/social/social_screens.h"
+#include "features/home/presentation/support/support_screens.h"
+#include "features/home/presentation/travel/travel_screens.h"
 
 #include <QWidget>
 
@@ -92,6 +103,16 @@ void HomePageState::setUp(const HomePageFields& fields)
 
     // 12 and 13.
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
+    m_pressGuard = new CommandPressGuard(*m_client, m_services.clock, this);
+    m_battleLogic = new BattleLogicScreens(*this);
+    m_travel = new TravelScreens(*this);
+    m_resourceEntry = new ResourceEntryScreens(*this);
+    m_items = new ItemScreens(*this);
+    m_economy = new EconomyScreens(*this);
+    m_chat = new ChatPane(*this);
+    m_social = new SocialScreens(*this);
+    m_notices = new NoticeScreens(*this);
+    m_support = new SupportScreens(*this);
     m_messageNotificationTimer =
         m_services.clock.callEvery(kMessageNotificationInterval, [this] { refreshMessageNotifications(); });
 
@@ -101,6 +122,7 @@ void HomePageState::setUp(const HomePageFields& fields)
     host.rebuild = [this] { scheduleRebuild(); };
     host.strongHaptic = [] { emitStrongHaptic(); };
     host.sceneMessageKeyChanged = [this] { m_resourceEntrySubLocationId.reset(); };
+    host.showDialog = [this](const std::function<QWidget*()>& builder) { showGameDialog<bool>(builder); };
     host.showLiveDialog = [this](const std::function<QWidget*()>& builder, std::function<void(QWidget*)> refresh) {
         showLiveGameDialog<bool>(builder, std::move(refresh));
     };
@@ -209,6 +231,12 @@ void HomePageState::refreshLiveDialogs()
     }
 }
 
+QList<QWidget*> HomePageState::openGameDialogs() const
+{
+    ModalLayer* layer = ModalLayer::of(m_page);
+    return layer ? layer->openOwnedBy(m_page) : QList<QWidget*>();
+}
+
 void HomePageState::dispose()
 {
     if (m_disposed)
@@ -216,6 +244,24 @@ void HomePageState::dispose()
     m_disposed = true;
     if (m_client)
         disconnect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
+    if (m_battleLogic)
+        m_battleLogic->dispose();
+    if (m_travel)
+        m_travel->dispose();
+    if (m_resourceEntry)
+        m_resourceEntry->dispose();
+    if (m_items)
+        m_items->dispose();
+    if (m_economy)
+        m_economy->dispose();
+    if (m_chat)
+        m_chat->dispose();
+    if (m_social)
+        m_social->dispose();
+    if (m_notices)
+        m_notices->dispose();
+    if (m_support)
+        m_support->dispose();
     m_chatInputController.clear();
     m_bazaarQueryController.clear();
     m_locationTravelTimer.reset();
@@ -231,7 +277,14 @@ void HomePageState::dispose()
     m_ticker.shutDown();
     m_afterFrame.clear();
     m_liveDialogs.clear();
+    // What the player had open belongs to this session: none of it may stay
+    // over the next stage, nor call into what the page owned.
+    if (m_page) {
+        if (ModalLayer* layer = ModalLayer::of(m_page))
+            layer->closeOwnedBy(m_page.data());
+    }
     if (m_ownsClient && m_client) {
+        if (m_client)
         m_client->dispose();
         // It may be in the middle of the notification that ended the page.
         m_client->deleteLater();

@@ -34,14 +34,25 @@ class HomePageStateProbe;
 
 struct AbilityModel;
 class ActionButtonStrip;
+class BattleLogicScreens;
+class TravelScreens;
+class ResourceEntryScreens;
+class ItemScreens;
+class EconomyScreens;
+class ChatPane;
+class SocialScreens;
+class NoticeScreens;
+class SupportScreens;
+
 class ClientToast;
+class CommandPressGuard;
 class MenuCard;
 class MessageWindow;
 class ModalLayer;
 class NpcQuestScene;
 class SceneContent;
 class StatusWindow;
-struct SettingsConfirmation;
+struct ConfirmationOptions;
 
 // The whole presentation state of the home screen and every operation on
 // it. The feature code of the scene, battle, travel, item, economy, social,
@@ -68,13 +79,28 @@ public:
     GameClient& client() const { return *m_client; }
     HomePage* page() const { return m_page; }
     const KitServices& kit() const { return m_kit; }
+    // Holds one-shot command buttons until their command has had its effect.
+    CommandPressGuard& pressGuard() const { return *m_pressGuard; }
+
+    // The features of the page (each in its own folder).
+    BattleLogicScreens& battleLogic() const { return *m_battleLogic; }
+    TravelScreens& travel() const { return *m_travel; }
+    ResourceEntryScreens& resourceEntry() const { return *m_resourceEntry; }
+    ItemScreens& items() const { return *m_items; }
+    EconomyScreens& economy() const { return *m_economy; }
+    ChatPane& chat() const { return *m_chat; }
+    SocialScreens& social() const { return *m_social; }
+    NoticeScreens& notices() const { return *m_notices; }
+    SupportScreens& support() const { return *m_support; }
 
     // Shows one toast (replacing the one on screen after a short gap).
     void showClientToast(const QString& message, GameMessageSeverity severity);
     // Shows the toast held back while a travel ran, when one was.
     void releaseHeldToast();
 
-    // Opens a game dialog over the page.
+    // Opens a game dialog over the page. It belongs to the page, as does
+    // every dialog opened from inside it: the page closes them all when it
+    // goes, so none stays over another stage.
     template <typename T>
     Pending<std::optional<T>> showGameDialog(const std::function<QWidget*()>& builder)
     {
@@ -82,17 +108,20 @@ public:
     }
     // A game dialog whose content `refresh` brings up to date at every
     // rebuild of the page (that is after each client change) until it
-    // closes.
+    // closes. A refresh that builds the content again hands it to
+    // FramedDialog::refreshContent, which keeps the player's place in it.
     template <typename T>
     Pending<std::optional<T>> showLiveGameDialog(const std::function<QWidget*()>& builder,
                                                  std::function<void(QWidget* content)> refresh)
     {
         QWidget* content = nullptr;
-        auto pending = ov::showGameDialog<T>(m_page, [&] { return content = builder ? builder() : nullptr; });
+        auto pending = showGameDialog<T>([&] { return content = builder ? builder() : nullptr; });
         if (content && refresh)
             m_liveDialogs.append({QPointer<QWidget>(content), std::move(refresh)});
         return pending;
     }
+    // The game dialogs of the page open now, oldest first.
+    QList<QWidget*> openGameDialogs() const;
 
     // Runs `work` after the next frame, only if the page is still shown
     // then. For what must not run inside a client notification.
@@ -215,8 +244,7 @@ private:
 
     // ---- Settings and account changes (home_page_state_settings.cpp)
     void showSettings();
-    void confirmSettingsAction(const SettingsConfirmation& confirmation, std::function<void()> action,
-                               QPointer<QWidget> settingsContext);
+    void confirmSettingsAction(const ConfirmationOptions& confirmation, std::function<void()> action);
     void showLicensesDialog();
     void showPasswordChangeDialog();
     void showEmailAddressChangeDialog();
@@ -243,6 +271,17 @@ private:
     // ---- The page's own fields
     GameClient* m_client = nullptr;
     bool m_ownsClient = false;
+    CommandPressGuard* m_pressGuard = nullptr;
+    // The features, children of this state.
+    BattleLogicScreens* m_battleLogic = nullptr;
+    TravelScreens* m_travel = nullptr;
+    ResourceEntryScreens* m_resourceEntry = nullptr;
+    ItemScreens* m_items = nullptr;
+    EconomyScreens* m_economy = nullptr;
+    ChatPane* m_chat = nullptr;
+    SocialScreens* m_social = nullptr;
+    NoticeScreens* m_notices = nullptr;
+    SupportScreens* m_support = nullptr;
     BackgroundMusicController* m_backgroundMusicController = nullptr;
     bool m_ownsBackgroundMusicController = false;
     BattleSoundEffectsController* m_battleSoundEffectsController = nullptr;

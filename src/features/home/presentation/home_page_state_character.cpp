@@ -1,9 +1,8 @@
-#include "features/home/presentation/home_page_state.h"
-
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/character/ability_target_dialog.h"
 #include "features/home/presentation/character/skills_dialog.h"
 #include "features/home/presentation/character/status_dialog.h"
+#include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
@@ -26,8 +25,8 @@ void HomePageState::showSkillsDialog()
     if (!m_client->character())
         return;
     const CharacterModel opening = *m_client->character();
-    // The dialog may outlive the page in the canvas; its buttons then do
-    // nothing.
+    // What the dialog calls reaches the page through this guard; the page
+    // closes the dialog when it goes.
     const QPointer<HomePageState> self(this);
     auto dialog = [self, opening] {
         const GameClient& client = self->client();
@@ -50,17 +49,12 @@ void HomePageState::showSkillsDialog()
                 return self ? self->client().abilityCPCost(ability) : std::max<std::int64_t>(ability.cpCost, 1);
             });
     };
-    auto frame = std::make_shared<QPointer<FramedDialog>>();
-    showLiveGameDialog<bool>(
-        [frame, dialog]() -> QWidget* {
-            *frame = dialog().build([frame] { popGameDialog(frame->data()); });
-            return frame->data();
-        },
-        [self, dialog](QWidget* content) {
-            auto* shown = qobject_cast<FramedDialog*>(content);
-            if (self && shown)
-                shown->setContent(dialog().buildContent());
-        });
+    showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
+                             [self, dialog](QWidget* content) {
+                                 auto* frame = qobject_cast<FramedDialog*>(content);
+                                 if (self && frame)
+                                     frame->refreshContent(dialog().buildContent());
+                             });
 }
 
 void HomePageState::showNonCombatAbilityTargetDialog(const AbilityModel& ability)
@@ -69,17 +63,12 @@ void HomePageState::showNonCombatAbilityTargetDialog(const AbilityModel& ability
     const CharacterModel* own = character ? &*character : nullptr;
     const QList<MemberModel> targets = nonCombatAbilityTargets(own, m_client->locationMembers());
     const QString ownPlayerId = abilityTargetOwnPlayerId(own);
-    auto frame = std::make_shared<QPointer<FramedDialog>>();
-    showGameDialog<QString>([this, ability, targets, ownPlayerId, frame]() -> QWidget* {
-        *frame = buildAbilityTargetDialog(
-            m_kit, ability, targets, ownPlayerId,
-            [frame](const QString& playerId) { popGameDialog(frame->data(), playerId); },
-            [frame] { popGameDialog(frame->data()); });
-        return frame->data();
-    }).then(this, [this, ability](Result<std::optional<QString>> chosen) {
-        if (!chosen.hasValue() || !chosen.get() || !isMounted())
+    showGameDialog<QString>([&]() -> QWidget* {
+        return buildAbilityTargetDialog(m_kit, ability, targets, ownPlayerId);
+    }).then(this, [self = QPointer<HomePageState>(this), ability](Result<std::optional<QString>> chosen) {
+        if (!self || !chosen.hasValue() || !chosen.get() || !self->isMounted())
             return;
-        m_client->useNonCombatAbility(ability, *chosen.get());
+        self->m_client->useNonCombatAbility(ability, *chosen.get());
     });
 }
 
@@ -105,17 +94,13 @@ void HomePageState::showStatusDetails()
             if (loaded.hasValue())
                 options = std::move(loaded).get();
             QPointer<StatusDialog> dialog = new StatusDialog(m_kit, *m_client, opening, std::move(options));
-            auto frame = std::make_shared<QPointer<FramedDialog>>();
-            showLiveGameDialog<bool>(
-                [frame, dialog]() -> QWidget* {
-                    *frame = dialog->buildFrame([frame] { popGameDialog(frame->data()); });
-                    return frame->data();
-                },
-                [dialog](QWidget*) {
-                    if (dialog)
-                        dialog->refresh();
-                });
-            m_statusDialog = frame->data();
+            QWidget* frame = nullptr;
+            showLiveGameDialog<bool>([&frame, dialog]() -> QWidget* { return frame = dialog->buildFrame(); },
+                                     [dialog](QWidget*) {
+                                         if (dialog)
+                                             dialog->refresh();
+                                     });
+            m_statusDialog = frame;
         });
 }
 

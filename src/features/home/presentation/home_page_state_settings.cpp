@@ -1,15 +1,14 @@
-#include "features/home/presentation/home_page_state.h"
-
 #include "core/audio/background_music_controller.h"
 #include "core/audio/battle_sound_effects_controller.h"
-#include "core/errors/user_facing_error.h"
 #include "core/presentation/app_theme.h"
+#include "core/presentation/modal_layer.h"
 #include "features/game/application/game_client.h"
+#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/kit/dialog_form.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-#include "features/home/presentation/kit/rich_image_button.h"
-#include "features/home/presentation/settings/account_change_form.h"
 #include "features/home/presentation/settings/account_change_rules.h"
 #include "features/home/presentation/settings/settings_dialog.h"
 
@@ -35,63 +34,15 @@ SettingsUnread unreadOf(const GameClient& client)
             client.hasUnreadContactInquiryMessages()};
 }
 
-// The framed dialog of one account change around `form`: "閉じる" in the
-// corner and the emphasized submit button, both disabled while it waits.
-FramedDialog* accountChangeDialog(const KitServices& kit, AccountChangeForm* form, const QString& title,
-                                  const QString& dialogKey, const QString& cancelKey, const QString& submitLabel,
-                                  const QString& submitKey, std::function<void()> submit)
+DialogForm::Options accountChangeForm(const QString& lead)
 {
-    QPointer<AccountChangeForm> formRef(form);
-    auto* close = new DialogImageButton(kit, FramedDialog::kCloseImage, u"閉じる"_s, [formRef] {
-        if (formRef && !formRef->isBusy())
-            popGameDialog(formRef.data());
-    });
-    close->setObjectName(cancelKey);
-    RichImageButton::Options options;
-    options.emphasized = true;
-    auto* submitButton = new RichImageButton(
-        kit, kSettingsIcon, options, submitLabel,
-        [formRef, submit = std::move(submit)] {
-            if (formRef && !formRef->isBusy())
-                submit();
-        },
-        submitKey);
-    form->setButtons(close, submitButton);
-    FramedDialogOptions frame;
-    frame.actionSpacing = 10;
-    frame.showCloseButton = true;
-    frame.scrollable = true;
-    frame.key = dialogKey;
-    return new FramedDialog(kit, new DialogHeading(kit, title, kSettingsIcon), form, {close, submitButton}, frame);
+    return {u"account-change-form"_s, lead, u"account-change-error"_s, DialogForm::kDefaultWidth};
 }
 
-// Submission steps 2 to 5: busy while `call` runs, then `succeeded` with its
-// value, or the failure's text in the form. Nothing when the form is gone.
-template <typename T, typename Success>
-void submitAccountChange(AccountChangeForm* form, const std::function<Pending<T>()>& call, Success succeeded)
+FormDialogOptions accountChangeDialog(const QString& title, const QString& key, const QString& cancelKey,
+                                      const QString& submitLabel, const QString& submitKey)
 {
-    form->setBusy(true);
-    form->setErrorMessage(std::nullopt);
-    Pending<T> pending = Pending<T>::failed(std::make_exception_ptr(std::bad_function_call()));
-    try {
-        if (call)
-            pending = call();
-    } catch (...) {
-        pending = Pending<T>::failed(std::current_exception());
-    }
-    pending.then(form, [form, succeeded = std::move(succeeded)](Result<T> result) mutable {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                result.get();
-                succeeded();
-            } else {
-                succeeded(std::move(result).get());
-            }
-        } catch (...) {
-            form->setBusy(false);
-            form->setErrorMessage(userFacingMessage(std::current_exception()));
-        }
-    });
+    return {title, kSettingsIcon, key, cancelKey, submitLabel, submitKey};
 }
 
 } // namespace
@@ -109,7 +60,6 @@ void HomePageState::showSettings()
                 (self.data()->*operation)();
         };
     };
-    auto context = std::make_shared<QPointer<QWidget>>();
     SettingsDialogInputs inputs;
     inputs.loginId = m_fields.loginId;
     inputs.unread = unreadOf(*m_client);
@@ -141,31 +91,36 @@ void HomePageState::showSettings()
     inputs.changeEmailAddress = whileMounted(&HomePageState::showEmailAddressChangeDialog);
     inputs.changePassword = whileMounted(&HomePageState::showPasswordChangeDialog);
     inputs.showLicenses = whileMounted(&HomePageState::showLicensesDialog);
-    inputs.openCharacterSelect = [self, context] {
+    inputs.openCharacterSelect = [self] {
         if (!self || !self->isMounted())
             return;
-        self->confirmSettingsAction(
-            {u"assets/images/actions/characterImage.png"_s, u"settings-character-select-confirm"_s, u"選択画面へ"_s,
-             u"settings-character-select-cancel"_s, u"settings-character-select-confirm-dialog"_s,
-             u"現在のゲームを終了して、キャラクター選択画面へ戻りますか？ログイン状態は維持されます。"_s,
-             u"キャラクター選択の確認"_s},
-            self->m_fields.onOpenCharacterSelect, *context);
+        ConfirmationOptions confirmation;
+        confirmation.title = u"キャラクター選択の確認"_s;
+        confirmation.body = u"現在のゲームを終了して、キャラクター選択画面へ戻りますか？ログイン状態は維持されます。"_s;
+        confirmation.iconAssetPath = u"assets/images/actions/characterImage.png"_s;
+        confirmation.confirmLabel = u"選択画面へ"_s;
+        confirmation.key = u"settings-character-select-confirm-dialog"_s;
+        confirmation.confirmKey = u"settings-character-select-confirm"_s;
+        confirmation.cancelKey = u"settings-character-select-cancel"_s;
+        self->confirmSettingsAction(confirmation, self->m_fields.onOpenCharacterSelect);
     };
-    inputs.logout = [self, context] {
+    inputs.logout = [self] {
         if (!self || !self->isMounted())
             return;
-        self->confirmSettingsAction({u"assets/images/actions/logout.png"_s, u"settings-logout-confirm"_s,
-                                     u"ログアウト"_s, u"settings-logout-cancel"_s, u"settings-logout-confirm-dialog"_s,
-                                     u"ログアウトしてタイトル画面へ戻りますか？現在の場所は保存されます。"_s,
-                                     u"ログアウトの確認"_s},
-                                    self->m_fields.onLogout, *context);
+        ConfirmationOptions confirmation;
+        confirmation.title = u"ログアウトの確認"_s;
+        confirmation.body = u"ログアウトしてタイトル画面へ戻りますか？現在の場所は保存されます。"_s;
+        confirmation.iconAssetPath = u"assets/images/actions/logout.png"_s;
+        confirmation.confirmLabel = u"ログアウト"_s;
+        confirmation.key = u"settings-logout-confirm-dialog"_s;
+        confirmation.confirmKey = u"settings-logout-confirm"_s;
+        confirmation.cancelKey = u"settings-logout-cancel"_s;
+        self->confirmSettingsAction(confirmation, self->m_fields.onLogout);
     };
 
     showLiveGameDialog<bool>(
         [&]() -> QWidget* {
-            auto* content = new SettingsDialogContent(m_kit, inputs);
-            *context = content;
-            return buildSettingsDialog(m_kit, content);
+            return buildSettingsDialog(m_kit, new SettingsDialogContent(m_kit, inputs));
         },
         [this](QWidget* dialog) {
             if (auto* content = dialog->findChild<SettingsDialogContent*>())
@@ -173,16 +128,16 @@ void HomePageState::showSettings()
         });
 }
 
-void HomePageState::confirmSettingsAction(const SettingsConfirmation& confirmation, std::function<void()> action,
-                                          QPointer<QWidget> settingsContext)
+void HomePageState::confirmSettingsAction(const ConfirmationOptions& confirmation, std::function<void()> action)
 {
-    showGameDialog<bool>([&] { return buildSettingsConfirmation(m_kit, confirmation); })
-        .then(this, [this, action = std::move(action), settingsContext](Result<std::optional<bool>> result) {
-            if (result.get() != std::optional<bool>(true) || !settingsContext || !isMounted())
+    showGameDialog<bool>([&] { return buildConfirmationDialog(m_kit, confirmation); })
+        .then(this, [self = QPointer<HomePageState>(this), action = std::move(action)](Result<std::optional<bool>> result) {
+            if (result.get() != std::optional<bool>(true) || !self || !self->isMounted())
                 return;
-            // The action changes the stage; the settings dialog must not
-            // stay on screen over it.
-            removeGameDialogRoute(settingsContext.data());
+            // The action leaves the game; the settings dialog must not stay
+            // on screen over it, whatever comes of it.
+            if (ModalLayer* layer = ModalLayer::of(self->m_page))
+                layer->closeOwnedBy(self->m_page.data());
             if (action)
                 action();
         });
@@ -201,13 +156,15 @@ void HomePageState::showPasswordChangeDialog()
         return;
     auto changed = std::make_shared<bool>(false);
     showGameDialog<bool>([&]() -> QWidget* {
-        auto* form = new AccountChangeForm(
-            {}, {{u"settings-password-change-current"_s, u"現在のパスワード"_s, true},
-                 {u"settings-password-change-new"_s, u"新しいパスワード（8文字以上）"_s, true},
-                 {u"settings-password-change-confirm"_s, u"新しいパスワード（確認）"_s, true}});
-        return accountChangeDialog(
-            m_kit, form, u"パスワード変更"_s, u"settings-password-change-dialog"_s,
-            u"settings-password-change-cancel"_s, u"パスワード変更"_s, u"settings-password-change-submit"_s,
+        auto* form = new DialogForm(accountChangeForm({}),
+                                    {{u"settings-password-change-current"_s, u"現在のパスワード"_s, true},
+                                     {u"settings-password-change-new"_s, u"新しいパスワード（8文字以上）"_s, true},
+                                     {u"settings-password-change-confirm"_s, u"新しいパスワード（確認）"_s, true}});
+        return buildFormDialog(
+            m_kit, form,
+            accountChangeDialog(u"パスワード変更"_s, u"settings-password-change-dialog"_s,
+                                u"settings-password-change-cancel"_s, u"パスワード変更"_s,
+                                u"settings-password-change-submit"_s),
             [self = QPointer<HomePageState>(this), form, changed] {
                 if (!self || !self->isMounted())
                     return;
@@ -219,7 +176,7 @@ void HomePageState::showPasswordChangeDialog()
                 const QString current = form->text(0);
                 const QString next = form->text(1);
                 const auto change = self->m_fields.onChangeAccountPassword;
-                submitAccountChange<void>(
+                submitForm<void>(
                     form, [change, current, next] { return change(current, next); },
                     [form, changed] {
                         *changed = true;
@@ -237,13 +194,14 @@ void HomePageState::showEmailAddressChangeDialog()
     if (!isMounted())
         return;
     showGameDialog<EmailAddressChangeRequest>([&]() -> QWidget* {
-        auto* form = new AccountChangeForm(u"入力したアドレスに確認コードを送信します"_s,
-                                           {{u"settings-email-address-change-email"_s, u"新しいメールアドレス"_s}});
+        auto* form = new DialogForm(accountChangeForm(u"入力したアドレスに確認コードを送信します"_s),
+                                    {{u"settings-email-address-change-email"_s, u"新しいメールアドレス"_s}});
         form->field(0)->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText
                                             | Qt::ImhNoAutoUppercase);
-        return accountChangeDialog(m_kit, form, u"メールアドレス変更"_s, u"settings-email-address-change-dialog"_s,
-                                   u"settings-email-address-change-cancel"_s, u"確認コードを送信"_s,
-                                   u"settings-email-address-change-submit"_s,
+        return buildFormDialog(m_kit, form,
+                               accountChangeDialog(u"メールアドレス変更"_s, u"settings-email-address-change-dialog"_s,
+                                                   u"settings-email-address-change-cancel"_s, u"確認コードを送信"_s,
+                                                   u"settings-email-address-change-submit"_s),
                                    [self = QPointer<HomePageState>(this), form] {
                                        if (!self || !self->isMounted())
                                            return;
@@ -253,7 +211,7 @@ void HomePageState::showEmailAddressChangeDialog()
                                            return;
                                        const QString email = form->text(0).trimmed();
                                        const auto start = self->m_fields.onStartAccountEmailAddressChange;
-                                       submitAccountChange<EmailAddressChangeRequest>(
+                                       submitForm<EmailAddressChangeRequest>(
                                            form, [start, email] { return start(email); },
                                            [form](const EmailAddressChangeRequest& request) {
                                                popGameDialog(form, request);
@@ -274,17 +232,19 @@ Pending<bool> HomePageState::showEmailAddressChangeVerificationDialog(const Emai
 {
     auto completed = std::make_shared<bool>(false);
     return showGameDialog<bool>([&]() -> QWidget* {
-               auto* form = new AccountChangeForm(request.email + u" に送信した6桁の確認コードを入力してください"_s,
-                                                  {{u"settings-email-address-change-code"_s, u"確認コード（6桁）"_s}});
+               auto* form = new DialogForm(
+                   accountChangeForm(request.email + u" に送信した6桁の確認コードを入力してください"_s),
+                   {{u"settings-email-address-change-code"_s, u"確認コード（6桁）"_s}});
                QLineEdit* code = form->field(0);
                code->setMaxLength(6);
                code->setValidator(new QRegularExpressionValidator(
                    QRegularExpression(QRegularExpression::anchoredPattern(u"[0-9]{0,6}"_s)), code));
                code->setInputMethodHints(Qt::ImhDigitsOnly);
-               return accountChangeDialog(
-                   m_kit, form, u"メールアドレス変更"_s, u"settings-email-address-change-verification-dialog"_s,
-                   u"settings-email-address-change-verification-cancel"_s, u"メールアドレス変更"_s,
-                   u"settings-email-address-change-verification-submit"_s,
+               return buildFormDialog(
+                   m_kit, form,
+                   accountChangeDialog(u"メールアドレス変更"_s, u"settings-email-address-change-verification-dialog"_s,
+                                       u"settings-email-address-change-verification-cancel"_s, u"メールアドレス変更"_s,
+                                       u"settings-email-address-change-verification-submit"_s),
                    [self = QPointer<HomePageState>(this), form, completed, verificationId = request.verificationId] {
                        if (!self || !self->isMounted())
                            return;
@@ -294,7 +254,7 @@ Pending<bool> HomePageState::showEmailAddressChangeVerificationDialog(const Emai
                            return;
                        const QString typed = form->text(0).trimmed();
                        const auto complete = self->m_fields.onCompleteAccountEmailAddressChange;
-                       submitAccountChange<QString>(
+                       submitForm<QString>(
                            form, [complete, verificationId, typed] { return complete(verificationId, typed); },
                            [form, completed](const QString&) {
                                *completed = true;

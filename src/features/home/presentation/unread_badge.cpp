@@ -5,7 +5,7 @@
 
 namespace ov {
 
-UnreadBadge::UnreadBadge(QWidget* child, const QString& dotKey) : QWidget(child)
+UnreadBadge::UnreadBadge(QWidget* child, const QString& dotKey, QPoint inset) : QWidget(child), m_inset(inset)
 {
     setObjectName(dotKey);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -21,21 +21,25 @@ UnreadBadge* UnreadBadge::dotOf(const QWidget* child, const QString& dotKey)
     return child ? child->findChild<UnreadBadge*>(dotKey, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void UnreadBadge::sync(QWidget* child, bool showDot, const QString& dotKey)
+void UnreadBadge::sync(QWidget* child, bool showDot, const QString& dotKey, QPoint inset)
 {
     if (!child)
         return;
     UnreadBadge* dot = dotOf(child, dotKey);
-    if (showDot && !dot)
-        new UnreadBadge(child, dotKey);
-    else if (!showDot && dot)
+    if (showDot && !dot) {
+        new UnreadBadge(child, dotKey, inset);
+    } else if (showDot && dot->m_inset != inset) {
+        dot->m_inset = inset;
+        dot->place();
+    } else if (!showDot && dot) {
         delete dot;
+    }
 }
 
 void UnreadBadge::place()
 {
     const QWidget* child = parentWidget();
-    setGeometry(child->width() - kDotSize, 0, kDotSize, kDotSize);
+    setGeometry(child->width() - kDotSize - m_inset.x(), m_inset.y(), kDotSize, kDotSize);
 }
 
 bool UnreadBadge::eventFilter(QObject* watched, QEvent* event)

@@ -2,7 +2,6 @@
 #include "core/presentation/modal_layer.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +10,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QtTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
@@ -50,6 +50,8 @@ private Q_SLOTS:
     void resultsArriveByCallback();
     void laterEntriesStackAbove();
     void shortcutsBeneathStayQuiet();
+    void stackedDialogsHideWhatLiesBeneath();
+    void dialogsGoWithTheirOwner();
     void contentThatEndsItselfEndsTheDialog_data();
     void contentThatEndsItselfEndsTheDialog();
 
@@ -231,6 +233,50 @@ void TestModalLayer::shortcutsBeneathStayQuiet()
     QCOMPARE(saves.count(), 2);
     QCOMPARE(submits.count(), 2);
     QCOMPARE(actions.count(), 2);
+}
+
+// One dialog dims the page; a dialog over another hides it, so that nothing
+// of the one beneath shows through the glass of the one on top.
+void TestModalLayer::stackedDialogsHideWhatLiesBeneath()
+{
+    auto* white = new QWidget(m_view->content());
+    white->setAutoFillBackground(true);
+    QPalette palette = white->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    white->setPalette(palette);
+    white->setGeometry(900, 500, 300, 200);
+    white->show();
+    const auto brightnessAt = [this](QPoint point) {
+        QPixmap picture(m_view->canvas()->size());
+        m_view->canvas()->render(&picture);
+        return qGray(picture.toImage().pixel(point));
+    };
+    auto* layer = m_view->modalLayer();
+    layer->open(makeDialog());
+    const int dimmed = brightnessAt(QPoint(1000, 600));
+    QVERIFY(dimmed > 80);
+    layer->open(makeDialog());
+    QVERIFY(brightnessAt(QPoint(1000, 600)) < 20);
+}
+
+// A dialog opened from a page belongs to it, and so does one opened from
+// inside that dialog; another opener's dialogs stay.
+void TestModalLayer::dialogsGoWithTheirOwner()
+{
+    auto* layer = m_view->modalLayer();
+    QWidget* page = m_view->content();
+    auto* first = makeDialog();
+    layer->open(first, {}, page);
+    auto* inner = makeDialog();
+    layer->open(inner, {}, first->findChild<QPushButton*>());
+    auto* other = makeDialog();
+    layer->open(other, {}, m_pageButton);
+    QCOMPARE(layer->openOwnedBy(page), (QList<QWidget*>{first, inner}));
+    layer->closeOwnedBy(page);
+    QCOMPARE(layer->openCount(), 1);
+    QCOMPARE(layer->topContent(), other);
+    QVERIFY(ModalLayer::isOpen(other));
+    QVERIFY(!ModalLayer::isOpen(first));
 }
 
 void TestModalLayer::contentThatEndsItselfEndsTheDialog_data()

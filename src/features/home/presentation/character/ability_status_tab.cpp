@@ -3,16 +3,16 @@
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/canvas_popup_list.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/symbol_painter.h"
 #include "core/text/money_text.h"
-#include "features/home/presentation/character/character_texts.h"
-#include "features/home/presentation/character/detail_row.h"
 #include "features/home/presentation/character/status_rules.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/status_styles.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -44,7 +44,7 @@ protected:
         const ColorScheme& colors = AppTheme::standard().colors;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || isDown() || hasFocus()) {
+        if (underMouse() || isDown() || showsFocusRing(this)) {
             QColor wash = colors.onSurface;
             wash.setAlphaF(isDown() ? 0.16f : 0.08f);
             painter.setPen(Qt::NoPen);

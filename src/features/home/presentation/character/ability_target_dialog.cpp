@@ -1,9 +1,9 @@
 #include "features/home/presentation/character/ability_target_dialog.h"
 
 #include "features/game/presentation/plain_text_block.h"
-#include "features/home/presentation/character/character_texts.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/two_column_list.h"
@@ -65,9 +65,7 @@ QList<MemberModel> nonCombatAbilityTargets(const CharacterModel* character, cons
 }
 
 FramedDialog* buildAbilityTargetDialog(const KitServices& kit, const AbilityModel& ability,
-                                       const QList<MemberModel>& targets, const QString& ownPlayerId,
-                                       std::function<void(const QString& playerId)> onChoose,
-                                       std::function<void()> onClose)
+                                       const QList<MemberModel>& targets, const QString& ownPlayerId)
 {
     QList<QWidget*> rows;
     for (const MemberModel& target : targets) {
@@ -80,10 +78,7 @@ FramedDialog* buildAbilityTargetDialog(const KitServices& kit, const AbilityMode
                                           + QString::number(target.maxCp),
                                       TextRole::bodyMedium, kBodySize);
         row.contentInset = QMargins(16, 8, 34, 8);
-        row.onTap = [onChoose, id = target.playerId] {
-            if (onChoose)
-                onChoose(id);
-        };
+        row.closesDialogWith = QVariant(target.playerId);
         ListCardOptions options;
         options.centerTrailingChevron = true;
         options.key = u"ability-target-card-"_s + target.playerId;
@@ -104,8 +99,7 @@ FramedDialog* buildAbilityTargetDialog(const KitServices& kit, const AbilityMode
 
     const QString heading = ability.effectType == u"cure_poison" ? u"解毒対象"_s : u"回復対象"_s;
     return buildClosableFrame(kit, u"ability-target-dialog-"_s + ability.id, 500,
-                              new DialogHeading(kit, heading, kSkillsIcon, Qt::AlignVCenter), content,
-                              std::move(onClose));
+                              new DialogHeading(kit, heading, kSkillsIcon, Qt::AlignVCenter), content);
 }
 
 } // namespace ov

@@ -22,10 +22,8 @@ QString abilityTargetOwnPlayerId(const CharacterModel* character);
 QList<MemberModel> nonCombatAbilityTargets(const CharacterModel* character, const QList<MemberModel>& members);
 
 // The choice of target for `ability` among `targets` as they were when it
-// opened. `onChoose` gets the chosen player id, `onClose` the close button.
+// opened. A chosen card closes it with the player id; 閉じる without one.
 FramedDialog* buildAbilityTargetDialog(const KitServices& kit, const AbilityModel& ability,
-                                       const QList<MemberModel>& targets, const QString& ownPlayerId,
-                                       std::function<void(const QString& playerId)> onChoose,
-                                       std::function<void()> onClose);
+                                       const QList<MemberModel>& targets, const QString& ownPlayerId);
 
 } // namespace ov

@@ -1,10 +1,11 @@
 #include "features/home/presentation/character/character_appearance_editor.h"
 
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/character_carousels.h"
 #include "features/game/presentation/character_icon_colors.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/presentation/character/character_options.h"
-#include "features/home/presentation/character/character_texts.h"
+#include "features/home/presentation/kit/dialog_support.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -118,7 +119,7 @@ void IconColorSwatch::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(characterIconColor(m_color));
     painter.drawEllipse(QRectF(rect()));
-    if (hasFocus()) {
+    if (showsFocusRing(this)) {
         painter.setPen(QPen(AppTheme::standard().colors.primary, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));

@@ -6,7 +6,7 @@
 #include "features/game/presentation/character_icon_colors.h"
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/plain_text_block.h"
-#include "features/home/presentation/character/character_texts.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/status_styles.h"
 

@@ -1,8 +1,7 @@
 #include "features/home/presentation/character/fame_status_tab.h"
 
 #include "features/home/presentation/character/ability_status_tab.h"
-#include "features/home/presentation/character/character_texts.h"
-#include "features/home/presentation/character/detail_row.h"
+#include "features/home/presentation/kit/dialog_support.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

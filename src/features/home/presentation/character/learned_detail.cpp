@@ -2,11 +2,11 @@
 
 #include "features/game/data/ability/ability_labels.h"
 #include "features/home/presentation/character/ability_texts.h"
-#include "features/home/presentation/character/character_texts.h"
 #include "features/home/presentation/items/craft_labels.h"
 #include "features/home/presentation/items/equipment_requirement_text.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 
@@ -60,11 +60,7 @@ QWidget* headingTitle(const QString& title)
 
 void showDetail(QWidget* host, const KitServices& kit, const QString& key, LearnedDetailDialog dialog)
 {
-    showGameDialog<bool>(host, [kit, key, dialog = std::move(dialog)]() -> QWidget* {
-        auto frame = std::make_shared<QPointer<FramedDialog>>();
-        *frame = dialog.build(kit, key, [frame] { popGameDialog(frame->data()); });
-        return frame->data();
-    });
+    showGameDialog<bool>(host, [kit, key, dialog = std::move(dialog)]() -> QWidget* { return dialog.build(kit, key); });
 }
 
 } // namespace
@@ -178,7 +174,7 @@ QList<DetailRowText> learnedRecipeDetailRows(const CraftRecipeModel& recipe)
     return rows;
 }
 
-FramedDialog* LearnedDetailDialog::build(const KitServices& kit, const QString& key, std::function<void()> onClose) const
+FramedDialog* LearnedDetailDialog::build(const KitServices& kit, const QString& key) const
 {
     auto* list = new QWidget;
     list->setFont(sizedTextStyle(TextRole::bodySmall, kDetailTextSize).font());
@@ -192,7 +188,7 @@ FramedDialog* LearnedDetailDialog::build(const KitServices& kit, const QString& 
 
     auto* heading = new DialogHeading(kit, headingTitle(title), iconAssetPath, Qt::AlignTop,
                                       u"learned-detail-dialog-heading"_s);
-    return buildClosableFrame(kit, key, 760, heading, content, std::move(onClose));
+    return buildClosableFrame(kit, key, 760, heading, content);
 }
 
 void showLearnedAbilityDetailDialog(QWidget* host, const KitServices& kit, const AbilityModel& ability)

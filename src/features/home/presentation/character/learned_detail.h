@@ -3,7 +3,7 @@
 #include "features/game/data/ability/ability_model.h"
 #include "features/game/data/ability/skill_models.h"
 #include "features/game/data/craft/craft_recipe_model.h"
-#include "features/home/presentation/character/detail_row.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/kit_services.h"
 
 #include <QList>
@@ -36,7 +36,7 @@ struct LearnedDetailDialog {
     QString title;
     QList<DetailRowText> rows;
 
-    FramedDialog* build(const KitServices& kit, const QString& key, std::function<void()> onClose) const;
+    FramedDialog* build(const KitServices& kit, const QString& key) const;
 };
 
 // Each opens its detail dialog above the dialog that holds `host`.

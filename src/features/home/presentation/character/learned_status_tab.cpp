@@ -2,8 +2,8 @@
 
 #include "features/game/data/ability/ability_labels.h"
 #include "features/game/presentation/plain_text_block.h"
-#include "features/home/presentation/character/character_texts.h"
 #include "features/home/presentation/character/learned_detail.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/list_cards.h"
 
 #include <QFrame>
@@ -54,15 +54,11 @@ QWidget* buildRow(const KitServices& kit, const LearnedRow& entry)
     row.titleGap = 0;
     row.dense = true;
     row.contentInset = QMargins(0, 4, 0, 4);
-    auto host = std::make_shared<QPointer<QWidget>>();
-    if (entry.open) {
-        row.onTap = [host, open = entry.open] {
-            if (*host)
-                open(host->data());
-        };
-    }
-    QWidget* tile = buildContentSizedCardTile(std::move(row));
-    *host = tile;
+    ContentSizedCardTile* tile = buildContentSizedCardTile(std::move(row));
+    // The detail opens from the row, inside the status dialog, and so goes
+    // with it.
+    if (entry.open)
+        tile->setOnTap([tile, open = entry.open] { open(tile); });
     return tile;
 }
 

@@ -3,9 +3,9 @@
 #include "features/game/data/ability/ability_labels.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/ability_texts.h"
-#include "features/home/presentation/character/character_texts.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
@@ -186,11 +186,10 @@ QWidget* SkillsDialog::buildContent() const
     return sizedBox(QSize(kContentWidth, kContentHeight), content);
 }
 
-FramedDialog* SkillsDialog::build(std::function<void()> onClose) const
+FramedDialog* SkillsDialog::build() const
 {
     return buildClosableFrame(m_kit, u"skills-dialog"_s, 1040,
-                              new DialogHeading(m_kit, u"スキル"_s, kSkillsIcon, Qt::AlignVCenter), buildContent(),
-                              std::move(onClose));
+                              new DialogHeading(m_kit, u"スキル"_s, kSkillsIcon, Qt::AlignVCenter), buildContent());
 }
 
 } // namespace ov

@@ -22,8 +22,20 @@ class FramedDialog;
 QString nonCombatAbilityCardText(NonCombatAbilityUseStatus status);
 
 // The スキル dialog: the character's CP and a card for each recovery or
-// cure magic usable now outside battle. It holds nothing but what it is
-// built from, so a live dialog builds it afresh at every change.
+// cure magic usable now outside battle.
+//
+// The example a new game dialog copies (the kit's pieces are listed in
+// kit/dialog_support.h):
+// - a plain value built from what the client shows now, with the page's
+//   operations handed in as callbacks that reach the page through a guard
+//   (HomePageState::showSkillsDialog), never a raw `this`;
+// - buildContent() makes everything inside the frame, build() the frame
+//   itself, its 閉じる a kit button that closes its own dialog;
+// - opened with showLiveGameDialog; at each client change the page builds
+//   a new value and hands its content to FramedDialog::refreshContent, which
+//   keeps the player's scroll position, open tiles and focus;
+// - keys on every control (objectName), a picture test, and kit sizes and
+//   text roles instead of literals scattered through painting.
 class SkillsDialog {
 public:
     using UseStatusFor =
@@ -38,8 +50,8 @@ public:
     // Everything inside the frame.
     QWidget* buildContent() const;
     QWidget* buildAbilityCard(const AbilityModel& ability) const;
-    // The framed dialog; `onClose` is its 閉じる.
-    FramedDialog* build(std::function<void()> onClose) const;
+    // The framed dialog, 閉じる in its corner.
+    FramedDialog* build() const;
 
     static constexpr int kContentWidth = 960;
     static constexpr int kContentHeight = 520;

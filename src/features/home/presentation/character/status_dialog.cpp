@@ -6,14 +6,15 @@
 #include "features/home/presentation/character/character_appearance_editor.h"
 #include "features/home/presentation/character/character_options.h"
 #include "features/home/presentation/character/character_profile_card.h"
-#include "features/home/presentation/character/character_texts.h"
 #include "features/home/presentation/character/fame_status_tab.h"
 #include "features/home/presentation/character/learned_status_tab.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/kit/view_state.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -46,28 +47,6 @@ const QList<DialogTab>& statusTabs()
     return kTabs;
 }
 
-// A tab built again in place of `old` keeps where its lists were scrolled,
-// once the new one is laid out; the lists are matched by their order.
-void keepScrollPositions(QWidget* old, QWidget* replacement)
-{
-    QList<int> positions;
-    for (QScrollArea* area : old->findChildren<QScrollArea*>())
-        positions.append(area->verticalScrollBar()->value());
-    if (auto* self = qobject_cast<QScrollArea*>(old))
-        positions.prepend(self->verticalScrollBar()->value());
-    if (std::all_of(positions.cbegin(), positions.cend(), [](int value) { return value == 0; }))
-        return;
-    QTimer::singleShot(0, replacement, [replacement, positions] {
-        QList<QScrollArea*> areas = replacement->findChildren<QScrollArea*>();
-        if (auto* self = qobject_cast<QScrollArea*>(replacement))
-            areas.prepend(self);
-        if (areas.size() != positions.size())
-            return;
-        for (qsizetype i = 0; i < areas.size(); ++i)
-            areas[i]->verticalScrollBar()->setValue(positions[i]);
-    });
-}
-
 } // namespace
 
 AppearanceSelection AppearanceSelection::of(const CharacterModel& character)
@@ -98,11 +77,11 @@ StatusDialog::StatusDialog(const KitServices& kit, GameClient& client, Character
     rebuildContents();
 }
 
-FramedDialog* StatusDialog::buildFrame(std::function<void()> onClose)
+FramedDialog* StatusDialog::buildFrame()
 {
     return buildClosableFrame(m_kit, u"status-dialog"_s, 948,
                               new DialogHeading(m_kit, u"状態"_s, kStatusIcon, Qt::AlignVCenter),
-                              sizedBox(kContentSize, this), std::move(onClose));
+                              sizedBox(kContentSize, this));
 }
 
 CharacterModel StatusDialog::shownCharacter() const
@@ -271,7 +250,7 @@ void StatusDialog::replaceTab(int index, QWidget* tab)
 {
     QWidget* old = m_stack->widget(index);
     if (old) {
-        keepScrollPositions(old, tab);
+        carryViewState(old, tab);
         m_stack->removeWidget(old);
         old->deleteLater();
         old->hide();

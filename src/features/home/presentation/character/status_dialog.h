@@ -56,7 +56,7 @@ public:
                  std::optional<CharacterCreationOptionsModel> options, QWidget* parent = nullptr);
 
     // The dialog in its frame, 閉じる in the corner.
-    FramedDialog* buildFrame(std::function<void()> onClose);
+    FramedDialog* buildFrame();
 
     // After a change of the client.
     void refresh();

@@ -1,6 +1,7 @@
 #include "features/home/presentation/kit/collapsible_tile.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/focus_visibility.h"
 #include "features/home/presentation/kit/kit_symbols.h"
 
 #include <QKeyEvent>
@@ -107,7 +108,7 @@ void CollapsibleTile::paintEvent(QPaintEvent*)
         painter.translate(-mark.center());
     }
     paintKitSymbol(painter, KitSymbol::arrowDropDown, mark, color);
-    if (hasFocus()) {
+    if (showsFocusRing(this)) {
         painter.resetTransform();
         painter.setPen(QPen(AppTheme::standard().colors.primary, 2));
         painter.setBrush(Qt::NoBrush);

@@ -1,6 +1,7 @@
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/painted_text.h"
 
 #include <QFontMetricsF>
@@ -16,12 +17,12 @@ namespace ov {
 
 namespace {
 
-constexpr double kLabelPixels = 24;
 constexpr int kLabelPadding = 16;
 
 } // namespace
 
-DialogTabButton::DialogTabButton(const DialogTab& tab, QWidget* parent) : QAbstractButton(parent)
+DialogTabButton::DialogTabButton(const DialogTab& tab, int height, double labelSize, QWidget* parent)
+    : QAbstractButton(parent), m_height(height)
 {
     setObjectName(tab.key);
     setText(tab.label);
@@ -29,7 +30,7 @@ DialogTabButton::DialogTabButton(const DialogTab& tab, QWidget* parent) : QAbstr
     setFocusPolicy(Qt::TabFocus);
     TextStyle style = AppTheme::standard().textStyle(TextRole::labelMedium);
     style.family = AppTheme::kFontFamily;
-    style.pixelSize = kLabelPixels;
+    style.pixelSize = labelSize;
     setFont(style.font());
     setCursor(Qt::PointingHandCursor);
 }
@@ -45,12 +46,12 @@ void DialogTabButton::setSelected(bool selected)
 QSize DialogTabButton::sizeHint() const
 {
     const double label = QFontMetricsF(font()).horizontalAdvance(text());
-    return {int(std::ceil(label)) + 2 * kLabelPadding, DialogTabBar::kHeight};
+    return {int(std::ceil(label)) + 2 * kLabelPadding, m_height};
 }
 
 QSize DialogTabButton::minimumSizeHint() const
 {
-    return {2 * kLabelPadding, DialogTabBar::kHeight};
+    return {2 * kLabelPadding, m_height};
 }
 
 void DialogTabButton::paintEvent(QPaintEvent*)
@@ -66,7 +67,7 @@ void DialogTabButton::paintEvent(QPaintEvent*)
     const double x = (width() - metrics.horizontalAdvance(shown)) / 2;
     const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
     painter.drawText(QPointF(x, baseline), shown);
-    if (hasFocus()) {
+    if (showsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 6, 6);
         painter.setPen(QPen(colors.primary, 2));
@@ -87,13 +88,14 @@ void DialogTabButton::keyPressEvent(QKeyEvent* event)
     QAbstractButton::keyPressEvent(event);
 }
 
-DialogTabBar::DialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs, QWidget* parent)
-    : QWidget(parent), m_onTap(std::move(onTap)),
+DialogTabBar::DialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs, int height,
+                           double labelSize, QWidget* parent)
+    : QWidget(parent), m_onTap(std::move(onTap)), m_height(height),
       m_painter(TabBarFramePainter::forDialogTabBar(int(tabs.size()), selectedIndex))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (qsizetype i = 0; i < tabs.size(); ++i) {
-        auto* button = new DialogTabButton(tabs[i], this);
+        auto* button = new DialogTabButton(tabs[i], height, labelSize, this);
         button->setSelected(i == selectedIndex);
         connect(button, &QAbstractButton::clicked, this, [this, index = int(i)] {
             if (m_onTap)
@@ -120,12 +122,12 @@ QSize DialogTabBar::sizeHint() const
     int width = 0;
     for (const DialogTabButton* tab : m_tabs)
         width = std::max(width, tab->sizeHint().width());
-    return {width * int(m_tabs.size()), kHeight};
+    return {width * int(m_tabs.size()), m_height};
 }
 
 QSize DialogTabBar::minimumSizeHint() const
 {
-    return {0, kHeight};
+    return {0, m_height};
 }
 
 void DialogTabBar::placeTabs()
@@ -162,9 +164,10 @@ void DialogTabBar::paintEvent(QPaintEvent*)
     painter.drawPicture(0, 0, m_frame);
 }
 
-DialogTabBar* buildDialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs)
+DialogTabBar* buildDialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs, int height,
+                                double labelSize)
 {
-    return new DialogTabBar(std::move(onTap), selectedIndex, std::move(tabs));
+    return new DialogTabBar(std::move(onTap), selectedIndex, std::move(tabs), height, labelSize);
 }
 
 } // namespace ov

@@ -16,13 +16,14 @@ struct DialogTab {
     QString label;
 };
 
-// A tab's button: its label in "Klee One" 24, primary when selected, else
-// on-surface variant; Tab focus, Space and Enter like any button.
+// A tab's button: its label in "Klee One" (24 unless the bar says
+// otherwise), primary when selected, else on-surface variant; Tab focus,
+// Space and Enter like any button.
 class DialogTabButton final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    DialogTabButton(const DialogTab& tab, QWidget* parent = nullptr);
+    DialogTabButton(const DialogTab& tab, int height, double labelSize, QWidget* parent = nullptr);
 
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
@@ -35,6 +36,7 @@ protected:
 
 private:
     bool m_selected = false;
+    int m_height;
 };
 
 // The tab bar of tabbed dialogs: equal, non-scrolling tabs over a painted
@@ -45,13 +47,16 @@ class DialogTabBar final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kHeight = 46;
+    static constexpr int kDefaultHeight = 38;
+    static constexpr double kDefaultLabelSize = 24;
 
-    DialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs, QWidget* parent = nullptr);
+    DialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs,
+                 int height = kDefaultHeight, double labelSize = kDefaultLabelSize, QWidget* parent = nullptr);
 
     void setSelectedIndex(int index);
     int selectedIndex() const { return m_painter.selectedIndex; }
     int tabCount() const { return int(m_tabs.size()); }
+    int barHeight() const { return m_height; }
     DialogTabButton* tabButton(int index) const { return m_tabs.value(index); }
     const TabBarFramePainter& framePainter() const { return m_painter; }
     // How many times the frame has been painted (not replayed).
@@ -68,6 +73,7 @@ private:
     void placeTabs();
 
     std::function<void(int)> m_onTap;
+    int m_height;
     QList<DialogTabButton*> m_tabs;
     TabBarFramePainter m_painter;
     QPicture m_frame;
@@ -75,7 +81,10 @@ private:
     int m_framePaints = 0;
 };
 
-// The tab bar of a tabbed dialog with `tabs`, marking `selectedIndex`.
-DialogTabBar* buildDialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs);
+// The tab bar of a tabbed dialog with `tabs`, marking `selectedIndex`: tabs
+// `height` high with labels of `labelSize`.
+DialogTabBar* buildDialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs,
+                                int height = DialogTabBar::kDefaultHeight,
+                                double labelSize = DialogTabBar::kDefaultLabelSize);
 
 } // namespace ov

@@ -1,4 +1,3 @@
-#include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 
 #include "core/presentation/app_theme.h"
@@ -8,8 +7,10 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_surface.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/right_aligned_wrap.h"
 #include "features/home/presentation/kit/text_scale.h"
+#include "features/home/presentation/kit/view_state.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -120,6 +121,16 @@ void FramedDialog::setContent(QWidget* content)
         adopt(content);
     }
     placeChildren();
+}
+
+void FramedDialog::refreshContent(QWidget* content)
+{
+    if (content == m_content)
+        return;
+    QWidget* viewed = m_scrollArea ? static_cast<QWidget*>(m_scrollArea) : m_content.data();
+    const ViewState state = ViewState::of(viewed);
+    setContent(content);
+    state.applyTo(m_scrollArea ? static_cast<QWidget*>(m_scrollArea) : content);
 }
 
 void FramedDialog::setActions(QList<QWidget*> actions)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/self_placing_widget.h"
 
 #include <QPointer>
-#include "features/home/presentation/kit/self_placing_widget.h"
 
 #include <optional>
 
@@ -51,9 +51,13 @@ public:
                  FramedDialogOptions options, QWidget* parent = nullptr);
     ~FramedDialog() override;
 
-    // A live dialog's new content; the old one is deleted (nothing when it
-    // is the same widget).
+    // New content that starts fresh (another tab, another page); the old one
+    // is deleted (nothing when it is the same widget).
     void setContent(QWidget* content);
+    // A live dialog's content built again after a change: it takes over
+    // where the player stood in the old one (ViewState: scrolling, open
+    // tiles, focus, typed text).
+    void refreshContent(QWidget* content);
     // A live dialog's new actions, taken over by the frame. The corners are
     // chosen anew; an action that looks like one shown now keeps the shown
     // button (its hover and focus survive), which takes the new one's action

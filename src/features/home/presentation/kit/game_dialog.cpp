@@ -44,7 +44,7 @@ bool openGameDialog(QWidget* context, QWidget* content, std::function<void(const
         delete content;
         return false;
     }
-    layer->open(content, std::move(onClosed));
+    layer->open(content, std::move(onClosed), context);
     if (QWidget* field = firstTextField(content))
         field->setFocus(Qt::TabFocusReason);
     return true;

@@ -1,9 +1,9 @@
 #include "features/home/presentation/kit/kit_button.h"
 
-#include "features/home/presentation/kit/placement_events.h"
-
 #include "core/presentation/app_theme.h"
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/game_image_source.h"
+#include "features/home/presentation/kit/placement_events.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -205,7 +205,7 @@ void KitButton::paintAt(QPainter& painter, QPointF origin)
     painter.save();
     painter.translate(origin);
     paintButton(painter);
-    if (hasFocus() && isButtonEnabled()) {
+    if (showsFocusRing(this) && isButtonEnabled()) {
         QPainterPath ring;
         const double radius = focusRingRadius();
         ring.addRoundedRect(focusRingRect(), radius, radius);

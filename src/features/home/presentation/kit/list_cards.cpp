@@ -1,9 +1,11 @@
-#include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/list_cards.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/kit_symbols.h"
 
 #include <QAccessible>
@@ -80,9 +82,17 @@ ContentSizedCardTile::ContentSizedCardTile(ListRow row, QWidget* parent)
     setFontUnlessOwn(m_row.trailing, theme.textStyle(TextRole::labelSmall).font());
     setFontUnlessOwn(m_row.subtitle, theme.textStyle(TextRole::bodyMedium).font());
     applyColors();
+    setOnTap(m_row.onTap);
+}
+
+void ContentSizedCardTile::setOnTap(std::function<void()> onTap)
+{
+    m_row.onTap = std::move(onTap);
     setFocusPolicy(isTappable() ? Qt::TabFocus : Qt::NoFocus);
     if (isTappable())
         setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
 }
 
 ContentSizedCardTile* buildContentSizedCardTile(ListRow row)
@@ -216,7 +226,7 @@ void ContentSizedCardTile::paintEvent(QPaintEvent*)
         shape.addRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
         painter.fillPath(shape, overlay);
     }
-    if (hasFocus()) {
+    if (showsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kCardRadius, kCardRadius);
         painter.setPen(QPen(colors.primary, 2));
@@ -244,10 +254,18 @@ void ContentSizedCardTile::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     update();
     event->accept();
-    if (isTappable() && rect().contains(event->position().toPoint())) {
-        std::function<void()> action = m_row.onTap;
+    if (isTappable() && rect().contains(event->position().toPoint()))
+        activate();
+}
+
+void ContentSizedCardTile::activate()
+{
+    // The action may close the dialog that holds this row; keep a copy.
+    std::function<void()> action = m_row.onTap;
+    if (m_row.closesDialogWith)
+        closeGameDialog(this, *m_row.closesDialogWith);
+    if (action)
         action();
-    }
 }
 
 void ContentSizedCardTile::keyPressEvent(QKeyEvent* event)
@@ -255,10 +273,8 @@ void ContentSizedCardTile::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (isTappable() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         event->accept();
-        if (!event->isAutoRepeat()) {
-            std::function<void()> action = m_row.onTap;
-            action();
-        }
+        if (!event->isAutoRepeat())
+            activate();
         return;
     }
     QWidget::keyPressEvent(event);

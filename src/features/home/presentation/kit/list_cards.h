@@ -1,11 +1,12 @@
 #pragma once
 
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/self_placing_widget.h"
 
 #include <QColor>
 #include <QMargins>
 #include <QPointer>
-#include "features/home/presentation/kit/self_placing_widget.h"
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -29,6 +30,10 @@ struct ListRow {
     bool enabled = true;
     bool selected = false;
     std::function<void()> onTap;
+    // When set, a tap closes the dialog that holds the row with this value
+    // (an invalid one: no value) before the action, if any, runs: a choice
+    // that answers its dialog or opens the next one in its place.
+    std::optional<QVariant> closesDialogWith;
     std::optional<int> titleGap;      // between the marks and the titles; 16 when none
     ListTitleAlignment titleAlignment = ListTitleAlignment::top;
     std::optional<QMargins> contentInset; // 16 left, 24 right, 8 (4 dense) above and below when none
@@ -48,6 +53,9 @@ public:
     explicit ContentSizedCardTile(ListRow row, QWidget* parent = nullptr);
 
     const ListRow& row() const { return m_row; }
+    // A new action for the row (none: not tappable). The row owns it, so
+    // an action may reach the dialog it stands in through the row itself.
+    void setOnTap(std::function<void()> onTap);
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -73,7 +81,8 @@ private:
     QMargins inset() const;
     int gap() const;
     void applyColors();
-    bool isTappable() const { return m_row.enabled && bool(m_row.onTap); }
+    bool isTappable() const { return m_row.enabled && (m_row.onTap || m_row.closesDialogWith); }
+    void activate();
 
     ListRow m_row;
     bool m_pressed = false;

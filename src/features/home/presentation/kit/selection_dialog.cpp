@@ -1,20 +1,21 @@
-#include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/selection_dialog.h"
 
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/scroll_indicator.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/two_column_list.h"
 
 #include <QPointer>
 #include <QScrollArea>
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -77,11 +78,7 @@ FramedDialog* buildSelectionDialog(const KitServices& kit, SelectionDialogOption
 {
     auto* heading = new DialogHeading(kit, options.title, options.iconAssetPath, Qt::AlignVCenter);
     auto* content = new SelectionDialogContent(std::move(options.items), options.twoColumns);
-    // The button pops the dialog that holds it, once it is in one.
-    auto self = std::make_shared<QPointer<DialogImageButton>>();
-    auto* close = new DialogImageButton(kit, FramedDialog::kCloseImage, u"閉じる"_s,
-                                        [self] { popGameDialog(self->data()); });
-    *self = close;
+    DialogImageButton* close = dialogCloseButton(kit);
 
     FramedDialogOptions frame;
     frame.maxWidth = options.width;

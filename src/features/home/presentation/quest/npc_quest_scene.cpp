@@ -4,6 +4,7 @@
 #include "features/home/presentation/items/item_display.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/rich_image_button.h"
@@ -100,7 +101,8 @@ void NpcQuestScene::deferWhileShown(std::function<void()> open)
 {
     if (!m_host.page)
         return;
-    // The page's state may end (and free this scene) before the timer runs.
+    // The page's state may end (and free this scene) before the timer runs;
+    // `open` checks nothing itself.
     QTimer::singleShot(0, m_host.page, [self = QPointer(this), open = std::move(open)] {
         if (self && self->isShown())
             open();
@@ -196,7 +198,10 @@ std::optional<MessageWindowOptions> NpcQuestScene::npcMessageWindowOptions()
     options.listKey = prefix + u"-message-scroll"_s;
     options.showNextIndicator = build.moreLines || build.interaction;
     if (tappable)
-        options.onTap = [this, build] { handleMessageWindowTap(build); };
+        options.onTap = [self = QPointer(this), build] {
+            if (self && self->isShown())
+                self->handleMessageWindowTap(build);
+        };
     return options;
 }
 
@@ -367,103 +372,100 @@ QStringList NpcQuestScene::questOfferMessages(const QuestDefinitionModel& quest)
 
 void NpcQuestScene::showQuestBoardDialog(const NPCModel& npc, const QString& subLocationId)
 {
-    deferWhileShown([this, npc, subLocationId] {
-        const QList<QuestBoardEntry> entries = questBoardEntries(npc, subLocationId);
-        showGameDialog<bool>(m_host.page, [this, entries]() -> QWidget* {
-            auto frame = std::make_shared<QPointer<FramedDialog>>();
-            auto choose = [this, frame](const QuestBoardEntry& entry) {
-                removeGameDialogRoute(frame->data());
-                showQuestOfferDialog(entry.quest, entry.accepted);
+    deferWhileShown([self = QPointer(this), npc, subLocationId] {
+        const QList<QuestBoardEntry> entries = self->questBoardEntries(npc, subLocationId);
+        if (!self->m_host.showDialog)
+            return;
+        self->m_host.showDialog([self, entries]() -> QWidget* {
+            // A card closes the board, then the offer opens over the page.
+            auto choose = [self](const QuestBoardEntry& entry) {
+                if (self && self->isShown())
+                    self->showQuestOfferDialog(entry.quest, entry.accepted);
             };
-            *frame = buildQuestBoardDialog(m_kit, entries, choose, [frame] { popGameDialog(frame->data()); });
-            return frame->data();
+            return buildQuestBoardDialog(self->m_kit, entries, std::move(choose));
         });
     });
 }
 
+QuestOfferView NpcQuestScene::questOfferView(const QuestDefinitionModel& quest, bool accepted) const
+{
+    const std::optional<QuestStateModel>& state = m_client.questState();
+    std::optional<QuestDefinitionModel> current = state ? state->definitionFor(quest.id) : std::nullopt;
+    QuestOfferView offer;
+    offer.quest = current.value_or(quest);
+    offer.messages = questOfferMessages(offer.quest);
+    offer.accepted = accepted;
+    offer.completable = dialogue().rules().isQuestCompletable(offer.quest);
+    const QuestDefinitionModel shown = offer.quest;
+    // Each button has closed the dialog when these run.
+    const QPointer self(const_cast<NpcQuestScene*>(this));
+    offer.onResolve = [self, shown] {
+        if (self && self->isShown() && self->m_commands.completeQuest)
+            self->m_commands.completeQuest(shown);
+    };
+    offer.onAccept = [self, shown] {
+        if (self && self->isShown())
+            self->handleQuestOffer(shown, true);
+    };
+    offer.onDecline = [self, shown] {
+        if (self && self->isShown())
+            self->handleQuestOffer(shown, false);
+    };
+    return offer;
+}
+
 void NpcQuestScene::showQuestOfferDialog(const QuestDefinitionModel& quest, bool accepted)
 {
-    deferWhileShown([this, quest, accepted] {
-        // Shared by the builds below: the frame they belong to.
-        auto frame = std::make_shared<QPointer<FramedDialog>>();
-        auto view = [this, quest, accepted, frame] {
-            const std::optional<QuestStateModel>& state = m_client.questState();
-            std::optional<QuestDefinitionModel> current = state ? state->definitionFor(quest.id) : std::nullopt;
-            QuestOfferView offer;
-            offer.quest = current.value_or(quest);
-            offer.messages = questOfferMessages(offer.quest);
-            offer.accepted = accepted;
-            offer.completable = dialogue().rules().isQuestCompletable(offer.quest);
-            const QuestDefinitionModel shown = offer.quest;
-            // Each button closes the dialog before its command goes out.
-            offer.onResolve = [this, frame, shown] {
-                popGameDialog(frame->data());
-                if (m_commands.completeQuest)
-                    m_commands.completeQuest(shown);
-            };
-            offer.onAccept = [this, frame, shown] {
-                popGameDialog(frame->data());
-                handleQuestOffer(shown, true);
-            };
-            offer.onDecline = [this, frame, shown] {
-                popGameDialog(frame->data());
-                handleQuestOffer(shown, false);
-            };
-            offer.onClose = [frame] { popGameDialog(frame->data()); };
-            return offer;
-        };
-        auto build = [this, frame, view]() -> QWidget* {
-            const QuestOfferView first = view();
+    deferWhileShown([self = QPointer(this), quest, accepted] {
+        if (!self->m_host.showLiveDialog)
+            return;
+        auto build = [self, quest, accepted]() -> QWidget* {
+            const QuestOfferView first = self->questOfferView(quest, accepted);
             FramedDialogOptions options;
             options.actionSpacing = 10;
             options.showCloseButton = first.accepted || first.quest.canDecline;
             options.scrollable = true;
-            *frame = new FramedDialog(m_kit, new DialogHeading(m_kit, u"クエスト"_s, kQuestIcon, Qt::AlignVCenter),
-                                      buildQuestOfferContent(first), buildQuestOfferActions(m_kit, first), options);
-            return frame->data();
+            return new FramedDialog(self->m_kit,
+                                    new DialogHeading(self->m_kit, u"クエスト"_s, kQuestIcon, Qt::AlignVCenter),
+                                    buildQuestOfferContent(first), buildQuestOfferActions(self->m_kit, first), options);
         };
-        auto refresh = [self = QPointer(this), frame, view](QWidget*) {
-            if (!self || !*frame)
+        auto refresh = [self, quest, accepted](QWidget* content) {
+            auto* frame = qobject_cast<FramedDialog*>(content);
+            if (!self || !frame)
                 return;
-            const QuestOfferView next = view();
-            (*frame)->setContent(buildQuestOfferContent(next));
-            (*frame)->setActions(buildQuestOfferActions(self->m_kit, next));
+            const QuestOfferView next = self->questOfferView(quest, accepted);
+            frame->refreshContent(buildQuestOfferContent(next));
+            frame->setActions(buildQuestOfferActions(self->m_kit, next));
         };
-        if (m_host.showLiveDialog)
-            m_host.showLiveDialog(build, refresh);
+        self->m_host.showLiveDialog(build, refresh);
     });
 }
 
 void NpcQuestScene::showQuestDialog()
 {
-    deferWhileShown([this] {
-        if (!m_client.character())
+    deferWhileShown([self = QPointer(this)] {
+        if (!self->m_client.character() || !self->m_host.showLiveDialog)
             return;
-        if (m_commands.syncQuests)
-            m_commands.syncQuests();
-        auto status = std::make_shared<QPointer<QuestStatusDialog>>();
-        auto build = [this, status]() -> QWidget* {
-            auto* body = new QuestStatusDialog(m_client.questState().value_or(QuestStateModel()), shopItemName);
-            *status = body;
-            auto frame = std::make_shared<QPointer<FramedDialog>>();
-            auto* close = new DialogImageButton(m_kit, FramedDialog::kCloseImage, u"閉じる"_s,
-                                                [frame] { popGameDialog(frame->data()); });
+        if (self->m_commands.syncQuests)
+            self->m_commands.syncQuests();
+        auto build = [self]() -> QWidget* {
+            auto* body = new QuestStatusDialog(self->m_client.questState().value_or(QuestStateModel()), shopItemName);
             FramedDialogOptions options;
             options.maxWidth = 900;
             options.actionSpacing = 10;
             options.showCloseButton = true;
             options.scrollable = false;
-            *frame = new FramedDialog(m_kit,
-                                      new DialogHeading(m_kit, u"クエスト状況"_s, kQuestIcon, Qt::AlignVCenter), body,
-                                      {close}, options);
-            return frame->data();
+            return new FramedDialog(self->m_kit,
+                                    new DialogHeading(self->m_kit, u"クエスト状況"_s, kQuestIcon, Qt::AlignVCenter),
+                                    body, {dialogCloseButton(self->m_kit)}, options);
         };
-        auto refresh = [self = QPointer(this), status](QWidget*) {
-            if (self && *status)
-                (*status)->setQuestState(self->m_client.questState().value_or(QuestStateModel()));
+        auto refresh = [self](QWidget* content) {
+            auto* frame = qobject_cast<FramedDialog*>(content);
+            auto* body = frame ? qobject_cast<QuestStatusDialog*>(frame->content()) : nullptr;
+            if (self && body)
+                body->setQuestState(self->m_client.questState().value_or(QuestStateModel()));
         };
-        if (m_host.showLiveDialog)
-            m_host.showLiveDialog(build, refresh);
+        self->m_host.showLiveDialog(build, refresh);
     });
 }
 

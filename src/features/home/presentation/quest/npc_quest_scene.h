@@ -5,6 +5,7 @@
 #include "features/home/presentation/quest/npc_quest_dialogue.h"
 #include "features/home/presentation/quest/npc_scene_memory.h"
 #include "features/home/presentation/quest/quest_commands.h"
+#include "features/home/presentation/quest/quest_offer_dialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,6 +27,8 @@ struct NpcSceneHost {
     std::function<void()> strongHaptic;
     // Runs when the scene message key changes (the resource entry offer).
     std::function<void()> sceneMessageKeyChanged;
+    // Opens a dialog of the page (closed when the page goes).
+    std::function<void(const std::function<QWidget*()>& builder)> showDialog;
     // Opens a dialog whose content `refresh` brings up to date after each
     // change of the client until it closes.
     std::function<void(const std::function<QWidget*()>& builder, std::function<void(QWidget* content)> refresh)>
@@ -105,6 +108,8 @@ private:
     NpcQuestDialogue dialogue() const;
     void handleMessageWindowTap(const WindowBuild& build);
     QList<QWidget*> storeButtons(bool bazaarOpen, bool shopOpen) const;
+    // What the offer shows now; its buttons reach the scene through a guard.
+    QuestOfferView questOfferView(const QuestDefinitionModel& quest, bool accepted) const;
     // Runs `open` after the current frame, when the page is still shown.
     void deferWhileShown(std::function<void()> open);
     void rebuild();

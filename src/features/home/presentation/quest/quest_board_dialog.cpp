@@ -4,6 +4,7 @@
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/two_column_list.h"
@@ -61,15 +62,15 @@ void sortQuestBoardEntries(QList<QuestBoardEntry>& entries)
 }
 
 FramedDialog* buildQuestBoardDialog(const KitServices& kit, const QList<QuestBoardEntry>& entries,
-                                    std::function<void(const QuestBoardEntry&)> onChoose,
-                                    std::function<void()> onClose)
+                                    std::function<void(const QuestBoardEntry&)> onChoose)
 {
     QWidget* content = nullptr;
     if (entries.isEmpty()) {
+        // One line: the board is wide enough, and a break would strand the
+        // end of the sentence.
         auto* empty = new QLabel(u"現在、選べる討伐依頼はありません。"_s);
         empty->setTextFormat(Qt::PlainText);
         empty->setAlignment(Qt::AlignCenter);
-        empty->setWordWrap(true);
         content = empty;
     } else {
         QList<QWidget*> cards;
@@ -80,6 +81,7 @@ FramedDialog* buildQuestBoardDialog(const KitServices& kit, const QList<QuestBoa
             row.title = entryTexts(entry.quest);
             row.titleGap = 16;
             row.contentInset = QMargins(0, 12, 34, 12);
+            row.closesDialogWith = QVariant();
             row.onTap = [onChoose, entry] {
                 if (onChoose)
                     onChoose(entry);
@@ -89,18 +91,11 @@ FramedDialog* buildQuestBoardDialog(const KitServices& kit, const QList<QuestBoa
             options.key = u"quest-board-card-"_s + entry.quest.id;
             cards.append(buildInteractiveListCard(std::move(row), true, std::move(options)));
         }
-        auto* list = new QScrollArea;
-        list->setObjectName(u"quest-board-list"_s);
-        list->setWidgetResizable(true);
-        list->setFrameShape(QFrame::NoFrame);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->viewport()->setAutoFillBackground(false);
-        list->setWidget(buildTwoColumnList(cards, true));
-        content = list;
+        content = verticalScrollView(u"quest-board-list"_s, buildTwoColumnList(cards, true));
     }
     content->setMaximumSize(kContentMaxWidth, kContentMaxHeight);
 
-    auto* close = new DialogImageButton(kit, FramedDialog::kCloseImage, u"閉じる"_s, std::move(onClose));
+    DialogImageButton* close = dialogCloseButton(kit);
     close->setObjectName(u"quest-board-dialog-close"_s);
     FramedDialogOptions options;
     options.maxWidth = 1040;

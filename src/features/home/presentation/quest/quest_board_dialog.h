@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/home/presentation/kit/kit_services.h"
 #include "features/game/data/quest/quest_definition_model.h"
+#include "features/home/presentation/kit/kit_services.h"
 
 #include <QList>
 
@@ -18,9 +18,8 @@ struct QuestBoardEntry;
 void sortQuestBoardEntries(QList<QuestBoardEntry>& entries);
 
 // The board of quests to take or report here, as they were when it opened.
-// `onChoose` gets the entry of a tapped card, `onClose` the close button.
+// A tapped card closes the board, then `onChoose` gets its entry.
 FramedDialog* buildQuestBoardDialog(const KitServices& kit, const QList<QuestBoardEntry>& entries,
-                                    std::function<void(const QuestBoardEntry&)> onChoose,
-                                    std::function<void()> onClose);
+                                    std::function<void(const QuestBoardEntry&)> onChoose);
 
 } // namespace ov

@@ -3,11 +3,13 @@
 #include "core/presentation/app_theme.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/quest/quest_texts.h"
 #include "features/home/presentation/quest/styled_text_view.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -19,16 +21,20 @@ namespace {
 const QString kQuestIcon = u"assets/images/actions/quest.png"_s;
 const QString kRewardPrefix = u"報酬: "_s;
 constexpr int kContentMaxWidth = 600;
+constexpr int kContentMaxHeight = 360;
 constexpr int kLineGap = 3;
 
+// A button that closes the offer, then runs `then`.
 RichImageButton* actionButton(const KitServices& kit, const QString& image, const QString& label,
-                              std::function<void()> onPressed, const QString& key)
+                              std::function<void()> then, const QString& key)
 {
     RichImageButton::Options options;
     options.height = 46;
     options.iconSize = 28;
     options.emphasized = true;
-    return new RichImageButton(kit, image, options, label, std::move(onPressed), key);
+    auto* button = new RichImageButton(kit, image, options, label, {}, key);
+    closesOwnDialog(button, {}, std::move(then));
+    return button;
 }
 
 } // namespace
@@ -38,7 +44,6 @@ QWidget* buildQuestOfferContent(const QuestOfferView& view)
     const AppTheme& theme = AppTheme::standard();
     const TextStyle body = questDialogBodyTextStyle(theme);
     auto* column = new QWidget;
-    column->setMaximumWidth(kContentMaxWidth);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -60,7 +65,8 @@ QWidget* buildQuestOfferContent(const QuestOfferView& view)
         addLine(new PlainTextBlock(message, reward ? questRewardTextStyle(theme, body) : body));
     }
     layout->addStretch(1);
-    return column;
+    // A long offer scrolls inside its own bounds, never growing the frame.
+    return boundedScrollView(u"quest-offer-scroll"_s, column, QSize(kContentMaxWidth, kContentMaxHeight));
 }
 
 QList<QWidget*> buildQuestOfferActions(const KitServices& kit, const QuestOfferView& view)
@@ -77,7 +83,7 @@ QList<QWidget*> buildQuestOfferActions(const KitServices& kit, const QuestOfferV
             actions.append(actionButton(kit, FramedDialog::kCancelImage, u"断る"_s, view.onDecline,
                                         u"quest-offer-decline-"_s + id));
     }
-    actions.append(new DialogImageButton(kit, FramedDialog::kCloseImage, u"閉じる"_s, view.onClose));
+    actions.append(dialogCloseButton(kit));
     return actions;
 }
 

@@ -12,7 +12,8 @@ class QWidget;
 
 namespace ov {
 
-// What the offer dialog shows and does for one quest.
+// What the offer dialog shows and does for one quest. Each button closes
+// the dialog, then runs its action.
 struct QuestOfferView {
     QuestDefinitionModel quest;
     QStringList messages;
@@ -21,11 +22,10 @@ struct QuestOfferView {
     std::function<void()> onResolve;
     std::function<void()> onAccept;
     std::function<void()> onDecline;
-    std::function<void()> onClose;
 };
 
 // "依頼: " and the title, then the offer lines, the reward line in its own
-// style.
+// style; at most 600 x 360, scrolling inside.
 QWidget* buildQuestOfferContent(const QuestOfferView& view);
 // 解決する for an accepted quest, else 引き受ける and, when it may be
 // declined, 断る; then 閉じる.

@@ -3,7 +3,9 @@
 #include "core/presentation/app_theme.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/collapsible_tile.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
+#include "features/home/presentation/kit/view_state.h"
 #include "features/home/presentation/quest/quest_texts.h"
 #include "features/home/presentation/quest/styled_text_view.h"
 
@@ -78,13 +80,15 @@ QuestStatusDialog::QuestStatusDialog(QuestStateModel questState, std::function<Q
     m_tabBar = buildDialogTabBar([this](int index) { selectTab(index); }, m_selectedTab,
                                  {{u"quest-tab-accepted"_s, u"受注済み"_s}, {u"quest-tab-completed"_s, u"解決済み"_s}});
     layout->addWidget(m_tabBar);
-    rebuildContent();
+    rebuildContent(false);
 }
 
 void QuestStatusDialog::setQuestState(QuestStateModel questState)
 {
     m_questState = std::move(questState);
-    rebuildContent();
+    // A new state keeps the player's place: the same tab's lists stay
+    // scrolled and its cards as opened or closed.
+    rebuildContent(true);
 }
 
 void QuestStatusDialog::selectTab(int index)
@@ -93,7 +97,7 @@ void QuestStatusDialog::selectTab(int index)
         return;
     m_selectedTab = index;
     m_tabBar->setSelectedIndex(index);
-    rebuildContent();
+    rebuildContent(false);
 }
 
 QList<QuestProgressModel> QuestStatusDialog::progressWithStatus(const QString& status) const
@@ -116,10 +120,13 @@ QList<QuestProgressModel> QuestStatusDialog::progressWithStatus(const QString& s
     return records;
 }
 
-void QuestStatusDialog::rebuildContent()
+void QuestStatusDialog::rebuildContent(bool keepViewState)
 {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    ViewState kept;
     if (m_content) {
+        if (keepViewState)
+            kept = ViewState::of(m_content);
         // Never rebuilt from inside itself: the tabs stand outside it.
         layout->removeWidget(m_content);
         delete m_content;
@@ -133,6 +140,7 @@ void QuestStatusDialog::rebuildContent()
     stack->addWidget(buildProgressList(progressWithStatus(u"completed"_s), u"解決済みのクエストはありません。"_s));
     stack->setCurrentIndex(m_selectedTab);
     layout->addWidget(m_content, 1);
+    kept.applyTo(m_content);
 }
 
 QWidget* QuestStatusDialog::buildProgressList(const QList<QuestProgressModel>& records,
@@ -147,14 +155,7 @@ QWidget* QuestStatusDialog::buildProgressList(const QList<QuestProgressModel>& r
     for (const QuestProgressModel& record : records)
         layout->addWidget(buildProgressCard(record));
     layout->addStretch(1);
-    auto* list = new QScrollArea;
-    list->setObjectName(u"quest-progress-list-"_s + records.front().status);
-    list->setWidgetResizable(true);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->viewport()->setAutoFillBackground(false);
-    list->setWidget(cards);
-    return list;
+    return verticalScrollView(u"quest-progress-list-"_s + records.front().status, cards);
 }
 
 QWidget* QuestStatusDialog::buildProgressCard(const QuestProgressModel& record) const

@@ -33,7 +33,7 @@ public:
     QList<QuestProgressModel> progressWithStatus(const QString& status) const;
 
 private:
-    void rebuildContent();
+    void rebuildContent(bool keepViewState);
     QWidget* buildProgressList(const QList<QuestProgressModel>& records, const QString& emptyText) const;
     QWidget* buildProgressCard(const QuestProgressModel& record) const;
 

@@ -32,21 +32,6 @@ constexpr int kLoginIdIndent = 32;
 constexpr double kDialogMaxWidth = 1088;
 const QString kSettingsIcon = u"assets/images/actions/settings.png"_s;
 
-// A button that pops the dialog holding it, once it is in one.
-DialogImageButton* popButton(const KitServices& kit, const QString& image, const QString& label,
-                             std::optional<bool> result)
-{
-    auto self = std::make_shared<QPointer<DialogImageButton>>();
-    auto* button = new DialogImageButton(kit, image, label, [self, result] {
-        if (result)
-            popGameDialog(self->data(), *result);
-        else
-            popGameDialog(self->data());
-    });
-    *self = button;
-    return button;
-}
-
 RichImageButton* columnButton(const KitServices& kit, const QString& image, const QString& label, const QString& key,
                               const std::function<void()>& action)
 {
@@ -93,8 +78,8 @@ public:
         nameStyle.weight = QFont::Bold;
         TextStyle licenseStyle = theme.textStyle(TextRole::bodySmall);
         licenseStyle.pixelSize = 20;
-        column->addWidget(settingsLabel(name, nameStyle, {}, true));
-        column->addWidget(settingsLabel(license, licenseStyle, {}, true));
+        column->addWidget(styledLabel(name, nameStyle, {}, true));
+        column->addWidget(styledLabel(license, licenseStyle, {}, true));
     }
 
 protected:
@@ -199,29 +184,7 @@ FramedDialog* buildSettingsDialog(const KitServices& kit, SettingsDialogContent*
     frame.scrollable = true;
     frame.key = u"settings-dialog"_s;
     return new FramedDialog(kit, new DialogHeading(kit, u"設定"_s, kSettingsIcon), content,
-                            {popButton(kit, FramedDialog::kCloseImage, u"閉じる"_s, std::nullopt)}, frame);
-}
-
-FramedDialog* buildSettingsConfirmation(const KitServices& kit, const SettingsConfirmation& confirmation)
-{
-    DialogImageButton* cancel = popButton(kit, FramedDialog::kCancelImage, u"キャンセル"_s, false);
-    cancel->setObjectName(confirmation.cancelKey);
-    auto self = std::make_shared<QPointer<RichImageButton>>();
-    RichImageButton::Options options;
-    options.emphasized = true;
-    auto* confirm = new RichImageButton(kit, confirmation.iconAssetPath, options, confirmation.confirmLabel,
-                                        [self] { popGameDialog(self->data(), true); }, confirmation.confirmKey);
-    *self = confirm;
-
-    FramedDialogOptions frame;
-    frame.actionSpacing = 10;
-    frame.showCloseButton = true;
-    frame.scrollable = true;
-    frame.key = confirmation.dialogKey;
-    return new FramedDialog(
-        kit, new DialogHeading(kit, confirmation.title, confirmation.iconAssetPath),
-        settingsLabel(confirmation.message, AppTheme::standard().textStyle(TextRole::bodyMedium), {}, true),
-        {cancel, confirm}, frame);
+                            {dialogCloseButton(kit)}, frame);
 }
 
 FramedDialog* buildLicensesDialog(const KitServices& kit, const QString& chatFontFamily)
@@ -235,7 +198,7 @@ FramedDialog* buildLicensesDialog(const KitServices& kit, const QString& chatFon
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(settingsLabel(u"このアプリで使用しているフォントとライセンスです。"_s,
+    column->addWidget(styledLabel(u"このアプリで使用しているフォントとライセンスです。"_s,
                                     AppTheme::standard().textStyle(TextRole::bodyMedium), {}, true));
     column->addSpacing(16);
     column->addWidget(new LicenseEntry(u"Klee One"_s, license, u"license-entry-klee-one"_s));
@@ -249,7 +212,7 @@ FramedDialog* buildLicensesDialog(const KitServices& kit, const QString& chatFon
     frame.scrollable = true;
     frame.key = u"licenses-dialog"_s;
     return new FramedDialog(kit, new DialogHeading(kit, u"ライセンス"_s, kSettingsIcon), content,
-                            {popButton(kit, FramedDialog::kCloseImage, u"閉じる"_s, std::nullopt)}, frame);
+                            {dialogCloseButton(kit)}, frame);
 }
 
 } // namespace ov

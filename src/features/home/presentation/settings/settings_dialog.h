@@ -73,21 +73,6 @@ private:
 // The framed "設定" dialog around `content`, with "閉じる" in its corner.
 FramedDialog* buildSettingsDialog(const KitServices& kit, SettingsDialogContent* content);
 
-// What a settings action asks before it runs.
-struct SettingsConfirmation {
-    QString iconAssetPath;
-    QString confirmKey;
-    QString confirmLabel;
-    QString cancelKey;
-    QString dialogKey;
-    QString message;
-    QString title;
-};
-
-// A yes-or-no dialog: "キャンセル" pops false, the confirm button true, the
-// corner's own close none.
-FramedDialog* buildSettingsConfirmation(const KitServices& kit, const SettingsConfirmation& confirmation);
-
 // The fonts the client ships and their licences; `chatFontFamily` is the
 // family chat text is actually drawn in.
 FramedDialog* buildLicensesDialog(const KitServices& kit, const QString& chatFontFamily);

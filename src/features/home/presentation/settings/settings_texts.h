@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/kit_services.h"
 
 #include <QLabel>
@@ -10,9 +11,6 @@ class QHBoxLayout;
 namespace ov {
 
 struct TextStyle;
-
-// A plain-text label in `style`, keyed `key`; wrapping when `wrap`.
-QLabel* settingsLabel(const QString& text, const TextStyle& style, const QString& key = {}, bool wrap = false);
 
 // The heading row of a settings block: the settings icon (24), an 8 gap and
 // `label`; what follows it goes at the right end.

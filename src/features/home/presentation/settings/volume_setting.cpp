@@ -36,7 +36,7 @@ VolumeSetting::VolumeSetting(const KitServices& kit, const QString& label, doubl
     column->setSpacing(0);
 
     QHBoxLayout* heading = settingsBlockHeading(kit, label, body);
-    m_value = settingsLabel(percentText(volume), body, keys.value);
+    m_value = styledLabel(percentText(volume), body, keys.value);
     heading->addWidget(m_value);
     column->addLayout(heading);
 
@@ -51,14 +51,14 @@ VolumeSetting::VolumeSetting(const KitServices& kit, const QString& label, doubl
     small.pixelSize = kEndLabelSize;
     auto* ends = new QHBoxLayout;
     ends->setContentsMargins(0, 0, 0, 0);
-    ends->addWidget(settingsLabel(u"小"_s, small));
+    ends->addWidget(styledLabel(u"小"_s, small));
     ends->addStretch(1);
-    ends->addWidget(settingsLabel(u"大"_s, small));
+    ends->addWidget(styledLabel(u"大"_s, small));
     column->addSpacing(-kEndLabelRaise);
     column->addLayout(ends);
 
     // The value over the handle is drawn inside the canvas, not as a tip.
-    m_dragLabel = settingsLabel({}, theme.textStyle(TextRole::labelLarge), keys.slider + u"-label"_s);
+    m_dragLabel = styledLabel({}, theme.textStyle(TextRole::labelLarge), keys.slider + u"-label"_s);
     m_dragLabel->setParent(this);
     m_dragLabel->setAutoFillBackground(true);
     QPalette palette = m_dragLabel->palette();

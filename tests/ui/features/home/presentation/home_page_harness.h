@@ -51,6 +51,9 @@ public:
     }
     static std::int64_t lastClientMessageVersion(HomePage& page) { return of(page).m_lastClientMessageVersion; }
     static void showSkillsDialog(HomePage& page) { of(page).showSkillsDialog(); }
+    static void showStatusDetails(HomePage& page) { of(page).showStatusDetails(); }
+    static void showSettings(HomePage& page) { of(page).showSettings(); }
+    static QList<QWidget*> openGameDialogs(HomePage& page) { return of(page).openGameDialogs(); }
     static NpcQuestScene& npcQuestScene(HomePage& page) { return *of(page).m_npcQuestScene; }
     static NpcSceneMemory& npcSceneMemory(HomePage& page) { return of(page).m_npcSceneMemory; }
 };

@@ -22,3 +22,7 @@ ov_add_test(tst_home_page_pictures SOURCES tst_home_page_pictures.cpp home_page_
   LINKS ov_ui ov_session_test_support)
 add_dependencies(tst_home_page_pictures ov_test_assets)
 add_dependencies(tst_home_status_pieces ov_test_assets)
+# The kit's guards: one-shot command buttons and blocked input.
+ov_add_test(tst_command_press_guard SOURCES tst_command_press_guard.cpp LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_command_press_guard ov_test_assets)
+ov_add_test(tst_input_block SOURCES tst_input_block.cpp LINKS ov_ui)

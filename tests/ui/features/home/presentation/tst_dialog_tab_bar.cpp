@@ -1,7 +1,7 @@
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 
-#include <QtTest>
 #include <QPainter>
+#include <QtTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
@@ -54,6 +54,8 @@ private Q_SLOTS:
     void noTabsPaintNothing();
     void repaintsOnlyForChangedInputs();
     void tappingATabReportsItsIndex();
+    void heightAndLabelSizeAreTheCallers_data();
+    void heightAndLabelSizeAreTheCallers();
 };
 
 void TestDialogTabBar::selectedTabIsFilledAndOpenBelow()
@@ -149,7 +151,7 @@ void TestDialogTabBar::repaintsOnlyForChangedInputs()
     }
 
     DialogTabBar bar([](int) {}, 0, {{u"a"_s, u"一"_s}, {u"b"_s, u"二"_s}});
-    bar.resize(400, DialogTabBar::kHeight);
+    bar.resize(400, DialogTabBar::kDefaultHeight);
     QImage target(bar.size(), QImage::Format_ARGB32_Premultiplied);
     bar.render(&target);
     const int first = bar.framePaintCount();
@@ -161,12 +163,36 @@ void TestDialogTabBar::repaintsOnlyForChangedInputs()
     QCOMPARE(bar.framePaintCount(), first + 1);
 }
 
+void TestDialogTabBar::heightAndLabelSizeAreTheCallers_data()
+{
+    QTest::addColumn<std::optional<int>>("height");
+    QTest::addColumn<std::optional<double>>("labelSize");
+    QTest::addColumn<int>("shownHeight");
+    QTest::addColumn<int>("shownLabelSize");
+    QTest::newRow("dialogs") << std::optional<int>() << std::optional<double>() << 38 << 24;
+    QTest::newRow("chat channels") << std::optional<int>(38) << std::optional<double>(18) << 38 << 18;
+}
+
+void TestDialogTabBar::heightAndLabelSizeAreTheCallers()
+{
+    QFETCH(std::optional<int>, height);
+    QFETCH(std::optional<double>, labelSize);
+    QFETCH(int, shownHeight);
+    QFETCH(int, shownLabelSize);
+    const QList<DialogTab> tabs{{u"a"_s, u"現在地"_s}, {u"b"_s, u"フレンド"_s}};
+    std::unique_ptr<DialogTabBar> bar(height ? buildDialogTabBar([](int) {}, 0, tabs, *height, *labelSize)
+                                             : buildDialogTabBar([](int) {}, 0, tabs));
+    QCOMPARE(bar->sizeHint().height(), shownHeight);
+    QCOMPARE(bar->tabButton(1)->sizeHint().height(), shownHeight);
+    QCOMPARE(bar->tabButton(1)->font().pixelSize(), shownLabelSize);
+}
+
 void TestDialogTabBar::tappingATabReportsItsIndex()
 {
     QList<int> taps;
     DialogTabBar bar([&taps](int index) { taps.append(index); }, 0,
                      {{u"tab-a"_s, u"能力値"_s}, {u"tab-b"_s, u"装備"_s}, {u"tab-c"_s, u"習得"_s}});
-    bar.resize(600, DialogTabBar::kHeight);
+    bar.resize(600, DialogTabBar::kDefaultHeight);
     bar.show();
     QAbstractButton* third = bar.findChild<QAbstractButton*>(u"tab-c"_s);
     QVERIFY(third);

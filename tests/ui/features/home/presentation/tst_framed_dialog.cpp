@@ -16,13 +16,13 @@
 #include "support/direct_input.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QtTest>
 
 #include <memory>
 
@@ -435,6 +435,7 @@ void TestFramedDialog::framedDialogPicture()
     QVERIFY(!test::savePagePicture(m_view->canvas(), u"kit-framed-dialog"_s).isEmpty());
     OV_VERIFY_PAINTED(test::grabCanvas(m_view->canvas()));
     OV_VERIFY_TEXTS_FIT(m_view->canvas());
+    OV_VERIFY_WRAPS_BALANCED(m_view->canvas());
 }
 
 void TestFramedDialog::selectionDialogPicture()
@@ -477,6 +478,7 @@ void TestFramedDialog::selectionDialogPicture()
     QVERIFY(!test::savePagePicture(m_view->canvas(), u"kit-selection-dialog"_s).isEmpty());
     OV_VERIFY_PAINTED(test::grabCanvas(m_view->canvas()));
     OV_VERIFY_TEXTS_FIT(m_view->canvas());
+    OV_VERIFY_WRAPS_BALANCED(m_view->canvas());
 
     test::sendClick(dialog->closeButton());
     QTRY_VERIFY(m_result.has_value());

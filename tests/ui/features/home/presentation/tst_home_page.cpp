@@ -1,10 +1,12 @@
+#include "core/presentation/modal_layer.h"
 #include "features/home/presentation/action_button_strip.h"
 #include "features/home/presentation/kit/action_image_button.h"
+#include "features/home/presentation/kit/collapsible_tile.h"
 #include "features/home/presentation/kit/compact_status_meter.h"
-#include "core/presentation/modal_layer.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/framed_surface.h"
+#include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/message_window.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/status_window.h"
@@ -13,6 +15,8 @@
 #include "support/direct_input.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace ov;
@@ -48,6 +52,61 @@ struct HeldLoads {
     }
 };
 
+// A quest state with one quest on offer in the square and one under way.
+QuestStateModel questsInTheSquare(int count = 1, const QString& offer = u"森の様子を見てきてほしい。"_s)
+{
+    QString definitions;
+    QString progress;
+    for (int i = 0; i < count; ++i) {
+        const QString id = u"q-%1"_s.arg(i);
+        definitions += (i ? u","_s : QString())
+                       + uR"({"id": "%1", "name": "依頼 %1", "serial_number": %2, "npc_sub_location_id": "sub-square",
+                             "description": "北の森で増えた魔物を退治してほしい。討伐の証を持ち帰ること。"})"_s.arg(id).arg(i + 1);
+        progress += (i ? u","_s : QString()) + uR"({"quest_id": "%1", "status": "accepted"})"_s.arg(id);
+    }
+    const QString text = uR"({"npc_sub_location_id": "sub-square",
+        "available": [{"id": "q-offer", "name": "新しい依頼", "serial_number": 99, "npc_sub_location_id": "sub-square",
+                       "description": "%3"}],
+        "definitions": [%1], "progress": [%2]})"_s.arg(definitions, progress, offer);
+    return QuestStateModel::fromJson(json::parse(QByteArrayView(text.toUtf8())));
+}
+
+NPCModel squareGuide()
+{
+    NPCModel npc;
+    npc.id = u"npc-square"_s;
+    npc.name = u"案内係"_s;
+    npc.dialogue = {u"ようこそ。"_s};
+    return npc;
+}
+
+// Opens one kind of game dialog of the page.
+void openDialog(HomePageHarness& harness, HomePage& page, const QString& kind)
+{
+    GameClient& client = *harness.client;
+    if (kind == u"quest board"_s || kind == u"quest offer"_s) {
+        GameClientProbe::questState(client) = questsInTheSquare();
+        if (kind == u"quest board"_s)
+            HomePageStateProbe::npcQuestScene(page).showQuestBoardDialog(squareGuide(), u"sub-square"_s);
+        else
+            HomePageStateProbe::npcQuestScene(page).showQuestOfferDialog(client.questState()->available.first());
+    } else if (kind == u"skills"_s) {
+        HomePageStateProbe::showSkillsDialog(page);
+    } else if (kind == u"status"_s) {
+        HomePageStateProbe::showStatusDetails(page);
+        QVERIFY(QTest::qWaitFor([&] { return !HomePageStateProbe::openGameDialogs(page).isEmpty(); }, 10'000));
+    } else if (kind == u"settings"_s) {
+        HomePageStateProbe::showSettings(page);
+        harness.frame();
+        // The logout's question, stacked over the settings.
+        auto* logout = harness.canvas()->findChild<KitButton*>(u"settings-logout-button"_s);
+        QVERIFY(logout);
+        logout->onPressed()();
+    }
+    harness.frame();
+    harness.frame();
+}
+
 const QStringList kNeedCharacter{u"スキル"_s, u"ロジック"_s, u"クラフト"_s, u"クエスト"_s, u"状態"_s, u"評判"_s};
 const QStringList kAlways{u"移動する"_s, u"訪問する"_s, u"所持品"_s, u"G購入"_s, u"交流"_s, u"設定"_s};
 
@@ -70,6 +129,10 @@ private Q_SLOTS:
     void rebuildsAreCoalescedPerFrame();
     void npcWindowStandsInTheSceneAndPagesInPlace();
     void questDialogsFollowTheClientThroughThePage();
+    void dialogsGoWithThePage_data();
+    void dialogsGoWithThePage();
+    void liveDialogsKeepThePlayersPlace_data();
+    void liveDialogsKeepThePlayersPlace();
     void supportInboxWaitsForAChangeOrTheTick();
     void supportInboxReloadsOnceAfterAReconnect();
     void supportInboxReloadsOneAtATime();
@@ -395,6 +458,110 @@ void TestHomePage::questDialogsFollowTheClientThroughThePage()
     harness.frame();
     QCOMPARE(harness.view->modalLayer()->topContent(), frame);
     QVERIFY(frame->findChild<QWidget*>(u"quest-progress-q-a"_s));
+}
+
+void TestHomePage::dialogsGoWithThePage_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"quest board", "quest offer", "skills", "status", "settings"})
+        QTest::newRow(kind) << QString::fromUtf8(kind);
+}
+
+// The session ends under an open dialog (the server ends it, the connection
+// gives up, the player logs out): the page takes its dialogs with it, and a
+// control still held anywhere runs nothing of the page it belonged to.
+void TestHomePage::dialogsGoWithThePage()
+{
+    QFETCH(QString, kind);
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    HomePage* page = harness.showPage(&client);
+    openDialog(harness, *page, kind);
+    const QList<QWidget*> open = HomePageStateProbe::openGameDialogs(*page);
+    QVERIFY(!open.isEmpty());
+    QList<QPointer<KitButton>> buttons;
+    QList<QPointer<ContentSizedCardTile>> rows;
+    for (QWidget* dialog : open) {
+        for (KitButton* button : dialog->findChildren<KitButton*>())
+            buttons.append(button);
+        for (ContentSizedCardTile* row : dialog->findChildren<ContentSizedCardTile*>())
+            rows.append(row);
+    }
+    QVERIFY(!buttons.isEmpty());
+    if (kind == u"quest board"_s)
+        QVERIFY(!rows.isEmpty());
+    // What opening the dialog sent (a quest sync) is read.
+    while (!harness.fixture.nextFrameIsMarker(client)) {
+    }
+
+    harness.view->setContent(nullptr);
+    QCOMPARE(harness.view->modalLayer()->openCount(), 0);
+    // What is still alive until the deferred deletes ran does nothing.
+    for (const QPointer<KitButton>& button : buttons) {
+        if (button && button->onPressed())
+            button->onPressed()();
+    }
+    for (const QPointer<ContentSizedCardTile>& row : rows) {
+        if (row && row->row().onTap)
+            row->row().onTap();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    harness.fixture.advance(std::chrono::milliseconds(100), std::chrono::milliseconds(20));
+    QCOMPARE(harness.view->modalLayer()->openCount(), 0);
+    QVERIFY(harness.canvas()->findChildren<FramedDialog*>().isEmpty());
+    QCOMPARE(harness.logouts, 0);
+    QVERIFY(harness.fixture.nextFrameIsMarker(client));
+}
+
+void TestHomePage::liveDialogsKeepThePlayersPlace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("listKey");
+    QTest::newRow("quest status") << u"quest status"_s << u"quest-progress-list-accepted"_s;
+    QTest::newRow("quest offer") << u"quest offer"_s << u"quest-offer-scroll"_s;
+}
+
+// In a busy room the client changes every few hundred milliseconds; a live
+// dialog follows it without throwing the player back to the top or opening
+// what they closed.
+void TestHomePage::liveDialogsKeepThePlayersPlace()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, listKey);
+    HomePageHarness harness;
+    GameClient& client = harness.connectClient();
+    HomePage* page = harness.showPage(&client);
+    GameClientProbe::questState(client) = questsInTheSquare(12, u"森の様子を見てきてほしい。"_s.repeated(40));
+    if (kind == u"quest status"_s)
+        HomePageStateProbe::npcQuestScene(*page).showQuestDialog();
+    else
+        HomePageStateProbe::npcQuestScene(*page).showQuestOfferDialog(client.questState()->available.first());
+    harness.frame();
+    harness.frame();
+    auto list = QPointer(harness.canvas()->findChild<QScrollArea*>(listKey));
+    QVERIFY(list);
+    auto* tile = harness.canvas()->findChild<CollapsibleTile*>(u"quest-progress-tile-q-0"_s);
+    if (kind == u"quest status"_s) {
+        QVERIFY(tile && tile->isExpanded());
+        tile->setExpanded(false);
+        harness.frame();
+    }
+    QScrollBar* bar = list->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+
+    harness.nudge();
+    harness.frame();
+    harness.frame();
+    auto* after = harness.canvas()->findChild<QScrollArea*>(listKey);
+    QVERIFY(after);
+    QCOMPARE(after->verticalScrollBar()->value(), scrolled);
+    if (kind == u"quest status"_s) {
+        auto* rebuilt = harness.canvas()->findChild<CollapsibleTile*>(u"quest-progress-tile-q-0"_s);
+        QVERIFY(rebuilt);
+        QVERIFY(!rebuilt->isExpanded());
+    }
 }
 
 void TestHomePage::supportInboxWaitsForAChangeOrTheTick()

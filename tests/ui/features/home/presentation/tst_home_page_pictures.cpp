@@ -52,6 +52,7 @@ private:
         const QImage picture = grabCanvas(harness.canvas());
         OV_VERIFY_PAINTED(picture);
         OV_VERIFY_TEXTS_FIT(harness.canvas());
+        OV_VERIFY_WRAPS_BALANCED(harness.canvas());
         QVERIFY(!savePagePicture(harness.canvas(), name).isEmpty());
     }
 };

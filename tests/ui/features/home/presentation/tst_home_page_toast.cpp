@@ -239,6 +239,7 @@ void TestHomePageToast::toastStacksWithDialogsAndSwallowsClicks()
     const QImage picture = grabCanvas(harness.canvas());
     OV_VERIFY_PAINTED(picture);
     OV_VERIFY_TEXTS_FIT(harness.canvas());
+    OV_VERIFY_WRAPS_BALANCED(harness.canvas());
     QVERIFY(!savePagePicture(harness.canvas(), u"home_toast_over_dialog"_s).isEmpty());
 
     auto* second = new QLabel(u"後から開いた画面"_s);

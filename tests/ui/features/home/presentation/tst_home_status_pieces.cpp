@@ -4,11 +4,11 @@
 #include "features/home/presentation/battle_effect_badges.h"
 #include "features/home/presentation/battle_shake.h"
 #include "features/home/presentation/character_status_view.h"
-#include "features/home/presentation/status_styles.h"
-#include "features/home/presentation/unread_badge.h"
 #include "features/home/presentation/currency_balance.h"
+#include "features/home/presentation/status_styles.h"
 #include "features/home/presentation/status_values_row.h"
 #include "features/home/presentation/status_window.h"
+#include "features/home/presentation/unread_badge.h"
 #include "kit_test_images.h"
 #include "support/canvas_picture.h"
 #include "support/fake_clock.h"
@@ -237,6 +237,7 @@ void TestHomeStatusPieces::crowdedValuesShrinkAsAWhole()
     QCOMPARE(values->gold()->y(), values->silver()->y());
     QVERIFY(window.status()->effects()->isVisibleTo(&window));
     OV_VERIFY_TEXTS_FIT(&window);
+    OV_VERIFY_WRAPS_BALANCED(&window);
     const QImage picture = window.grab().toImage();
     OV_VERIFY_PAINTED(picture);
     QVERIFY(!test::savePagePicture(&window, u"home_status_window_crowded"_s).isEmpty());
@@ -286,6 +287,10 @@ void TestHomeStatusPieces::unreadDotAddsNothingWhenOff()
 
     UnreadBadge::sync(&button, false, u"status-menu-unread-badge"_s);
     QCOMPARE(button.children(), before);
+
+    // The chat tabs set their dot in from the corner.
+    UnreadBadge::sync(&button, true, u"chat-channel-unread-badge-friend"_s, QPoint(4, 4));
+    QCOMPARE(UnreadBadge::dotOf(&button, u"chat-channel-unread-badge-friend"_s)->geometry(), QRect(84, 4, 12, 12));
 }
 
 void TestHomeStatusPieces::effectBadgesWrapAndKeepTheirWidgets()

@@ -1,6 +1,7 @@
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_tooltip.h"
 #include "core/presentation/canvas_view.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/painted_text.h"
 #include "features/home/presentation/kit/action_image_button.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -11,8 +12,8 @@
 #include "support/direct_input.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QAccessible>
+#include <QtTest>
 
 #include <memory>
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void looksByState();
     void runningAnimationIsSampledOnTheClock();
     void keyboardAndPressesReleasedOutside();
+    void focusRingOnlyAfterTheKeyboard();
     void unreadablePictureLeavesAnEmptyBox();
     void tooltipAtTheRightCanvasEdge();
     void buttonsPicture();
@@ -212,6 +214,28 @@ void TestImageButtons::keyboardAndPressesReleasedOutside()
     QVERIFY(!first->isPressed());
 }
 
+// A button focused by a click or by its dialog opening shows no ring; the
+// ring comes with Tab and goes with the next press of the pointer.
+void TestImageButtons::focusRingOnlyAfterTheKeyboard()
+{
+    KitButton* first = makeButton(u"dialog"_s, true);
+    KitButton* second = makeButton(u"rich"_s, true);
+    QWidget::setTabOrder(first, second);
+    m_page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    test::sendMouse(m_page.get(), QEvent::MouseButtonPress, QPoint(1, 1));
+    first->setFocus(Qt::TabFocusReason);
+    QVERIFY(first->hasFocus());
+    QVERIFY(!showsFocusRing(first));
+    QTest::keyClick(first, Qt::Key_Tab);
+    QVERIFY(second->hasFocus());
+    QVERIFY(showsFocusRing(second));
+    QVERIFY(!showsFocusRing(first));
+    test::sendMouse(m_page.get(), QEvent::MouseButtonPress, QPoint(1, 1));
+    QVERIFY(second->hasFocus());
+    QVERIFY(!showsFocusRing(second));
+}
+
 void TestImageButtons::unreadablePictureLeavesAnEmptyBox()
 {
     auto* button = new DialogImageButton(m_kit, u"assets/images/actions/missing.png"_s, u"なし"_s, {}, m_page.get());
@@ -327,7 +351,7 @@ void TestImageButtons::buttonsPicture()
                                    {{u"tab-status"_s, u"能力値"_s}, {u"tab-equipment"_s, u"装備"_s},
                                     {u"tab-learned"_s, u"習得"_s}});
     tabs->setParent(m_page.get());
-    tabs->setGeometry(40, 630, 600, DialogTabBar::kHeight);
+    tabs->setGeometry(40, 630, 600, DialogTabBar::kDefaultHeight);
 
     for (QWidget* widget : m_page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!qobject_cast<KitButton*>(widget) && widget->objectName() != u"kit-button-layer"_s)
@@ -341,6 +365,7 @@ void TestImageButtons::buttonsPicture()
     QVERIFY(!test::savePagePicture(m_page.get(), u"kit-buttons"_s).isEmpty());
     OV_VERIFY_PAINTED(picture);
     OV_VERIFY_TEXTS_FIT(m_page.get());
+    OV_VERIFY_WRAPS_BALANCED(m_page.get());
     const QList<PaintedText> longLabel = paintedTexts(m_page->findChild<RichImageButton*>(
         u"rich-とても長いボタンのラベルは省略されます"_s));
     QCOMPARE(longLabel.size(), 1);

@@ -9,10 +9,10 @@
 #include "support/direct_input.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QtTest>
 
 #include <memory>
 
@@ -134,6 +134,7 @@ void TestMessageWindow::speakerNamesArePlainAndElided()
     QCOMPARE(static_cast<PlainTextBlock*>(window->lineWidgets().first())->visibleLines(800).first(),
              u"<b>太字にはならない</b>"_s);
     OV_VERIFY_TEXTS_FIT(window);
+    OV_VERIFY_WRAPS_BALANCED(window);
 }
 
 void TestMessageWindow::keepsTheNewestLineInView()
@@ -223,6 +224,7 @@ void TestMessageWindow::messageWindowPicture()
     QVERIFY(!test::savePagePicture(m_page.get(), u"kit-message-window"_s).isEmpty());
     OV_VERIFY_PAINTED(test::grabCanvas(m_page.get()));
     OV_VERIFY_TEXTS_FIT(m_page.get());
+    OV_VERIFY_WRAPS_BALANCED(m_page.get());
 }
 
 QTEST_MAIN(TestMessageWindow)

@@ -152,6 +152,7 @@ void TestAbilityTargetDialog::snapshotWhileOpen()
     const QImage picture = grabCanvas(harness.canvas());
     OV_VERIFY_PAINTED(picture);
     OV_VERIFY_TEXTS_FIT(harness.canvas());
+    OV_VERIFY_WRAPS_BALANCED(harness.canvas());
     QVERIFY(!savePagePicture(harness.canvas(), u"ability_target_dialog"_s).isEmpty());
 }
 

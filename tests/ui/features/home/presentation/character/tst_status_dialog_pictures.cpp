@@ -1,8 +1,8 @@
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/canvas_popup_list.h"
 #include "features/game/presentation/plain_text_block.h"
-#include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/character/character_profile_card.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "status_harness.h"
 #include "support/canvas_picture.h"
@@ -71,6 +71,7 @@ void picture(StatusHarness& harness, const QString& tab, const QString& name,
     const QImage image = grabCanvas(harness.canvas());
     OV_VERIFY_PAINTED(image);
     OV_VERIFY_TEXTS_FIT(harness.statusDialog());
+    OV_VERIFY_WRAPS_BALANCED(harness.statusDialog());
     QVERIFY(!savePagePicture(harness.canvas(), name).isEmpty());
 }
 
@@ -143,6 +144,7 @@ void TestStatusDialogPictures::readOnlyCard()
     const QImage image = card.grab().toImage();
     OV_VERIFY_PAINTED(image);
     OV_VERIFY_TEXTS_FIT(&card);
+    OV_VERIFY_WRAPS_BALANCED(&card);
     QVERIFY(!savePagePicture(&card, u"character_profile_card_read_only"_s).isEmpty());
 }
 

@@ -71,6 +71,7 @@ class TestAccountChangeDialogs : public QObject {
 private Q_SLOTS:
     void initTestCase() { applyAppTheme(*qApp); }
     void passwordFieldsAreObscured();
+    void passwordDialogOpensWithItsFieldsLaidOut();
     void emptyPasswordFormShowsEveryFailingFieldAtOnce();
     void passwordIsSentAsTypedAndToastedAfterTheDialogCloses();
     void passwordFailureKeepsTheFormAndClosingToastsNothing();
@@ -89,6 +90,29 @@ void TestAccountChangeDialogs::passwordFieldsAreObscured()
     for (const QString& key : {u"settings-password-change-current"_s, u"settings-password-change-new"_s,
                                u"settings-password-change-confirm"_s})
         QCOMPARE(harness.inCanvas<QLineEdit>(key)->echoMode(), QLineEdit::Password);
+}
+
+// Opened from the settings as a player does: the form has no text that
+// wraps until a message shows, and must still ask for room for its fields.
+void TestAccountChangeDialogs::passwordDialogOpensWithItsFieldsLaidOut()
+{
+    SettingsHarness harness;
+    openDialog(harness, u"settings-password-change-button"_s);
+    harness.frame();
+    auto* frame = harness.inCanvas<FramedDialog>(kPassword);
+    QVERIFY(frame);
+    const QRect content = frame->contentRect();
+    for (const QString& key : {u"settings-password-change-current"_s, u"settings-password-change-new"_s,
+                               u"settings-password-change-confirm"_s}) {
+        auto* field = harness.inCanvas<QLineEdit>(key);
+        QVERIFY2(field->isVisible(), qPrintable(key));
+        QVERIFY2(field->height() >= field->sizeHint().height(), qPrintable(key));
+        const QRect inFrame(field->mapTo(frame, QPoint()), field->size());
+        QVERIFY2(content.contains(inFrame), qPrintable(key));
+    }
+    // What the player types goes into the field they see first.
+    QTest::keyClicks(frame->window()->focusWidget(), u"pass"_s);
+    QCOMPARE(harness.inCanvas<QLineEdit>(u"settings-password-change-current"_s)->text(), u"pass"_s);
 }
 
 void TestAccountChangeDialogs::emptyPasswordFormShowsEveryFailingFieldAtOnce()
@@ -253,8 +277,14 @@ void TestAccountChangeDialogs::pictures()
         const QImage picture = grabCanvas(harness.canvas());
         OV_VERIFY_PAINTED(picture);
         OV_VERIFY_TEXTS_FIT(harness.canvas());
+        OV_VERIFY_WRAPS_BALANCED(harness.canvas());
         QVERIFY(!savePagePicture(harness.canvas(), name).isEmpty());
     };
+    {
+        SettingsHarness harness;
+        openDialog(harness, u"settings-password-change-button"_s);
+        check(harness, u"password_change_open"_s);
+    }
     {
         SettingsHarness harness;
         openDialog(harness, u"settings-password-change-button"_s);

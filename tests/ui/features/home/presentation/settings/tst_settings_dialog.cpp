@@ -42,7 +42,6 @@ private Q_SLOTS:
     void reportAnsweredWhileOpenLightsItsDot();
     void confirmations_data();
     void confirmations();
-    void confirmationAfterThePageWentRunsNothing();
     void licencesNameTheChatFontInUse();
     void pictures();
 };
@@ -188,22 +187,6 @@ void TestSettingsDialog::confirmations()
     }
 }
 
-void TestSettingsDialog::confirmationAfterThePageWentRunsNothing()
-{
-    SettingsHarness harness;
-    QVERIFY(openSettings(harness));
-    QVERIFY(harness.press(u"settings-logout-button"_s));
-    // The session ended meanwhile and the stage moved on.
-    harness.view->setContent(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The dialogs stay in the canvas; nothing they run reaches the page.
-    QVERIFY(harness.press(u"settings-logout-confirm"_s));
-    harness.frame();
-    QVERIFY(harness.actions.isEmpty());
-    QVERIFY(harness.press(u"settings-password-change-button"_s));
-    QVERIFY(!harness.inCanvas(u"settings-password-change-dialog"_s));
-}
-
 void TestSettingsDialog::licencesNameTheChatFontInUse()
 {
     SettingsHarness harness;
@@ -228,6 +211,7 @@ void TestSettingsDialog::pictures()
         const QImage picture = grabCanvas(harness.canvas());
         OV_VERIFY_PAINTED(picture);
         OV_VERIFY_TEXTS_FIT(harness.canvas());
+        OV_VERIFY_WRAPS_BALANCED(harness.canvas());
         QVERIFY(!savePagePicture(harness.canvas(), name).isEmpty());
     };
     {

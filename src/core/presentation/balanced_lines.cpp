@@ -1,0 +1,161 @@
+#include "core/presentation/balanced_lines.h"
+
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace ov {
+
+namespace {
+
+const QString kClosingMarks = QStringLiteral("、。，．！？」』）】〕》〉…‥・：；ーァィゥェォッャュョヮぁぃぅぇぉっゃゅょゎ々,.!?)]}:;");
+const QString kOpeningMarks = QStringLiteral("「『（【〔《〈([{");
+
+bool isJapanese(QChar c)
+{
+    const QChar::Script script = c.script();
+    return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana
+           || (c.unicode() >= 0x3005 && c.unicode() <= 0x3007) || (c.unicode() >= 0x3040 && c.unicode() <= 0x30FF);
+}
+
+bool isWordCharacter(QChar c)
+{
+    return !isJapanese(c) && (c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'@' || c == u'.');
+}
+
+enum class Break { none, phrase, allowed };
+
+Break breakBetween(QChar before, QChar after)
+{
+    if (kClosingMarks.contains(after) || kOpeningMarks.contains(before))
+        return Break::none;
+    if (isWordCharacter(before) && isWordCharacter(after))
+        return Break::none;
+    // A line ends on a space, never starts with one.
+    if (after.isSpace())
+        return Break::none;
+    if (before.isSpace() || kClosingMarks.contains(before) || kOpeningMarks.contains(after))
+        return Break::phrase;
+    if (before.script() == QChar::Script_Hiragana && after.script() != QChar::Script_Hiragana)
+        return Break::phrase;
+    if (!isJapanese(before) && isJapanese(after))
+        return Break::phrase;
+    return Break::allowed;
+}
+
+// Plain wrapping, as a label draws it.
+QStringList plainLines(const QString& paragraph, const QFont& font, double width)
+{
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(std::max(0.0, width));
+    layout.endLayout();
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        lines.append(paragraph.mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength()));
+    return lines;
+}
+
+qsizetype countedCharacters(QStringView line)
+{
+    qsizetype counted = 0;
+    for (const QChar c : line) {
+        if (!c.isSpace() && !kClosingMarks.contains(c) && !c.isLowSurrogate())
+            ++counted;
+    }
+    return counted;
+}
+
+} // namespace
+
+QStringList balancedLines(const QString& paragraph, const QFont& font, double width)
+{
+    const QStringList plain = plainLines(paragraph, font, width);
+    const int lines = int(plain.size());
+    if (lines < 2 || width <= 0)
+        return plain;
+
+    // The places a line may end, at grapheme boundaries, and the width of
+    // the text up to each (marks of one width, so a sum of advances serves).
+    QList<qsizetype> ends{0};
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, paragraph);
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary())
+        ends.append(at);
+    const QFontMetricsF metrics(font);
+    QList<double> advance{0};
+    for (qsizetype i = 1; i < ends.size(); ++i)
+        advance.append(advance.last() + metrics.horizontalAdvance(paragraph.mid(ends[i - 1], ends[i] - ends[i - 1])));
+    const qsizetype count = ends.size() - 1;
+    const auto lineWidth = [&](qsizetype from, qsizetype to) {
+        // A space a line ends on takes no room.
+        double w = advance[to] - advance[from];
+        if (to > from && paragraph.at(ends[to] - 1).isSpace())
+            w -= advance[to] - advance[to - 1];
+        return w;
+    };
+    const auto breakAt = [&](qsizetype index) {
+        return breakBetween(paragraph.at(ends[index] - 1), paragraph.at(ends[index]));
+    };
+
+    // Fewest-cost split into exactly `lines` lines, each fitting. A short
+    // text balances every line; a longer one only keeps its lines full.
+    const bool balanceAll = lines <= kMostBalancedLines;
+    const double kNotBetweenPhrases = width * width / 9;
+    const double kLoneEnd = width * width * 4;
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    // cost[l][i]: best for the first i graphemes in l lines.
+    QList<QList<double>> cost(lines + 1, QList<double>(count + 1, kNever));
+    QList<QList<qsizetype>> from(lines + 1, QList<qsizetype>(count + 1, -1));
+    cost[0][0] = 0;
+    for (int l = 1; l <= lines; ++l) {
+        const bool last = l == lines;
+        for (qsizetype i = 1; i <= count; ++i) {
+            if (last != (i == count))
+                continue;
+            Break kind = Break::phrase;
+            if (!last) {
+                kind = breakAt(i);
+                if (kind == Break::none)
+                    continue;
+            }
+            for (qsizetype j = i - 1; j >= 0; --j) {
+                // A pixel to spare: shaping may measure a line a little
+                // wider than its advances add up to, and the breaks chosen
+                // must be the only ones the layout makes.
+                const double w = lineWidth(j, i);
+                if (w > width - 1)
+                    break;
+                if (cost[l - 1][j] == kNever)
+                    continue;
+                const double slack = width - w;
+                double step = (last && !balanceAll) ? 0 : slack * slack;
+                if (kind == Break::allowed)
+                    step += kNotBetweenPhrases;
+                if (last && countedCharacters(QStringView(paragraph).mid(ends[j], ends[i] - ends[j])) <= 2)
+                    step += kLoneEnd;
+                if (cost[l - 1][j] + step < cost[l][i]) {
+                    cost[l][i] = cost[l - 1][j] + step;
+                    from[l][i] = j;
+                }
+            }
+        }
+    }
+    if (cost[lines][count] == kNever)
+        return plain;
+    QStringList chosen;
+    for (qsizetype i = count, l = lines; l > 0; --l) {
+        const qsizetype j = from[l][i];
+        chosen.prepend(paragraph.mid(ends[j], ends[i] - ends[j]));
+        i = j;
+    }
+    return chosen;
+}
+
+} // namespace ov

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ov {
+
+// Breaks one paragraph of wrapped text into as many lines as plain wrapping
+// at `width` gives, but better placed: lines of a short text (up to
+// kMostBalancedLines) come out about as long as each other, breaks fall
+// between phrases where they can (after a mark, where kana gives way to a
+// kanji, katakana or Latin word, at a space), never inside a Latin word,
+// before a closing mark or after an opening one, and the last line never
+// holds one or two characters alone when the line above could give it
+// more. Every line fits `width`. A paragraph of one line, or one that
+// cannot be broken better, comes back as plain wrapping breaks it.
+QStringList balancedLines(const QString& paragraph, const QFont& font, double width);
+
+inline constexpr int kMostBalancedLines = 4;
+
+} // namespace ov

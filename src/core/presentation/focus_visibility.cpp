@@ -1,0 +1,85 @@
+#include "core/presentation/focus_visibility.h"
+
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace ov {
+
+namespace {
+
+// The control with the keyboard focus, also inside a widget the canvas
+// view embeds (the application only sees the view).
+QWidget* focusedControl()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (const auto* view = qobject_cast<QGraphicsView*>(focused); view && view->scene()) {
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(view->scene()->focusItem()); proxy && proxy->widget())
+            return proxy->widget()->focusWidget();
+    }
+    return focused;
+}
+
+// Follows the last kind of input, application-wide, from the first time a
+// ring is asked about (before any input reaches a painted control).
+class FocusVisibility final : public QObject {
+public:
+    FocusVisibility() : QObject(qApp) { qApp->installEventFilter(this); }
+
+    static FocusVisibility& instance()
+    {
+        static auto* tracker = new FocusVisibility;
+        return *tracker;
+    }
+
+    bool keyboardNavigation() const { return m_keyboard; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                setKeyboard(true);
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+            setKeyboard(false);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void setKeyboard(bool keyboard)
+    {
+        if (m_keyboard == keyboard)
+            return;
+        m_keyboard = keyboard;
+        // The focused control draws or drops its ring; some draw it on a
+        // layer beside them, so the area around it is painted again too.
+        if (QWidget* focused = focusedControl()) {
+            focused->update();
+            if (QWidget* parent = focused->parentWidget())
+                parent->update(focused->geometry().adjusted(-8, -8, 8, 8));
+        }
+    }
+
+    bool m_keyboard = false;
+};
+
+} // namespace
+
+bool showsFocusRing(const QWidget* widget)
+{
+    return widget && widget->hasFocus() && FocusVisibility::instance().keyboardNavigation();
+}
+
+} // namespace ov

@@ -1,0 +1,199 @@
+#include "features/home/presentation/kit/dialog_support.h"
+
+#include "core/presentation/balanced_label.h"
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ov {
+
+TextStyle sizedTextStyle(TextRole role, double pixelSize)
+{
+    TextStyle style = AppTheme::standard().textStyle(role);
+    style.pixelSize = pixelSize;
+    return style;
+}
+
+QLabel* sizedLabel(const QString& text, TextRole role, double pixelSize)
+{
+    // In the palette's text colour, as the surrounding dialog sets it.
+    TextStyle style = sizedTextStyle(role, pixelSize);
+    style.color = QColor();
+    return styledLabel(text, style, {}, true);
+}
+
+QLabel* styledLabel(const QString& text, const TextStyle& style, const QString& key, bool wrap)
+{
+    QLabel* label = wrap ? new BalancedLabel(text) : new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    label->setFont(style.font());
+    if (style.color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, style.color);
+        label->setPalette(palette);
+    }
+    label->setObjectName(key);
+    return label;
+}
+
+PlainTextBlock* sizedTextBlock(const QString& text, TextRole role, double pixelSize)
+{
+    return new PlainTextBlock(text, sizedTextStyle(role, pixelSize));
+}
+
+namespace {
+
+class SizedBox final : public QWidget {
+public:
+    SizedBox(QSize size, QWidget* child) : m_size(size)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(child);
+    }
+    QSize sizeHint() const override { return m_size; }
+    bool hasHeightForWidth() const override { return false; }
+
+private:
+    QSize m_size;
+};
+
+class BoundedScrollView final : public QScrollArea {
+public:
+    explicit BoundedScrollView(QSize bounds) : m_bounds(bounds) {}
+    QSize sizeHint() const override
+    {
+        const QWidget* content = widget();
+        int height = 0;
+        if (content)
+            height = content->hasHeightForWidth() ? content->heightForWidth(m_bounds.width())
+                                                  : content->sizeHint().height();
+        return {m_bounds.width(), std::min(m_bounds.height(), height)};
+    }
+
+private:
+    QSize m_bounds;
+};
+
+void setUpScrollView(QScrollArea* view, const QString& key, QWidget* content)
+{
+    view->setObjectName(key);
+    view->setWidgetResizable(true);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->viewport()->setAutoFillBackground(false);
+    view->setWidget(content);
+    // setWidget paints the content in the window colour; the dialog's own
+    // surface belongs behind it.
+    content->setAutoFillBackground(false);
+}
+
+} // namespace
+
+QScrollArea* verticalScrollView(const QString& key, QWidget* content)
+{
+    auto* view = new QScrollArea;
+    setUpScrollView(view, key, content);
+    return view;
+}
+
+QScrollArea* boundedScrollView(const QString& key, QWidget* content, QSize bounds)
+{
+    auto* view = new BoundedScrollView(bounds);
+    setUpScrollView(view, key, content);
+    view->setMaximumSize(bounds);
+    return view;
+}
+
+QWidget* sizedBox(QSize size, QWidget* child)
+{
+    return new SizedBox(size, child);
+}
+
+QWidget* buildDetailRow(const QString& label, const QString& value, const DetailRowOptions& options)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, options.verticalPadding, 0, options.verticalPadding);
+    layout->setSpacing(0);
+    PlainTextBlock* labelText = sizedTextBlock(label, TextRole::bodySmall, options.fontSize);
+    PlainTextBlock* valueText = sizedTextBlock(value, TextRole::bodySmall, options.fontSize);
+    for (PlainTextBlock* text : {labelText, valueText})
+        text->setLineHeight(options.lineHeight);
+    labelText->setFixedWidth(options.labelWidth);
+    valueText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->setObjectName(QStringLiteral("detail-row-") + label);
+    labelText->setObjectName(QStringLiteral("detail-label"));
+    valueText->setObjectName(QStringLiteral("detail-value"));
+    layout->addWidget(labelText, 0, Qt::AlignTop);
+    layout->addWidget(valueText, 1, Qt::AlignTop);
+    return row;
+}
+
+KitButton* closesOwnDialog(KitButton* button, const QVariant& result, std::function<void()> then)
+{
+    // The action lives in the button, so the raw pointer cannot outlive it.
+    button->setOnPressed([button, result, then = std::move(then)] {
+        closeGameDialog(button, result);
+        if (then)
+            then();
+    });
+    return button;
+}
+
+DialogImageButton* dialogCloseButton(const KitServices& kit, const QVariant& result, const QString& assetPath,
+                                     const QString& label)
+{
+    auto* button = new DialogImageButton(kit, assetPath.isEmpty() ? FramedDialog::kCloseImage : assetPath,
+                                         label.isEmpty() ? QStringLiteral("閉じる") : label);
+    closesOwnDialog(button, result);
+    return button;
+}
+
+FramedDialog* buildClosableFrame(const KitServices& kit, const QString& key, double maxWidth,
+                                 DialogHeading* heading, QWidget* content, std::function<void()> onClose)
+{
+    DialogImageButton* close = dialogCloseButton(kit);
+    if (onClose)
+        closesOwnDialog(close, {}, std::move(onClose));
+    close->setObjectName(key + QStringLiteral("-close"));
+    FramedDialogOptions options;
+    options.maxWidth = maxWidth;
+    options.actionSpacing = 10;
+    options.showCloseButton = true;
+    options.scrollable = false;
+    options.key = key;
+    return new FramedDialog(kit, heading, content, {close}, options);
+}
+
+FramedDialog* buildConfirmationDialog(const KitServices& kit, const ConfirmationOptions& options)
+{
+    DialogImageButton* cancel = dialogCloseButton(kit, false, FramedDialog::kCancelImage, options.cancelLabel);
+    cancel->setObjectName(options.cancelKey);
+    RichImageButton::Options look;
+    look.emphasized = true;
+    auto* confirm = new RichImageButton(kit, options.iconAssetPath, look, options.confirmLabel, {}, options.confirmKey);
+    closesOwnDialog(confirm, true);
+
+    FramedDialogOptions frame;
+    frame.actionSpacing = 10;
+    frame.showCloseButton = true;
+    frame.scrollable = true;
+    frame.key = options.key;
+    return new FramedDialog(kit, new DialogHeading(kit, options.title, options.iconAssetPath),
+                            styledLabel(options.body, AppTheme::standard().textStyle(TextRole::bodyMedium), {}, true),
+                            {cancel, confirm}, frame);
+}
+
+} // namespace ov

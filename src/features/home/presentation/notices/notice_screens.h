@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+namespace ov {
+
+class HomePageState;
+
+// The requests inbox, the reputation ranking and the announcements. One feature of the home page: its fields and timers live here, its
+// operations are members, and it reaches the page, the client and the kit
+// through the state that owns it.
+class NoticeScreens final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit NoticeScreens(HomePageState& state);
+    ~NoticeScreens() override;
+
+    // The page goes: timers stop and nothing runs any more.
+    void dispose();
+
+private:
+    HomePageState& m_state;
+    bool m_disposed = false;
+};
+
+} // namespace ov

@@ -1,0 +1,61 @@
+#include "core/presentation/app_theme.h"
+#include "core/presentation/balanced_label.h"
+#include "core/presentation/painted_text.h"
+#include "support/canvas_picture.h"
+
+#include <QtTest>
+
+using namespace ov;
+using namespace Qt::StringLiterals;
+
+// Our own wording wraps with balanced lines that break between phrases.
+class TestBalancedLabel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { applyAppTheme(*qApp); }
+    void breaks_data();
+    void breaks();
+};
+
+void TestBalancedLabel::breaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("a lead of two lines breaks after its particle")
+        << u"入力したアドレスに確認コードを送信します"_s << 25 << 480
+        << QStringList{u"入力したアドレスに"_s, u"確認コードを送信します"_s};
+    QTest::newRow("a message breaks after its comma")
+        << u"新しいパスワードは8文字以上、UTF-8で72バイト以下にしてください"_s << 16 << 480
+        << QStringList{u"新しいパスワードは8文字以上、"_s, u"UTF-8で72バイト以下にしてください"_s};
+    QTest::newRow("one line stays as it is") << u"確認コードを送信"_s << 25 << 480 << QStringList{u"確認コードを送信"_s};
+}
+
+void TestBalancedLabel::breaks()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+    QFETCH(int, width);
+    QFETCH(QStringList, lines);
+    QWidget page;
+    page.resize(1000, 400);
+    auto* label = new BalancedLabel(text, &page);
+    QFont font(AppTheme::kFontFamily);
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setGeometry(0, 0, width, label->heightForWidth(width));
+    QPixmap picture(page.size());
+    page.render(&picture);
+    QCOMPARE(wrappedParagraphs(label), QList<QStringList>{lines});
+    QVERIFY(test::unbalancedWraps(&page).isEmpty());
+    // As tall as a plain label of the same text: only the breaks move.
+    QLabel plain(text);
+    plain.setWordWrap(true);
+    plain.setFont(font);
+    QCOMPARE(label->heightForWidth(width), plain.heightForWidth(width));
+}
+
+QTEST_MAIN(TestBalancedLabel)
+#include "tst_balanced_label.moc"

@@ -1,6 +1,6 @@
 #include "app/plain_label.h"
 
-#include "app/balanced_wrap_label.h"
+#include "core/presentation/balanced_label.h"
 
 namespace ov {
 
@@ -9,7 +9,7 @@ QLabel* plainLabel(const QString& text, const TextStyle& style, const QString& k
 {
     // A wrapped text chooses its breaks, so that no word is left alone on
     // its last line.
-    QLabel* label = wordWrap ? new BalancedWrapLabel(text, parent) : new QLabel(text, parent);
+    QLabel* label = wordWrap ? new BalancedLabel(text, parent) : new QLabel(text, parent);
     label->setObjectName(key);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wordWrap);

@@ -2,6 +2,7 @@
 
 #include "app/app_error_toast.h"
 #include "app/plain_label.h"
+#include "app/shrink_to_fit_text.h"
 #include "app/update_page_button.h"
 #include "core/platform/url_launcher.h"
 #include "core/presentation/app_theme.h"
@@ -40,8 +41,12 @@ StartupBlockedPage::StartupBlockedPage(StartupBlockedApp app, UrlLauncher& launc
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
-    columnLayout->addWidget(
-        centredText(m_app.title, theme.textStyle(TextRole::headlineSmall), u"startup-blocked-title"_s, column));
+    // One line, shrunk where it is longer than the column, as the update
+    // page of a run shows the same heading: a heading broken inside a word
+    // ("アップデー" / "ト") reads worse than a slightly smaller one.
+    auto* heading = new ShrinkToFitText(m_app.title, theme.textStyle(TextRole::headlineSmall), Qt::AlignHCenter, column);
+    heading->setObjectName(u"startup-blocked-title"_s);
+    columnLayout->addWidget(heading);
     columnLayout->addSpacing(kGap);
     columnLayout->addWidget(
         centredText(m_app.message, theme.textStyle(TextRole::bodyMedium), u"startup-blocked-message"_s, column));

@@ -29,10 +29,12 @@ UpdatePageButton::UpdatePageButton(Clock& clock, UrlLauncher& launcher, QUrl pag
     const AppTheme& theme = AppTheme::standard();
     TextStyle addressStyle = theme.textStyle(TextRole::bodyMedium);
     addressStyle.color = theme.colors.primary;
-    m_address = plainLabel(m_page.toString(QUrl::FullyEncoded), addressStyle, key + u"-address"_s, this, true,
+    // A plain wrapped label, not a balanced one: it draws the selection
+    // itself. Selected with the pointer or the keyboard and copied with the
+    // usual keys; no context menu, which would be a window of its own.
+    m_address = plainLabel(m_page.toString(QUrl::FullyEncoded), addressStyle, key + u"-address"_s, this, false,
                            Qt::AlignHCenter);
-    // Selected with the pointer or the keyboard and copied with the usual
-    // keys; no context menu, which would be a window of its own.
+    m_address->setWordWrap(true);
     m_address->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_address->setContextMenuPolicy(Qt::NoContextMenu);
     m_address->setFocusPolicy(Qt::StrongFocus);

@@ -2,6 +2,7 @@
 #include "app/app_error_toast.h"
 #include "app/app_main.h"
 #include "app/ostrell_velmora_app_state.h"
+#include "app/shrink_to_fit_text.h"
 #include "app/splash_page.h"
 #include "app/stage_switcher.h"
 #include "app/update_page_button.h"
@@ -45,8 +46,10 @@ private:
 
 QString labelText(QWidget* root, const QString& key)
 {
-    auto* label = root->findChild<QLabel*>(key);
-    return label ? label->text() : QString();
+    if (auto* label = root->findChild<QLabel*>(key))
+        return label->text();
+    auto* line = root->findChild<ShrinkToFitText*>(key);
+    return line ? line->text() : QString();
 }
 
 } // namespace
@@ -302,7 +305,7 @@ void TestAppStartup::blockedAndSplashPictures()
         OV_VERIFY_TEXTS_FIT(&page);
         OV_VERIFY_WRAPS_BALANCED(&page);
         // The column stays within 640 px, centred.
-        auto* heading = page.findChild<QLabel*>(u"startup-blocked-title"_s);
+        auto* heading = page.findChild<ShrinkToFitText*>(u"startup-blocked-title"_s);
         QVERIFY(heading->width() <= StartupBlockedPage::kMaxColumnWidth);
         QVERIFY(qAbs(heading->mapTo(&page, heading->rect().center()).x() - 640) <= 2);
         QVERIFY(!test::savePagePicture(&page, name).isEmpty());

@@ -1,7 +1,5 @@
-#include "app/balanced_wrap_label.h"
 #include "app/data_clear_dialog.h"
 #include "app/onboarding_panel.h"
-#include "app/plain_label.h"
 #include "app/start_pages.h"
 #include "app/title_asset_download_status.h"
 #include "app/title_image_button.h"
@@ -88,8 +86,6 @@ private Q_SLOTS:
     void updateRequiredPage_data();
     void updateRequiredPage();
     void loadingPageAndOnboardingLook();
-    void balancedBreaks_data();
-    void balancedBreaks();
 
 private:
     test::NothingDownloaded m_nothing;
@@ -387,48 +383,6 @@ void TestStartPages::loadingPageAndOnboardingLook()
     canvas.place(background);
     QVERIFY(background->findChild<QWidget*>(u"town-background-image"_s));
     checkPicture(canvas.canvas(), u"town-background-with-panel"_s);
-}
-
-// The lines of `text` in a Klee One font of `pixels` broken at `width`.
-QStringList linesAt(const QString& text, double pixels, int width)
-{
-    QStringList lines = BalancedWrapLabel::linesAt(text, kleeOneStyle(pixels, Qt::white).font(), width);
-    for (QString& line : lines)
-        line = line.trimmed();
-    return lines;
-}
-
-void TestStartPages::balancedBreaks_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("pixels");
-    QTest::addColumn<int>("ems"); // the room, in characters of that size
-    QTest::addColumn<QStringList>("lines");
-    QTest::newRow("a phrase end over a lone ending")
-        << u"アプリのアップデートが必要です"_s << 48.0 << 13 << QStringList{u"アプリのアップデートが"_s, u"必要です"_s};
-    QTest::newRow("after the comma, not inside a word")
-        << u"ログインID、メールアドレス、パスワードを登録してください"_s << 25.0 << 27
-        << QStringList{u"ログインID、メールアドレス、"_s, u"パスワードを登録してください"_s};
-    QTest::newRow("after a space")
-        << u"現在のバージョン 1.0.0 は利用できません。バージョン 2.1.0 以上へ更新してください。"_s << 28.0 << 36
-        << QStringList{u"現在のバージョン 1.0.0 は利用できません。"_s, u"バージョン 2.1.0 以上へ更新してください。"_s};
-    QTest::newRow("one line stays one line") << u"削除します"_s << 28.0 << 10 << QStringList{u"削除します"_s};
-}
-
-void TestStartPages::balancedBreaks()
-{
-    QFETCH(QString, text);
-    QFETCH(double, pixels);
-    QFETCH(int, ems);
-    QFETCH(QStringList, lines);
-    const int room = int(pixels * ems);
-    const QStringList natural = linesAt(text, pixels, room);
-    const int width = BalancedWrapLabel::balancedWidth(text, kleeOneStyle(pixels, Qt::white).font(), room);
-    QVERIFY(width <= room);
-    const QStringList balanced = linesAt(text, pixels, width);
-    QCOMPARE(balanced.size(), natural.size());
-    QCOMPARE(balanced, lines);
-    QVERIFY(!test::endsWithLoneCharacters(balanced));
 }
 
 QTEST_MAIN(TestStartPages)

@@ -46,25 +46,25 @@ QList<QWidget*> LogicControlColumn::controls() const
     return widgets;
 }
 
-QWidget* LogicControlColumn::make(const LogicControlSpec& spec) const
+QWidget* LogicControlColumn::make(const LogicControlValue& described) const
 {
-    const LogicPart part = spec.part;
-    const std::function<void(const LogicChange&)> onChange = spec.onChange;
+    const LogicPart part = described.part;
+    const std::function<void(const LogicChange&)> onChange = described.onChange;
     const auto reportNumber = [onChange, part](std::int64_t number) {
         if (onChange)
             onChange({part, QString(), number});
     };
-    switch (spec.kind) {
-    case LogicControlSpec::Kind::percent:
-        return new PercentStepper(m_kit, spec.number, reportNumber);
-    case LogicControlSpec::Kind::itemCount:
-        return new ItemCountStepper(m_kit, spec.number, reportNumber);
-    case LogicControlSpec::Kind::cpValue:
-        return new CPValueInput(spec.number, reportNumber);
-    case LogicControlSpec::Kind::dropdown:
+    switch (described.kind) {
+    case LogicControlValue::Kind::percent:
+        return new PercentStepper(m_kit, described.number, reportNumber);
+    case LogicControlValue::Kind::itemCount:
+        return new ItemCountStepper(m_kit, described.number, reportNumber);
+    case LogicControlValue::Kind::cpValue:
+        return new CPValueInput(described.number, reportNumber);
+    case LogicControlValue::Kind::dropdown:
         break;
     }
-    auto* dropdown = new CanvasDropdown(spec.label, entriesOf(spec.rows), spec.value,
+    auto* dropdown = new CanvasDropdown(described.label, entriesOf(described.rows), described.value,
                                         [onChange, part](const QString& value) {
                                             if (onChange)
                                                 onChange({part, value});
@@ -73,44 +73,44 @@ QWidget* LogicControlColumn::make(const LogicControlSpec& spec) const
     return dropdown;
 }
 
-void LogicControlColumn::update(QWidget* widget, const LogicControlSpec& spec)
+void LogicControlColumn::update(QWidget* widget, const LogicControlValue& described)
 {
-    switch (spec.kind) {
-    case LogicControlSpec::Kind::percent:
-    case LogicControlSpec::Kind::itemCount:
-        static_cast<ValueStepper*>(widget)->setValue(spec.number);
+    switch (described.kind) {
+    case LogicControlValue::Kind::percent:
+    case LogicControlValue::Kind::itemCount:
+        static_cast<ValueStepper*>(widget)->setValue(described.number);
         return;
-    case LogicControlSpec::Kind::cpValue:
-        static_cast<CPValueInput*>(widget)->setValue(spec.number);
+    case LogicControlValue::Kind::cpValue:
+        static_cast<CPValueInput*>(widget)->setValue(described.number);
         return;
-    case LogicControlSpec::Kind::dropdown:
+    case LogicControlValue::Kind::dropdown:
         break;
     }
     auto* dropdown = static_cast<CanvasDropdown*>(widget);
     // New rows close an open list; rows that stay the same leave it alone.
-    if (!sameEntries(dropdown->entries(), spec.rows))
-        dropdown->setEntries(entriesOf(spec.rows));
-    dropdown->setValue(spec.value);
+    if (!sameEntries(dropdown->entries(), described.rows))
+        dropdown->setEntries(entriesOf(described.rows));
+    dropdown->setValue(described.value);
 }
 
-void LogicControlColumn::sync(const QList<LogicControlSpec>& specs)
+void LogicControlColumn::sync(const QList<LogicControlValue>& descriptions)
 {
     QList<Shown> unused = m_shown;
     QList<Shown> next;
-    for (const LogicControlSpec& spec : specs) {
-        const auto reusable = std::find_if(unused.begin(), unused.end(), [&spec](const Shown& shown) {
-            return shown.kind == spec.kind && shown.part == spec.part && shown.label == spec.label;
+    for (const LogicControlValue& described : descriptions) {
+        const auto reusable = std::find_if(unused.begin(), unused.end(), [&described](const Shown& shown) {
+            return shown.kind == described.kind && shown.part == described.part && shown.label == described.label;
         });
         Shown shown;
         if (reusable != unused.end()) {
             shown = *reusable;
             unused.erase(reusable);
-            update(shown.widget, spec);
+            update(shown.widget, described);
         } else {
-            shown = {make(spec), spec.kind, spec.part, spec.label};
+            shown = {make(described), described.kind, described.part, described.label};
         }
         // Keys follow the rule's place in the list.
-        shown.widget->setObjectName(spec.key);
+        shown.widget->setObjectName(described.key);
         next.append(shown);
     }
     // What goes may be running the action that made it go.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/home/presentation/battle_logic/battle_logic_control_specs.h"
+#include "features/home/presentation/battle_logic/battle_logic_control_values.h"
 #include "features/home/presentation/kit/kit_services.h"
 
 #include <QList>
@@ -25,18 +25,18 @@ public:
 
     explicit LogicControlColumn(const KitServices& kit, QWidget* parent = nullptr);
 
-    void sync(const QList<LogicControlSpec>& specs);
+    void sync(const QList<LogicControlValue>& descriptions);
     QList<QWidget*> controls() const;
 
 private:
     struct Shown {
         QWidget* widget;
-        LogicControlSpec::Kind kind;
+        LogicControlValue::Kind kind;
         LogicPart part;
         QString label;
     };
-    QWidget* make(const LogicControlSpec& spec) const;
-    static void update(QWidget* widget, const LogicControlSpec& spec);
+    QWidget* make(const LogicControlValue& described) const;
+    static void update(QWidget* widget, const LogicControlValue& described);
 
     KitServices m_kit;
     QVBoxLayout* m_layout;

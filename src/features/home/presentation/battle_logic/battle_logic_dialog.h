@@ -2,7 +2,7 @@
 
 #include "core/async/pending.h"
 #include "features/game/data/battle_logic/battle_logic_model.h"
-#include "features/home/presentation/battle_logic/battle_logic_control_specs.h"
+#include "features/home/presentation/battle_logic/battle_logic_control_values.h"
 #include "features/home/presentation/kit/kit_services.h"
 
 #include <QHash>

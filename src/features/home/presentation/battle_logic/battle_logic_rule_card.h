@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/home/presentation/battle_logic/battle_logic_control_specs.h"
+#include "features/home/presentation/battle_logic/battle_logic_control_values.h"
 #include "features/home/presentation/battle_logic/battle_logic_controls.h"
 #include "features/home/presentation/kit/kit_services.h"
 

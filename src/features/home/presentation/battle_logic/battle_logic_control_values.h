@@ -21,7 +21,7 @@ struct LogicChoiceSources {
 };
 
 // One control of an editor column as the working copy wants it now.
-struct LogicControlSpec {
+struct LogicControlValue {
     enum class Kind { dropdown, percent, itemCount, cpValue };
 
     Kind kind = Kind::dropdown;
@@ -40,16 +40,16 @@ struct LogicControlSpec {
 // The condition column of a rule, the action and target columns, and the
 // fallback column's lists: the controls each shows for the working copy.
 namespace battle_logic {
-QList<LogicControlSpec> conditionControlSpecs(const QString& prefix, const BattleLogicConditionModel& condition,
+QList<LogicControlValue> conditionControlSpecs(const QString& prefix, const BattleLogicConditionModel& condition,
                                               const LogicChoiceSources& sources,
                                               const std::function<void(const LogicChange&)>& onChange);
-QList<LogicControlSpec> actionControlSpecs(const QString& prefix, const BattleLogicRuleModel& rule,
+QList<LogicControlValue> actionControlSpecs(const QString& prefix, const BattleLogicRuleModel& rule,
                                            const LogicChoiceSources& sources,
                                            const std::function<void(const LogicChange&)>& onChange);
-QList<LogicControlSpec> targetControlSpecs(const QString& prefix, const BattleLogicRuleModel& rule,
+QList<LogicControlValue> targetControlSpecs(const QString& prefix, const BattleLogicRuleModel& rule,
                                            const LogicChoiceSources& sources,
                                            const std::function<void(const LogicChange&)>& onChange);
-QList<LogicControlSpec> fallbackControlSpecs(const BattleLogicActionModel& action, const LogicChoiceSources& sources,
+QList<LogicControlValue> fallbackControlSpecs(const BattleLogicActionModel& action, const LogicChoiceSources& sources,
                                              const std::function<void(const LogicChange&)>& onChange);
 } // namespace battle_logic
 

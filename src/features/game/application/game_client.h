@@ -300,6 +300,9 @@ private:
 
     static constexpr std::chrono::seconds kConnectionTimeout{60};
     static constexpr std::chrono::seconds kCraftResponseTimeout{60};
+    // How long a room join, a chest or a collection may go without a word
+    // from the server before the connection counts as broken.
+    static constexpr std::chrono::seconds kUnansweredWaitLimit{30};
 
     // ---- Core (game_client_core.cpp)
     void notify();
@@ -309,6 +312,12 @@ private:
     void handleSocketData(const WebSocketFrame& frame, int socketGeneration);
     void handleSocketClosed(const std::optional<QString>& reason, std::optional<int> socketGeneration = {});
     void armConnectionTimeout();
+    // (Re)starts the limit of one wait; when it runs out while `waiting` is
+    // still set, handleUnansweredWait.
+    void armWaitDeadline(std::unique_ptr<ScheduledCall>& deadline, bool GameClient::*waiting);
+    // Every wait ends, and a live connection is dropped and reopened: the
+    // session's re-sync then tells where the character is.
+    void handleUnansweredWait();
     void setDisconnected(const std::optional<QString>& message);
     static QString messageFor(std::exception_ptr error);
     // Runs onSessionLost, once per client: the owner ends the client then,
@@ -508,10 +517,14 @@ private:
 
     // ---- Chat (game_client_chat.cpp)
     void handleChatMessage(const GameEventModel& event);
-    std::optional<QString> chatHistoryKeyForEvent(ChatChannel channel, const GameEventModel& event) const;
-    // The other players of a direct message: each once, ascending.
-    QStringList directChatOthers(const GameEventModel& event) const;
-    std::optional<DirectChatConversationModel> ensureDirectConversation(const GameEventModel& event);
+    // `directOthers`: directChatOthers of a direct line, else unused.
+    std::optional<QString> chatHistoryKeyForEvent(ChatChannel channel, const GameEventModel& event,
+                                                  const QStringList& directOthers) const;
+    // The other players of a direct message: each once, ascending; none when
+    // there are more than a conversation holds.
+    std::optional<QStringList> directChatOthers(const GameEventModel& event) const;
+    std::optional<DirectChatConversationModel> ensureDirectConversation(const GameEventModel& event,
+                                                                        const QStringList& others);
     // Files the message and, when that gave up conversations, closes the
     // direct chats whose history went with them.
     void appendChatMessage(const QString& key, const ChatMessageModel& message);
@@ -640,6 +653,9 @@ private:
     std::unique_ptr<ScheduledCall> m_reconnectTimer;
     std::unique_ptr<ScheduledCall> m_connectionTimer;
     std::unique_ptr<ScheduledCall> m_craftResponseTimer;
+    std::unique_ptr<ScheduledCall> m_roomJoinDeadline;
+    std::unique_ptr<ScheduledCall> m_chestDeadline;
+    std::unique_ptr<ScheduledCall> m_collectionDeadline;
     std::chrono::seconds m_reconnectDelay{1};
     bool m_started = false;
     bool m_disposed = false;

@@ -308,10 +308,14 @@ void GameClient::handleChatMessage(const GameEventModel& event)
     if (!channel)
         return;
 
+    // The other players of a direct line, worked out once: the scope may
+    // name any number of them.
+    std::optional<QStringList> directOthers;
     if (*channel == ChatChannel::direct) {
         if (!m_location || event.locationId != m_location->id)
             return;
-        if (const qsizetype others = directChatOthers(event).size(); others < 1 || others > kMaxDirectChatOthers)
+        directOthers = directChatOthers(event);
+        if (!directOthers || directOthers->isEmpty())
             return;
     }
     if (*channel == ChatChannel::location) {
@@ -325,17 +329,18 @@ void GameClient::handleChatMessage(const GameEventModel& event)
         if (!m_locationChatStartedAt || event.occurredAt < *m_locationChatStartedAt)
             return;
     }
-    const std::optional<QString> key = chatHistoryKeyForEvent(*channel, event);
+    const std::optional<QString> key = chatHistoryKeyForEvent(*channel, event, directOthers.value_or(QStringList()));
     if (!key)
         return;
 
     const ChatMessageModel message = chatMessageFromEvent(event, *channel);
-    if (*channel == ChatChannel::direct && !ensureDirectConversation(event))
+    if (directOthers && !ensureDirectConversation(event, *directOthers))
         return;
     appendChatMessage(*key, message);
 }
 
-std::optional<QString> GameClient::chatHistoryKeyForEvent(ChatChannel channel, const GameEventModel& event) const
+std::optional<QString> GameClient::chatHistoryKeyForEvent(ChatChannel channel, const GameEventModel& event,
+                                                          const QStringList& directOthers) const
 {
     switch (channel) {
     case ChatChannel::location:
@@ -357,33 +362,38 @@ std::optional<QString> GameClient::chatHistoryKeyForEvent(ChatChannel channel, c
         if (event.linkStoneId.isEmpty())
             return std::nullopt;
         return u"link_stone:"_s + event.linkStoneId;
-    case ChatChannel::direct: {
+    case ChatChannel::direct:
         // The same players as the conversation the message opens, so that
         // it lands in that conversation even when the scope repeats an id.
-        const QStringList others = directChatOthers(event);
-        if (others.isEmpty())
+        if (directOthers.isEmpty())
             return std::nullopt;
-        return u"direct:"_s + others.join(u'|');
-    }
+        return u"direct:"_s + directOthers.join(u'|');
     }
     return std::nullopt;
 }
 
-QStringList GameClient::directChatOthers(const GameEventModel& event) const
+std::optional<QStringList> GameClient::directChatOthers(const GameEventModel& event) const
 {
+    // A line for more players than a conversation can hold is dropped, so
+    // the count stops at the first id past the limit.
     const QString ownId = ownPlayerId();
+    QSet<QString> seen;
     QStringList others;
     for (const QString& id : event.playerIds) {
-        if (id != ownId && !others.contains(id))
-            others.append(id);
+        if (id == ownId || seen.contains(id))
+            continue;
+        if (others.size() == kMaxDirectChatOthers)
+            return std::nullopt;
+        seen.insert(id);
+        others.append(id);
     }
     others.sort();
     return others;
 }
 
-std::optional<DirectChatConversationModel> GameClient::ensureDirectConversation(const GameEventModel& event)
+std::optional<DirectChatConversationModel> GameClient::ensureDirectConversation(const GameEventModel& event,
+                                                                                const QStringList& others)
 {
-    const QStringList others = directChatOthers(event);
     if (others.isEmpty() || others.size() > kMaxDirectChatOthers)
         return std::nullopt;
 

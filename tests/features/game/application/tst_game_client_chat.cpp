@@ -376,6 +376,12 @@ void TestGameClientChat::drops_data()
         << (u"{\"type\":\"direct\",\"location_id\":\"loc-1\",\"player_ids\":["_s + seventeen.join(u',') + u"]}"_s)
                .toUtf8()
         << fromBob << 1;
+    // The count stops at the 17th: a line naming a crowd costs no more than
+    // one naming 17.
+    QByteArray crowd = R"({"type":"direct","location_id":"loc-1","player_ids":["player-1")";
+    for (int i = 0; i < 100'000; ++i)
+        crowd += ",\"p" + QByteArray::number(i) + '"';
+    QTest::newRow("direct, 100,000 others") << QString() << crowd + "]}" << fromBob << 1;
     QTest::newRow("friend, no target") << QString() << QByteArray(R"({"type":"friend","player_id":"player-2"})")
                                        << fromBob << 1;
     QTest::newRow("link stone, no id") << QString() << QByteArray(R"({"type":"link_stone"})") << fromBob << 1;

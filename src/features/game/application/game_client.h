@@ -258,7 +258,9 @@ public:
     const std::optional<QString>& selectedFriendPlayerId() const { return m_selectedFriendPlayerId; }
     const QList<DirectChatConversationModel>& directChats() const { return m_directChats; }
     const std::optional<QString>& selectedDirectChatId() const { return m_selectedDirectChatId; }
-    const QList<ChatMessageModel>& chatMessages() const { return m_chatMessages; }
+    // The shown conversation's messages, oldest first; it shares the stored
+    // history, so a copy costs nothing until one of the two changes.
+    const ChatHistory& chatMessages() const { return m_chatMessages; }
 
     void selectChatChannel(ChatChannel channel, const std::optional<QString>& directChatId = {},
                            const std::optional<QString>& friendPlayerId = {},
@@ -414,14 +416,14 @@ private:
     bool isSelectableCharacterIcon(const QString& id, const QString& gender) const;
     bool ownsFashionAppearance(const QString& id, const QString& gender) const;
     void handleCharacterAppearanceUpdated(const Json& payload);
-    static QList<ChatMessageModel> chatMessagesWithAppearance(const QList<ChatMessageModel>& messages,
+    static ChatHistory chatMessagesWithAppearance(const ChatHistory& messages,
                                                               const QString& playerId,
                                                               const QString& characterImageId,
                                                               const QString& iconImageId,
                                                               const QString& iconBackgroundColor);
     void syncCurrentCharacterAppearanceToLists();
-    static QList<ChatMessageModel> chatMessagesWithCurrentCharacterAppearance(const QList<ChatMessageModel>& messages,
-                                                                             const CharacterModel& character);
+    static ChatHistory chatMessagesWithCurrentCharacterAppearance(const ChatHistory& messages,
+                                                                  const CharacterModel& character);
     static ChatCharacterProfileModel profileWithCurrentCharacterAppearance(
         const std::optional<ChatCharacterProfileModel>& profile, const CharacterModel& character);
     static MemberModel memberWithCurrentCharacterAppearance(const MemberModel& member,
@@ -623,7 +625,7 @@ private:
     std::optional<QString> m_selectedDirectChatId;
     ChatChannel m_selectedChatChannel = ChatChannel::location;
     std::optional<QString> m_selectedFriendPlayerId;
-    QList<ChatMessageModel> m_chatMessages;
+    ChatHistory m_chatMessages;
     QList<ReportModel> m_reports;
     QList<ContactInquiryModel> m_contactInquiries;
     QStringList m_readAnnouncementIds; // in the order they were read

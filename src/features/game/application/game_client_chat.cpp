@@ -211,7 +211,7 @@ bool GameClient::hasChatHistoryForDirectChat(const DirectChatConversationModel& 
 {
     // The chat pane shows a stand-in line in a conversation without
     // messages; it does not count as one.
-    const QList<ChatMessageModel>& messages = m_chatHistories.value(directChatHistoryKey(conversation));
+    const ChatHistory& messages = m_chatHistories.value(directChatHistoryKey(conversation));
     return std::any_of(messages.cbegin(), messages.cend(), [](const ChatMessageModel& message) {
         return message.messageId != u"preview-direct-message"_s;
     });
@@ -426,6 +426,11 @@ std::optional<DirectChatConversationModel> GameClient::ensureDirectConversation(
 void GameClient::appendChatMessage(const QString& key, const ChatMessageModel& message)
 {
     const QString shownKey = selectedChatHistoryKey();
+    // The shown list lets go of the history it shares while the message is
+    // filed, so that the history changes in place instead of being copied.
+    const bool shown = key == shownKey && m_chatMessages.isSharedWith(m_chatHistories.value(key));
+    if (shown)
+        m_chatMessages = {};
     const ChatHistoryStore::Filing filing = m_chatHistories.file(key, message, shownKey);
     if (filing.trimmed) {
         // This also closes a direct conversation that never held a message.
@@ -436,7 +441,7 @@ void GameClient::appendChatMessage(const QString& key, const ChatMessageModel& m
         }
         m_directChats = std::move(kept);
     }
-    if (filing.added && filing.kept && key == shownKey)
+    if (shown || (filing.added && filing.kept && key == shownKey))
         m_chatMessages = m_chatHistories.value(key);
 }
 

@@ -66,7 +66,7 @@ ChatMessageModel stored(const QString& id, Instant occurredAt, const QString& se
     return ChatMessageModel{.messageId = id, .playerId = sender, .occurredAt = occurredAt};
 }
 
-QStringList idsOf(const QList<ChatMessageModel>& messages)
+QStringList idsOf(const ChatHistory& messages)
 {
     QStringList ids;
     for (const ChatMessageModel& message : messages)
@@ -201,7 +201,7 @@ void TestGameClientChat::repeatedIdsFileOnceInTimeOrder()
     QVERIFY(chat(line(u"player-2"_s, u"m1"_s, u"もう一度"_s), scope, at(40)));
     QVERIFY(chat(line(u"player-2"_s), scope, at(50))); // the event id stands in
 
-    const QList<ChatMessageModel>& history = Probe::chatHistories(*m_client).value(kFriendKey);
+    const ChatHistory& history = Probe::chatHistories(*m_client).value(kFriendKey);
     QCOMPARE(idsOf(history).mid(0, 4), (QStringList{u"m1"_s, u"m3"_s, u"m4"_s, u"m2"_s}));
     QCOMPARE(history.size(), 5);
     QVERIFY(history.last().messageId.startsWith(u"ev-"_s));

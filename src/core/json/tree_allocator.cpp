@@ -1,0 +1,138 @@
+#include "core/json/tree_allocator.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+namespace ov::json::tree_memory {
+
+namespace {
+
+// A chunk holds a few frames' trees; a block larger than a quarter of one
+// gets a region of its own.
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
+constexpr std::size_t kLargestInChunk = kChunkBytes / 4;
+
+struct ThreadChunks;
+
+// At the start of every chunk and every region of its own, so that a block
+// finds its header by rounding its address down to kChunkBytes.
+struct alignas(kAlignment) Header {
+    // The thread that cuts blocks from the chunk; kOwnRegion for a region
+    // that holds one block.
+    const ThreadChunks* owner;
+    // Blocks cut, less those the owner took back.
+    std::size_t live;
+    // Blocks that other threads gave back; the owner compares.
+    std::atomic<std::size_t> freedElsewhere;
+};
+
+const auto* const kOwnRegion = reinterpret_cast<const ThreadChunks*>(std::uintptr_t{1});
+constexpr std::size_t kHeaderBytes = (sizeof(Header) + kAlignment - 1) / kAlignment * kAlignment;
+
+// Plain data, never torn down: blocks may come back while the thread and
+// the program end, after destructors of thread-local objects have run.
+struct ThreadChunks {
+    Header* current = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+    Header* spare = nullptr; // one empty chunk kept for the next
+};
+
+constinit thread_local ThreadChunks t_chunks;
+
+Header* headerOf(void* block)
+{
+    return reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(block) & ~(std::uintptr_t{kChunkBytes} - 1));
+}
+
+char* firstBlockOf(Header* chunk)
+{
+    return reinterpret_cast<char*>(chunk) + kHeaderBytes;
+}
+
+Header* newRegion(std::size_t bytes, const ThreadChunks* owner)
+{
+    void* memory = std::aligned_alloc(kChunkBytes, bytes);
+    if (!memory)
+        throw std::bad_alloc();
+    return new (memory) Header{owner, 0, {0}};
+}
+
+bool allBack(const Header& chunk)
+{
+    return chunk.live == chunk.freedElsewhere.load(std::memory_order_acquire);
+}
+
+// Nothing of it is in use any more: it is cut from its start again.
+void restart(ThreadChunks& thread, Header* chunk)
+{
+    chunk->live = 0;
+    chunk->freedElsewhere.store(0, std::memory_order_relaxed);
+    thread.current = chunk;
+    thread.next = firstBlockOf(chunk);
+    thread.end = reinterpret_cast<char*>(chunk) + kChunkBytes;
+}
+
+void startChunk(ThreadChunks& thread)
+{
+    if (thread.current && allBack(*thread.current)) {
+        restart(thread, thread.current);
+        return;
+    }
+    // The chunk in use keeps its blocks; it goes when the last comes back.
+    Header* chunk = thread.spare ? std::exchange(thread.spare, nullptr) : newRegion(kChunkBytes, &thread);
+    restart(thread, chunk);
+}
+
+} // namespace
+
+void* allocate(std::size_t bytes)
+{
+    bytes = bytes == 0 ? kAlignment : (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    if (bytes > kLargestInChunk) {
+        const std::size_t total = (kHeaderBytes + bytes + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
+        return firstBlockOf(newRegion(total, kOwnRegion));
+    }
+    ThreadChunks& thread = t_chunks;
+    if (static_cast<std::size_t>(thread.end - thread.next) < bytes)
+        startChunk(thread);
+    char* block = thread.next;
+    thread.next += bytes;
+    ++thread.current->live;
+    return block;
+}
+
+void release(void* block) noexcept
+{
+    if (!block)
+        return;
+    Header* chunk = headerOf(block);
+    if (chunk->owner == kOwnRegion) {
+        std::free(chunk);
+        return;
+    }
+    ThreadChunks& thread = t_chunks;
+    if (chunk->owner != &thread) {
+        // Counted for the owner, which reuses its current chunk once all
+        // is back; a chunk it had already left stays allocated when its
+        // last block comes back here. Trees are made and freed on the UI
+        // thread, so that is rare.
+        chunk->freedElsewhere.fetch_add(1, std::memory_order_release);
+        return;
+    }
+    --chunk->live;
+    if (!allBack(*chunk))
+        return;
+    if (chunk == thread.current) {
+        restart(thread, chunk);
+        return;
+    }
+    if (!thread.spare)
+        thread.spare = chunk;
+    else
+        std::free(chunk);
+}
+
+} // namespace ov::json::tree_memory

@@ -4,11 +4,11 @@
 // client, which parses it, reads the event, routes it to its handler and
 // notifies one listener.
 //
-// In the same run and over the same burst it measures what the JSON
-// library's general-purpose parser alone takes to read the frames, and
-// prints the two side by side. Goal: routing at least three times the
-// frames/s of that parser. simdjson's own parse, which the client builds
-// on, is printed beside them as the ceiling.
+// In the same run and over the same burst, taking turns with the routing,
+// it measures what the JSON library's general-purpose parser alone takes to
+// read the frames, and prints the two side by side. Goal: routing at least
+// three times the frames/s of that parser. simdjson's own parse, which the
+// client builds on, is printed beside them as the ceiling.
 #include "features/game/application/game_client.h"
 #include "support/fake_web_socket.h"
 #include "support/game_session_fixture.h"
@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -147,6 +148,18 @@ struct Session {
     }
 };
 
+// The time this thread ran: the two measurements take turns, and a
+// machine shared with other work puts either aside alike.
+double threadSeconds()
+{
+    timespec cpuTime{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuTime);
+    return static_cast<double>(cpuTime.tv_sec) + static_cast<double>(cpuTime.tv_nsec) * 1e-9;
+}
+
+// Each iteration routes the burst once and then has the JSON library's own
+// parser read the UTF-8 text of the same frames, so that both rates come
+// from the same stretch of the run.
 void routeBurst(benchmark::State& state)
 {
     Burst& frames = burst();
@@ -160,17 +173,28 @@ void routeBurst(benchmark::State& state)
         return;
     }
     const std::int64_t before = session.notifications;
+    double routing = 0;
+    double reference = 0;
     int pass = 0;
     for (auto _ : state) {
         state.PauseTiming();
         frames.stamp(pass++);
         state.ResumeTiming();
+        const double start = threadSeconds();
         for (const QString& frame : std::as_const(frames.frames))
             session.connection->receive(WebSocketFrame(frame));
+        const double routed = threadSeconds();
+        for (const std::string& text : frames.utf8) {
+            nlohmann::json value = nlohmann::json::parse(text);
+            benchmark::DoNotOptimize(value);
+        }
+        reference += threadSeconds() - routed;
+        routing += routed - start;
     }
     frames.stamp(0);
     const auto events = static_cast<double>(state.iterations()) * static_cast<double>(frames.frames.size());
-    state.counters["events/s"] = benchmark::Counter(events, benchmark::Counter::kIsRate);
+    state.counters["events/s"] = events / routing;
+    state.counters["reference frames/s"] = events / reference;
     state.counters["frames"] = static_cast<double>(frames.frames.size());
     // Every event must have reached the listener, or the path was cut short;
     // and the chat lines must have been filed, not dropped.
@@ -179,20 +203,6 @@ void routeBurst(benchmark::State& state)
     else if (session.client->chatMessages().size() < 100 || session.client->directChats().isEmpty()
              || session.client->lastError() == u"イベントを読み込めませんでした"_s)
         state.SkipWithError("chat lines were dropped, or an event did not read");
-}
-
-// The JSON library's own parser alone, over the UTF-8 text of every frame.
-void referenceParse(benchmark::State& state)
-{
-    const std::vector<std::string>& texts = burst().utf8;
-    for (auto _ : state) {
-        for (const std::string& text : texts) {
-            nlohmann::json value = nlohmann::json::parse(text);
-            benchmark::DoNotOptimize(value);
-        }
-    }
-    state.counters["frames/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(texts.size()), benchmark::Counter::kIsRate);
 }
 
 // simdjson's parse alone, into its own reused document, from padded text.
@@ -216,46 +226,45 @@ void simdjsonParse(benchmark::State& state)
         static_cast<double>(state.iterations()) * static_cast<double>(texts.size()), benchmark::Counter::kIsRate);
 }
 
-// Keeps every rate the benchmarks report, for the comparison at the end.
-class RateReporter : public benchmark::ConsoleReporter {
+// Keeps every counter the benchmarks report, for the comparison at the end.
+class CounterReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& reports) override
     {
         for (const Run& run : reports) {
             if (run.error_occurred)
                 continue;
-            for (const auto& [name, counter] : run.counters) {
-                if (name.ends_with("/s"))
-                    rates[run.run_name.function_name] = counter.value;
-            }
+            for (const auto& [name, counter] : run.counters)
+                values[run.run_name.function_name + " " + name] = counter.value;
         }
         ConsoleReporter::ReportRuns(reports);
     }
 
-    std::map<std::string, double> rates;
+    double value(const std::string& name) const
+    {
+        const auto found = values.find(name);
+        return found == values.end() ? 0.0 : found->second;
+    }
+
+    std::map<std::string, double> values;
 };
 
 } // namespace
 
-BENCHMARK(routeBurst)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(referenceParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(routeBurst)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(simdjsonParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    CounterReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto rate = [&](const char* name) {
-        const auto found = reporter.rates.find(name);
-        return found == reporter.rates.end() ? 0.0 : found->second;
-    };
-    const double routed = rate("routeBurst");
-    const double reference = rate("referenceParse");
-    const double ceiling = rate("simdjsonParse");
+    const double routed = reporter.value("routeBurst events/s");
+    const double reference = reporter.value("routeBurst reference frames/s");
+    const double ceiling = reporter.value("simdjsonParse frames/s");
     if (routed <= 0 || reference <= 0) {
         std::printf("routing or the reference parse did not run: no comparison\n");
         return 1;

@@ -42,27 +42,63 @@ public:
     {
     }
 
+    // The value of `key`: an earlier member's, or that of a new one at the
+    // end (made null).
     Json& slot(std::string_view key)
     {
+        if (Json* earlier = find(key))
+            return *earlier;
+        return m_members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple())
+            .second;
+    }
+
+    // Adds `key` with the value `make` returns, made in place for a new key.
+    template <typename Make>
+    void add(std::string_view key, Make make)
+    {
+        if (Json* earlier = find(key))
+            *earlier = make();
+        else
+            m_members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(make()));
+    }
+
+private:
+    static constexpr std::size_t kSearchedFromTheFront = 16;
+
+    static std::uint64_t signOf(std::string_view key)
+    {
+        const std::size_t mixed = key.empty() ? 0
+                                              : key.size() * 7 + static_cast<unsigned char>(key.front()) * 3
+                                                    + static_cast<unsigned char>(key.back());
+        return std::uint64_t{1} << (mixed % 64);
+    }
+
+    // The member already under `key`, else none; a new key is recorded.
+    Json* find(std::string_view key)
+    {
         if (!m_index) {
+            // Most keys are new: one that shares no length and end letters
+            // with a key before it needs no search.
+            const std::uint64_t sign = signOf(key);
+            const bool maybeSeen = (m_signs & sign) != 0;
+            m_signs |= sign;
+            if (!maybeSeen && m_members.size() < kSearchedFromTheFront)
+                return nullptr;
             for (auto& member : m_members) {
                 if (member.first.size() == key.size() && std::memcmp(member.first.data(), key.data(), key.size()) == 0)
-                    return member.second;
+                    return &member.second;
             }
             if (m_members.size() < kSearchedFromTheFront)
-                return m_members.emplace_back(std::string(key), nullptr).second;
+                return nullptr;
             m_index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
             for (std::size_t i = 0; i < m_members.size(); ++i)
                 m_index->emplace(m_members.begin()[static_cast<std::ptrdiff_t>(i)].first, i);
         }
         const auto [found, added] = m_index->try_emplace(std::string(key), m_members.size());
-        if (!added)
-            return m_members.begin()[static_cast<std::ptrdiff_t>(found->second)].second;
-        return m_members.emplace_back(std::string(key), nullptr).second;
+        return added ? nullptr : &m_members.begin()[static_cast<std::ptrdiff_t>(found->second)].second;
     }
 
-private:
-    static constexpr std::size_t kSearchedFromTheFront = 16;
+    std::uint64_t m_signs = 0;
 
     Json::object_t& m_members;
     std::unique_ptr<std::unordered_map<std::string, std::size_t>> m_index;
@@ -106,7 +142,7 @@ bool holdsNegativeZeroInteger(std::string_view text)
     return false;
 }
 
-void build(simdjson::dom::element element, Json& target, int depth)
+Json build(simdjson::dom::element element, int depth)
 {
     using Type = simdjson::dom::element_type;
     switch (element.type()) {
@@ -114,44 +150,39 @@ void build(simdjson::dom::element element, Json& target, int depth)
         if (depth >= kMaxNestingDepth)
             failNesting();
         const simdjson::dom::object object = element.get_object().value_unsafe();
-        target = Json(Json::value_t::object);
-        auto& members = target.get_ref<Json::object_t&>();
+        Json value(Json::value_t::object);
+        auto& members = value.get_ref<Json::object_t&>();
         members.reserve(object.size());
         MemberSlots slots(members);
         for (const simdjson::dom::key_value_pair field : object)
-            build(field.value, slots.slot(field.key), depth + 1);
-        return;
+            slots.add(field.key, [&] { return build(field.value, depth + 1); });
+        return value;
     }
     case Type::ARRAY: {
         if (depth >= kMaxNestingDepth)
             failNesting();
         const simdjson::dom::array array = element.get_array().value_unsafe();
-        target = Json(Json::value_t::array);
-        auto& elements = target.get_ref<Json::array_t&>();
+        Json value(Json::value_t::array);
+        auto& elements = value.get_ref<Json::array_t&>();
         elements.reserve(array.size());
         for (const simdjson::dom::element child : array)
-            build(child, elements.emplace_back(nullptr), depth + 1);
-        return;
+            elements.emplace_back(build(child, depth + 1));
+        return value;
     }
     case Type::STRING:
-        target = Json(element.get_string().value_unsafe());
-        return;
+        return Json(element.get_string().value_unsafe());
     case Type::INT64:
-        target = integer(element.get_int64().value_unsafe());
-        return;
+        return integer(element.get_int64().value_unsafe());
     case Type::UINT64:
-        target = Json(element.get_uint64().value_unsafe());
-        return;
+        return Json(element.get_uint64().value_unsafe());
     case Type::DOUBLE:
-        target = Json(element.get_double().value_unsafe());
-        return;
+        return Json(element.get_double().value_unsafe());
     case Type::BOOL:
-        target = Json(element.get_bool().value_unsafe());
-        return;
+        return Json(element.get_bool().value_unsafe());
     case Type::NULL_VALUE:
-        target = Json(nullptr);
-        return;
+        break;
     }
+    return Json(nullptr);
 }
 
 simdjson::dom::parser& threadParser()
@@ -175,8 +206,7 @@ std::optional<Json> fastParse(std::string_view text)
     if (error == simdjson::DEPTH_ERROR) {
         failNesting();
     } else if (!error && !holdsNegativeZeroInteger(text)) {
-        value.emplace(nullptr);
-        build(root, *value, 0);
+        value.emplace(build(root, 0));
     }
     if (parser.capacity() > kKeptCapacity)
         [[maybe_unused]] const simdjson::error_code allocated = parser.allocate(kFirstCapacity);

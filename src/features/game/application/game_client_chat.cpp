@@ -67,6 +67,16 @@ ChatMessageModel chatMessageFromEvent(const GameEventModel& event, ChatChannel c
     };
 }
 
+// Whether `chat` is the conversation with exactly these players (`ids`
+// sorted, each once), without building its id.
+bool hasParticipants(const DirectChatConversationModel& chat, const QStringList& ids)
+{
+    return chat.participants.size() == ids.size()
+           && std::all_of(chat.participants.cbegin(), chat.participants.cend(), [&](const MemberModel& participant) {
+                  return std::binary_search(ids.cbegin(), ids.cend(), participant.playerId);
+              });
+}
+
 QStringList memberIds(const QList<MemberModel>& members)
 {
     QStringList ids;
@@ -397,25 +407,27 @@ std::optional<DirectChatConversationModel> GameClient::ensureDirectConversation(
     if (others.isEmpty() || others.size() > kMaxDirectChatOthers)
         return std::nullopt;
 
-    QHash<QString, MemberModel> known;
-    for (const MemberModel& member : m_locationMembers)
-        known.insert(member.playerId, member);
-    const QString senderId = event_payload::text(*event.payload, "player_id");
-    if (!senderId.isEmpty() && !known.contains(senderId)) {
-        known.insert(senderId,
-                     MemberModel{.playerId = senderId,
-                                 .displayName = event_payload::text(*event.payload, "display_name",
-                                                                    unknownPlayerName())});
-    }
-    DirectChatConversationModel conversation;
-    for (const QString& id : others)
-        conversation.participants.append(known.value(id, MemberModel{.playerId = id, .displayName = id}));
-
     // An open conversation keeps the member data it was opened with.
-    const QString id = conversation.id();
-    for (const DirectChatConversationModel& chat : m_directChats) {
-        if (chat.id() == id)
-            return chat;
+    const auto open = std::find_if(m_directChats.cbegin(), m_directChats.cend(),
+                                   [&](const DirectChatConversationModel& chat) { return hasParticipants(chat, others); });
+    if (open != m_directChats.cend())
+        return *open;
+
+    // A new one: each player as present in the location (a later entry
+    // with the same id wins), else the sender as the line names itself,
+    // else the bare id.
+    const QString senderId = event_payload::text(*event.payload, "player_id");
+    DirectChatConversationModel conversation;
+    for (const QString& id : others) {
+        const auto present = std::find_if(m_locationMembers.crbegin(), m_locationMembers.crend(),
+                                          [&](const MemberModel& member) { return member.playerId == id; });
+        if (present != m_locationMembers.crend())
+            conversation.participants.append(*present);
+        else if (id == senderId)
+            conversation.participants.append(MemberModel{
+                .playerId = id, .displayName = event_payload::text(*event.payload, "display_name", unknownPlayerName())});
+        else
+            conversation.participants.append(MemberModel{.playerId = id, .displayName = id});
     }
     QList<DirectChatConversationModel> chats = m_directChats;
     chats.append(conversation);

@@ -54,31 +54,55 @@ bool ChatHistory::containsMessageId(const QString& messageId) const
     return d && d->findSlot(messageId, idHash(messageId));
 }
 
-bool ChatHistory::insertInTimeOrder(ChatMessageModel message)
+bool ChatHistory::fileOnce(ChatMessageModel message)
 {
-    Data& data = own();
-    // The usual case: the newest so far, at the end.
-    if (data.count == 0 || !(message.occurredAt < data.slots[data.physical(data.count - 1)].occurredAt)) {
-        if (data.count == kCapacity) {
-            appendToFull(data, std::move(message));
-            return true;
+    // A history that has not been read for a while is far from the
+    // processor: what filing reads is asked for at once, while the id is
+    // hashed, rather than one read after another.
+    if (const Data* held = d.data()) {
+        __builtin_prefetch(held);
+        if (held->count == kCapacity) {
+            const auto* oldest = reinterpret_cast<const char*>(&held->slots[static_cast<std::size_t>(held->head)]);
+            for (std::size_t offset = 0; offset < sizeof(ChatMessageModel); offset += 64)
+                __builtin_prefetch(oldest + offset, 1);
         }
-        if (data.count == data.capacity())
-            data.grow();
-        const std::size_t slot = data.physical(data.count);
-        data.slotHashes[slot] = idHash(message.messageId);
-        data.slots[slot] = std::move(message);
-        data.indexSlot(slot);
-        ++data.count;
+    }
+    const std::uint32_t hash = idHash(message.messageId);
+    if (d) {
+        if (!d->table.empty())
+            __builtin_prefetch(d->table.data() + (hash & (d->table.size() - 1)));
+        if (d->findSlot(message.messageId, hash))
+            return false;
+    }
+    Data& data = own();
+    if (data.count > 0 && message.occurredAt < data.newestAt) {
+        insertEarlier(data, std::move(message));
         return true;
     }
+    // The usual case: the newest so far, at the end.
+    data.newestAt = message.occurredAt;
+    if (data.count == kCapacity) {
+        appendToFull(data, std::move(message), hash);
+        return true;
+    }
+    if (data.count == data.capacity())
+        data.grow();
+    const std::size_t slot = data.physical(data.count);
+    data.slotHashes[slot] = hash;
+    data.slots[slot] = std::move(message);
+    data.indexSlot(slot);
+    ++data.count;
+    return true;
+}
 
-    // Older than the newest: the ring is laid out again with it in place.
+// Older than the newest: the ring is laid out again with it in place.
+void ChatHistory::insertEarlier(Data& data, ChatMessageModel message)
+{
     const auto later = std::upper_bound(begin(), end(), message.occurredAt,
                                         [](Instant at, const ChatMessageModel& held) { return at < held.occurredAt; });
     const qsizetype position = later - begin();
     if (position == 0 && data.count == kCapacity)
-        return false;
+        return;
     std::vector<ChatMessageModel> ordered;
     ordered.reserve(static_cast<std::size_t>(data.count) + 1);
     for (qsizetype i = 0; i < data.count; ++i)
@@ -95,7 +119,6 @@ bool ChatHistory::insertInTimeOrder(ChatMessageModel message)
     data.head = 0;
     data.count = count;
     data.reindex();
-    return true;
 }
 
 void ChatHistory::replaceEach(
@@ -113,6 +136,8 @@ void ChatHistory::replaceEach(
     }
     if (idsChanged)
         d->reindex();
+    else if (d && d->count > 0)
+        d->newestAt = d->slots[d->physical(d->count - 1)].occurredAt;
 }
 
 ChatHistory::Data& ChatHistory::own()
@@ -124,11 +149,11 @@ ChatHistory::Data& ChatHistory::own()
     return *d;
 }
 
-void ChatHistory::appendToFull(Data& data, ChatMessageModel message)
+void ChatHistory::appendToFull(Data& data, ChatMessageModel message, std::uint32_t hash)
 {
     const auto slot = static_cast<std::size_t>(data.head);
     data.unindexSlot(slot);
-    data.slotHashes[slot] = idHash(message.messageId);
+    data.slotHashes[slot] = hash;
     data.slots[slot] = std::move(message);
     data.indexSlot(slot);
     data.head = data.head + 1 == data.capacity() ? 0 : data.head + 1;
@@ -177,6 +202,7 @@ void ChatHistory::Data::unindexSlot(std::size_t slot)
 
 void ChatHistory::Data::reindex()
 {
+    newestAt = count > 0 ? slots[physical(count - 1)].occurredAt : Instant();
     slotHashes.assign(slots.size(), 0);
     table.assign(tableSizeFor(capacity()), 0);
     for (qsizetype i = 0; i < count; ++i) {

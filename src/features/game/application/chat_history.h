@@ -83,10 +83,11 @@ public:
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
 
-    // Files a message after every message of the same time or earlier.
-    // When the history is full the oldest goes; a message older than all
-    // of a full history is that one, and nothing changes (false).
-    bool insertInTimeOrder(ChatMessageModel message);
+    // Files a message after every message of the same time or earlier,
+    // unless one with its id is held already (false, nothing changes). When
+    // the history is full the oldest goes; a message older than all of a
+    // full history is that one, and nothing changes either.
+    bool fileOnce(ChatMessageModel message);
     // Every message for which `replacement` gives a new one is replaced by
     // it, in its place. A history in which nothing changes stays shared.
     void replaceEach(const std::function<std::optional<ChatMessageModel>(const ChatMessageModel&)>& replacement);
@@ -102,6 +103,8 @@ private:
         // (0: empty). slotHashes holds every slot's id hash.
         std::vector<std::uint32_t> table;
         std::vector<std::uint32_t> slotHashes;
+        // The newest message's time, read without reaching for the message.
+        Instant newestAt;
 
         qsizetype capacity() const { return static_cast<qsizetype>(slots.size()); }
         std::size_t physical(qsizetype index) const
@@ -117,7 +120,8 @@ private:
     };
 
     Data& own();
-    void appendToFull(Data& data, ChatMessageModel message);
+    void appendToFull(Data& data, ChatMessageModel message, std::uint32_t hash);
+    void insertEarlier(Data& data, ChatMessageModel message);
 
     QExplicitlySharedDataPointer<Data> d;
 };

@@ -70,14 +70,13 @@ ChatHistoryStore::Filing ChatHistoryStore::file(const QString& key, ChatMessageM
 {
     Filing filing;
     auto found = m_histories.find(key);
-    if (found != m_histories.end() && found->messages.containsMessageId(message.messageId)) {
+    if (found == m_histories.end())
+        found = addHistory(key);
+    if (!found->messages.fileOnce(std::move(message))) {
         if (key == shownKey)
             markRead(key);
         return filing;
     }
-    if (found == m_histories.end())
-        found = addHistory(key);
-    found->messages.insertInTimeOrder(std::move(message));
     reorder(key, *found);
     filing.added = true;
     filing.trimmed = trim(shownKey);
@@ -102,8 +101,14 @@ void ChatHistoryStore::reorder(const QString& key, History& history)
     const std::int64_t ms = lastMessageMs(history.messages);
     if (ms == history.lastMessageMs)
         return;
-    m_evictionOrder.erase({history.lastMessageMs, key});
-    m_evictionOrder.insert({ms, key});
+    // The entry moves without being made anew.
+    auto entry = m_evictionOrder.extract({history.lastMessageMs, key});
+    if (entry.empty()) {
+        m_evictionOrder.insert({ms, key});
+    } else {
+        entry.value().first = ms;
+        m_evictionOrder.insert(std::move(entry));
+    }
     history.lastMessageMs = ms;
 }
 

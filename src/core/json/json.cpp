@@ -66,7 +66,7 @@ QString sharedText(std::string_view utf8)
 {
     constexpr std::size_t kSlots = 512;
     constexpr std::size_t kLongest = 64;
-    if (utf8.size() > kLongest)
+    if (utf8.empty() || utf8.size() > kLongest)
         return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     struct Slot {
         std::size_t length = 0;

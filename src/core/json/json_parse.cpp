@@ -85,7 +85,8 @@ private:
             if (!maybeSeen && m_members.size() < kSearchedFromTheFront)
                 return nullptr;
             for (auto& member : m_members) {
-                if (member.first.size() == key.size() && std::memcmp(member.first.data(), key.data(), key.size()) == 0)
+                if (member.first.size() == key.size()
+                    && (key.empty() || std::memcmp(member.first.data(), key.data(), key.size()) == 0))
                     return &member.second;
             }
             if (m_members.size() < kSearchedFromTheFront)
@@ -331,7 +332,8 @@ Json parse(std::string_view utf8)
         padded = std::string();
     if (padded.size() < utf8.size() + kParsePadding)
         padded.resize(utf8.size() + kParsePadding);
-    std::memcpy(padded.data(), utf8.data(), utf8.size());
+    if (!utf8.empty())
+        std::memcpy(padded.data(), utf8.data(), utf8.size());
     return parsePadded(std::string_view(padded.data(), utf8.size()));
 }
 

@@ -5,6 +5,17 @@
 #include <cstdlib>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OV_TREE_MEMORY_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OV_TREE_MEMORY_CHECKED 1
+#endif
+#endif
+#ifdef OV_TREE_MEMORY_CHECKED
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace ov::json::tree_memory {
 
 namespace {
@@ -15,6 +26,23 @@ constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 constexpr std::size_t kLargestInChunk = kChunkBytes / 4;
 
 struct ThreadChunks;
+
+// Under AddressSanitizer a block given back is marked unusable until it is
+// handed out again, so that a node used after its tree was freed is caught
+// even though its memory stays in the chunk.
+void markFree([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes)
+{
+#ifdef OV_TREE_MEMORY_CHECKED
+    ASAN_POISON_MEMORY_REGION(block, bytes);
+#endif
+}
+
+void markInUse([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes)
+{
+#ifdef OV_TREE_MEMORY_CHECKED
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+#endif
+}
 
 // At the start of every chunk and every region of its own, so that a block
 // finds its header by rounding its address down to kChunkBytes.
@@ -68,6 +96,7 @@ bool allBack(const Header& chunk)
 // Nothing of it is in use any more: it is cut from its start again.
 void restart(ThreadChunks& thread, Header* chunk)
 {
+    markFree(firstBlockOf(chunk), kChunkBytes - kHeaderBytes);
     chunk->live = 0;
     chunk->freedElsewhere.store(0, std::memory_order_relaxed);
     thread.current = chunk;
@@ -101,10 +130,11 @@ void* allocate(std::size_t bytes)
     char* block = thread.next;
     thread.next += bytes;
     ++thread.current->live;
+    markInUse(block, bytes);
     return block;
 }
 
-void release(void* block) noexcept
+void release(void* block, std::size_t bytes) noexcept
 {
     if (!block)
         return;
@@ -113,6 +143,7 @@ void release(void* block) noexcept
         std::free(chunk);
         return;
     }
+    markFree(block, bytes);
     ThreadChunks& thread = t_chunks;
     if (chunk->owner != &thread) {
         // Counted for the owner, which reuses its current chunk once all
@@ -129,10 +160,12 @@ void release(void* block) noexcept
         restart(thread, chunk);
         return;
     }
-    if (!thread.spare)
+    if (!thread.spare) {
         thread.spare = chunk;
-    else
+    } else {
+        markInUse(chunk, kChunkBytes);
         std::free(chunk);
+    }
 }
 
 } // namespace ov::json::tree_memory

@@ -19,7 +19,8 @@ namespace tree_memory {
 inline constexpr std::size_t kAlignment = 16;
 
 void* allocate(std::size_t bytes);
-void release(void* block) noexcept;
+// `bytes` as allocated.
+void release(void* block, std::size_t bytes) noexcept;
 
 } // namespace tree_memory
 
@@ -42,7 +43,7 @@ public:
         return static_cast<T*>(tree_memory::allocate(count * sizeof(T)));
     }
 
-    void deallocate(T* block, std::size_t /*count*/) noexcept { tree_memory::release(block); }
+    void deallocate(T* block, std::size_t count) noexcept { tree_memory::release(block, count * sizeof(T)); }
 
     template <typename U>
     bool operator==(const TreeAllocator<U>&) const noexcept

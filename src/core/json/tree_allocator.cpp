@@ -46,14 +46,20 @@ void markInUse([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes)
 
 // At the start of every chunk and every region of its own, so that a block
 // finds its header by rounding its address down to kChunkBytes.
+//
+// While a chunk is its owner's current one, the owner counts its blocks in
+// `live` alone, and other threads count the blocks they give back down from
+// zero in `shared`. When the owner moves on to another chunk it adds `live`
+// to `shared`, which from then on holds the blocks still out; every block
+// given back after that, by any thread, counts it down, and whoever gives
+// back the last frees the chunk.
 struct alignas(kAlignment) Header {
     // The thread that cuts blocks from the chunk; kOwnRegion for a region
     // that holds one block.
     const ThreadChunks* owner;
-    // Blocks cut, less those the owner took back.
-    std::size_t live;
-    // Blocks that other threads gave back; the owner compares.
-    std::atomic<std::size_t> freedElsewhere;
+    // Blocks cut, less those the owner took back, while the chunk is current.
+    std::ptrdiff_t live;
+    std::atomic<std::ptrdiff_t> shared;
 };
 
 const auto* const kOwnRegion = reinterpret_cast<const ThreadChunks*>(std::uintptr_t{1});
@@ -66,6 +72,7 @@ struct ThreadChunks {
     char* next = nullptr;
     char* end = nullptr;
     Header* spare = nullptr; // one empty chunk kept for the next
+    bool ended = false; // the thread is ending: nothing more is kept
 };
 
 constinit thread_local ThreadChunks t_chunks;
@@ -88,9 +95,10 @@ Header* newRegion(std::size_t bytes, const ThreadChunks* owner)
     return new (memory) Header{owner, 0, {0}};
 }
 
+// The owner's current chunk has all its blocks back.
 bool allBack(const Header& chunk)
 {
-    return chunk.live == chunk.freedElsewhere.load(std::memory_order_acquire);
+    return chunk.live + chunk.shared.load(std::memory_order_acquire) == 0;
 }
 
 // Nothing of it is in use any more: it is cut from its start again.
@@ -98,11 +106,48 @@ void restart(ThreadChunks& thread, Header* chunk)
 {
     markFree(firstBlockOf(chunk), kChunkBytes - kHeaderBytes);
     chunk->live = 0;
-    chunk->freedElsewhere.store(0, std::memory_order_relaxed);
+    chunk->shared.store(0, std::memory_order_relaxed);
     thread.current = chunk;
     thread.next = firstBlockOf(chunk);
     thread.end = reinterpret_cast<char*>(chunk) + kChunkBytes;
 }
+
+// An empty chunk of this thread's: kept for the next, or freed.
+void giveUp(ThreadChunks& thread, Header* chunk)
+{
+    if (!thread.spare && !thread.ended) {
+        thread.spare = chunk;
+    } else {
+        markInUse(chunk, kChunkBytes);
+        std::free(chunk);
+    }
+}
+
+// This thread stops cutting from its current chunk: the chunk keeps its
+// blocks and goes when the last comes back, whichever thread gives it back.
+void leaveCurrent(ThreadChunks& thread)
+{
+    Header* left = std::exchange(thread.current, nullptr);
+    thread.next = thread.end = nullptr;
+    if (left && left->shared.fetch_add(left->live, std::memory_order_acq_rel) + left->live == 0)
+        giveUp(thread, left);
+}
+
+// When a thread ends, its chunks are left to the blocks still out in them.
+struct ThreadEnd {
+    ~ThreadEnd()
+    {
+        ThreadChunks& thread = t_chunks;
+        thread.ended = true;
+        leaveCurrent(thread);
+        if (Header* spare = std::exchange(thread.spare, nullptr)) {
+            markInUse(spare, kChunkBytes);
+            std::free(spare);
+        }
+    }
+};
+
+thread_local ThreadEnd t_end;
 
 void startChunk(ThreadChunks& thread)
 {
@@ -110,7 +155,8 @@ void startChunk(ThreadChunks& thread)
         restart(thread, thread.current);
         return;
     }
-    // The chunk in use keeps its blocks; it goes when the last comes back.
+    static_cast<void>(&t_end); // made, and so ended, with the thread's first chunk
+    leaveCurrent(thread);
     Header* chunk = thread.spare ? std::exchange(thread.spare, nullptr) : newRegion(kChunkBytes, &thread);
     restart(thread, chunk);
 }
@@ -145,27 +191,20 @@ void release(void* block, std::size_t bytes) noexcept
     }
     markFree(block, bytes);
     ThreadChunks& thread = t_chunks;
-    if (chunk->owner != &thread) {
-        // Counted for the owner, which reuses its current chunk once all
-        // is back; a chunk it had already left stays allocated when its
-        // last block comes back here. Trees are made and freed on the UI
-        // thread, so that is rare.
-        chunk->freedElsewhere.fetch_add(1, std::memory_order_release);
+    if (chunk != thread.current) {
+        // Another thread's chunk, or one this thread has left.
+        if (chunk->owner == &thread) {
+            if (chunk->shared.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                giveUp(thread, chunk);
+        } else if (chunk->shared.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            markInUse(chunk, kChunkBytes);
+            std::free(chunk);
+        }
         return;
     }
     --chunk->live;
-    if (!allBack(*chunk))
-        return;
-    if (chunk == thread.current) {
+    if (allBack(*chunk))
         restart(thread, chunk);
-        return;
-    }
-    if (!thread.spare) {
-        thread.spare = chunk;
-    } else {
-        markInUse(chunk, kChunkBytes);
-        std::free(chunk);
-    }
 }
 
 } // namespace ov::json::tree_memory

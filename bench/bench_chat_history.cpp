@@ -41,7 +41,10 @@ constexpr int kHistories = 500;
 constexpr int kMessages = 500;
 constexpr int kSenders = 50;
 constexpr double kMemoryGoalBytes = 160e6;
-constexpr double kRatioGoal = 3.0;
+// Filing into a full conversation moves no other message, so a store of
+// 500 conversations should cost little more a message than one of 10.
+constexpr double kFullInsertRatioGoal = 1.5;
+constexpr double kOpenRatioGoal = 3.0;
 
 struct Sender {
     QString playerId;
@@ -178,12 +181,12 @@ double openMicros(MessageMaker& maker, int histories)
     return microseconds(spent) / opened;
 }
 
-bool report(const char* what, double small, double large)
+bool report(const char* what, double small, double large, double goal)
 {
     const double ratio = large / small;
-    const bool met = ratio < kRatioGoal;
-    std::printf("%s\n  10 histories: %.2f us   500 histories: %.2f us   ratio %.2f (goal under %.0f) %s\n", what,
-                small, large, ratio, kRatioGoal, met ? "ok" : "MISSED");
+    const bool met = ratio <= goal;
+    std::printf("%s\n  10 histories: %.2f us   500 histories: %.2f us   ratio %.2f (goal at most %.1f) %s\n", what,
+                small, large, ratio, goal, met ? "ok" : "MISSED");
     return met;
 }
 
@@ -209,12 +212,13 @@ int main()
     fill(*small, maker, 10);
     const double smallFull = fullInsertMicros(*small, maker, 10);
     const double largeFull = fullInsertMicros(*large, maker, kHistories);
-    met = report("filing into a full history (500 messages)", smallFull, largeFull) && met;
+    met = report("filing into a full history (500 messages)", smallFull, largeFull, kFullInsertRatioGoal) && met;
     small.reset();
     large.reset();
 
     const double smallOpen = openMicros(maker, 10);
     const double largeOpen = openMicros(maker, kHistories);
-    met = report("opening a conversation, giving up the oldest of 500 messages", smallOpen, largeOpen) && met;
+    met = report("opening a conversation, giving up the oldest of 500 messages", smallOpen, largeOpen, kOpenRatioGoal)
+          && met;
     return met ? 0 : 1;
 }

@@ -162,7 +162,7 @@ public:
     {
         setObjectName(u"bench-chat-list"_s);
         QObject::connect(&client, &GameClient::changed, this, [this] {
-            const QList<ChatMessageModel>& lines = m_client.chatMessages();
+            const ChatHistory& lines = m_client.chatMessages();
             const QString last = lines.isEmpty() ? QString() : lines.last().messageId;
             if (lines.size() == m_shownCount && last == m_shownLast)
                 return;
@@ -179,7 +179,7 @@ protected:
         painter.fillRect(rect(), QColor(0, 0, 0, 150));
         painter.setPen(Qt::white);
         const QFontMetricsF metrics(font());
-        const QList<ChatMessageModel>& lines = m_client.chatMessages();
+        const ChatHistory& lines = m_client.chatMessages();
         double y = height() - 8;
         for (qsizetype i = lines.size() - 1; i >= 0 && y > 0; --i) {
             const ChatMessageModel& line = lines.at(i);
@@ -339,7 +339,7 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
             for (int i = 0; i < kChatLines; ++i)
                 lines.append(ChatMessageModel{u"msg-"_s + QString::number(i), u"player-100"_s, u"冒険者"_s,
                                               u"北の森で魔物を見かけました"_s, start});
-            test::GameClientProbe::chatMessages(client) = lines;
+            test::GameClientProbe::chatMessages(client) = ChatHistory(lines);
         }
 
         QWidget window;

@@ -4,6 +4,12 @@ per line, as the game server sends them to a character in the battle room
 "arena" of "loc-1". The frames come from the templates below in a fixed,
 seeded mix, so every run replays the same burst.
 
+The benchmark replays the burst many times. So that each pass is news to the
+client, every chat line's message id ends in a pass field of PASS_DIGITS
+zeros and every frame's time begins with the year of the first pass: the
+benchmark writes the pass number and the year of each pass over them before
+it replays the burst again.
+
 usage: make_event_burst.py OUTPUT [FRAMES]
 """
 
@@ -16,6 +22,7 @@ LOCATION = "loc-1"
 ROOM = "arena"
 PLAYER = "player-1"
 START = datetime(2026, 1, 1, 12, 0, tzinfo=timezone.utc)
+PASS_DIGITS = 6
 
 
 def member(i):
@@ -59,14 +66,16 @@ def scope(kind, **extra):
 
 
 def chat(n, kind):
+    sender = f"p-{n % 20}"
     scopes = {
         "location": scope("location"),
         "sublocation": scope("sublocation", sub_location_id=ROOM),
-        "friend": scope("player", player_id="p-2", target_player_id=PLAYER),
+        "friend": scope("friend", player_id=sender, target_player_id=PLAYER),
         "link_stone": scope("link_stone", link_stone_id="stone-1", player_ids=[PLAYER, "p-3"]),
-        "direct": scope("player", player_id="p-4", target_player_id=PLAYER),
+        # A few groups of players present in the room, the player among them.
+        "direct": scope("direct", player_ids=[PLAYER, sender, f"p-{(n % 3) + 20}"]),
     }
-    payload = {"message_id": f"m-{n}", "player_id": f"p-{n % 20}", "display_name": f"冒険者{n % 20}",
+    payload = {"message_id": f"m-{n}-{'0' * PASS_DIGITS}", "player_id": sender, "display_name": f"冒険者{n % 20}",
                "text": f"こんにちは、{n}番目のメッセージです", "channel": kind, "icon_image_id": "icon-a"}
     return "chat.message", scopes[kind], payload
 

@@ -57,7 +57,7 @@ public:
     static std::optional<QString>& selectedLinkStoneId(GameClient& client) { return client.m_selectedLinkStoneId; }
     static std::optional<QString>& selectedDirectChatId(GameClient& client) { return client.m_selectedDirectChatId; }
     static QList<DirectChatConversationModel>& directChats(GameClient& client) { return client.m_directChats; }
-    static QList<ChatMessageModel>& chatMessages(GameClient& client) { return client.m_chatMessages; }
+    static ChatHistory& chatMessages(GameClient& client) { return client.m_chatMessages; }
     static ChatHistoryStore& chatHistories(GameClient& client) { return client.m_chatHistories; }
     static void setChatHistories(GameClient& client, const QList<std::pair<QString, QList<ChatMessageModel>>>& histories)
     {

@@ -9,6 +9,7 @@
 //    "real" accepts any number as a double.
 
 #include "core/json/json_errors.h"
+#include "core/json/tree_allocator.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,21 +20,36 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ov {
 
-using Json = nlohmann::ordered_json;
+// The library's ordered value, its nodes made by our tree allocator.
+using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
+                                  double, json::TreeAllocator>;
 
 namespace json {
 
 // The deepest nesting of arrays and objects that parse() accepts.
 inline constexpr int kMaxNestingDepth = 512;
 
-// Parses UTF-8 text. Syntax errors, invalid UTF-8, lone surrogate escapes and
-// nesting deeper than kMaxNestingDepth throw JsonFormatError.
+// Parses UTF-8 text exactly as the JSON library's parser reads it (key order
+// kept; a repeated key keeps its first place and takes the last value;
+// integers without fraction or exponent are unsigned, or signed when
+// negative, and a double past 64 bits). Syntax errors, invalid UTF-8, lone
+// surrogate escapes, numbers too large for a double and nesting deeper than
+// kMaxNestingDepth throw JsonFormatError.
 Json parse(QByteArrayView utf8);
 Json parse(std::string_view utf8);
+
+// Readable bytes that parsePadded needs after the text; their values do
+// not matter.
+inline constexpr std::size_t kParsePadding = 64;
+// parse() without copying the text: `utf8` must be followed by
+// kParsePadding readable bytes.
+Json parsePadded(std::string_view utf8);
 
 // Compact UTF-8 text, keys in insertion order.
 QByteArray serialize(const Json& value);

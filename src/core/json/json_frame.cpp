@@ -118,7 +118,11 @@ Json parseUtf16(QStringView text)
     thread_local std::string buffer;
     if (buffer.size() > kKeptBufferBytes)
         buffer = std::string();
-    return parse(encodeUtf8(text, buffer));
+    // Room for the longest encoding and the parser's padding after it.
+    const std::size_t room = static_cast<std::size_t>(text.size()) * 3 + kParsePadding;
+    if (buffer.size() < room)
+        buffer.resize(room);
+    return parsePadded(encodeUtf8(text, buffer));
 }
 
 std::shared_ptr<const Json> shareTree(Json&& value)

@@ -265,6 +265,13 @@ void wire(const std::shared_ptr<SocketState>& state)
             failOpening(state, u"the connection closed during the handshake"_s);
             return;
         }
+        // Qt closes with this code when a message outgrows the limit; the
+        // message itself is never looked at.
+        if (state->socket && state->socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData && !state->error) {
+            qWarning("WebSocket connection closed: an incoming message was over the %lld byte limit",
+                     static_cast<long long>(kMaxIncomingMessageBytes));
+            state->error = std::make_exception_ptr(WebSocketError("an incoming message was too large"));
+        }
         finishEnd(state);
     });
     QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
@@ -283,6 +290,8 @@ WebSocketConnector platformWebSocketConnector(Clock& clock, std::optional<QSslCo
                 std::make_exception_ptr(WebSocketError("only wss addresses are opened")));
         auto state = std::make_shared<SocketState>(clock);
         state->socket = new QWebSocket;
+        state->socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(kMaxIncomingMessageBytes));
+        state->socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(kMaxIncomingMessageBytes));
         if (ssl)
             state->socket->setSslConfiguration(*ssl);
         ConnectionPromise promise;

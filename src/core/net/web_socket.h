@@ -77,11 +77,16 @@ public:
 // after the handshake, or the failure.
 using WebSocketConnector = std::function<Pending<std::shared_ptr<WebSocketConnection>>(const QUrl& uri)>;
 
+// The largest message a connection takes in. A server message beyond it
+// ends the connection with an error, before it is held in memory whole.
+inline constexpr qint64 kMaxIncomingMessageBytes = qint64{16} * 1024 * 1024;
+
 // Connections on Qt's WebSocket client. Only "wss" addresses are opened;
 // anything else fails before a connection is made. Certificates are always
 // verified; `ssl` replaces the default TLS settings when given. A dropped
 // connection that is still closing is aborted after a while on `clock`
-// (which must outlive the connections).
+// (which must outlive the connections). Incoming messages are bounded by
+// kMaxIncomingMessageBytes; one past it is logged, without its content.
 WebSocketConnector platformWebSocketConnector(Clock& clock = Clock::system(),
                                               std::optional<QSslConfiguration> ssl = std::nullopt);
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <thread>
 #include <random>
 
 using namespace ov;
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void utf16FramesReadAsToUtf8();
     void utf16TextsEncodeAsToUtf8();
     void sharedTreesKeepTheirValue();
+    void treesOutliveTheirChunksAndThreads();
 };
 
 void TestJson::numbers_data()
@@ -326,7 +328,7 @@ void TestJson::writtenObjectsKeepKeyOrder()
 // between, a read must give exactly what a fresh conversion gives.
 void TestJson::textsReadAgainGiveTheSameValue()
 {
-    std::vector<std::string> texts = {"", "a", "アルファ", std::string(48, 'x'), std::string(49, 'x'),
+    std::vector<std::string> texts = {"", "a", "アルファ", std::string(64, 'x'), std::string(65, 'x'),
                                       std::string("\xff\xfe", 2), std::string("a\0b", 3)};
     for (int i = 0; i < 2000; ++i)
         texts.push_back("t" + std::to_string(i % 700) + (i % 3 == 0 ? "テキスト" : ""));
@@ -432,6 +434,33 @@ void TestJson::utf16TextsEncodeAsToUtf8()
         const std::string_view utf8 = json::encodeUtf8(text, buffer);
         QCOMPARE(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), text.toUtf8());
     }
+}
+
+void TestJson::treesOutliveTheirChunksAndThreads()
+{
+    // A tree far larger than the memory one frame's tree takes, kept while
+    // small ones come and go.
+    std::string big = "[";
+    for (int i = 0; i < 20'000; ++i)
+        big += (i > 0 ? ",{\"id\":\"item-" : "{\"id\":\"item-") + std::to_string(i)
+               + "\",\"name\":\"長い名前の品物その" + std::to_string(i) + "\",\"tags\":[1,2]}";
+    big += "]";
+    const Json kept = json::parse(std::string_view(big));
+    for (int round = 0; round < 200; ++round) {
+        const Json frame = json::parse(std::string_view(R"({"type":"chat.message","payload":{"text":"やあ","n":[1,2,3]}})"));
+        QCOMPARE(frame["payload"]["n"].size(), std::size_t{3});
+    }
+    QCOMPARE(kept.size(), std::size_t{20'000});
+    QCOMPARE(kept[19'999]["name"], Json("長い名前の品物その19999"));
+
+    // Made on one thread, freed on another, both ways.
+    Json moved = json::parse(std::string_view(big));
+    std::thread([tree = std::move(moved)]() mutable { tree = Json(); }).join();
+    Json made;
+    std::thread([&made] { made = json::parse(std::string_view(R"({"a":[1,2,3],"b":"別のスレッドで作られたテキスト"})")); }).join();
+    QCOMPARE(made["a"].size(), std::size_t{3});
+    made = Json();
+    QCOMPARE(json::parse(std::string_view(big)), kept);
 }
 
 void TestJson::sharedTreesKeepTheirValue()

@@ -1,6 +1,7 @@
-// json::parse has its own scanner; the JSON library's parser is the yardstick
-// it must match: the same value, kinds of numbers and key order included, or
-// a refusal from both.
+// json::parse reads with simdjson and hands the JSON library's parser every
+// text that simdjson refuses or would read differently. The library's parser
+// is the yardstick: json::parse must give the same value, kinds of numbers
+// and key order included, or a refusal with it.
 #include "core/json/json.h"
 #include "support/json_reference.h"
 
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Bytes and pieces that sit on the edges of what the scanner decides.
+// Bytes and pieces on the edges of what the two parsers decide.
 constexpr std::array<std::string_view, 44> kPieces = {
     "{", "}", "[", "]", "\"", ":", ",", " ", "\t", "\n", "\\", "\\u", "\\ud800", "\\udc00",
     "\\ud83d\\ude00", "\\u00e9", "\\n", "0", "-", ".", "e", "E", "+", "1e400", "18446744073709551616",
@@ -196,6 +197,16 @@ void TestJsonDifferential::trickyInputs_data()
     row("object never closed", R"({"a":1)", false);
     row("repeated key", R"({"a":1,"b":2,"a":[3]})", true);
     row("repeated key, once escaped", R"({"\u0061":1,"a":2})", true);
+    {
+        QByteArray large = "{";
+        for (int i = 0; i < 40; ++i)
+            large += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        row("repeated keys in a large object", QByteArray(large + R"("k3":"again","k39":[],"k40":0,"k3":null})"), true);
+    }
+    row("nesting at the limit", QByteArray(QByteArray(512, '[') + QByteArray(512, ']')), true);
+    row("nesting past the limit", QByteArray(QByteArray(513, '[') + QByteArray(513, ']')), false);
+    row("nesting past the limit, in objects", QByteArray(QByteArray(512, '[') + R"({"a":1})" + QByteArray(512, ']')),
+        false);
     // Literals.
     row("literals", "[true,false,null]", true);
     row("literal cut short", "tru", false);
@@ -203,6 +214,10 @@ void TestJsonDifferential::trickyInputs_data()
     row("literal in capitals", "True", false);
     // Numbers and the kind each becomes.
     row("number forms", "[0,-0,-0.0,0e0,1E+2,2.5e-3,-12]", true);
+    row("a signed zero beside dates", R"(["2026-01-01T00:00:00Z",-0,{"a":-0},0])", true);
+    row("minus zero only in texts", R"(["-0","a-0","x-0.5",-0.5,-01e1])", false);
+    row("minus zero only in texts, valid", R"(["-0","a-0","x-0.5",-0.5,-0e1])", true);
+    row("every kind of integer", "[0,1,-1,9223372036854775807,9223372036854775808,-9223372036854775808]", true);
     row("leading zero", "01", false);
     row("negative leading zero", "-01", false);
     row("minus alone", "-", false);

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void endsOnceWhenTheServerCloses();
     void closeCompletesAndDropEndsTheConnection();
     void sendAfterTheEndThrows();
+    void incomingMessagesAreBounded_data();
+    void incomingMessagesAreBounded();
 
 private:
     Connection open(const QUrl& url);
@@ -221,6 +223,42 @@ void TestWebSocket::sendAfterTheEndThrows()
     m_webSockets->closeClients();
     QTRY_COMPARE(recorder.events, QStringList{u"end"_s});
     QVERIFY_THROWS_EXCEPTION(WebSocketError, connection->sendText(u"late"_s));
+}
+
+void TestWebSocket::incomingMessagesAreBounded_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("at the limit") << kMaxIncomingMessageBytes;
+    QTest::newRow("one byte over") << kMaxIncomingMessageBytes + 1;
+}
+
+void TestWebSocket::incomingMessagesAreBounded()
+{
+    QFETCH(qint64, bytes);
+
+    const Connection connection = open(webSocketUrl(*m_http));
+    QVERIFY(connection);
+    QStringList events;
+    const auto subscription = connection->listen(
+        {.onFrame = [&events](const WebSocketFrame& frame) {
+             events.append(u"text of "_s + QString::number(std::get<QString>(frame).size()));
+         },
+         .onEnd = [&events](std::exception_ptr error) { events.append(error ? u"end:error"_s : u"end"_s); }});
+    QTRY_COMPARE(m_webSockets->clientCount(), 1);
+
+    // What the server sent never reaches the log.
+    const QString marker = u"SERVER-TEXT-"_s;
+    QTest::failOnWarning(QRegularExpression(marker));
+    if (bytes > kMaxIncomingMessageBytes)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"an incoming message was over the 16777216 byte limit"_s));
+    m_webSockets->sendText(marker + QString(bytes - marker.size(), u'x'));
+
+    if (bytes > kMaxIncomingMessageBytes) {
+        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{u"end:error"_s}, 20'000);
+        QVERIFY_THROWS_EXCEPTION(WebSocketError, connection->sendText(u"late"_s));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{u"text of "_s + QString::number(bytes)}, 20'000);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWebSocket)

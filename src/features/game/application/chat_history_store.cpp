@@ -8,17 +8,9 @@ namespace ov {
 
 namespace {
 
-constexpr qsizetype kFirstCapacity = 8;
-
-std::int64_t lastMessageMs(const QList<ChatMessageModel>& messages)
+std::int64_t lastMessageMs(const ChatHistory& messages)
 {
     return messages.isEmpty() ? 0 : messages.constLast().occurredAt.millisecondsSinceEpoch();
-}
-
-bool holdsMessageId(const QList<ChatMessageModel>& messages, const QString& messageId)
-{
-    return std::any_of(messages.cbegin(), messages.cend(),
-                       [&](const ChatMessageModel& message) { return message.messageId == messageId; });
 }
 
 // Location and sub-location chat is never unread: it is the chat of where
@@ -28,57 +20,26 @@ bool canBeUnread(const QString& key)
     return key.startsWith(u"friend:"_s) || key.startsWith(u"link_stone:"_s) || key.startsWith(u"direct:"_s);
 }
 
-// Inserts before the first message that happened later, keeping at most
-// kMaxMessagesPerHistory, the newest. The list grows by doubling up to the
-// limit and never past it, and a full list makes room by moving its
-// messages down one place, so a full history costs no more memory than its
-// messages.
-void insertInTimeOrder(QList<ChatMessageModel>& messages, ChatMessageModel message)
-{
-    constexpr qsizetype limit = ChatHistoryStore::kMaxMessagesPerHistory;
-    if (messages.size() > limit)
-        messages.remove(0, messages.size() - limit);
-    const auto later = std::upper_bound(messages.cbegin(), messages.cend(), message.occurredAt,
-                                        [](Instant at, const ChatMessageModel& held) { return at < held.occurredAt; });
-    const qsizetype position = later - messages.cbegin();
-    if (messages.size() == limit) {
-        // Older than all of them: it would be the one to go.
-        if (position == 0)
-            return;
-        const auto begin = messages.begin();
-        std::move(begin + 1, begin + position, begin);
-        begin[position - 1] = std::move(message);
-        return;
-    }
-    // reserve() also gives a shared list its own copy, of exactly this size.
-    const qsizetype capacity = messages.size() < messages.capacity()
-                                   ? messages.capacity()
-                                   : std::min(std::max(messages.size() * 2, kFirstCapacity), limit);
-    messages.reserve(capacity);
-    messages.append(std::move(message));
-    std::rotate(messages.begin() + position, messages.end() - 1, messages.end());
-}
-
 } // namespace
 
 ChatHistoryStore::ChatHistoryStore(qsizetype maxHistories) : m_maxHistories(std::max<qsizetype>(maxHistories, 1)) {}
 
-const QList<ChatMessageModel>& ChatHistoryStore::value(const QString& key) const
+const ChatHistory& ChatHistoryStore::value(const QString& key) const
 {
-    static const QList<ChatMessageModel> kNone;
+    static const ChatHistory kNone;
     const auto found = m_histories.constFind(key);
     return found == m_histories.cend() ? kNone : found->messages;
 }
 
 std::optional<Instant> ChatHistoryStore::latestMessageAt(const QString& key) const
 {
-    const QList<ChatMessageModel>& messages = value(key);
+    const ChatHistory& messages = value(key);
     if (messages.isEmpty())
         return std::nullopt;
     return messages.constLast().occurredAt;
 }
 
-void ChatHistoryStore::insert(const QString& key, QList<ChatMessageModel> messages)
+void ChatHistoryStore::insert(const QString& key, ChatHistory messages)
 {
     auto found = m_histories.find(key);
     if (found == m_histories.end())
@@ -109,14 +70,13 @@ ChatHistoryStore::Filing ChatHistoryStore::file(const QString& key, ChatMessageM
 {
     Filing filing;
     auto found = m_histories.find(key);
-    if (found != m_histories.end() && holdsMessageId(found->messages, message.messageId)) {
+    if (found == m_histories.end())
+        found = addHistory(key);
+    if (!found->messages.fileOnce(std::move(message))) {
         if (key == shownKey)
             markRead(key);
         return filing;
     }
-    if (found == m_histories.end())
-        found = addHistory(key);
-    insertInTimeOrder(found->messages, std::move(message));
     reorder(key, *found);
     filing.added = true;
     filing.trimmed = trim(shownKey);
@@ -141,8 +101,14 @@ void ChatHistoryStore::reorder(const QString& key, History& history)
     const std::int64_t ms = lastMessageMs(history.messages);
     if (ms == history.lastMessageMs)
         return;
-    m_evictionOrder.erase({history.lastMessageMs, key});
-    m_evictionOrder.insert({ms, key});
+    // The entry moves without being made anew.
+    auto entry = m_evictionOrder.extract({history.lastMessageMs, key});
+    if (entry.empty()) {
+        m_evictionOrder.insert({ms, key});
+    } else {
+        entry.value().first = ms;
+        m_evictionOrder.insert(std::move(entry));
+    }
     history.lastMessageMs = ms;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/time/instant.h"
+#include "features/game/application/chat_history.h"
 #include "features/game/data/chat/chat_message_model.h"
 
 #include <QHash>
@@ -24,19 +25,20 @@ namespace ov {
 //
 // A history is handed out by reference and whoever keeps a copy (the shown
 // list, a screen) shares it: a change never reaches a holder, yet filing
-// into a history that nobody else holds changes it in place. The eviction
-// order is kept as messages arrive, so filing never sorts the keys.
+// into a history that nobody else holds changes it in place, moving no
+// other message. The eviction order is kept as messages arrive, so filing
+// never sorts the keys.
 class ChatHistoryStore {
 public:
-    static constexpr qsizetype kMaxMessagesPerHistory = 500;
+    static constexpr qsizetype kMaxMessagesPerHistory = ChatHistory::kCapacity;
     static constexpr qsizetype kMaxHistories = 500;
 
     // The session keeps kMaxHistories; a smaller limit lets a measurement
     // give up conversations with only a few of them.
     explicit ChatHistoryStore(qsizetype maxHistories = kMaxHistories);
 
-    // The history under the key; an empty list when there is none.
-    const QList<ChatMessageModel>& value(const QString& key) const;
+    // The history under the key; an empty one when there is none.
+    const ChatHistory& value(const QString& key) const;
     bool contains(const QString& key) const { return m_histories.contains(key); }
     qsizetype size() const { return m_histories.size(); }
     bool isEmpty() const { return m_histories.isEmpty(); }
@@ -44,9 +46,9 @@ public:
     // The time of the history's last message; none when it has none.
     std::optional<Instant> latestMessageAt(const QString& key) const;
 
-    // Replaces a history whole (an empty list keeps the key). Gives up no
+    // Replaces a history whole (an empty one keeps the key). Gives up no
     // other conversation.
-    void insert(const QString& key, QList<ChatMessageModel> messages);
+    void insert(const QString& key, ChatHistory messages);
     // Drops the history and its unread mark.
     void remove(const QString& key);
     // Drops every history and every unread mark.
@@ -72,7 +74,7 @@ public:
 
 private:
     struct History {
-        QList<ChatMessageModel> messages;
+        ChatHistory messages;
         std::int64_t lastMessageMs = 0; // its place in m_evictionOrder
     };
     // The first to give up first: oldest last message in whole milliseconds,

@@ -260,7 +260,9 @@ public:
     const std::optional<QString>& selectedFriendPlayerId() const { return m_selectedFriendPlayerId; }
     const QList<DirectChatConversationModel>& directChats() const { return m_directChats; }
     const std::optional<QString>& selectedDirectChatId() const { return m_selectedDirectChatId; }
-    const QList<ChatMessageModel>& chatMessages() const { return m_chatMessages; }
+    // The shown conversation's messages, oldest first; it shares the stored
+    // history, so a copy costs nothing until one of the two changes.
+    const ChatHistory& chatMessages() const { return m_chatMessages; }
 
     void selectChatChannel(ChatChannel channel, const std::optional<QString>& directChatId = {},
                            const std::optional<QString>& friendPlayerId = {},
@@ -302,6 +304,9 @@ private:
 
     static constexpr std::chrono::seconds kConnectionTimeout{60};
     static constexpr std::chrono::seconds kCraftResponseTimeout{60};
+    // How long a room join, a chest or a collection may go without a word
+    // from the server before the connection counts as broken.
+    static constexpr std::chrono::seconds kUnansweredWaitLimit{30};
 
     // ---- Core (game_client_core.cpp)
     void notify();
@@ -311,6 +316,12 @@ private:
     void handleSocketData(const WebSocketFrame& frame, int socketGeneration);
     void handleSocketClosed(const std::optional<QString>& reason, std::optional<int> socketGeneration = {});
     void armConnectionTimeout();
+    // (Re)starts the limit of one wait; when it runs out while `waiting` is
+    // still set, handleUnansweredWait.
+    void armWaitDeadline(std::unique_ptr<ScheduledCall>& deadline, bool GameClient::*waiting);
+    // Every wait ends, and a live connection is dropped and reopened: the
+    // session's re-sync then tells where the character is.
+    void handleUnansweredWait();
     void setDisconnected(const std::optional<QString>& message);
     static QString messageFor(std::exception_ptr error);
     // Runs onSessionLost, once per client: the owner ends the client then,
@@ -407,14 +418,14 @@ private:
     bool isSelectableCharacterIcon(const QString& id, const QString& gender) const;
     bool ownsFashionAppearance(const QString& id, const QString& gender) const;
     void handleCharacterAppearanceUpdated(const Json& payload);
-    static QList<ChatMessageModel> chatMessagesWithAppearance(const QList<ChatMessageModel>& messages,
+    static ChatHistory chatMessagesWithAppearance(const ChatHistory& messages,
                                                               const QString& playerId,
                                                               const QString& characterImageId,
                                                               const QString& iconImageId,
                                                               const QString& iconBackgroundColor);
     void syncCurrentCharacterAppearanceToLists();
-    static QList<ChatMessageModel> chatMessagesWithCurrentCharacterAppearance(const QList<ChatMessageModel>& messages,
-                                                                             const CharacterModel& character);
+    static ChatHistory chatMessagesWithCurrentCharacterAppearance(const ChatHistory& messages,
+                                                                  const CharacterModel& character);
     static ChatCharacterProfileModel profileWithCurrentCharacterAppearance(
         const std::optional<ChatCharacterProfileModel>& profile, const CharacterModel& character);
     static MemberModel memberWithCurrentCharacterAppearance(const MemberModel& member,
@@ -510,10 +521,14 @@ private:
 
     // ---- Chat (game_client_chat.cpp)
     void handleChatMessage(const GameEventModel& event);
-    std::optional<QString> chatHistoryKeyForEvent(ChatChannel channel, const GameEventModel& event) const;
-    // The other players of a direct message: each once, ascending.
-    QStringList directChatOthers(const GameEventModel& event) const;
-    std::optional<DirectChatConversationModel> ensureDirectConversation(const GameEventModel& event);
+    // `directOthers`: directChatOthers of a direct line, else unused.
+    std::optional<QString> chatHistoryKeyForEvent(ChatChannel channel, const GameEventModel& event,
+                                                  const QStringList& directOthers) const;
+    // The other players of a direct message: each once, ascending; none when
+    // there are more than a conversation holds.
+    std::optional<QStringList> directChatOthers(const GameEventModel& event) const;
+    std::optional<DirectChatConversationModel> ensureDirectConversation(const GameEventModel& event,
+                                                                        const QStringList& others);
     // Files the message and, when that gave up conversations, closes the
     // direct chats whose history went with them.
     void appendChatMessage(const QString& key, const ChatMessageModel& message);
@@ -612,7 +627,7 @@ private:
     std::optional<QString> m_selectedDirectChatId;
     ChatChannel m_selectedChatChannel = ChatChannel::location;
     std::optional<QString> m_selectedFriendPlayerId;
-    QList<ChatMessageModel> m_chatMessages;
+    ChatHistory m_chatMessages;
     QList<ReportModel> m_reports;
     QList<ContactInquiryModel> m_contactInquiries;
     QStringList m_readAnnouncementIds; // in the order they were read
@@ -642,6 +657,9 @@ private:
     std::unique_ptr<ScheduledCall> m_reconnectTimer;
     std::unique_ptr<ScheduledCall> m_connectionTimer;
     std::unique_ptr<ScheduledCall> m_craftResponseTimer;
+    std::unique_ptr<ScheduledCall> m_roomJoinDeadline;
+    std::unique_ptr<ScheduledCall> m_chestDeadline;
+    std::unique_ptr<ScheduledCall> m_collectionDeadline;
     std::chrono::seconds m_reconnectDelay{1};
     bool m_started = false;
     bool m_disposed = false;

@@ -33,15 +33,23 @@ const QList<Option>& choicesOr(const std::optional<CharacterCreationOptionsModel
 // Replaces each message for which `replacement` gives a new one; the others
 // stay as they are.
 template <typename Replace>
-QList<ChatMessageModel> replacedMessages(const QList<ChatMessageModel>& messages, Replace replacement)
+ChatHistory replacedMessages(const ChatHistory& messages, Replace replacement)
 {
-    QList<ChatMessageModel> result;
-    result.reserve(messages.size());
-    for (const ChatMessageModel& message : messages) {
-        std::optional<ChatMessageModel> changed = replacement(message);
-        result.append(changed ? std::move(*changed) : message);
-    }
+    ChatHistory result = messages;
+    result.replaceEach(replacement);
     return result;
+}
+
+// A message already drawn with these pictures needs no new copy.
+bool drawnWith(const ChatMessageModel& message, const QString& characterImageId, const QString& iconImageId,
+               const QString& iconBackgroundColor)
+{
+    const auto same = [&](const QString& image, const QString& icon, const QString& colour) {
+        return image == characterImageId && icon == iconImageId && colour == iconBackgroundColor;
+    };
+    const std::optional<ChatCharacterProfileModel>& card = message.characterProfile;
+    return same(message.characterImageId, message.iconImageId, message.iconBackgroundColor)
+           && (!card || same(card->characterImageId, card->iconImageId, card->iconBackgroundColor));
 }
 
 } // namespace
@@ -102,21 +110,22 @@ void GameClient::handleCharacterAppearanceUpdated(const Json& payload)
     const QString colour = event_payload::text(payload, "icon_background_color");
     if (playerId.isEmpty() || image.isEmpty() || icon.isEmpty() || colour.isEmpty())
         return;
-    m_chatMessages = chatMessagesWithAppearance(m_chatMessages, playerId, image, icon, colour);
+    const QString shownKey = selectedChatHistoryKey();
+    const bool shared = m_chatMessages.isSharedWith(m_chatHistories.value(shownKey));
     const QStringList keys = m_chatHistories.keys();
     for (const QString& key : keys)
         m_chatHistories.insert(key, chatMessagesWithAppearance(m_chatHistories.value(key), playerId, image, icon, colour));
+    m_chatMessages = shared ? m_chatHistories.value(shownKey)
+                            : chatMessagesWithAppearance(m_chatMessages, playerId, image, icon, colour);
     notify();
 }
 
-QList<ChatMessageModel> GameClient::chatMessagesWithAppearance(const QList<ChatMessageModel>& messages,
-                                                               const QString& playerId,
-                                                               const QString& characterImageId,
-                                                               const QString& iconImageId,
-                                                               const QString& iconBackgroundColor)
+ChatHistory GameClient::chatMessagesWithAppearance(const ChatHistory& messages, const QString& playerId,
+                                                   const QString& characterImageId, const QString& iconImageId,
+                                                   const QString& iconBackgroundColor)
 {
     return replacedMessages(messages, [&](const ChatMessageModel& message) -> std::optional<ChatMessageModel> {
-        if (message.playerId != playerId)
+        if (message.playerId != playerId || drawnWith(message, characterImageId, iconImageId, iconBackgroundColor))
             return std::nullopt;
         ChatMessageModel changed = message;
         changed.characterImageId = characterImageId;
@@ -156,17 +165,23 @@ void GameClient::syncCurrentCharacterAppearanceToLists()
     }
     m_linkStones = std::move(stones);
 
-    m_chatMessages = chatMessagesWithCurrentCharacterAppearance(m_chatMessages, character);
+    const QString shownKey = selectedChatHistoryKey();
+    const bool shared = m_chatMessages.isSharedWith(m_chatHistories.value(shownKey));
     const QStringList keys = m_chatHistories.keys();
     for (const QString& key : keys)
         m_chatHistories.insert(key, chatMessagesWithCurrentCharacterAppearance(m_chatHistories.value(key), character));
+    m_chatMessages = shared ? m_chatHistories.value(shownKey)
+                            : chatMessagesWithCurrentCharacterAppearance(m_chatMessages, character);
 }
 
-QList<ChatMessageModel> GameClient::chatMessagesWithCurrentCharacterAppearance(const QList<ChatMessageModel>& messages,
-                                                                              const CharacterModel& character)
+ChatHistory GameClient::chatMessagesWithCurrentCharacterAppearance(const ChatHistory& messages,
+                                                                    const CharacterModel& character)
 {
     return replacedMessages(messages, [&](const ChatMessageModel& message) -> std::optional<ChatMessageModel> {
-        if (message.playerId != character.playerId)
+        // A card without a name takes the character's.
+        if (message.playerId != character.playerId
+            || (drawnWith(message, character.characterImageId, character.iconImageId, character.iconBackgroundColor)
+                && (!message.characterProfile || !message.characterProfile->name.isEmpty())))
             return std::nullopt;
         ChatMessageModel changed = message;
         changed.characterImageId = character.characterImageId;

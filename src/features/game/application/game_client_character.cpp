@@ -320,7 +320,9 @@ void GameClient::handleBattleCompleted(const GameEventModel& event)
     const Json* character = event_payload::object(payload, "character");
     if (character)
         CharacterModel::fromJson(*character);
-    const Json* inventory = event_payload::object(payload, "inventory");
+    std::optional<InventoryUpdate> inventory;
+    if (const Json* object = event_payload::object(payload, "inventory"))
+        inventory = readInventoryState(*object);
 
     if (battle) {
         if (m_battle ? m_battle->battleId != battle->battleId : !m_subLocation)
@@ -334,7 +336,7 @@ void GameClient::handleBattleCompleted(const GameEventModel& event)
     if (character)
         handleCharacterUpdated(*character);
     if (inventory)
-        handleInventoryState(*inventory);
+        applyInventoryState(std::move(*inventory));
     ++m_battleCompletedVersion;
 }
 

@@ -67,6 +67,16 @@ ChatMessageModel chatMessageFromEvent(const GameEventModel& event, ChatChannel c
     };
 }
 
+// Whether `chat` is the conversation with exactly these players (`ids`
+// sorted, each once), without building its id.
+bool hasParticipants(const DirectChatConversationModel& chat, const QStringList& ids)
+{
+    return chat.participants.size() == ids.size()
+           && std::all_of(chat.participants.cbegin(), chat.participants.cend(), [&](const MemberModel& participant) {
+                  return std::binary_search(ids.cbegin(), ids.cend(), participant.playerId);
+              });
+}
+
 QStringList memberIds(const QList<MemberModel>& members)
 {
     QStringList ids;
@@ -211,7 +221,7 @@ bool GameClient::hasChatHistoryForDirectChat(const DirectChatConversationModel& 
 {
     // The chat pane shows a stand-in line in a conversation without
     // messages; it does not count as one.
-    const QList<ChatMessageModel>& messages = m_chatHistories.value(directChatHistoryKey(conversation));
+    const ChatHistory& messages = m_chatHistories.value(directChatHistoryKey(conversation));
     return std::any_of(messages.cbegin(), messages.cend(), [](const ChatMessageModel& message) {
         return message.messageId != u"preview-direct-message"_s;
     });
@@ -308,10 +318,14 @@ void GameClient::handleChatMessage(const GameEventModel& event)
     if (!channel)
         return;
 
+    // The other players of a direct line, worked out once: the scope may
+    // name any number of them.
+    std::optional<QStringList> directOthers;
     if (*channel == ChatChannel::direct) {
         if (!m_location || event.locationId != m_location->id)
             return;
-        if (const qsizetype others = directChatOthers(event).size(); others < 1 || others > kMaxDirectChatOthers)
+        directOthers = directChatOthers(event);
+        if (!directOthers || directOthers->isEmpty())
             return;
     }
     if (*channel == ChatChannel::location) {
@@ -325,17 +339,18 @@ void GameClient::handleChatMessage(const GameEventModel& event)
         if (!m_locationChatStartedAt || event.occurredAt < *m_locationChatStartedAt)
             return;
     }
-    const std::optional<QString> key = chatHistoryKeyForEvent(*channel, event);
+    const std::optional<QString> key = chatHistoryKeyForEvent(*channel, event, directOthers.value_or(QStringList()));
     if (!key)
         return;
 
     const ChatMessageModel message = chatMessageFromEvent(event, *channel);
-    if (*channel == ChatChannel::direct && !ensureDirectConversation(event))
+    if (directOthers && !ensureDirectConversation(event, *directOthers))
         return;
     appendChatMessage(*key, message);
 }
 
-std::optional<QString> GameClient::chatHistoryKeyForEvent(ChatChannel channel, const GameEventModel& event) const
+std::optional<QString> GameClient::chatHistoryKeyForEvent(ChatChannel channel, const GameEventModel& event,
+                                                          const QStringList& directOthers) const
 {
     switch (channel) {
     case ChatChannel::location:
@@ -357,55 +372,62 @@ std::optional<QString> GameClient::chatHistoryKeyForEvent(ChatChannel channel, c
         if (event.linkStoneId.isEmpty())
             return std::nullopt;
         return u"link_stone:"_s + event.linkStoneId;
-    case ChatChannel::direct: {
+    case ChatChannel::direct:
         // The same players as the conversation the message opens, so that
         // it lands in that conversation even when the scope repeats an id.
-        const QStringList others = directChatOthers(event);
-        if (others.isEmpty())
+        if (directOthers.isEmpty())
             return std::nullopt;
-        return u"direct:"_s + others.join(u'|');
-    }
+        return u"direct:"_s + directOthers.join(u'|');
     }
     return std::nullopt;
 }
 
-QStringList GameClient::directChatOthers(const GameEventModel& event) const
+std::optional<QStringList> GameClient::directChatOthers(const GameEventModel& event) const
 {
+    // A line for more players than a conversation can hold is dropped, so
+    // the count stops at the first id past the limit.
     const QString ownId = ownPlayerId();
+    QSet<QString> seen;
     QStringList others;
     for (const QString& id : event.playerIds) {
-        if (id != ownId && !others.contains(id))
-            others.append(id);
+        if (id == ownId || seen.contains(id))
+            continue;
+        if (others.size() == kMaxDirectChatOthers)
+            return std::nullopt;
+        seen.insert(id);
+        others.append(id);
     }
     others.sort();
     return others;
 }
 
-std::optional<DirectChatConversationModel> GameClient::ensureDirectConversation(const GameEventModel& event)
+std::optional<DirectChatConversationModel> GameClient::ensureDirectConversation(const GameEventModel& event,
+                                                                                const QStringList& others)
 {
-    const QStringList others = directChatOthers(event);
     if (others.isEmpty() || others.size() > kMaxDirectChatOthers)
         return std::nullopt;
 
-    QHash<QString, MemberModel> known;
-    for (const MemberModel& member : m_locationMembers)
-        known.insert(member.playerId, member);
-    const QString senderId = event_payload::text(*event.payload, "player_id");
-    if (!senderId.isEmpty() && !known.contains(senderId)) {
-        known.insert(senderId,
-                     MemberModel{.playerId = senderId,
-                                 .displayName = event_payload::text(*event.payload, "display_name",
-                                                                    unknownPlayerName())});
-    }
-    DirectChatConversationModel conversation;
-    for (const QString& id : others)
-        conversation.participants.append(known.value(id, MemberModel{.playerId = id, .displayName = id}));
-
     // An open conversation keeps the member data it was opened with.
-    const QString id = conversation.id();
-    for (const DirectChatConversationModel& chat : m_directChats) {
-        if (chat.id() == id)
-            return chat;
+    const auto open = std::find_if(m_directChats.cbegin(), m_directChats.cend(),
+                                   [&](const DirectChatConversationModel& chat) { return hasParticipants(chat, others); });
+    if (open != m_directChats.cend())
+        return *open;
+
+    // A new one: each player as present in the location (a later entry
+    // with the same id wins), else the sender as the line names itself,
+    // else the bare id.
+    const QString senderId = event_payload::text(*event.payload, "player_id");
+    DirectChatConversationModel conversation;
+    for (const QString& id : others) {
+        const auto present = std::find_if(m_locationMembers.crbegin(), m_locationMembers.crend(),
+                                          [&](const MemberModel& member) { return member.playerId == id; });
+        if (present != m_locationMembers.crend())
+            conversation.participants.append(*present);
+        else if (id == senderId)
+            conversation.participants.append(MemberModel{
+                .playerId = id, .displayName = event_payload::text(*event.payload, "display_name", unknownPlayerName())});
+        else
+            conversation.participants.append(MemberModel{.playerId = id, .displayName = id});
     }
     QList<DirectChatConversationModel> chats = m_directChats;
     chats.append(conversation);
@@ -416,6 +438,11 @@ std::optional<DirectChatConversationModel> GameClient::ensureDirectConversation(
 void GameClient::appendChatMessage(const QString& key, const ChatMessageModel& message)
 {
     const QString shownKey = selectedChatHistoryKey();
+    // The shown list lets go of the history it shares while the message is
+    // filed, so that the history changes in place instead of being copied.
+    const bool shown = key == shownKey && m_chatMessages.isSharedWith(m_chatHistories.value(key));
+    if (shown)
+        m_chatMessages = {};
     const ChatHistoryStore::Filing filing = m_chatHistories.file(key, message, shownKey);
     if (filing.trimmed) {
         // This also closes a direct conversation that never held a message.
@@ -426,7 +453,7 @@ void GameClient::appendChatMessage(const QString& key, const ChatMessageModel& m
         }
         m_directChats = std::move(kept);
     }
-    if (filing.added && filing.kept && key == shownKey)
+    if (shown || (filing.added && filing.kept && key == shownKey))
         m_chatMessages = m_chatHistories.value(key);
 }
 

@@ -394,6 +394,34 @@ void GameClient::armConnectionTimeout()
     });
 }
 
+void GameClient::armWaitDeadline(std::unique_ptr<ScheduledCall>& deadline, bool GameClient::*waiting)
+{
+    deadline = m_clock.callOnce(kUnansweredWaitLimit, [this, &deadline, waiting] {
+        deadline.reset();
+        if (this->*waiting && !m_disposed && !m_serverSessionEnded)
+            handleUnansweredWait();
+    });
+}
+
+void GameClient::handleUnansweredWait()
+{
+    m_roomJoinDeadline.reset();
+    m_chestDeadline.reset();
+    m_collectionDeadline.reset();
+    m_isCollecting = false;
+    m_collectionResultMessage.reset();
+    m_isOpeningChest = false;
+    m_chestResultMessage.reset();
+    abandonRoomJoin();
+    // A connection that is already being made again re-syncs the room
+    // without help.
+    if (m_connectionStatus != ConnectionStatus::connected) {
+        notify();
+        return;
+    }
+    handleSocketClosed(connectionLostText());
+}
+
 void GameClient::reportSessionLost()
 {
     if (std::exchange(m_sessionLostReported, true))

@@ -308,7 +308,7 @@ void GameClient::handleSocialState(const Json& payload)
 
     for (const QString& key : m_chatHistories.keys()) {
         if (!blockedIds.isEmpty()) {
-            const QList<ChatMessageModel>& history = m_chatHistories.value(key);
+            const ChatHistory& history = m_chatHistories.value(key);
             QList<ChatMessageModel> kept;
             for (const ChatMessageModel& message : history) {
                 if (!blockedIds.contains(message.playerId))

@@ -99,6 +99,7 @@ void GameClient::selectLocation(const LocationModel& destination, const std::opt
     resetRoomForTravel(destination);
     setLastError(std::nullopt);
     m_isJoiningRoom = true;
+    armWaitDeadline(m_roomJoinDeadline, &GameClient::m_isJoiningRoom);
     notify();
 
     Json payload = Json::object();
@@ -160,6 +161,7 @@ void GameClient::openChest()
         return;
     m_isOpeningChest = true;
     m_chestResultMessage.reset();
+    armWaitDeadline(m_chestDeadline, &GameClient::m_isOpeningChest);
     send(event_payload::command(u"chest.open"_s));
     notify();
 }
@@ -208,6 +210,7 @@ void GameClient::startCollection()
     m_isCollecting = true;
     m_collectionResultMessage.reset();
     setLastError(std::nullopt);
+    armWaitDeadline(m_collectionDeadline, &GameClient::m_isCollecting);
     send(event_payload::command(u"collection.start"_s));
     notify();
 }
@@ -562,7 +565,9 @@ void GameClient::onSubLocationUnavailable(const GameEventModel& event)
 
 void GameClient::onChestStarted(const GameEventModel& /*event*/)
 {
+    // The server is at work on it: the wait gets its time again.
     m_isOpeningChest = true;
+    armWaitDeadline(m_chestDeadline, &GameClient::m_isOpeningChest);
     m_chestResultMessage.reset();
     setLastError(std::nullopt);
 }
@@ -601,6 +606,7 @@ void GameClient::onChestCancelled(const GameEventModel& event)
 void GameClient::onCollectionStarted(const GameEventModel& /*event*/)
 {
     m_isCollecting = true;
+    armWaitDeadline(m_collectionDeadline, &GameClient::m_isCollecting);
     m_collectionResultMessage.reset();
     setLastError(std::nullopt);
 }

@@ -39,7 +39,7 @@ ChatMessageModel line(const QString& id, const QString& playerId, bool withProfi
 
 // Each line as "id:image/icon/colour", with "|card:image/icon/colour" when
 // it carries a profile card.
-QStringList looks(const QList<ChatMessageModel>& messages)
+QStringList looks(const ChatHistory& messages)
 {
     QStringList result;
     for (const ChatMessageModel& message : messages) {

@@ -118,6 +118,9 @@ void TestGameClientBattle::completion_data()
     QTest::newRow("a malformed reward")
         << Json::object({{"battle", won}, {"reward", Json::object({{"experience", "many"}})}}) << u"b-1/active"_s
         << -1ll << 10ll << 0ll;
+    QTest::newRow("a malformed inventory")
+        << Json::object({{"battle", won}, {"reward", reward(7)}, {"inventory", Json::object({{"capacity", "many"}})}})
+        << u"b-1/active"_s << -1ll << 10ll << 0ll;
     Json noPlayer = character;
     noPlayer.erase("player_id");
     QTest::newRow("a malformed character")

@@ -66,7 +66,7 @@ ChatMessageModel stored(const QString& id, Instant occurredAt, const QString& se
     return ChatMessageModel{.messageId = id, .playerId = sender, .occurredAt = occurredAt};
 }
 
-QStringList idsOf(const QList<ChatMessageModel>& messages)
+QStringList idsOf(const ChatHistory& messages)
 {
     QStringList ids;
     for (const ChatMessageModel& message : messages)
@@ -201,7 +201,7 @@ void TestGameClientChat::repeatedIdsFileOnceInTimeOrder()
     QVERIFY(chat(line(u"player-2"_s, u"m1"_s, u"もう一度"_s), scope, at(40)));
     QVERIFY(chat(line(u"player-2"_s), scope, at(50))); // the event id stands in
 
-    const QList<ChatMessageModel>& history = Probe::chatHistories(*m_client).value(kFriendKey);
+    const ChatHistory& history = Probe::chatHistories(*m_client).value(kFriendKey);
     QCOMPARE(idsOf(history).mid(0, 4), (QStringList{u"m1"_s, u"m3"_s, u"m4"_s, u"m2"_s}));
     QCOMPARE(history.size(), 5);
     QVERIFY(history.last().messageId.startsWith(u"ev-"_s));
@@ -376,6 +376,12 @@ void TestGameClientChat::drops_data()
         << (u"{\"type\":\"direct\",\"location_id\":\"loc-1\",\"player_ids\":["_s + seventeen.join(u',') + u"]}"_s)
                .toUtf8()
         << fromBob << 1;
+    // The count stops at the 17th: a line naming a crowd costs no more than
+    // one naming 17.
+    QByteArray crowd = R"({"type":"direct","location_id":"loc-1","player_ids":["player-1")";
+    for (int i = 0; i < 100'000; ++i)
+        crowd += ",\"p" + QByteArray::number(i) + '"';
+    QTest::newRow("direct, 100,000 others") << QString() << crowd + "]}" << fromBob << 1;
     QTest::newRow("friend, no target") << QString() << QByteArray(R"({"type":"friend","player_id":"player-2"})")
                                        << fromBob << 1;
     QTest::newRow("link stone, no id") << QString() << QByteArray(R"({"type":"link_stone"})") << fromBob << 1;

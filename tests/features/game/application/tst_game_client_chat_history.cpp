@@ -16,7 +16,7 @@ ChatMessageModel chatLine(const QString& id)
     return message;
 }
 
-QStringList idsOf(const QList<ChatMessageModel>& messages)
+QStringList idsOf(const ChatHistory& messages)
 {
     QStringList ids;
     for (const ChatMessageModel& message : messages)

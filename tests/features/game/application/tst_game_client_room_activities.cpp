@@ -79,6 +79,8 @@ private Q_SLOTS:
     void cancelledAndLeaving();
     void anErrorEndsTheWait_data();
     void anErrorEndsTheWait();
+    void anUnansweredWaitIsALostConnection_data();
+    void anUnansweredWaitIsALostConnection();
     void questUpdated();
     void questCommandsAndCP();
 };
@@ -353,6 +355,72 @@ void TestGameClientRoomActivities::anErrorEndsTheWait()
     QCOMPARE(client->lastError(), lastError);
     QCOMPARE(client->chestResultMessage(), chestResult);
     QCOMPARE(client->collectionResultMessage(), std::nullopt);
+}
+
+void TestGameClientRoomActivities::anUnansweredWaitIsALostConnection_data()
+{
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<int>("startedAt"); // seconds; the server's "started" for it, -1: none
+
+    QTest::newRow("a room join") << u"join"_s << -1;
+    QTest::newRow("a chest") << u"chest"_s << -1;
+    QTest::newRow("a collection") << u"collection"_s << -1;
+    // The server's word that it is at work gives the wait its time again.
+    QTest::newRow("a chest begun at 20 s") << u"chest"_s << 20;
+    QTest::newRow("a collection begun at 20 s") << u"collection"_s << 20;
+}
+
+void TestGameClientRoomActivities::anUnansweredWaitIsALostConnection()
+{
+    QFETCH(QString, wait);
+    QFETCH(int, startedAt);
+
+    Fixture fixture;
+    auto client = world::connectAtHome(fixture, adventurer(10, pickaxe()));
+    QVERIFY(client);
+    Json room = world::subLocation(u"room"_s, u"loc-1"_s, u"collection"_s);
+    room["chest"] = world::chest(u"chest-1"_s);
+    room["collection"] = world::collectionPoint(u"point-1"_s);
+    QVERIFY(world::enterRoom(fixture, *client, room));
+    const auto waiting = [&] {
+        return wait == u"join"_s ? client->isJoiningRoom()
+               : wait == u"chest"_s ? client->isOpeningChest()
+                                   : client->isCollecting();
+    };
+    const auto advanceTo = [&fixture](Instant when) {
+        fixture.advance(std::chrono::milliseconds(when.millisecondsSinceEpoch()
+                                                  - fixture.clock().now().millisecondsSinceEpoch()));
+    };
+
+    const Instant start = fixture.clock().now();
+    if (wait == u"join"_s)
+        client->selectLocation(world::locationModel(u"loc-2"_s));
+    else if (wait == u"chest"_s)
+        client->openChest();
+    else
+        client->startCollection();
+    QVERIFY(waiting());
+    Instant limit = start.plusMilliseconds(30'000);
+    if (startedAt >= 0) {
+        advanceTo(start.plusMilliseconds(startedAt * 1000));
+        QVERIFY(world::deliver(fixture, *client, wait == u"chest"_s ? u"chest.started"_s : u"collection.started"_s));
+        limit = fixture.clock().now().plusMilliseconds(30'000);
+    }
+
+    advanceTo(limit.plusMilliseconds(-200));
+    QVERIFY(waiting());
+    QCOMPARE(client->connectionStatus(), ConnectionStatus::connected);
+
+    // Silence past the limit: the wait ends and the connection counts as
+    // broken, with the usual reconnect and re-sync.
+    advanceTo(limit.plusMilliseconds(200));
+    QVERIFY(!waiting());
+    QCOMPARE(client->connectionStatus(), ConnectionStatus::reconnecting);
+    QCOMPARE(client->lastError(), std::optional(u"サーバーとの通信が切断されました"_s));
+    QCOMPARE(client->location()->id, u"loc-1"_s);
+    fixture.advance(std::chrono::seconds(2));
+    QTRY_COMPARE(client->connectionStatus(), ConnectionStatus::connected);
+    QVERIFY(!client->isJoiningRoom() && !client->isOpeningChest() && !client->isCollecting());
 }
 
 void TestGameClientRoomActivities::questUpdated()

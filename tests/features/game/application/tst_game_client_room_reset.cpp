@@ -67,7 +67,7 @@ QString channelName(ChatChannel channel)
     return {};
 }
 
-QString messageIds(const QList<ChatMessageModel>& messages)
+QString messageIds(const ChatHistory& messages)
 {
     QStringList ids;
     for (const ChatMessageModel& message : messages)

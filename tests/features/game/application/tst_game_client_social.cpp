@@ -62,9 +62,10 @@ LinkStoneModel stoneRecord(const QString& id, bool isMember, bool canManage)
     return LinkStoneModel{.id = id, .isMember = isMember, .canManage = canManage};
 }
 
-template <typename Record>
-QStringList idsOf(const QList<Record>& records)
+template <typename Records>
+QStringList idsOf(const Records& records)
 {
+    using Record = std::decay_t<decltype(*records.begin())>;
     QStringList ids;
     for (const Record& record : records) {
         if constexpr (requires { record.messageId; })

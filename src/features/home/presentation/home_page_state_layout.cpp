@@ -2,6 +2,7 @@
 
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/game_image_source.h"
+#include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/action_button_strip.h"
 #include "features/home/presentation/menu_card.h"
 #include "features/home/presentation/scene_content_stand_in.h"
@@ -25,7 +26,8 @@ namespace {
 // through.
 class SceneFadeOverlay final : public QWidget {
 public:
-    SceneFadeOverlay(const AnimationController& fade, QWidget* parent) : QWidget(parent), m_fade(fade)
+    SceneFadeOverlay(const BattlePresentation& presentation, QWidget* parent)
+        : QWidget(parent), m_presentation(presentation)
     {
         setObjectName(u"scene-fade-overlay"_s);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -34,7 +36,7 @@ public:
 
     void follow()
     {
-        const double opacity = m_fade.value();
+        const double opacity = m_presentation.sceneFadeOpacity();
         if (opacity == m_shown)
             return;
         m_shown = opacity;
@@ -52,7 +54,7 @@ protected:
     }
 
 private:
-    const AnimationController& m_fade;
+    const BattlePresentation& m_presentation;
     double m_shown = 0;
 };
 
@@ -65,8 +67,7 @@ void HomePageState::build()
     m_screenShakeLayer = shake;
     buildSceneContent();
     buildSceneTransitionOverlay();
-    m_battleScreenShakeAnimation.emplace(*m_battleScreenShakeController, 7);
-    m_battleScreenShakeController->addListener([this] { placeScreenShake(); });
+    m_battlePresentation->addTickListener(BattleAnimation::screenShake, [this] { placeScreenShake(); });
     refreshLayers();
     shake->show();
 }
@@ -80,8 +81,10 @@ void HomePageState::refreshLayers()
 {
     refreshSceneContent();
     syncOverlay(m_locationTravelOverlay, m_locationTravelInProgress, [this] { return buildLocationTravelOverlay(); });
-    syncOverlay(m_battleFlashOverlay, m_battleFlashColor.has_value(), [this] { return buildBattleFlashOverlay(); });
-    syncOverlay(m_deathFlashOverlay, m_deathFlashActive, [this] { return buildDeathFlashOverlay(); });
+    syncOverlay(m_battleFlashOverlay, m_battlePresentation->battleFlashColor().has_value(),
+                [this] { return buildBattleFlashOverlay(); });
+    syncOverlay(m_deathFlashOverlay, m_battlePresentation->deathFlashActive(),
+                [this] { return buildDeathFlashOverlay(); });
     placeScreenShake();
 }
 
@@ -110,9 +113,9 @@ void HomePageState::syncOverlay(QPointer<QWidget>& overlay, bool shown, const st
 
 QPointF HomePageState::screenShakeOffset() const
 {
-    if (!m_battleScreenShakeAnimation || !(isBattleScene() || m_chestTrapShakeActive))
+    if (!(isBattleScene() || m_battlePresentation->chestTrapShakeActive()))
         return {};
-    return m_battleScreenShakeAnimation->value();
+    return m_battlePresentation->screenShakeOffset();
 }
 
 void HomePageState::placeScreenShake()
@@ -175,8 +178,9 @@ void HomePageState::refreshSceneContent()
 
 void HomePageState::buildSceneTransitionOverlay()
 {
-    auto* overlay = new SceneFadeOverlay(*m_sceneTransitionController, m_screenShakeLayer);
-    m_sceneTransitionController->addListener([overlay = QPointer<SceneFadeOverlay>(overlay)] {
+    auto* overlay = new SceneFadeOverlay(*m_battlePresentation, m_screenShakeLayer);
+    m_battlePresentation->addTickListener(BattleAnimation::sceneTransition,
+                                          [overlay = QPointer<SceneFadeOverlay>(overlay)] {
         if (overlay)
             overlay->follow();
     });

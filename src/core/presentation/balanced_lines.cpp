@@ -11,7 +11,11 @@ namespace ov {
 
 namespace {
 
-const QString kClosingMarks = QStringLiteral("、。，．！？」』）】〕》〉…‥・：；ーァィゥェォッャュョヮぁぃぅぇぉっゃゅょゎ々,.!?)]}:;");
+// Marks that close a phrase: a break after one falls between phrases.
+const QString kClosingMarks = QStringLiteral("、。，．！？」』）】〕》〉…‥・：；,.!?)]}:;");
+// What never starts a line: the closing marks, the small kana, the long
+// vowel and iteration marks.
+const QString kNoLineStart = kClosingMarks + QStringLiteral("ーァィゥェォッャュョヮヵヶぁぃぅぇぉっゃゅょゎ々ゝゞヽヾ");
 const QString kOpeningMarks = QStringLiteral("「『（【〔《〈([{");
 
 bool isJapanese(QChar c)
@@ -30,7 +34,7 @@ enum class Break { none, phrase, allowed };
 
 Break breakBetween(QChar before, QChar after)
 {
-    if (kClosingMarks.contains(after) || kOpeningMarks.contains(before))
+    if (kNoLineStart.contains(after) || kOpeningMarks.contains(before))
         return Break::none;
     if (isWordCharacter(before) && isWordCharacter(after))
         return Break::none;

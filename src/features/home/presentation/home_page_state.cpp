@@ -12,6 +12,7 @@
 #include "features/home/presentation/notices/notice_screens.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
+#include "features/home/presentation/scene/scene_view.h"
 #include "features/home/presentation/social/social_screens.h"
 #include "features/home/presentation/support/support_screens.h"
 #include "features/home/presentation/travel/travel_screens.h"
@@ -79,6 +80,7 @@ void HomePageState::setUp(const HomePageFields& fields)
     // 12 and 13.
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
     m_pressGuard = new CommandPressGuard(*m_client, m_services.clock, this);
+    m_scene = new SceneView(*this);
     m_battleLogic = new BattleLogicScreens(*this);
     m_travel = new TravelScreens(*this);
     m_resourceEntry = new ResourceEntryScreens(*this);
@@ -220,6 +222,8 @@ void HomePageState::dispose()
     m_disposed = true;
     if (m_client)
         disconnect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
+    if (m_scene)
+        m_scene->dispose();
     if (m_battleLogic)
         m_battleLogic->dispose();
     if (m_travel)

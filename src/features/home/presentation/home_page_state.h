@@ -49,7 +49,7 @@ class MenuCard;
 class MessageWindow;
 class ModalLayer;
 class NpcQuestScene;
-class SceneContent;
+class SceneView;
 class StatusWindow;
 struct ConfirmationOptions;
 
@@ -83,6 +83,7 @@ public:
 
     // The features of the page (each in its own folder).
     BattlePresentation& battlePresentation() const { return *m_battlePresentation; }
+    SceneView& scene() const { return *m_scene; }
     BattleLogicScreens& battleLogic() const { return *m_battleLogic; }
     TravelScreens& travel() const { return *m_travel; }
     ResourceEntryScreens& resourceEntry() const { return *m_resourceEntry; }
@@ -97,6 +98,9 @@ public:
     void showClientToast(const QString& message, GameMessageSeverity severity);
     // Shows the toast held back while a travel ran, when one was.
     void releaseHeldToast();
+
+    // The friend, link-stone and trade requests waiting for an answer.
+    void showFriendRequestDialog();
 
     // Opens a game dialog over the page. It belongs to the page, as does
     // every dialog opened from inside it: the page closes them all when it
@@ -254,6 +258,7 @@ private:
     bool m_ownsClient = false;
     CommandPressGuard* m_pressGuard = nullptr;
     // The features, children of this state.
+    SceneView* m_scene = nullptr;
     BattleLogicScreens* m_battleLogic = nullptr;
     TravelScreens* m_travel = nullptr;
     ResourceEntryScreens* m_resourceEntry = nullptr;
@@ -309,7 +314,6 @@ private:
 
     // ---- The built layers, refreshed in place
     QPointer<QWidget> m_screenShakeLayer;
-    QPointer<SceneContent> m_sceneContent;
     QPointer<QWidget> m_sceneTransitionOverlay;
     QPointer<QWidget> m_locationTravelOverlay;
     QPointer<QWidget> m_battleFlashOverlay;

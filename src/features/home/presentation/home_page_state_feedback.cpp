@@ -1,17 +1,19 @@
 #include "features/home/presentation/home_page_state.h"
 
-// The overlays of the battle flashes.
+#include "features/home/presentation/scene/scene_view.h"
+
+// The overlays of the battle flashes, the scene view's.
 
 namespace ov {
 
 QWidget* HomePageState::buildBattleFlashOverlay()
 {
-    return nullptr;
+    return m_scene->buildBattleFlashOverlay();
 }
 
 QWidget* HomePageState::buildDeathFlashOverlay()
 {
-    return nullptr;
+    return m_scene->buildDeathFlashOverlay();
 }
 
 } // namespace ov

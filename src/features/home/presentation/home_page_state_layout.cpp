@@ -5,7 +5,8 @@
 #include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/action_button_strip.h"
 #include "features/home/presentation/menu_card.h"
-#include "features/home/presentation/scene_content_stand_in.h"
+#include "features/home/presentation/scene/scene_content.h"
+#include "features/home/presentation/scene/scene_view.h"
 #include "features/home/presentation/status_window.h"
 
 #include <QLayout>
@@ -22,8 +23,8 @@ namespace ov {
 
 namespace {
 
-// Black over the whole screen at the fade's opacity; lets every click
-// through.
+// Black over the whole screen at the fade's opacity, read from the
+// presentation as it paints; lets every click through.
 class SceneFadeOverlay final : public QWidget {
 public:
     SceneFadeOverlay(const BattlePresentation& presentation, QWidget* parent)
@@ -34,6 +35,8 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
+    // A frame of the fade: repainted only while there is something to show
+    // or to take away.
     void follow()
     {
         const double opacity = m_presentation.sceneFadeOpacity();
@@ -46,10 +49,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (m_shown <= 0)
+        const double opacity = m_presentation.sceneFadeOpacity();
+        if (opacity <= 0)
             return;
         QPainter painter(this);
-        painter.setOpacity(m_shown);
+        painter.setOpacity(opacity);
         painter.fillRect(rect(), Qt::black);
     }
 
@@ -136,40 +140,18 @@ void HomePageState::placeScreenShake()
 
 void HomePageState::buildSceneContent()
 {
-    m_sceneContent = new SceneContent(m_screenShakeLayer);
     m_statusWindow = buildStatusPanel();
     m_quickActionsCard = buildQuickActionsCard();
     m_actionBar = buildActionBar();
     m_bottomMenuCard = buildMenuCard(m_actionBar, u"bottom-menu-card"_s, QMargins(0, 4, 0, 4));
-    m_sceneContent->scenePane()->setParts(m_statusWindow, m_quickActionsCard, m_bottomMenuCard);
-    if (QWidget* chatPane = buildChatPane())
-        m_sceneContent->chatPaneSlot()->layout()->addWidget(chatPane);
-    m_sceneContent->show();
+    m_scene->buildSceneContent(m_screenShakeLayer,
+                               {m_statusWindow, m_quickActionsCard, m_bottomMenuCard, buildChatPane()});
 }
 
 void HomePageState::refreshSceneContent()
 {
-    if (!m_sceneContent)
-        return;
-    // The background: the battle's while in its scene, else the sub-location's,
-    // else the location's.
-    const GameClient& client = *m_client;
-    QString path;
-    if (client.battle() && isBattleScene())
-        path = m_kit.images.assetPathFor(u"battle_backgrounds"_s, client.battle()->battleBackgroundId);
-    if (path.isEmpty() && client.subLocation())
-        path = m_kit.images.assetPathFor(u"sublocation_backgrounds"_s, client.subLocation()->id);
-    if (path.isEmpty() && client.location())
-        path = m_kit.images.assetPathFor(u"location_backgrounds"_s, client.location()->id);
-    SceneBackdrop* backdrop = m_sceneContent->backdrop();
-    if (path != backdrop->assetPath())
-        backdrop->setImage(path, path.isEmpty() ? QImage() : m_kit.images.image(path));
-
-    const std::optional<CharacterModel>& character = client.character();
-    ScenePaneFlags flags;
-    flags.inBattle = client.battle().has_value();
-    flags.showMenus = !flags.inBattle && (!character || character->cp > 0);
-    m_sceneContent->scenePane()->setFlags(flags);
+    // The scene's own layers, then the page's pieces standing in it.
+    m_scene->refreshSceneContent();
     refreshStatusPanel();
     refreshMenus();
     refreshFigures();

@@ -21,6 +21,7 @@ void FrameTicker::shutDown()
 {
     m_shutDown = true;
     m_timer.reset();
+    m_endTimer.reset();
     m_running.clear();
     m_frameRequested = false;
 }
@@ -32,6 +33,7 @@ void FrameTicker::animationStarted(AnimationController* controller)
     if (std::find(m_running.begin(), m_running.end(), controller) == m_running.end())
         m_running.push_back(controller);
     ensureTicking();
+    scheduleEndFrame();
 }
 
 void FrameTicker::animationStopped(AnimationController* controller)
@@ -43,6 +45,25 @@ void FrameTicker::ensureTicking()
 {
     if (!m_timer)
         m_timer = m_clock.callEvery(kFrameInterval, [this] { tick(); });
+}
+
+void FrameTicker::scheduleEndFrame()
+{
+    std::optional<std::int64_t> earliest;
+    for (const AnimationController* controller : m_running) {
+        if (const std::optional<std::int64_t> end = controller->endMicros())
+            earliest = earliest ? std::min(*earliest, *end) : *end;
+    }
+    if (!earliest) {
+        m_endTimer.reset();
+        return;
+    }
+    if (m_endTimer && m_endTimer->isActive() && m_endFrameMicros == *earliest)
+        return;
+    m_endFrameMicros = *earliest;
+    const std::int64_t waitMicros = std::max<std::int64_t>(0, *earliest - m_clock.now().microsecondsSinceEpoch());
+    // Rounded up: a frame before the end would find it still running.
+    m_endTimer = m_clock.callOnce(std::chrono::milliseconds((waitMicros + 999) / 1000), [this] { tick(); });
 }
 
 void FrameTicker::tick()
@@ -61,8 +82,11 @@ void FrameTicker::tick()
     m_frameRequested = false;
     if (m_frameHandler)
         m_frameHandler();
-    if (!m_shutDown && m_running.empty() && !m_frameRequested)
+    if (m_shutDown)
+        return;
+    if (m_running.empty() && !m_frameRequested)
         m_timer.reset();
+    scheduleEndFrame();
 }
 
 AnimationController::AnimationController(FrameTicker& ticker, std::chrono::milliseconds duration)
@@ -73,6 +97,15 @@ AnimationController::AnimationController(FrameTicker& ticker, std::chrono::milli
 AnimationController::~AnimationController()
 {
     m_ticker.animationStopped(this);
+}
+
+std::optional<std::int64_t> AnimationController::endMicros() const
+{
+    if (!m_running || m_repeating)
+        return std::nullopt;
+    const double durationMs = std::max(1.0, double(m_duration.count()));
+    const double spanMicros = std::abs(m_to - m_from) * durationMs * 1000.0;
+    return m_start.microsecondsSinceEpoch() + std::int64_t(std::ceil(spanMicros));
 }
 
 void AnimationController::setDuration(std::chrono::milliseconds duration)
@@ -95,7 +128,8 @@ double AnimationController::valueAt(Instant now) const
     if (span <= 0)
         return m_to;
     const double t = std::clamp(elapsedMs / span, 0.0, 1.0);
-    return m_from + (m_to - m_from) * t;
+    // Exactly the end once there, so that the run is seen to be over.
+    return t >= 1 ? m_to : m_from + (m_to - m_from) * t;
 }
 
 void AnimationController::run(double from, double to, bool repeating)

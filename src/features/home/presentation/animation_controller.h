@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ov {
@@ -14,7 +16,10 @@ class AnimationController;
 // The home screen's frames: about 60 a second on the clock, only while an
 // animation runs or a frame was asked for. Each frame first moves the running
 // animations on, then runs the frame handler (the coalesced rebuild and the
-// work deferred to after the frame).
+// work deferred to after the frame). An animation that ends between two
+// frames gets one more frame at its end, so that what follows it (the next
+// step of a timeline) starts on time rather than up to a frame late, and
+// timelines chained on the clock keep their exact length.
 class FrameTicker {
 public:
     static constexpr std::chrono::milliseconds kFrameInterval{16};
@@ -38,12 +43,16 @@ private:
     void animationStarted(AnimationController* controller);
     void animationStopped(AnimationController* controller);
     void ensureTicking();
+    void scheduleEndFrame();
     void tick();
 
     Clock& m_clock;
     std::function<void()> m_frameHandler;
     std::vector<AnimationController*> m_running;
     std::unique_ptr<ScheduledCall> m_timer;
+    // The extra frame at the end of the animation that ends first.
+    std::unique_ptr<ScheduledCall> m_endTimer;
+    std::int64_t m_endFrameMicros = 0;
     bool m_frameRequested = false;
     bool m_shutDown = false;
 };
@@ -90,6 +99,8 @@ private:
     friend class FrameTicker;
     void run(double from, double to, bool repeating);
     void tick(Instant now);
+    // When a run that ends by itself reaches its end; none otherwise.
+    std::optional<std::int64_t> endMicros() const;
     double valueAt(Instant now) const;
     void setStatus(AnimationStatus status);
     void notifyListeners();

@@ -3,6 +3,7 @@
 #include "core/presentation/modal_layer.h"
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/haptics.h"
+#include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/battle_logic/battle_logic_screens.h"
 #include "features/home/presentation/chat/chat_pane.h"
 #include "features/home/presentation/economy/economy_screens.h"
@@ -11,6 +12,7 @@
 #include "features/home/presentation/notices/notice_screens.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
+#include "features/home/presentation/scene/scene_view.h"
 #include "features/home/presentation/social/social_screens.h"
 #include "features/home/presentation/support/support_screens.h"
 #include "features/home/presentation/travel/travel_screens.h"
@@ -24,11 +26,6 @@ namespace ov {
 namespace {
 
 constexpr std::chrono::seconds kConnectionRotation{2};
-constexpr std::chrono::milliseconds kSceneTransition{180};
-constexpr std::chrono::milliseconds kBattleFlash{180};
-constexpr std::chrono::milliseconds kBattleActionEffect{60};
-constexpr std::chrono::milliseconds kBattleShake{180};
-constexpr std::chrono::milliseconds kDeathFlash{180};
 constexpr std::chrono::seconds kMessageNotificationInterval{30};
 
 } // namespace
@@ -66,44 +63,24 @@ void HomePageState::setUp(const HomePageFields& fields)
     m_ownsBattleSoundEffectsController = false;
     m_battleSoundEffectsController = fields.battleSoundEffectsController;
 
-    // 3 to 10. The animation controllers.
-    const auto controller = [this](std::chrono::milliseconds duration) {
-        return std::make_unique<AnimationController>(m_ticker, duration);
-    };
-    m_connectionRotationController = controller(kConnectionRotation);
+    // 3 to 11. The animation controllers; what happened before the page
+    // opened is not replayed. The battle presentation seeds its own part,
+    // tells the music and sets the battle clock once (step 14).
+    m_connectionRotationController = std::make_unique<AnimationController>(m_ticker, kConnectionRotation);
     m_connectionRotationController->repeat();
-    m_lastSceneTransitionKey = currentSceneTransitionKey();
-    m_sceneTransitionController = controller(kSceneTransition);
-    m_battleFlashController = controller(kBattleFlash);
-    m_battleFlashController->addStatusListener([this](AnimationStatus status) { handleBattleFlashStatus(status); });
-    m_battleActionEffectController = controller(kBattleActionEffect);
-    m_battleActionEffectController->addStatusListener(
-        [this](AnimationStatus status) { handleBattleActionEffectStatus(status); });
-    m_battleMonsterShakeController = controller(kBattleShake);
-    m_battleMonsterShakeController->addStatusListener(
-        [this](AnimationStatus status) { handleBattleMonsterShakeStatus(status); });
-    m_battleScreenShakeController = controller(kBattleShake);
-    m_battleScreenShakeController->addStatusListener(
-        [this](AnimationStatus status) { handleBattleScreenShakeStatus(status); });
-    m_deathFlashController = controller(kDeathFlash);
-    m_deathFlashController->addStatusListener([this](AnimationStatus status) { handleDeathFlashStatus(status); });
-
-    // 11. What happened before the page opened is not replayed.
-    const GameClient& client = *m_client;
-    m_lastFlashBattleActionKey = battleActionKey(client.lastBattleAction());
-    m_lastSoundBattleActionKey = m_lastFlashBattleActionKey;
-    m_lastVictorySoundKey = battleVictorySoundKey(client.battle());
-    m_lastSoundBattleActionVersion = client.battleActionVersion();
-    m_lastEffectBattleActionVersion = client.battleActionVersion();
-    m_lastEffectBattleCompletedVersion = client.battleCompletedVersion();
-    m_lastEffectBattleActionKey = m_lastFlashBattleActionKey;
-    m_lastAbilityUsedVersion = client.abilityUsedVersion();
-    m_lastChestTrapVersion = client.chestTrapVersion();
-    m_lastBazaarProceedsVersion = client.bazaarProceedsVersion();
+    BattlePresentationSinks sinks;
+    sinks.sounds = m_battleSoundEffectsController;
+    sinks.battlePresentationChanged = m_fields.onBattlePresentationChanged;
+    sinks.completeDefeatTransition = [this] { m_client->completeDefeatTransition(); };
+    sinks.rebuild = [this] { scheduleRebuild(); };
+    sinks.isShown = [this] { return isMounted(); };
+    m_battlePresentation = std::make_unique<BattlePresentation>(*m_client, m_ticker, std::move(sinks));
+    m_lastBazaarProceedsVersion = m_client->bazaarProceedsVersion();
 
     // 12 and 13.
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
     m_pressGuard = new CommandPressGuard(*m_client, m_services.clock, this);
+    m_scene = new SceneView(*this);
     m_battleLogic = new BattleLogicScreens(*this);
     m_travel = new TravelScreens(*this);
     m_resourceEntry = new ResourceEntryScreens(*this);
@@ -130,8 +107,6 @@ void HomePageState::setUp(const HomePageFields& fields)
                                                       QuestCommands::of(*m_client));
 
     // 14 and 15.
-    syncBattleMusicPresentation();
-    syncBattleDurationTimer();
     syncSceneMessageState();
     afterFrame([this] { maybeShowStartupAnnouncementToast(); });
 }
@@ -144,20 +119,23 @@ bool HomePageState::isMounted() const
 void HomePageState::onClientChanged()
 {
     // Every step may call out (sounds, the stage controller, dialogs) and so
-    // end the page; nothing runs after that.
+    // end the page; nothing runs after that. The battle presentation runs its
+    // steps 1 to 4 and 8 to 12 around the scene's and the shops' own.
     const std::function<void()> steps[] = {
-        [this] { syncBattleActionEffect(); },
-        [this] { syncBattleMusicPresentation(); },
-        [this] { syncBattleDurationTimer(); },
-        [this] { syncSceneTransition(); },
-        [this] { syncSceneMessageState(); },
-        [this] { scheduleBazaarProceedsDialog(); },
-        [this] { maybeReturnToQuestBoardAfterAccept(); },
-        [this] { syncBattleFlash(); },
-        [this] { syncBattleSoundEffects(); },
-        [this] { syncChestTrapFeedback(); },
-        [this] { syncNonCombatAbilityFeedback(); },
-        [this] { syncDeathFlash(); },
+        [this] {
+            m_battlePresentation->onClientChanged([this] {
+                const std::function<void()> middle[] = {
+                    [this] { syncSceneMessageState(); },
+                    [this] { scheduleBazaarProceedsDialog(); },
+                    [this] { maybeReturnToQuestBoardAfterAccept(); },
+                };
+                for (const auto& step : middle) {
+                    if (m_disposed)
+                        return;
+                    step();
+                }
+            });
+        },
         [this] { syncConnectionEdge(); },
         [this] { applyClientToastRule(); },
         [this] { maybeShowStartupAnnouncementToast(); },
@@ -244,6 +222,8 @@ void HomePageState::dispose()
     m_disposed = true;
     if (m_client)
         disconnect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
+    if (m_scene)
+        m_scene->dispose();
     if (m_battleLogic)
         m_battleLogic->dispose();
     if (m_travel)
@@ -266,14 +246,12 @@ void HomePageState::dispose()
     m_bazaarQueryController.clear();
     m_locationTravelTimer.reset();
     m_messageNotificationTimer.reset();
-    stopBattleDurationTimer();
+    // The battle clock, the delays and the battle's animation controllers.
+    if (m_battlePresentation)
+        m_battlePresentation->dispose();
     clearClientToast();
-    for (auto* controller : {&m_connectionRotationController, &m_sceneTransitionController, &m_battleFlashController,
-                             &m_battleActionEffectController, &m_battleMonsterShakeController,
-                             &m_battleScreenShakeController, &m_deathFlashController}) {
-        if (*controller)
-            (*controller)->dispose();
-    }
+    if (m_connectionRotationController)
+        m_connectionRotationController->dispose();
     m_ticker.shutDown();
     m_afterFrame.clear();
     m_liveDialogs.clear();

@@ -6,8 +6,6 @@
 #include "features/game/data/shop/bazaar_models.h"
 #include "features/game/data/world/location_model.h"
 #include "features/home/presentation/animation_controller.h"
-#include "features/home/presentation/battle_action_visual.h"
-#include "features/home/presentation/battle_shake.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/kit_services.h"
@@ -34,6 +32,7 @@ class HomePageStateProbe;
 
 struct AbilityModel;
 class ActionButtonStrip;
+class BattlePresentation;
 class BattleLogicScreens;
 class TravelScreens;
 class ResourceEntryScreens;
@@ -50,7 +49,7 @@ class MenuCard;
 class MessageWindow;
 class ModalLayer;
 class NpcQuestScene;
-class SceneContent;
+class SceneView;
 class StatusWindow;
 struct ConfirmationOptions;
 
@@ -83,6 +82,8 @@ public:
     CommandPressGuard& pressGuard() const { return *m_pressGuard; }
 
     // The features of the page (each in its own folder).
+    BattlePresentation& battlePresentation() const { return *m_battlePresentation; }
+    SceneView& scene() const { return *m_scene; }
     BattleLogicScreens& battleLogic() const { return *m_battleLogic; }
     TravelScreens& travel() const { return *m_travel; }
     ResourceEntryScreens& resourceEntry() const { return *m_resourceEntry; }
@@ -97,6 +98,9 @@ public:
     void showClientToast(const QString& message, GameMessageSeverity severity);
     // Shows the toast held back while a travel ran, when one was.
     void releaseHeldToast();
+
+    // The friend, link-stone and trade requests waiting for an answer.
+    void showFriendRequestDialog();
 
     // Opens a game dialog over the page. It belongs to the page, as does
     // every dialog opened from inside it: the page closes them all when it
@@ -180,8 +184,8 @@ private:
     void refreshBattleContextInfo(QWidget* slot, const BattleModel& battle,
                                   const std::optional<QString>& logicSetName);
 
-    // ---- Scene (home_page_state_scene.cpp)
-    QString currentSceneTransitionKey() const;
+    // ---- Scene (home_page_state_scene.cpp): the scene rules of the battle
+    // presentation, as the page's own code asks them.
     bool isBattleScene() const;
     bool isBattleDisplayScene() const;
     bool isNpcScene() const;
@@ -189,32 +193,11 @@ private:
     bool isBazaarScene() const;
     bool isTavernRecoveryScene() const;
     bool isCPDepleted() const;
-    void syncSceneTransition();
     void syncSceneMessageState();
 
     // ---- Battle presentation (home_page_state_battle.cpp)
-    static std::optional<QString> battleActionKey(const std::optional<BattleActionModel>& action);
     QString battlePresentationStatus(const BattleModel& battle) const;
-    std::optional<QString> battleVictorySoundKey(const std::optional<BattleModel>& battle) const;
-    bool isBattleEnemyHitPending(const BattleModel& battle) const;
-    bool hasPendingBattleDamageLogs(const BattleModel& battle) const;
     std::optional<BattleParticipantModel> currentBattleParticipant() const;
-    void syncBattleActionEffect();
-    void syncBattleMusicPresentation();
-    void syncBattleDurationTimer();
-    void stopBattleDurationTimer();
-    void syncBattleSoundEffects();
-    void handleBattleActionEffectStatus(AnimationStatus status);
-    void handleBattleMonsterShakeStatus(AnimationStatus status);
-
-    // ---- Battle flashes and feedback (home_page_state_feedback.cpp)
-    void syncBattleFlash();
-    void syncChestTrapFeedback();
-    void syncNonCombatAbilityFeedback();
-    void syncDeathFlash();
-    void handleBattleFlashStatus(AnimationStatus status);
-    void handleBattleScreenShakeStatus(AnimationStatus status);
-    void handleDeathFlashStatus(AnimationStatus status);
 
     // ---- Travel (home_page_state_travel.cpp)
     void showLocationSelector();
@@ -256,6 +239,8 @@ private:
     HomePageServices m_services;
     KitServices m_kit;
     FrameTicker m_ticker;
+    // Runs its animations on the ticker, so it goes before it.
+    std::unique_ptr<BattlePresentation> m_battlePresentation;
     bool m_disposed = false;
     bool m_rebuildQueued = false;
     QList<std::function<void()>> m_afterFrame;
@@ -273,6 +258,7 @@ private:
     bool m_ownsClient = false;
     CommandPressGuard* m_pressGuard = nullptr;
     // The features, children of this state.
+    SceneView* m_scene = nullptr;
     BattleLogicScreens* m_battleLogic = nullptr;
     TravelScreens* m_travel = nullptr;
     ResourceEntryScreens* m_resourceEntry = nullptr;
@@ -299,41 +285,7 @@ private:
     std::optional<QString> m_pendingToastMessage;
     std::optional<GameMessageSeverity> m_pendingToastSeverity;
 
-    // ---- Scene, battle and travel
-    std::unique_ptr<AnimationController> m_sceneTransitionController;
-    QString m_lastSceneTransitionKey;
-    std::unique_ptr<AnimationController> m_battleFlashController;
-    std::unique_ptr<AnimationController> m_battleActionEffectController;
-    std::unique_ptr<AnimationController> m_battleMonsterShakeController;
-    std::optional<BattleShakeAnimation> m_battleMonsterShakeAnimation;
-    std::unique_ptr<AnimationController> m_battleScreenShakeController;
-    std::optional<BattleShakeAnimation> m_battleScreenShakeAnimation;
-    std::unique_ptr<AnimationController> m_deathFlashController;
-    std::optional<QString> m_lastFlashBattleActionKey;
-    std::optional<QString> m_lastSoundBattleActionKey;
-    std::optional<QString> m_lastVictorySoundKey;
-    std::optional<QString> m_lastEffectBattleActionKey;
-    std::int64_t m_lastSoundBattleActionVersion = 0;
-    std::int64_t m_lastEffectBattleActionVersion = 0;
-    std::int64_t m_lastEffectBattleCompletedVersion = 0;
-    std::int64_t m_lastChestTrapVersion = 0;
-    std::int64_t m_lastAbilityUsedVersion = 0;
-    std::int64_t m_battleEffectSequence = 0;
-    std::shared_ptr<const BattleActionVisual> m_battleActionVisual;
-    std::optional<QString> m_heldEnemyCpBattleId;
-    std::optional<std::int64_t> m_heldEnemyCp;
-    std::optional<QString> m_pendingEnemyHitBattleId;
-    std::optional<std::int64_t> m_pendingEnemyHitSequence;
-    bool m_pendingEnemyHitMagic = false;
-    std::optional<QString> m_shakingEnemyHitBattleId;
-    std::optional<std::int64_t> m_shakingEnemyHitSequence;
-    std::optional<QString> m_pendingDamageBattleId;
-    QSet<QString> m_pendingDamageActionKeys;
-    std::optional<QColor> m_battleFlashColor;
-    bool m_chestTrapShakeActive = false;
-    int m_deathFlashCycles = 0;
-    bool m_deathFlashActive = false;
-    std::unique_ptr<ScheduledCall> m_battleDurationTimer;
+    // ---- Travel
     std::unique_ptr<ScheduledCall> m_locationTravelTimer;
     bool m_locationTravelInProgress = false;
     std::optional<LocationModel> m_travelDestination;
@@ -362,7 +314,6 @@ private:
 
     // ---- The built layers, refreshed in place
     QPointer<QWidget> m_screenShakeLayer;
-    QPointer<SceneContent> m_sceneContent;
     QPointer<QWidget> m_sceneTransitionOverlay;
     QPointer<QWidget> m_locationTravelOverlay;
     QPointer<QWidget> m_battleFlashOverlay;

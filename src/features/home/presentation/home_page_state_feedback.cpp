@@ -1,32 +1,19 @@
 #include "features/home/presentation/home_page_state.h"
 
-// Battle flashes, the screen shake of the player's hits and chest traps,
-// ability cues and the death flash.
+#include "features/home/presentation/scene/scene_view.h"
+
+// The overlays of the battle flashes, the scene view's.
 
 namespace ov {
 
-void HomePageState::syncBattleFlash() {}
-
-void HomePageState::syncChestTrapFeedback() {}
-
-void HomePageState::syncNonCombatAbilityFeedback() {}
-
-void HomePageState::syncDeathFlash() {}
-
-void HomePageState::handleBattleFlashStatus(AnimationStatus) {}
-
-void HomePageState::handleBattleScreenShakeStatus(AnimationStatus) {}
-
-void HomePageState::handleDeathFlashStatus(AnimationStatus) {}
-
 QWidget* HomePageState::buildBattleFlashOverlay()
 {
-    return nullptr;
+    return m_scene->buildBattleFlashOverlay();
 }
 
 QWidget* HomePageState::buildDeathFlashOverlay()
 {
-    return nullptr;
+    return m_scene->buildDeathFlashOverlay();
 }
 
 } // namespace ov

@@ -2,9 +2,11 @@
 
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/game_image_source.h"
+#include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/action_button_strip.h"
 #include "features/home/presentation/menu_card.h"
-#include "features/home/presentation/scene_content_stand_in.h"
+#include "features/home/presentation/scene/scene_content.h"
+#include "features/home/presentation/scene/scene_view.h"
 #include "features/home/presentation/status_window.h"
 
 #include <QLayout>
@@ -21,20 +23,23 @@ namespace ov {
 
 namespace {
 
-// Black over the whole screen at the fade's opacity; lets every click
-// through.
+// Black over the whole screen at the fade's opacity, read from the
+// presentation as it paints; lets every click through.
 class SceneFadeOverlay final : public QWidget {
 public:
-    SceneFadeOverlay(const AnimationController& fade, QWidget* parent) : QWidget(parent), m_fade(fade)
+    SceneFadeOverlay(const BattlePresentation& presentation, QWidget* parent)
+        : QWidget(parent), m_presentation(presentation)
     {
         setObjectName(u"scene-fade-overlay"_s);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
     }
 
+    // A frame of the fade: repainted only while there is something to show
+    // or to take away.
     void follow()
     {
-        const double opacity = m_fade.value();
+        const double opacity = m_presentation.sceneFadeOpacity();
         if (opacity == m_shown)
             return;
         m_shown = opacity;
@@ -44,15 +49,16 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (m_shown <= 0)
+        const double opacity = m_presentation.sceneFadeOpacity();
+        if (opacity <= 0)
             return;
         QPainter painter(this);
-        painter.setOpacity(m_shown);
+        painter.setOpacity(opacity);
         painter.fillRect(rect(), Qt::black);
     }
 
 private:
-    const AnimationController& m_fade;
+    const BattlePresentation& m_presentation;
     double m_shown = 0;
 };
 
@@ -65,8 +71,7 @@ void HomePageState::build()
     m_screenShakeLayer = shake;
     buildSceneContent();
     buildSceneTransitionOverlay();
-    m_battleScreenShakeAnimation.emplace(*m_battleScreenShakeController, 7);
-    m_battleScreenShakeController->addListener([this] { placeScreenShake(); });
+    m_battlePresentation->addTickListener(BattleAnimation::screenShake, [this] { placeScreenShake(); });
     refreshLayers();
     shake->show();
 }
@@ -80,8 +85,10 @@ void HomePageState::refreshLayers()
 {
     refreshSceneContent();
     syncOverlay(m_locationTravelOverlay, m_locationTravelInProgress, [this] { return buildLocationTravelOverlay(); });
-    syncOverlay(m_battleFlashOverlay, m_battleFlashColor.has_value(), [this] { return buildBattleFlashOverlay(); });
-    syncOverlay(m_deathFlashOverlay, m_deathFlashActive, [this] { return buildDeathFlashOverlay(); });
+    syncOverlay(m_battleFlashOverlay, m_battlePresentation->battleFlashColor().has_value(),
+                [this] { return buildBattleFlashOverlay(); });
+    syncOverlay(m_deathFlashOverlay, m_battlePresentation->deathFlashActive(),
+                [this] { return buildDeathFlashOverlay(); });
     placeScreenShake();
 }
 
@@ -110,9 +117,9 @@ void HomePageState::syncOverlay(QPointer<QWidget>& overlay, bool shown, const st
 
 QPointF HomePageState::screenShakeOffset() const
 {
-    if (!m_battleScreenShakeAnimation || !(isBattleScene() || m_chestTrapShakeActive))
+    if (!(isBattleScene() || m_battlePresentation->chestTrapShakeActive()))
         return {};
-    return m_battleScreenShakeAnimation->value();
+    return m_battlePresentation->screenShakeOffset();
 }
 
 void HomePageState::placeScreenShake()
@@ -133,40 +140,18 @@ void HomePageState::placeScreenShake()
 
 void HomePageState::buildSceneContent()
 {
-    m_sceneContent = new SceneContent(m_screenShakeLayer);
     m_statusWindow = buildStatusPanel();
     m_quickActionsCard = buildQuickActionsCard();
     m_actionBar = buildActionBar();
     m_bottomMenuCard = buildMenuCard(m_actionBar, u"bottom-menu-card"_s, QMargins(0, 4, 0, 4));
-    m_sceneContent->scenePane()->setParts(m_statusWindow, m_quickActionsCard, m_bottomMenuCard);
-    if (QWidget* chatPane = buildChatPane())
-        m_sceneContent->chatPaneSlot()->layout()->addWidget(chatPane);
-    m_sceneContent->show();
+    m_scene->buildSceneContent(m_screenShakeLayer,
+                               {m_statusWindow, m_quickActionsCard, m_bottomMenuCard, buildChatPane()});
 }
 
 void HomePageState::refreshSceneContent()
 {
-    if (!m_sceneContent)
-        return;
-    // The background: the battle's while in its scene, else the sub-location's,
-    // else the location's.
-    const GameClient& client = *m_client;
-    QString path;
-    if (client.battle() && isBattleScene())
-        path = m_kit.images.assetPathFor(u"battle_backgrounds"_s, client.battle()->battleBackgroundId);
-    if (path.isEmpty() && client.subLocation())
-        path = m_kit.images.assetPathFor(u"sublocation_backgrounds"_s, client.subLocation()->id);
-    if (path.isEmpty() && client.location())
-        path = m_kit.images.assetPathFor(u"location_backgrounds"_s, client.location()->id);
-    SceneBackdrop* backdrop = m_sceneContent->backdrop();
-    if (path != backdrop->assetPath())
-        backdrop->setImage(path, path.isEmpty() ? QImage() : m_kit.images.image(path));
-
-    const std::optional<CharacterModel>& character = client.character();
-    ScenePaneFlags flags;
-    flags.inBattle = client.battle().has_value();
-    flags.showMenus = !flags.inBattle && (!character || character->cp > 0);
-    m_sceneContent->scenePane()->setFlags(flags);
+    // The scene's own layers, then the page's pieces standing in it.
+    m_scene->refreshSceneContent();
     refreshStatusPanel();
     refreshMenus();
     refreshFigures();
@@ -175,8 +160,9 @@ void HomePageState::refreshSceneContent()
 
 void HomePageState::buildSceneTransitionOverlay()
 {
-    auto* overlay = new SceneFadeOverlay(*m_sceneTransitionController, m_screenShakeLayer);
-    m_sceneTransitionController->addListener([overlay = QPointer<SceneFadeOverlay>(overlay)] {
+    auto* overlay = new SceneFadeOverlay(*m_battlePresentation, m_screenShakeLayer);
+    m_battlePresentation->addTickListener(BattleAnimation::sceneTransition,
+                                          [overlay = QPointer<SceneFadeOverlay>(overlay)] {
         if (overlay)
             overlay->follow();
     });

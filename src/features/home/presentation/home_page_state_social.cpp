@@ -10,6 +10,8 @@ void HomePageState::showSocialDialog() {}
 
 void HomePageState::showReputationDialog() {}
 
+void HomePageState::showFriendRequestDialog() {}
+
 void HomePageState::showAnnouncementsDialog() {}
 
 void HomePageState::showReportsDialog() {}

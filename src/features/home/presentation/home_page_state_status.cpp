@@ -9,7 +9,8 @@
 #include "features/home/presentation/kit/message_window.h"
 #include "features/home/presentation/menu_card.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
-#include "features/home/presentation/scene_content_stand_in.h"
+#include "features/home/presentation/scene/scene_content.h"
+#include "features/home/presentation/scene/scene_view.h"
 #include "features/home/presentation/scene_figure.h"
 #include "features/home/presentation/status_window.h"
 #include "features/home/presentation/unread_badge.h"
@@ -148,9 +149,9 @@ QWidget* HomePageState::buildCharacterVisual()
 
 void HomePageState::refreshNpcMessageWindow()
 {
-    if (!m_sceneContent)
+    ScenePane* pane = m_scene->pane();
+    if (!pane)
         return;
-    ScenePane* pane = m_sceneContent->scenePane();
     std::optional<MessageWindowOptions> options;
     if (isNpcScene())
         options = m_npcQuestScene->npcMessageWindowOptions();
@@ -182,9 +183,9 @@ void HomePageState::refreshNpcMessageWindow()
 
 void HomePageState::refreshFigures()
 {
-    if (!m_sceneContent)
+    ScenePane* pane = m_scene->pane();
+    if (!pane)
         return;
-    ScenePane* pane = m_sceneContent->scenePane();
     // Rebuilt only when what they show changes.
     QString npc;
     if (isNpcScene())

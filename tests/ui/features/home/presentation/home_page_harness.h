@@ -5,6 +5,7 @@
 #include "core/presentation/canvas_view.h"
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/game_image_source.h"
+#include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/client_toast.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
@@ -26,7 +27,7 @@ class HomePageStateProbe {
 public:
     static HomePageState& of(HomePage& page) { return *page.state(); }
     static bool& locationTravelInProgress(HomePage& page) { return of(page).m_locationTravelInProgress; }
-    static bool& chestTrapShakeActive(HomePage& page) { return of(page).m_chestTrapShakeActive; }
+    static bool& chestTrapShakeActive(HomePage& page) { return of(page).m_battlePresentation->m_chestTrapShakeActive; }
     static std::optional<QString>& pendingToastMessage(HomePage& page) { return of(page).m_pendingToastMessage; }
     static std::optional<GameMessageSeverity>& pendingToastSeverity(HomePage& page)
     {
@@ -44,7 +45,10 @@ public:
         of(page).m_loadReports = std::move(reports);
         of(page).m_loadContactInquiries = std::move(inquiries);
     }
-    static AnimationController& screenShake(HomePage& page) { return *of(page).m_battleScreenShakeController; }
+    static AnimationController& screenShake(HomePage& page)
+    {
+        return *of(page).m_battlePresentation->m_battleScreenShakeController;
+    }
     static AnimationController& connectionRotation(HomePage& page)
     {
         return *of(page).m_connectionRotationController;

@@ -11,6 +11,8 @@
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/status_window.h"
 #include "features/home/presentation/unread_badge.h"
+#include "battle/battle_stage.h"
+#include "core/audio/battle_sound_effects_controller.h"
 #include "home_page_harness.h"
 #include "support/direct_input.h"
 
@@ -137,6 +139,7 @@ private Q_SLOTS:
     void supportInboxReloadsOnceAfterAReconnect();
     void supportInboxReloadsOneAtATime();
     void screenShakesOnlyInBattleOrChestTrap();
+    void hiddenPageStillEndsItsBattle();
 };
 
 void TestHomePage::ownedClientIsNeverStartedAndGoesWithThePage()
@@ -411,7 +414,9 @@ void TestHomePage::npcWindowStandsInTheSceneAndPagesInPlace()
     QCOMPARE(window->geometry(), npcMessageWindowRect(pane->size(), false));
     QCOMPARE(window->options().lines, QStringList{u"「一つ目。」"_s});
 
-    // A change that leaves the window as it was neither remakes nor repaints it.
+    // A change that leaves the window as it was neither remakes nor repaints it
+    // (once the fade into the room is over).
+    harness.fixture.advance(std::chrono::milliseconds(200), std::chrono::milliseconds(20));
     PaintCounter paints(window->panel());
     QTest::qWait(50);
     paints.paints = 0;
@@ -658,6 +663,50 @@ void TestHomePage::screenShakesOnlyInBattleOrChestTrap()
     QCOMPARE(shake->pos(), QPoint(-7, 0));
     HomePageStateProbe::screenShake(*page).setValue(1.0);
     QCOMPARE(shake->pos(), QPoint(0, 0));
+}
+
+// Nothing of a battle's end waits for painting: with the page hidden the
+// last hit still runs out on the clock, the victory shows and its fanfare
+// plays, and the music is told the battle is over.
+void TestHomePage::hiddenPageStillEndsItsBattle()
+{
+    HomePageHarness harness;
+    FakeAudioPlayerFactory audio;
+    NothingDownloaded assets;
+    BattleSoundEffectsController sounds(audio, assets.assets(), harness.fixture.clock());
+    QVERIFY(awaitResult(sounds.prepare()).hasValue());
+    QStringList music;
+    harness.adjustFields = [&](HomePageFields& fields) {
+        fields.battleSoundEffectsController = &sounds;
+        fields.onBattlePresentationChanged = [&](const std::optional<QString>& battleId) {
+            if (music.isEmpty() || music.last() != battleId.value_or(u"none"_s))
+                music.append(battleId.value_or(u"none"_s));
+        };
+    };
+    GameClient& client = harness.connectClient();
+    const Json arena = world::scope(u"sublocation"_s, u"loc-1"_s, battle::kArena);
+    QVERIFY(world::enterRoom(harness.fixture, client, world::subLocation(battle::kArena, u"loc-1"_s, u"battle"_s)));
+    QVERIFY(world::deliver(harness.fixture, client, u"battle.state"_s, battle::battleJson(), arena));
+    HomePage* page = harness.showPage(&client);
+    QCOMPARE(music, QStringList{u"b-1"_s});
+    harness.window->hide();
+    page->hide();
+    QVERIFY(!page->isVisible());
+
+    audio.log.clear();
+    QVERIFY(world::deliver(harness.fixture, client, u"battle.action"_s, battle::hit().toJson(), arena));
+    QVERIFY(world::deliver(harness.fixture, client, u"battle.completed"_s,
+                           battle::completedJson(battle::battleJson(u"b-1"_s, u"victory"_s, 0, {battle::hit()})),
+                           arena));
+    BattlePresentation& presentation = HomePageStateProbe::of(*page).battlePresentation();
+    QCOMPARE(presentation.presentationStatus(), u"active"_s);
+    harness.fixture.clock().advance(std::chrono::milliseconds(239));
+    QCOMPARE(presentation.presentationStatus(), u"active"_s);
+    harness.fixture.clock().advance(std::chrono::milliseconds(1));
+    QCOMPARE(presentation.presentationStatus(), u"victory"_s);
+    QCOMPARE(audio.log, (QStringList{u"start effect-attack.mp3"_s, u"start effect-fanfare.mp3"_s}));
+    QCOMPARE(music, (QStringList{u"b-1"_s, u"none"_s}));
+    sounds.dispose();
 }
 
 QTEST_MAIN(TestHomePage)

@@ -28,8 +28,16 @@ bool isWordCharacter(QChar c)
 
 enum class Break { none, phrase, allowed };
 
+bool isNoBreakSpace(QChar c)
+{
+    return c == QChar(0x00A0) || c == QChar(0x2007) || c == QChar(0x202F);
+}
+
 Break breakBetween(QChar before, QChar after)
 {
+    // A no-break space holds its neighbours together.
+    if (isNoBreakSpace(before) || isNoBreakSpace(after))
+        return Break::none;
     if (kClosingMarks.contains(after) || kOpeningMarks.contains(before))
         return Break::none;
     if (isWordCharacter(before) && isWordCharacter(after))

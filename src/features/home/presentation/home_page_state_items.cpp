@@ -1,5 +1,7 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "features/home/presentation/items/item_screens.h"
+
 // The bag, crafting, gold purchase and the bazaar's proceeds.
 
 namespace ov {
@@ -7,6 +9,11 @@ namespace ov {
 void HomePageState::scheduleBazaarProceedsDialog() {}
 
 void HomePageState::showInventoryDialog() {}
+
+bool HomePageState::hasIncomingExchangeOffer() const
+{
+    return m_items->hasIncomingExchangeOffer();
+}
 
 void HomePageState::showCraftDialog() {}
 

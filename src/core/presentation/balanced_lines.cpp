@@ -11,7 +11,11 @@ namespace ov {
 
 namespace {
 
-const QString kClosingMarks = QStringLiteral("、。，．！？」』）】〕》〉…‥・：；ーァィゥェォッャュョヮぁぃぅぇぉっゃゅょゎ々,.!?)]}:;");
+// Marks that close a phrase: a break after one falls between phrases.
+const QString kClosingMarks = QStringLiteral("、。，．！？」』）】〕》〉…‥・：；,.!?)]}:;");
+// What never starts a line: the closing marks, the small kana, the long
+// vowel and iteration marks.
+const QString kNoLineStart = kClosingMarks + QStringLiteral("ーァィゥェォッャュョヮヵヶぁぃぅぇぉっゃゅょゎ々ゝゞヽヾ");
 const QString kOpeningMarks = QStringLiteral("「『（【〔《〈([{");
 
 bool isJapanese(QChar c)
@@ -38,7 +42,7 @@ Break breakBetween(QChar before, QChar after)
     // A no-break space holds its neighbours together.
     if (isNoBreakSpace(before) || isNoBreakSpace(after))
         return Break::none;
-    if (kClosingMarks.contains(after) || kOpeningMarks.contains(before))
+    if (kNoLineStart.contains(after) || kOpeningMarks.contains(before))
         return Break::none;
     if (isWordCharacter(before) && isWordCharacter(after))
         return Break::none;

@@ -1,7 +1,7 @@
 #include "core/presentation/theme_button.h"
-#include "core/presentation/focus_visibility.h"
 
 #include "core/presentation/clock_animation.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/painted_text.h"
 #include "core/presentation/progress_ring.h"
 

@@ -1,10 +1,10 @@
 #include "core/presentation/painted_text.h"
 #include "support/canvas_picture.h"
 
-#include <QtTest>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QtTest>
 
 using namespace Qt::StringLiterals;
 

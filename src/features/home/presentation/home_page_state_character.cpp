@@ -1,9 +1,8 @@
-#include "features/home/presentation/home_page_state.h"
-
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/character/ability_target_dialog.h"
 #include "features/home/presentation/character/skills_dialog.h"
 #include "features/home/presentation/character/status_dialog.h"
+#include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"

@@ -1,19 +1,19 @@
+#include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_context_menu.h"
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/canvas_tooltip.h"
-#include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/modal_layer.h"
 #include "support/canvas_picture.h"
 #include "support/direct_input.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtTest>
 
 #include <memory>
 

@@ -2,7 +2,6 @@
 #include "core/presentation/modal_layer.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +10,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QtTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -1,19 +1,18 @@
 #include "features/home/presentation/character/ability_status_tab.h"
-#include "core/presentation/focus_visibility.h"
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/canvas_popup_list.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/symbol_painter.h"
 #include "core/text/money_text.h"
-#include "features/home/presentation/kit/dialog_support.h"
-#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/character/status_rules.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/status_styles.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 

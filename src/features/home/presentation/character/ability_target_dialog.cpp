@@ -1,9 +1,9 @@
 #include "features/home/presentation/character/ability_target_dialog.h"
 
 #include "features/game/presentation/plain_text_block.h"
-#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/two_column_list.h"

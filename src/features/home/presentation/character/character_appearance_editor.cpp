@@ -1,6 +1,6 @@
 #include "features/home/presentation/character/character_appearance_editor.h"
-#include "core/presentation/focus_visibility.h"
 
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/character_carousels.h"
 #include "features/game/presentation/character_icon_colors.h"
 #include "features/game/presentation/image_asset_icon.h"

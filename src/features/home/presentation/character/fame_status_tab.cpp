@@ -2,7 +2,6 @@
 
 #include "features/home/presentation/character/ability_status_tab.h"
 #include "features/home/presentation/kit/dialog_support.h"
-#include "features/home/presentation/kit/dialog_support.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,11 +2,11 @@
 
 #include "features/game/data/ability/ability_labels.h"
 #include "features/home/presentation/character/ability_texts.h"
-#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/items/craft_labels.h"
 #include "features/home/presentation/items/equipment_requirement_text.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 

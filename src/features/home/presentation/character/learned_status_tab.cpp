@@ -2,8 +2,8 @@
 
 #include "features/game/data/ability/ability_labels.h"
 #include "features/game/presentation/plain_text_block.h"
-#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/character/learned_detail.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/list_cards.h"
 
 #include <QFrame>

@@ -6,15 +6,15 @@
 #include "features/home/presentation/character/character_appearance_editor.h"
 #include "features/home/presentation/character/character_options.h"
 #include "features/home/presentation/character/character_profile_card.h"
-#include "features/home/presentation/kit/dialog_support.h"
-#include "features/home/presentation/kit/view_state.h"
 #include "features/home/presentation/character/fame_status_tab.h"
 #include "features/home/presentation/character/learned_status_tab.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/kit/view_state.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

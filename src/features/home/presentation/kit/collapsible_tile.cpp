@@ -1,7 +1,7 @@
 #include "features/home/presentation/kit/collapsible_tile.h"
-#include "core/presentation/focus_visibility.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/focus_visibility.h"
 #include "features/home/presentation/kit/kit_symbols.h"
 
 #include <QKeyEvent>

@@ -2,11 +2,11 @@
 
 #include "core/presentation/app_theme.h"
 #include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/rich_image_button.h"
-#include "features/home/presentation/kit/dialog_image_button.h"
 
 #include <QLabel>
 #include <QLineEdit>

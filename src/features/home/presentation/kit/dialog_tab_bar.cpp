@@ -1,7 +1,7 @@
 #include "features/home/presentation/kit/dialog_tab_bar.h"
-#include "core/presentation/focus_visibility.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/painted_text.h"
 
 #include <QFontMetricsF>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/self_placing_widget.h"
 
 #include <QPointer>
-#include "features/home/presentation/kit/self_placing_widget.h"
 
 #include <optional>
 

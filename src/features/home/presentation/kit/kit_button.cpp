@@ -1,10 +1,9 @@
 #include "features/home/presentation/kit/kit_button.h"
-#include "core/presentation/focus_visibility.h"
-
-#include "features/home/presentation/kit/placement_events.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/game_image_source.h"
+#include "features/home/presentation/kit/placement_events.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,12 +1,11 @@
-#include "features/home/presentation/kit/kit_sizing.h"
-#include "core/presentation/focus_visibility.h"
 #include "features/home/presentation/kit/list_cards.h"
 
-#include "features/home/presentation/kit/game_dialog.h"
-
 #include "core/presentation/app_theme.h"
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/kit_symbols.h"
 
 #include <QAccessible>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/self_placing_widget.h"
 
 #include <QColor>
 #include <QMargins>
 #include <QPointer>
 #include <QVariant>
-#include "features/home/presentation/kit/self_placing_widget.h"
 
 #include <functional>
 #include <optional>

@@ -1,22 +1,21 @@
-#include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/selection_dialog.h"
-
-#include "features/home/presentation/kit/dialog_support.h"
 
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/scroll_indicator.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/two_column_list.h"
 
 #include <QPointer>
 #include <QScrollArea>
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 

@@ -11,8 +11,8 @@
 #include "features/home/presentation/quest/npc_quest_scene.h"
 #include "features/home/presentation/quest/styled_text_view.h"
 
-#include <QScrollArea>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>

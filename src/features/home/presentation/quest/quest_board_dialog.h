@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/home/presentation/kit/kit_services.h"
 #include "features/game/data/quest/quest_definition_model.h"
+#include "features/home/presentation/kit/kit_services.h"
 
 #include <QList>
 

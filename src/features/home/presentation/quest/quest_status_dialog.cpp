@@ -9,9 +9,9 @@
 #include "features/home/presentation/quest/quest_texts.h"
 #include "features/home/presentation/quest/styled_text_view.h"
 
-#include <QScrollArea>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 
-#include <QtTest>
 #include <QPainter>
+#include <QtTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -16,13 +16,13 @@
 #include "support/direct_input.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QtTest>
 
 #include <memory>
 

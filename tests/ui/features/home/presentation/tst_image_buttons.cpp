@@ -1,7 +1,7 @@
-#include "core/presentation/focus_visibility.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_tooltip.h"
 #include "core/presentation/canvas_view.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/painted_text.h"
 #include "features/home/presentation/kit/action_image_button.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -12,8 +12,8 @@
 #include "support/direct_input.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QAccessible>
+#include <QtTest>
 
 #include <memory>
 

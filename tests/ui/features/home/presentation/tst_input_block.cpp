@@ -2,13 +2,13 @@
 #include "features/home/presentation/input_block.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QtTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -9,10 +9,10 @@
 #include "support/direct_input.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QtTest>
 
 #include <memory>
 

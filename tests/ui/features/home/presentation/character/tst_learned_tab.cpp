@@ -1,3 +1,4 @@
+#include "../kit_test_images.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/modal_layer.h"
@@ -9,7 +10,6 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/list_cards.h"
-#include "../kit_test_images.h"
 #include "support/canvas_picture.h"
 #include "support/direct_input.h"
 #include "support/fake_clock.h"

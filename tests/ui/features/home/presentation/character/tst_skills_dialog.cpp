@@ -1,3 +1,4 @@
+#include "../kit_test_images.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/skills_dialog.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -5,7 +6,6 @@
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/two_column_list.h"
-#include "../kit_test_images.h"
 #include "skills_harness.h"
 #include "support/canvas_picture.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../kit_test_images.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/modal_layer.h"
@@ -7,7 +8,6 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
-#include "../kit_test_images.h"
 #include "quest_fixture.h"
 #include "support/direct_input.h"
 #include "support/game_session_fixture.h"

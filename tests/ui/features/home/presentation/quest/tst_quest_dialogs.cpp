@@ -1,5 +1,3 @@
-#include "npc_scene_harness.h"
-
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/item_display.h"
 #include "features/home/presentation/kit/collapsible_tile.h"
@@ -10,6 +8,7 @@
 #include "features/home/presentation/kit/two_column_list.h"
 #include "features/home/presentation/quest/quest_status_dialog.h"
 #include "features/home/presentation/quest/styled_text_view.h"
+#include "npc_scene_harness.h"
 #include "support/canvas_picture.h"
 
 #include <QLabel>

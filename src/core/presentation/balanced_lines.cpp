@@ -32,15 +32,17 @@ bool isWordCharacter(QChar c)
 
 enum class Break { none, phrase, allowed };
 
-bool isNoBreakSpace(QChar c)
+// No-break spaces and the word joiners.
+bool isGlue(QChar c)
 {
-    return c == QChar(0x00A0) || c == QChar(0x2007) || c == QChar(0x202F);
+    return c == QChar(0x00A0) || c == QChar(0x2007) || c == QChar(0x202F) || c == QChar(0x2060)
+           || c == QChar(0xFEFF);
 }
 
 Break breakBetween(QChar before, QChar after)
 {
-    // A no-break space holds its neighbours together.
-    if (isNoBreakSpace(before) || isNoBreakSpace(after))
+    // A no-break space or a word joiner holds its neighbours together.
+    if (isGlue(before) || isGlue(after))
         return Break::none;
     if (kNoLineStart.contains(after) || kOpeningMarks.contains(before))
         return Break::none;

@@ -59,11 +59,12 @@ void TestBalancedLabel::breaks()
     QCOMPARE(label->heightForWidth(width), plain.heightForWidth(width));
 }
 
-// A no-break space keeps a label on the line of its value at any width.
+// A no-break space keeps a label on the line of its value at any width (a
+// word joiner holds as well).
 void TestBalancedLabel::noBreakSpaceHolds()
 {
     const QChar nbsp(0x00A0);
-    const QString text = u"品質"_s + nbsp + u"ノーマル · 継戦能力"_s + nbsp + u"12 · 攻撃力"_s + nbsp + u"30 · 防御力"_s
+    const QString text = u"品\u2060質"_s + nbsp + u"ノーマル · 継戦能力"_s + nbsp + u"12 · 攻撃力"_s + nbsp + u"30 · 防御力"_s
                          + nbsp + u"4 · 理力"_s + nbsp + u"0"_s;
     QFont font(AppTheme::kFontFamily);
     font.setPixelSize(18);
@@ -71,7 +72,7 @@ void TestBalancedLabel::noBreakSpaceHolds()
         const QStringList lines = balancedLines(text, font, width);
         QCOMPARE(lines.join(QString()), text);
         for (qsizetype i = 1; i < lines.size(); ++i) {
-            QVERIFY2(!lines[i - 1].endsWith(nbsp) && !lines[i].startsWith(nbsp),
+            QVERIFY2(!lines[i - 1].endsWith(nbsp) && !lines[i].startsWith(nbsp) && !lines[i].startsWith(u"\u2060"_s),
                      qPrintable(lines.join(u" | "_s)));
         }
     }

@@ -385,10 +385,21 @@ QString equipmentChangeSummaryText(const EquipmentModel& piece, const QString& s
 
 QString statSummaryForDisplay(const QString& summary)
 {
-    QString shown = summary;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown[i] == u' ' && (i == 0 || shown[i - 1] != QChar(0x00B7)))
-            shown[i] = QChar(0x00A0);
+    // A blank becomes a no-break space and a word joiner goes between the
+    // characters of a part: the blank after a dot and a line break are the
+    // only places left to wrap.
+    const QChar noBreakSpace(0x00A0);
+    const QChar wordJoiner(0x2060);
+    QString shown;
+    shown.reserve(summary.size() * 2);
+    bool mayBreak = true;
+    for (qsizetype i = 0; i < summary.size(); ++i) {
+        const QChar c = summary[i];
+        const bool afterDot = c == u' ' && i > 0 && summary[i - 1] == QChar(0x00B7);
+        if (!mayBreak && !afterDot && c != u'\n' && !c.isLowSurrogate())
+            shown += wordJoiner;
+        shown += (c == u' ' && !afterDot) ? noBreakSpace : c;
+        mayBreak = afterDot || c == u'\n';
     }
     return shown;
 }

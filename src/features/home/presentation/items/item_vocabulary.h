@@ -84,8 +84,9 @@ QString equipmentSlotSummaryText(const EquipmentModel& piece, const QString& slo
 // The slot summary, a line break and the required attributes.
 QString equipmentChangeSummaryText(const EquipmentModel& piece, const QString& slot);
 
-// A summary as drawn: every label stays on the line of its value and a dot
-// ends its line, so a wrap only ever falls after " · ".
+// A summary as drawn: a part ("攻撃力 30") never breaks and a dot ends its
+// line, so a wrap only ever falls after " · " (no-break spaces and word
+// joiners; the words read the same).
 QString statSummaryForDisplay(const QString& summary);
 
 // The bag card's status line: where a worn item sits (and its category), an

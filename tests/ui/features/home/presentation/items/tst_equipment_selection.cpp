@@ -149,7 +149,7 @@ void TestEquipmentSelection::followsTheBagWhileOpen()
     auto* summary = harness.inDialog<PlainTextBlock>(u"inventory-equipment-option-summary-cap"_s);
     QVERIFY(summary);
     // Shown with its labels held to their values.
-    QCOMPARE(QString(summary->text()).replace(QChar(0x00A0), u' '), u"品質 ノーマル · 継戦能力 12 · 攻撃力 30 · 防御力 4 · 理力 0 · 属性 無 · 重さ 5 · 遅延 800ms\n"
+    QCOMPARE(QString(summary->text()).remove(QChar(0x2060)).replace(QChar(0x00A0), u' '), u"品質 ノーマル · 継戦能力 12 · 攻撃力 30 · 防御力 4 · 理力 0 · 属性 無 · 重さ 5 · 遅延 800ms\n"
                               u"必須能力値：なし"_s);
 }
 

@@ -404,7 +404,7 @@ void TestItemVocabulary::summaries()
     QCOMPARE(equipmentChangeSummaryText(piece, u"right_hand"_s), combat + u"\n必須能力値：力12・器用さ2"_s);
     // As drawn, the only blanks left to break at follow a dot.
     const QString shown = statSummaryForDisplay(combat);
-    QCOMPARE(QString(shown).replace(QChar(0x00A0), u' '), combat);
+    QCOMPARE(QString(shown).remove(QChar(0x2060)).replace(QChar(0x00A0), u' '), combat);
     for (qsizetype i = 1; i < shown.size(); ++i) {
         if (shown[i] == u' ')
             QCOMPARE(shown[i - 1], QChar(0x00B7));

@@ -8,7 +8,10 @@ namespace ov {
 
 void HomePageState::scheduleBazaarProceedsDialog() {}
 
-void HomePageState::showInventoryDialog() {}
+void HomePageState::showInventoryDialog()
+{
+    m_items->showInventoryDialog();
+}
 
 bool HomePageState::hasIncomingExchangeOffer() const
 {

@@ -16,6 +16,8 @@ void HomePageState::showReportsDialog() {}
 
 void HomePageState::showContactInquiriesDialog() {}
 
+void HomePageState::showLinkStoneRawCreationDialog() {}
+
 QWidget* HomePageState::buildChatPane()
 {
     return nullptr;

@@ -2,8 +2,14 @@
 
 #include "../character/skills_harness.h"
 #include "features/home/presentation/items/item_screens.h"
+#include "features/home/presentation/items/inventory_item_grid.h"
 #include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/one_line_text.h"
 
+#include "features/game/presentation/plain_text_block.h"
+#include "support/canvas_picture.h"
+
+#include <QLabel>
 #include <QtTest>
 
 namespace ov::test {
@@ -114,6 +120,40 @@ public:
         GameSessionFixture::drainEvents();
         settle();
         return true;
+    }
+
+    // Opens the bag as the 所持品 button does.
+    void openBag()
+    {
+        items().showInventoryDialog();
+        settle();
+    }
+    InventoryItemGrid* grid() const { return inDialog<InventoryItemGrid>(QStringLiteral("inventory-item-grid")); }
+    // The text of a one-line text, a plain text block or a label under the
+    // top dialog (the marks that hold words together left out).
+    QString textOf(const QString& key) const
+    {
+        QWidget* widget = inDialog(key);
+        QString text;
+        if (auto* line = qobject_cast<OneLineText*>(widget))
+            text = line->text();
+        else if (auto* block = qobject_cast<PlainTextBlock*>(widget))
+            text = block->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        return text.remove(QChar(0x2060)).replace(QChar(0x00A0), u' ');
+    }
+
+    // A frame, then the canvas checked and saved as build/screenshots/<name>.png.
+    void savePicture(const QString& name)
+    {
+        using namespace Qt::StringLiterals;
+        frame();
+        const QImage image = grabCanvas(canvas());
+        OV_VERIFY_PAINTED(image);
+        OV_VERIFY_TEXTS_FIT(canvas());
+        OV_VERIFY_WRAPS_BALANCED(canvas());
+        QVERIFY(!savePagePicture(canvas(), name).isEmpty());
     }
 
     // The next frame sent, as text: commands are compared byte for byte.

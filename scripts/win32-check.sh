@@ -4,9 +4,10 @@
 #
 #   scripts/win32-check.sh [--install-deps] [build folder]    (default build/win32)
 #
-# Exit codes: 0 passed; 1 the build or a test of ours failed; 3 this machine
-# cannot run the check (packages, wine or the virtual screen failed), which
-# says nothing about our code.
+# Exit codes: 0 passed; 1 the build or a test of ours failed (a DPI that the
+# layer reads otherwise than it was set included); 3 this machine cannot run
+# the check (its packages cannot be installed, or wine or its virtual screen
+# cannot start), which says nothing about our code.
 set -uo pipefail
 
 readonly kCannotRun=3
@@ -65,11 +66,25 @@ if [ "${1:-}" = "--under-display" ]; then
     fi
     case "$status" in
       0) ;;
-      "$kCannotRun") cannot_run "the tests found no usable window or DPI" ;;
+      "$kCannotRun") cannot_run "wine's virtual screen gave the tests no window" ;;
       124) echo "win32-check: the $dpi DPI run did not finish" >&2; result=1 ;;
       *) result=1 ;;
     esac
   done
+
+  # The check of the check: told to expect a DPI other than the one set (144
+  # is set now), the tests must fail, never pass or call the machine unfit,
+  # or a layer that misreads the DPI would slip through as a skip.
+  log="$build/runner_win32_tests-mismatch.log"
+  timeout 300 "$wine" "$build/runner_win32_tests.exe" 120 "$probe" "$reports" >"$log" 2>&1
+  status=$?
+  if [ "$status" -eq 1 ] && grep -q "^FAIL monitorDpi reads the DPI that was set" <(tr -d '\r' <"$log"); then
+    echo "win32-check: a DPI the layer reads otherwise than it was set fails the run"
+  else
+    tr -d '\r' <"$log"
+    echo "win32-check: a DPI disagreement ended with exit $status, not as a failure" >&2
+    result=1
+  fi
   exit "$result"
 fi
 
@@ -117,7 +132,7 @@ qt_headers=/usr/include/x86_64-linux-gnu/qt6
 glue_check=""
 if [ -d "$qt_headers/QtWidgets" ]; then
   (
-    printf '%s\n' runner_window.cpp qt_client_area_backend.cpp main.cpp |
+    printf '%s\n' runner_window.cpp qt_client_area_backend.cpp window_system_guard.cpp main.cpp |
       xargs -P 3 -I '{}' x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
         -DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN -DQT_NO_CAST_FROM_ASCII -DQT_NO_KEYWORDS \
         -I "$root/src" -isystem "$qt_headers" -isystem "$qt_headers/QtCore" -isystem "$qt_headers/QtGui" \

@@ -1,5 +1,5 @@
-"""Item pictures: the icons of the bag's item kinds and equipment categories,
-and the throw-away action of the item menu.
+"""Item pictures: the icons of the bag's item kinds and equipment categories
+(the item menu's delete action is the battle-logic editor's waste bin).
 
 Drawn with the dialog kit's icon style (bold silhouettes, dark outline, light
 top edge, soft shadow) so they sit beside the action icons on the same cards.
@@ -102,20 +102,6 @@ def _fletching(c):
         c.polygon([(x - 0.05, y - 0.02), (x + 0.05, y - 0.22), (x + 0.09, y - 0.18), (x + 0.03, y + 0.02)])
 
 
-def _bin(c):
-    c.polygon([(0.24, 0.30), (0.76, 0.30), (0.70, 0.90), (0.30, 0.90)])
-
-
-def _lid(c):
-    c.rounded(0.16, 0.18, 0.84, 0.28, 0.03)
-    c.rounded(0.40, 0.08, 0.60, 0.20, 0.03)
-
-
-def _bin_details(c):
-    for x in (0.40, 0.50, 0.60):
-        c.line([(x, 0.40), (x, 0.80)], 0.03)
-
-
 ITEM_ICONS = {
     "item": lambda: icon([(_potion, *GREEN), (_cork, *WOOD)], _potion_details),
     "book": lambda: icon([(_book, *PURPLE), (_pages, _hex("#FFF8E6"), _hex("#D8C8A0"))], _book_details),
@@ -127,4 +113,3 @@ ITEM_ICONS = {
 }
 
 IMAGES = {f"itemIcons/{name}.png": draw for name, draw in ITEM_ICONS.items()}
-IMAGES["actions/delete.png"] = lambda: icon([(_bin, *SILVER), (_lid, *RED)], _bin_details)

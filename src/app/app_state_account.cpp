@@ -83,9 +83,11 @@ void OstrellVelmoraAppState::submitAccountAuth(const QString& loginId, const QSt
     auto failLogin = [this, loginId, password](std::exception_ptr error) {
         if (!m_mounted)
             return;
-        // The login form comes back with what was typed, not older values.
-        m_loginId = loginId;
-        m_loginPassword = password;
+        // The login form comes back with what was typed, not older values;
+        // the known login stays what it was, so that nothing written to the
+        // remembered login later takes an id that never logged in.
+        m_typedLoginId = loginId;
+        m_typedLoginPassword = password;
         m_pageError = userFacingMessage(error);
         m_stage = AppStage::accountAuth;
         m_isBusy = false;
@@ -121,6 +123,8 @@ Pending<void> OstrellVelmoraAppState::completeAccountSession(const AccountSessio
                 return;
             m_loginId = loginId;
             m_loginPassword = password;
+            m_typedLoginId.reset();
+            m_typedLoginPassword.reset();
             m_accountSession = session;
             if (session.character) {
                 startAccountGame(session, *session.character).then(this, [done](Result<void> started) {
@@ -318,8 +322,13 @@ void OstrellVelmoraAppState::submitPasswordResetConfirmation(const QString& code
                     auto showLoginForm = [this, remembersThisAccount, newPassword] {
                         if (!m_mounted)
                             return;
-                        if (remembersThisAccount)
+                        if (remembersThisAccount) {
+                            // The form shows the remembered login with its
+                            // new password, not an earlier failed attempt.
                             m_loginPassword = newPassword;
+                            m_typedLoginId.reset();
+                            m_typedLoginPassword.reset();
+                        }
                         m_passwordResetRequest.reset();
                         m_isRegistration = false;
                         m_isBusy = false;

@@ -51,6 +51,9 @@ void OstrellVelmoraAppState::selectCharacter(const CharacterModel& character)
 {
     if (m_isBusy || !m_accountSession || !m_mounted)
         return;
+    // Starting a character answers the selection: what it asked before is
+    // no longer wanted.
+    ++m_characterSelectRequest;
     if (m_gameClient && m_gameClient->character() && m_gameClient->character()->id == character.id) {
         startGame();
         return;
@@ -141,9 +144,25 @@ void OstrellVelmoraAppState::openAdditionalCharacterCreation()
     if (m_isBusy || !m_mounted || m_additionalCreationFetching)
         return;
     m_additionalCreationFetching = true;
-    m_apiClient->fetchCharacterOptions().then(this, [this](Result<CharacterCreationOptionsModel> options) {
+    // The fetch does not hold the page: the player may start a character or
+    // log out meanwhile, and the answer must then not take over whatever
+    // screen came since. It applies only to the selection, session and
+    // account that asked for it.
+    const quint64 request = m_characterSelectRequest;
+    const QPointer<GameClient> asking(m_gameClient);
+    const std::optional<AccountSession> askingAccount = m_accountSession;
+    auto sameAccount = [](const std::optional<AccountSession>& a, const std::optional<AccountSession>& b) {
+        if (!a || !b)
+            return !a && !b;
+        return a->sessionId == b->sessionId && a->token == b->token && a->accountId == b->accountId;
+    };
+    auto stillAsked = [this, request, asking, askingAccount, sameAccount] {
+        return m_mounted && request == m_characterSelectRequest && m_stage == AppStage::characterSelect &&
+               asking && m_gameClient == asking.data() && sameAccount(m_accountSession, askingAccount);
+    };
+    m_apiClient->fetchCharacterOptions().then(this, [this, stillAsked](Result<CharacterCreationOptionsModel> options) {
         m_additionalCreationFetching = false;
-        if (!m_mounted)
+        if (!stillAsked())
             return;
         if (!options.hasValue()) {
             m_pageError = userFacingMessage(options.error());

@@ -13,6 +13,7 @@
 #include "app/splash_page.h"
 #include "app/start_pages.h"
 #include "app/title_page.h"
+#include "core/errors/user_facing_error.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/home_page.h"
 
@@ -99,9 +100,9 @@ QWidget* OstrellVelmoraAppState::buildCurrentPage(QWidget* shown)
         fields.isRegistration = registration;
         fields.busy = m_isBusy;
         fields.errorMessage = m_pageError;
-        fields.initialLoginId = registration ? m_registrationLoginId : m_loginId;
+        fields.initialLoginId = registration ? m_registrationLoginId : m_typedLoginId.value_or(m_loginId);
         fields.initialEmail = registration ? m_registrationEmail : QString();
-        fields.initialPassword = registration ? m_registrationPassword : m_loginPassword;
+        fields.initialPassword = registration ? m_registrationPassword : m_typedLoginPassword.value_or(m_loginPassword);
         fields.onSubmit = [this](const QString& loginId, const QString& email, const QString& password) {
             submitAccountAuth(loginId, email, password);
         };
@@ -222,7 +223,9 @@ QWidget* OstrellVelmoraAppState::buildCurrentPage(QWidget* shown)
     }
     case AppStage::updateRequired: {
         ClientUpdateRequiredPageFields fields{m_app.clientVersion, m_requiredClientVersion.value_or(QString()),
-                                              m_clientUpdateUri};
+                                              m_clientUpdateUri, [this](const QString& message) {
+                                                  showAppErrorToast(std::make_exception_ptr(UserFacingError(message)));
+                                              }};
         return updatedOrNew<ClientUpdateRequiredPage>(shown, std::move(fields), [this](auto f) {
             return new ClientUpdateRequiredPage(m_clock, *m_env.urlLauncher, std::move(f));
         });

@@ -14,6 +14,9 @@ namespace ov {
 namespace {
 
 const QString kStartFailedMessage = u"ゲームへの接続に失敗しました"_s;
+// As long as the session gives a connection to come up: a start held back by
+// the background waits no longer for the window to return.
+constexpr std::chrono::seconds kForegroundWaitLimit{60};
 
 } // namespace
 
@@ -37,13 +40,11 @@ Pending<void> OstrellVelmoraAppState::startAccountGame(const AccountSession& ses
     // client at a time.
     discardClient();
     m_gameClient = client;
-    // While the window is in the background the start does nothing, and so
-    // fails below.
     client->setAppBackgrounded(m_appBackgrounded);
     connect(client, &GameClient::changed, this, &OstrellVelmoraAppState::onClientChanged);
 
     const QPointer<GameClient> started(client);
-    client->start().then(this, [this, started, session, done](Result<void>) {
+    auto finish = [this, started, session, done](Result<void>) {
         if (!m_mounted) {
             if (started)
                 started->dispose();
@@ -68,8 +69,37 @@ Pending<void> OstrellVelmoraAppState::startAccountGame(const AccountSession& ses
             syncBackgroundMusicAfterReady();
         }
         done.settle(Result<void>::success());
-    });
+    };
+    auto begin = [this, started, finish] {
+        if (!m_mounted || !started || m_gameClient != started) {
+            finish(Result<void>::success());
+            return;
+        }
+        started->start().then(this, finish);
+    };
+    // While the window is in the background the client cannot start. The
+    // blur may be the program's own doing (the desktop's keychain asking
+    // about the login just remembered), so the start waits for the window to
+    // come back, as long as a connection may take, before it is given up.
+    if (m_appBackgrounded)
+        startWhenForeground(std::move(begin));
+    else
+        begin();
     return done.pending();
+}
+
+void OstrellVelmoraAppState::startWhenForeground(std::function<void()> start)
+{
+    runDeferredStart();
+    m_deferredStart = std::move(start);
+    m_deferredStartTimer = m_clock.callOnce(kForegroundWaitLimit, [this] { runDeferredStart(); });
+}
+
+void OstrellVelmoraAppState::runDeferredStart()
+{
+    m_deferredStartTimer.reset();
+    if (const std::function<void()> start = std::exchange(m_deferredStart, {}))
+        start();
 }
 
 void OstrellVelmoraAppState::discardClient()
@@ -88,6 +118,8 @@ void OstrellVelmoraAppState::discardClient()
     // The discard may come from inside one of the client's own calls (its
     // session-lost action).
     client->deleteLater();
+    // A start still waiting for the foreground ends now, as ended meanwhile.
+    runDeferredStart();
 }
 
 void OstrellVelmoraAppState::onClientChanged()
@@ -105,6 +137,7 @@ void OstrellVelmoraAppState::logout()
 {
     if (!m_mounted)
         return;
+    ++m_characterSelectRequest;
     clearAppErrorToast();
     discardClient();
     m_characterLocationNames.clear();

@@ -55,6 +55,7 @@ void OstrellVelmoraAppState::onWindowForeground()
         m_gameClient->setAppBackgrounded(false);
     setAudioActive(true);
     refreshAfterWindowForeground();
+    runDeferredStart();
 }
 
 void OstrellVelmoraAppState::onWindowBackground()

@@ -5,6 +5,7 @@
 #include "features/game/presentation/character_icon_colors.h"
 #include "features/game/presentation/image_asset_icon.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +30,21 @@ constexpr double kMaxImageItemWidth = 250;
 constexpr double kMaxCompactImageItemWidth = 190;
 constexpr double kMaxIconSize = 132;
 constexpr double kMaxCompactIconSize = 112;
+
+// The widest portrait item whose strip is at most `height` high (the strip
+// grows in a straight line with the item's width).
+double portraitWidthForStripHeight(double height)
+{
+    const double slope = (characterImageStripHeight(200) - characterImageStripHeight(100)) / 100;
+    const double base = characterImageStripHeight(100) - 100 * slope;
+    return std::max(0.0, std::floor((height - base) / slope));
+}
+
+// How high one line of a step title is.
+double titleLineHeight(double pixels)
+{
+    return std::ceil(QFontMetricsF(kleeOneStyle(pixels, kText).font()).height());
+}
 
 // The discs of the colour row, spread with equal space before, between and
 // after them.
@@ -68,9 +85,15 @@ AppearanceStepLayout AppearanceStepLayout::forArea(QSizeF area)
     const double shared = std::max(0.0, area.width() - kColumnGap);
     layout.imageColumnWidth = shared * 3 / 5;
     layout.iconColumnWidth = shared * 2 / 5;
-    layout.imageItemWidth = std::min(layout.imageColumnWidth,
-                                     layout.compact ? kMaxCompactImageItemWidth : kMaxImageItemWidth);
-    layout.iconSize = std::min(layout.iconColumnWidth, layout.compact ? kMaxCompactIconSize : kMaxIconSize);
+    // What the titles, the colour row and the indicator lane leave the strips.
+    const double stripRoom = std::max(0.0, area.height() - 2 * (titleLineHeight(layout.titlePixels) + kTitleGap) -
+                                               kColorRowGap - CharacterCreateAppearanceStep::kColorRowHeight -
+                                               kIndicatorLane);
+    layout.imageItemWidth = std::min({layout.imageColumnWidth,
+                                      layout.compact ? kMaxCompactImageItemWidth : kMaxImageItemWidth,
+                                      portraitWidthForStripHeight(stripRoom)});
+    layout.iconSize =
+        std::min({layout.iconColumnWidth, layout.compact ? kMaxCompactIconSize : kMaxIconSize, stripRoom});
     return layout;
 }
 
@@ -175,6 +198,7 @@ void CharacterCreateAppearanceStep::rebuild()
                                                  m_layout.imageItemWidth, u"character-image-option"_s, m_images,
                                                  AppTheme::standard().colors, imageColumn);
     m_imageCarousel->setObjectName(u"character-image-carousel-create"_s);
+    m_imageCarousel->setFixedHeight(m_imageCarousel->minimumHeight() + AppearanceStepLayout::kIndicatorLane);
     imageLayout->addWidget(m_imageCarousel);
     imageLayout->addStretch(1);
 
@@ -190,6 +214,7 @@ void CharacterCreateAppearanceStep::rebuild()
                                                m_layout.iconSize, m_layout.iconSize, u"character-icon-option"_s,
                                                m_images, AppTheme::standard().colors, iconColumn);
     m_iconCarousel->setObjectName(u"character-icon-carousel-create"_s);
+    m_iconCarousel->setFixedHeight(m_iconCarousel->minimumHeight() + AppearanceStepLayout::kIndicatorLane);
     iconLayout->addWidget(m_iconCarousel);
     iconLayout->addStretch(1);
 

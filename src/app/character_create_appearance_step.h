@@ -16,11 +16,15 @@ namespace ov {
 class GameImageSource;
 
 // The sizes of the appearance step for the space it is given: compact below
-// 500 high or 820 wide.
+// 500 high or 820 wide. The strips are never taller than the height leaves
+// them, so the step always shows its portraits and colours whole.
 struct AppearanceStepLayout {
     static constexpr double kColumnGap = 24;
     static constexpr double kCompactMinimumWidth = 820;
     static constexpr double kCompactMinimumHeight = 500;
+    // Under each strip, the lane its scroll indicator runs in, so the track
+    // never lies over the items.
+    static constexpr int kIndicatorLane = 12;
 
     bool compact = false;
     double titlePixels = 24;

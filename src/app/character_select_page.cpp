@@ -30,6 +30,25 @@ QColor pageTextColor()
     return onboardingTheme().textColor.value_or(onboardingTheme().colors.onSurface);
 }
 
+// The start button stays readable on the dark town while it cannot be
+// pressed: during a character switch its progress ring is all the player
+// sees of the work. Disabled, it keeps a muted fill of its own colour and
+// draws its label and ring in the page's light text colour.
+ButtonStyle startButtonStyle()
+{
+    ButtonStyle style = startScreenFilledButtonStyle();
+    const QColor fill = style.background;
+    const QColor town = QColor::fromRgb(0x0B, 0x10, 0x20);
+    constexpr double kFillShare = 0.5;
+    style.disabledBackground = QColor::fromRgbF(float(fill.redF() * kFillShare + town.redF() * (1 - kFillShare)),
+                                                float(fill.greenF() * kFillShare + town.greenF() * (1 - kFillShare)),
+                                                float(fill.blueF() * kFillShare + town.blueF() * (1 - kFillShare)));
+    QColor label = pageTextColor();
+    label.setAlphaF(0.8f);
+    style.disabledForeground = label;
+    return style;
+}
+
 // Three slots of one width side by side, 12 apart and centred, each as high
 // as the row allows up to its own height.
 class SlotRow final : public QWidget {
@@ -222,7 +241,7 @@ QWidget* CharacterSelectPage::buildActionRow(QWidget* parent)
         });
         row->addWidget(create, 1);
     }
-    auto* start = new ThemeButton(m_clock, u"このキャラクターで開始"_s, startScreenFilledButtonStyle(), actions);
+    auto* start = new ThemeButton(m_clock, u"このキャラクターで開始"_s, startButtonStyle(), actions);
     start->setObjectName(u"character-select-start"_s);
     start->setSymbol(Symbol::play);
     start->setBusy(m_fields.busy);

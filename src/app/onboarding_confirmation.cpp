@@ -1,6 +1,7 @@
 #include "app/onboarding_confirmation.h"
 
 #include "app/onboarding_panel.h"
+#include "app/plain_label.h"
 #include "app/shrink_to_fit_text.h"
 #include "app/symbol_box.h"
 #include "core/presentation/modal_layer.h"
@@ -22,15 +23,7 @@ constexpr int kSymbolSize = 30;
 
 QLabel* paragraphLabel(const ConfirmationParagraph& paragraph, const TextStyle& style, QWidget* parent)
 {
-    auto* label = new QLabel(paragraph.text, parent);
-    label->setObjectName(paragraph.key);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
-    return label;
+    return plainLabel(paragraph.text, style, paragraph.key, parent, true);
 }
 
 } // namespace

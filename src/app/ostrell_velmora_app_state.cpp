@@ -149,6 +149,9 @@ void OstrellVelmoraAppState::openAccountAuth(bool registration)
         return;
     clearAppErrorToast();
     m_isRegistration = registration;
+    // A form opened anew starts from the known login.
+    m_typedLoginId.reset();
+    m_typedLoginPassword.reset();
     if (registration) {
         m_loginId.clear();
         m_loginPassword.clear();

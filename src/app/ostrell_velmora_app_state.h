@@ -89,6 +89,8 @@ public:
     GameClient* gameClient() const { return m_gameClient; }
     const std::optional<AccountSession>& accountSession() const { return m_accountSession; }
     bool isAdditionalCharacterCreation() const { return m_isAdditionalCharacterCreation; }
+    // The catalogue for a further character is on its way.
+    bool additionalCreationFetching() const { return m_additionalCreationFetching; }
     const std::optional<CharacterCreationOptionsModel>& characterCreationOptions() const
     {
         return m_characterCreationOptions;
@@ -175,6 +177,9 @@ public:
     // gets a new one, or the first character is created.
     void deleteCharacter(const CharacterModel& character);
     // The creation catalogue is fetched on every use, one fetch at a time.
+    // Its answer opens the wizard only while the selection that asked is
+    // still on screen for the same session and account; a character started
+    // or a logout meanwhile drops it.
     void openAdditionalCharacterCreation();
 
     // Character creation. The name check fails without an account session.
@@ -229,6 +234,11 @@ private:
 
     // The live session.
     void onClientChanged();
+    // A session start that came while the window was in the background: it
+    // runs at the next focus or restore, when the client is discarded, or
+    // once the connection time-out has passed (and then fails).
+    void startWhenForeground(std::function<void()> start);
+    void runDeferredStart();
     // The character selection's failures: the page shows the text.
     void failOnCharacterSelect(std::exception_ptr error);
     // The remembered address follows an address change of the remembered
@@ -280,6 +290,9 @@ private:
     // Set while the exit steps have finished and the window may close.
     bool m_closeAllowed = false;
 
+    // The session start waiting for the window to come to the foreground.
+    std::function<void()> m_deferredStart;
+    std::unique_ptr<ScheduledCall> m_deferredStartTimer;
     // The live session of the selected character, owned from the session
     // start until it is discarded (a child of the state, freed later so that
     // it may be discarded from inside one of its own calls).
@@ -287,8 +300,14 @@ private:
     AppStage m_stage = AppStage::splash;
     std::optional<QString> m_pageError;
     // What the login, registration and password-reset forms keep.
+    // m_loginId and m_loginPassword are the known login (remembered, or of
+    // the last session); the remembered login is written from them.
     QString m_loginId;
     QString m_loginPassword;
+    // What was typed into a login that failed: the login form comes back
+    // with it, but it is nobody's known login.
+    std::optional<QString> m_typedLoginId;
+    std::optional<QString> m_typedLoginPassword;
     QString m_registrationLoginId;
     QString m_registrationEmail;
     QString m_registrationPassword;
@@ -299,6 +318,9 @@ private:
     bool m_isAdditionalCharacterCreation = false;
     // A creation catalogue fetch for a further character runs.
     bool m_additionalCreationFetching = false;
+    // Raised when the character selection is answered (a character started,
+    // a logout): what the selection asked for before is stale.
+    quint64 m_characterSelectRequest = 0;
     // The asset mirror as the title screen sees it.
     bool m_assetPreparing = false;
     bool m_assetDownloading = false;

@@ -1,11 +1,15 @@
 #include "app/plain_label.h"
 
+#include "core/presentation/balanced_label.h"
+
 namespace ov {
 
 QLabel* plainLabel(const QString& text, const TextStyle& style, const QString& key, QWidget* parent, bool wordWrap,
                    Qt::Alignment alignment)
 {
-    auto* label = new QLabel(text, parent);
+    // A wrapped text chooses its breaks, so that no word is left alone on
+    // its last line.
+    QLabel* label = wordWrap ? new BalancedLabel(text, parent) : new QLabel(text, parent);
     label->setObjectName(key);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wordWrap);

@@ -6,8 +6,8 @@
 
 namespace ov {
 
-// A label that shows `text` as plain text in `style`, named `key`; wrapped or
-// on one line, aligned as asked.
+// A label that shows `text` as plain text in `style`, named `key`; wrapped
+// (with balanced breaks) or on one line, aligned as asked.
 QLabel* plainLabel(const QString& text, const TextStyle& style, const QString& key, QWidget* parent,
                    bool wordWrap = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 

@@ -2,10 +2,10 @@
 
 #include "app/plain_label.h"
 #include "app/shrink_to_fit_text.h"
+#include "app/update_page_button.h"
 #include "core/platform/url_launcher.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/progress_ring.h"
-#include "core/presentation/theme_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,7 +52,13 @@ QString ClientUpdateRequiredPage::versionText(const QString& current, const QStr
 
 void ClientUpdateRequiredPage::setFields(ClientUpdateRequiredPageFields fields)
 {
+    // What is shown stays as it is, an address shown after a failed opening
+    // included, unless the versions or the page changed.
+    const bool same = fields.currentVersion == m_fields.currentVersion &&
+                      fields.minimumVersion == m_fields.minimumVersion && fields.updateUri == m_fields.updateUri;
     m_fields = std::move(fields);
+    if (same)
+        return;
     QWidget* old = m_column;
     rebuildColumn();
     if (old) {
@@ -82,11 +88,13 @@ void ClientUpdateRequiredPage::rebuildColumn()
                                      u"client-update-required-message"_s, m_column));
     if (m_fields.updateUri && UrlLauncher::isLaunchable(*m_fields.updateUri)) {
         column->addSpacing(kGap);
-        auto* button = new ThemeButton(m_clock, u"アップデートページを開く"_s, theme.filledButton, m_column);
-        button->setObjectName(u"client-update-required-button"_s);
-        const QUrl page = *m_fields.updateUri;
-        connect(button, &QAbstractButton::clicked, this, [this, page] { m_launcher.openExternal(page); });
-        column->addWidget(button, 0, Qt::AlignHCenter);
+        column->addWidget(new UpdatePageButton(m_clock, m_launcher, *m_fields.updateUri, theme.filledButton,
+                                               u"client-update-required"_s,
+                                               [this](const QString& message) {
+                                                   if (m_fields.onUpdatePageNotOpened)
+                                                       m_fields.onUpdatePageNotOpened(message);
+                                               },
+                                               m_column));
     }
 }
 

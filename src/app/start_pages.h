@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace ov {
@@ -17,6 +18,8 @@ struct ClientUpdateRequiredPageFields {
     QString minimumVersion;
     // Only an https page is offered.
     std::optional<QUrl> updateUri;
+    // No browser took the update page: the toast's text.
+    std::function<void(const QString& message)> onUpdatePageNotOpened;
 };
 
 // Shown when the server stopped accepting this client during a run: the

@@ -1,9 +1,11 @@
 #include "app/startup_blocked_page.h"
 
+#include "app/app_error_toast.h"
 #include "app/plain_label.h"
+#include "app/shrink_to_fit_text.h"
+#include "app/update_page_button.h"
 #include "core/platform/url_launcher.h"
 #include "core/presentation/app_theme.h"
-#include "core/presentation/theme_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +19,8 @@ namespace ov {
 namespace {
 
 constexpr int kGap = 24;
+// As long as the app error toast of the other start screens stays.
+constexpr std::chrono::seconds kToastTime{6};
 
 QLabel* centredText(const QString& text, const TextStyle& style, const QString& key, QWidget* parent)
 {
@@ -26,7 +30,7 @@ QLabel* centredText(const QString& text, const TextStyle& style, const QString& 
 } // namespace
 
 StartupBlockedPage::StartupBlockedPage(StartupBlockedApp app, UrlLauncher& launcher, Clock& clock, QWidget* parent)
-    : QWidget(parent), m_app(std::move(app))
+    : QWidget(parent), m_app(std::move(app)), m_clock(clock)
 {
     setObjectName(u"startup-blocked"_s);
     setWindowTitle(u"OSTRELL VELMORA"_s);
@@ -37,18 +41,20 @@ StartupBlockedPage::StartupBlockedPage(StartupBlockedApp app, UrlLauncher& launc
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
-    columnLayout->addWidget(
-        centredText(m_app.title, theme.textStyle(TextRole::headlineSmall), u"startup-blocked-title"_s, column));
+    // One line, shrunk where it is longer than the column, as the update
+    // page of a run shows the same heading: a heading broken inside a word
+    // ("アップデー" / "ト") reads worse than a slightly smaller one.
+    auto* heading = new ShrinkToFitText(m_app.title, theme.textStyle(TextRole::headlineSmall), Qt::AlignHCenter, column);
+    heading->setObjectName(u"startup-blocked-title"_s);
+    columnLayout->addWidget(heading);
     columnLayout->addSpacing(kGap);
     columnLayout->addWidget(
         centredText(m_app.message, theme.textStyle(TextRole::bodyMedium), u"startup-blocked-message"_s, column));
     if (m_app.updateUri) {
         columnLayout->addSpacing(kGap);
-        auto* button = new ThemeButton(clock, u"アップデートページを開く"_s, theme.filledButton, column);
-        button->setObjectName(u"startup-blocked-update-button"_s);
-        const QUrl page = *m_app.updateUri;
-        connect(button, &QAbstractButton::clicked, this, [&launcher, page] { launcher.openExternal(page); });
-        columnLayout->addWidget(button, 0, Qt::AlignHCenter);
+        columnLayout->addWidget(new UpdatePageButton(clock, launcher, *m_app.updateUri, theme.filledButton,
+                                                     u"startup-blocked-update"_s,
+                                                     [this](const QString& message) { showToast(message); }, column));
     }
 
     auto* row = new QHBoxLayout;
@@ -60,6 +66,27 @@ StartupBlockedPage::StartupBlockedPage(StartupBlockedApp app, UrlLauncher& launc
     layout->addStretch(1);
     layout->addLayout(row);
     layout->addStretch(1);
+
+    m_toast = new AppErrorToast(this);
+    m_toast->hide();
+}
+
+void StartupBlockedPage::showToast(const QString& message)
+{
+    m_toast->setMessage(message);
+    m_toast->placeIn(size());
+    m_toast->show();
+    m_toast->raise();
+    m_toastTimer = m_clock.callOnce(kToastTime, [this] {
+        m_toast->hide();
+        m_toastTimer.reset();
+    });
+}
+
+void StartupBlockedPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_toast->placeIn(size());
 }
 
 void StartupBlockedPage::paintEvent(QPaintEvent*)

@@ -6,10 +6,12 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace ov {
 
+class AppErrorToast;
 class UrlLauncher;
 
 // Why the client refuses to start, as the blocking screen shows it.
@@ -33,12 +35,21 @@ public:
     StartupBlockedPage(StartupBlockedApp app, UrlLauncher& launcher, Clock& clock, QWidget* parent = nullptr);
 
     const StartupBlockedApp& app() const { return m_app; }
+    // The error toast at the top of the page, shown for 6 s when no browser
+    // took the update page.
+    AppErrorToast* toast() const { return m_toast; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showToast(const QString& message);
+
     StartupBlockedApp m_app;
+    Clock& m_clock;
+    AppErrorToast* m_toast;
+    std::unique_ptr<ScheduledCall> m_toastTimer;
 };
 
 } // namespace ov

@@ -40,6 +40,8 @@ constexpr int kStatusMaxWidth = 640;
 constexpr int kButtonMaxWidth = 360;
 constexpr int kPageErrorGap = 18;
 constexpr int kMiddleOverreach = 60;
+// The least room kept between the middle's content and the footer line.
+constexpr int kFooterGap = 8;
 
 // A column centred in its area.
 QVBoxLayout* centredColumn(QWidget* area)
@@ -318,6 +320,16 @@ void TitlePage::updateActions()
     m_pageError->setVisible(m_fields.errorMessage.has_value());
 }
 
+int TitlePage::middleContentHeight() const
+{
+    const QWidget* page = m_middle ? m_middle->currentPage() : nullptr;
+    QLayout* layout = page ? page->layout() : nullptr;
+    if (!layout)
+        return 0;
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(availableWidth())
+                                       : layout->totalSizeHint().height();
+}
+
 void TitlePage::layoutParts()
 {
     const int w = width();
@@ -337,12 +349,18 @@ void TitlePage::layoutParts()
 
     const int middleTop = kTop + int(std::lround(logoHeight));
     const int middleBottom = h - footerHeight;
-    // The middle is centred in the room between logo and footer; a state
-    // taller than that room (the buttons with a page error under them) may
-    // reach over both, as the logo and footer keep their places.
+    // The middle is centred in the room between logo and footer. A state
+    // taller than that room (the buttons with a page error under them)
+    // rises over the logo's empty lower part rather than onto the footer
+    // line, which stays readable.
     const int middleHeight = std::max(0, middleBottom - middleTop);
-    m_middle->setGeometry(kSide, middleTop - kMiddleRaise - kMiddleOverreach, int(available),
-                          middleHeight + 2 * kMiddleOverreach);
+    const int contentHeight = middleContentHeight();
+    const int areaHeight = std::max(middleHeight + 2 * kMiddleOverreach, contentHeight);
+    int centre = (middleTop + middleBottom) / 2 - kMiddleRaise;
+    const int lowestContentBottom = h - footerHeight - kFooterRaise - kFooterGap;
+    if (centre + (contentHeight + 1) / 2 > lowestContentBottom)
+        centre = lowestContentBottom - (contentHeight + 1) / 2;
+    m_middle->setGeometry(kSide, centre - areaHeight / 2, int(available), areaHeight);
     const int buttonWidth = std::min(availableWidth(), kButtonMaxWidth);
     for (TitleImageButton* button : {m_login.data(), m_register.data(), m_retry.data()}) {
         if (button)

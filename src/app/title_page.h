@@ -80,6 +80,8 @@ private:
     QWidget* buildActions();
     QWidget* buildError();
     void updateMiddle();
+    // How high the middle state on screen is at the page's width.
+    int middleContentHeight() const;
     void updateActions();
     void layoutParts();
     int availableWidth() const;

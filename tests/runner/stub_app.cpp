@@ -77,7 +77,7 @@ extern "C" OV_APP_EXPORT int ov_app_main(const OvAppHost* host)
         print(u"argument ["_s + QString::fromUtf8(host->arguments[i]) + u']');
     host->window->show();
     run(host->window, host->channel,
-        {{u"set"_s, u"setClientAreaSize"_s, QVariantList{1000.0, 1000.0}},
+        {{u"set"_s, u"setClientAreaSize"_s, QVariantList{640.0, 480.0}},
          {u"get"_s, u"getClientAreaSize"_s, {}},
          {u"set ints"_s, u"setClientAreaSize"_s, QVariantList{1280, 720}},
          {u"maximize"_s, u"maximize"_s, {}}});

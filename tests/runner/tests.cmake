@@ -16,6 +16,7 @@ target_compile_definitions(tst_runner_program PRIVATE
   OV_RUNNER_PROGRAM="$<TARGET_FILE:ostrellvelmora>"
   OV_STUB_CHANNEL_APP="$<TARGET_FILE:ov_stub_app_drives_channel>"
   OV_STUB_REFUSING_APP="$<TARGET_FILE:ov_stub_app_refuses>"
-  OV_STUB_WITHOUT_ENTRY="$<TARGET_FILE:ov_stub_app_has_no_entry>")
+  OV_STUB_WITHOUT_ENTRY="$<TARGET_FILE:ov_stub_app_has_no_entry>"
+  OV_APP_LIBRARY_FILE="$<TARGET_FILE:app>")
 add_dependencies(tst_runner_program
-  ostrellvelmora ov_stub_app_drives_channel ov_stub_app_refuses ov_stub_app_has_no_entry)
+  ostrellvelmora app ov_stub_app_drives_channel ov_stub_app_refuses ov_stub_app_has_no_entry)

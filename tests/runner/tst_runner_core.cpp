@@ -3,6 +3,7 @@
 #include "runner/core/console_setup.h"
 #include "runner/core/desktop_window_channel.h"
 #include "runner/core/dpi_arithmetic.h"
+#include "runner/core/elf_image_check.h"
 
 #include <QtTest>
 
@@ -60,6 +61,67 @@ ChannelValue lengths(ChannelValue width, ChannelValue height)
     return ChannelList{std::move(width), std::move(height)};
 }
 
+// A small ELF shared object's headers: the file header, then two program
+// headers (a loaded segment and the dynamic table inside it), laid out for
+// the class and byte order asked; the segment ends at byte `segmentEnd`.
+std::string elfHeaders(bool wide, bool bigEndian, std::uint64_t segmentEnd)
+{
+    std::string bytes;
+    auto put = [&bytes, bigEndian](std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            const int shift = bigEndian ? (size - 1 - i) * 8 : i * 8;
+            bytes.push_back(char((value >> shift) & 0xFF));
+        }
+    };
+    const int word = wide ? 8 : 4;
+    const std::uint64_t headerSize = wide ? 64 : 52;
+    const std::uint64_t entrySize = wide ? 56 : 32;
+    bytes += std::string("\x7F" "ELF", 4);
+    bytes.push_back(char(wide ? 2 : 1));
+    bytes.push_back(char(bigEndian ? 2 : 1));
+    bytes.push_back(1);
+    bytes.resize(16, '\0');
+    put(3, 2);          // e_type: a shared object
+    put(62, 2);         // e_machine
+    put(1, 4);          // e_version
+    put(0, word);       // e_entry
+    put(headerSize, word); // e_phoff
+    put(0, word);       // e_shoff
+    put(0, 4);          // e_flags
+    put(headerSize, 2); // e_ehsize
+    put(entrySize, 2);  // e_phentsize
+    put(2, 2);          // e_phnum
+    put(0, 2);          // e_shentsize
+    put(0, 2);          // e_shnum
+    put(0, 2);          // e_shstrndx
+    auto segment = [&](std::uint32_t type, std::uint64_t offset, std::uint64_t size) {
+        if (wide) {
+            put(type, 4), put(4, 4), put(offset, 8), put(offset, 8), put(offset, 8), put(size, 8), put(size, 8),
+                put(0x1000, 8);
+        } else {
+            put(type, 4), put(offset, 4), put(offset, 4), put(offset, 4), put(size, 4), put(size, 4), put(4, 4),
+                put(0x1000, 4);
+        }
+    };
+    segment(1, 0, segmentEnd);      // PT_LOAD from the start
+    segment(2, segmentEnd / 2, 16); // PT_DYNAMIC inside it
+    return bytes;
+}
+
+// Reads from `bytes` as a file of `fileSize` bytes (what lies past `bytes`
+// reads as zeros).
+std::optional<std::string> layoutProblem(const std::string& bytes, std::uint64_t fileSize)
+{
+    const ReadAt read = [&bytes, fileSize](std::uint64_t offset, std::size_t length, unsigned char* out) {
+        if (offset > fileSize || length > fileSize - offset)
+            return false;
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] = offset + i < bytes.size() ? static_cast<unsigned char>(bytes[offset + i]) : 0;
+        return true;
+    };
+    return elfLayoutProblem(read, fileSize);
+}
+
 MethodResponse clientAreaError()
 {
     return MethodResponse::error("client_area_error", "The window client area could not be read or resized.");
@@ -84,6 +146,8 @@ private Q_SLOTS:
     void arguments();
     void consoleSetup_data();
     void consoleSetup();
+    void elfLayout_data();
+    void elfLayout();
 };
 
 void TestRunnerCore::aspectSizing_data()
@@ -367,6 +431,46 @@ void TestRunnerCore::consoleSetup()
     const ConsoleSetup setup = ov::runner::consoleSetup(attached, debuggerPresent, outputHandedIn);
     QCOMPARE(setup.allocate, allocate);
     QCOMPARE(setup.reopenStreams, reopenStreams);
+}
+
+void TestRunnerCore::elfLayout_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<qulonglong>("segmentEnd");
+    QTest::addColumn<qulonglong>("fileSize");
+    QTest::addColumn<qulonglong>("needed"); // 0: nothing wrong
+
+    QTest::newRow("64-bit, whole") << true << false << 4096ull << 4096ull << 0ull;
+    QTest::newRow("64-bit, longer than its segments") << true << false << 4096ull << 9000ull << 0ull;
+    QTest::newRow("64-bit, segment cut") << true << false << 9'437'184ull << 4'194'304ull << 9'437'184ull;
+    QTest::newRow("64-bit, program headers cut") << true << false << 4096ull << 100ull << 176ull;
+    QTest::newRow("64-bit, file header cut") << true << false << 4096ull << 40ull << 64ull;
+    QTest::newRow("64-bit, identification cut") << true << false << 4096ull << 10ull << 16ull;
+    QTest::newRow("segment end beyond 64 bits")
+        << true << false << std::numeric_limits<qulonglong>::max() << 4096ull
+        << std::numeric_limits<qulonglong>::max();
+    QTest::newRow("32-bit big-endian, whole") << false << true << 2048ull << 2048ull << 0ull;
+    QTest::newRow("32-bit big-endian, segment cut") << false << true << 2048ull << 1024ull << 2048ull;
+}
+
+void TestRunnerCore::elfLayout()
+{
+    QFETCH(bool, wide);
+    QFETCH(bool, bigEndian);
+    QFETCH(qulonglong, segmentEnd);
+    QFETCH(qulonglong, fileSize);
+    QFETCH(qulonglong, needed);
+    const std::optional<std::string> problem = layoutProblem(elfHeaders(wide, bigEndian, segmentEnd), fileSize);
+    if (needed == 0) {
+        QVERIFY2(!problem, problem ? problem->c_str() : "");
+        return;
+    }
+    QVERIFY(problem);
+    QCOMPARE(QString::fromStdString(*problem),
+             QStringLiteral("ファイルが途中で切れています（%1 バイトしかありませんが、%2 バイト目まで必要です）")
+                 .arg(fileSize)
+                 .arg(needed));
 }
 
 QTEST_GUILESS_MAIN(TestRunnerCore)

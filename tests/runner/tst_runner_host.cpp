@@ -54,6 +54,8 @@ private Q_SLOTS:
     void variantConversion();
     void answersConvertBack();
     void firstWindow();
+    void fitWithTheFrame_data();
+    void fitWithTheFrame();
     void channelOnTheRealWindow();
     void minimisedWindowCannotBeRead();
     void argumentsOfOtherTypes();
@@ -141,6 +143,47 @@ void TestRunnerHost::firstWindow()
         QVERIFY(std::abs(size.width() * 9 - size.height() * 16) < 16);
         QVERIFY(size.width() == available.right() + 1 - 10 || size.height() == available.bottom() + 1 - 10);
     }
+
+    // Once on screen the frame is known: the window with its frame lies
+    // inside the available area, still 16:9.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(u"frame %1,%2 %3x%4"_s.arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())));
+    QVERIFY(std::abs(window->width() * 9 - window->height() * 16) < 16);
+}
+
+void TestRunnerHost::fitWithTheFrame_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QRect>("frame"); // around a client area of `wanted`
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("fitted");
+
+    const QRect screen(0, 0, 1920, 1080);
+    // A title bar of 20 and borders of 1 and 5 around the first window on a
+    // 1080-pixel screen: the client area shrinks until the frame fits.
+    QTest::newRow("first window under a title bar")
+        << QSize(1902, 1070) << QRect(10, 10, 1904, 1096) << screen << QSize(1856, 1044);
+    QTest::newRow("fits with its frame") << QSize(1280, 720) << QRect(10, 10, 1282, 746) << screen
+                                         << QSize(1280, 720);
+    // Not on screen yet: no frame is known, the saved size alone is fitted.
+    QTest::newRow("saved on a larger screen") << QSize(2560, 1440) << QRect(10, 10, 2560, 1440) << screen
+                                              << QSize(1902, 1070);
+    QTest::newRow("a panel at the top") << QSize(1280, 720) << QRect(10, 10, 1282, 746)
+                                        << QRect(0, 40, 1920, 700) << QSize(1198, 674);
+}
+
+void TestRunnerHost::fitWithTheFrame()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QRect, frame);
+    QFETCH(QRect, available);
+    QFETCH(QSize, fitted);
+    QCOMPARE(RunnerWindow::fitClientArea(wanted, frame, wanted, available), fitted);
 }
 
 void TestRunnerHost::channelOnTheRealWindow()
@@ -157,17 +200,29 @@ void TestRunnerHost::channelOnTheRealWindow()
     verifyClientAreaError(test::awaitResult(channel.invokeMethod(u"setClientAreaSize"_s, pair(1280, 720))));
     QCOMPARE(window->size(), before);
 
-    const auto set = test::awaitResult(channel.invokeMethod(u"setClientAreaSize"_s, pair(1000.0, 1000.0)));
+    const auto set = test::awaitResult(channel.invokeMethod(u"setClientAreaSize"_s, pair(600.0, 500.0)));
     QVERIFY(!failureOf(set));
     QVERIFY(!set.get().isValid());
-    QCOMPARE(window->size(), QSize(1000, 1000));
+    QCOMPARE(window->size(), QSize(600, 500));
     QCOMPARE(window->pos(), position);
 
     const auto got = test::awaitResult(channel.invokeMethod(u"getClientAreaSize"_s));
     QVERIFY(!failureOf(got));
     QCOMPARE(got.get().typeId(), QMetaType::QVariantList);
     QCOMPARE(got.get().toList().at(0).typeId(), QMetaType::Double);
-    QCOMPARE(got.get().toList(), pair(1000.0, 1000.0));
+    QCOMPARE(got.get().toList(), pair(600.0, 500.0));
+
+    // A size saved on a larger screen takes the largest 16:9 area that fits
+    // this one, frame included, from the window's corner.
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const int roomWidth = available.right() + 1 - frame.left() - (frame.width() - window->width());
+    const int roomHeight = available.bottom() + 1 - frame.top() - (frame.height() - window->height());
+    QVERIFY(roomWidth < 3000 && roomHeight < 3000);
+    QVERIFY(!failureOf(test::awaitResult(channel.invokeMethod(u"setClientAreaSize"_s, pair(3000.0, 3000.0)))));
+    const QSize fitted = roomWidth * 9 > roomHeight * 16 ? QSize(roomHeight * 16 / 9, roomHeight)
+                                                         : QSize(roomWidth, roomWidth * 9 / 16);
+    QCOMPARE(window->size(), fitted);
 
     // Halves round away from zero; what cannot be a widget size is refused.
     QVERIFY(!failureOf(test::awaitResult(channel.invokeMethod(u"setClientAreaSize"_s, pair(640.5, 360.4)))));

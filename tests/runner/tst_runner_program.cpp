@@ -25,13 +25,20 @@ void install(const QString& folder, const QString& library)
     }
 }
 
-Outcome run(const QString& program, const QString& workingDirectory, const QStringList& arguments = {})
+Outcome run(const QString& program, const QString& workingDirectory, const QStringList& arguments = {},
+            const QHash<QString, QString>& variables = {})
 {
     // A runtime folder of its own, so that Qt has nothing to say on stderr
     // and every line there is the program's.
     QTemporaryDir runtimeFolder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_RUNTIME_DIR"_s, runtimeFolder.path());
+    for (auto variable = variables.cbegin(); variable != variables.cend(); ++variable) {
+        if (variable.value().isNull())
+            environment.remove(variable.key());
+        else
+            environment.insert(variable.key(), variable.value());
+    }
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
@@ -59,6 +66,9 @@ private Q_SLOTS:
     void dataOnlyInTheWorkingDirectoryIsIgnored();
     void brokenLibraries_data();
     void brokenLibraries();
+    void cutShortLibraries_data();
+    void cutShortLibraries();
+    void noDisplay();
 };
 
 void TestRunnerProgram::roundTripFromAnotherDirectory()
@@ -76,10 +86,10 @@ void TestRunnerProgram::roundTripFromAnotherDirectory()
                         u"argument [日本語]"_s,
                         u"argument [a b]"_s,
                         u"set: null"_s,
-                        u"get: double 1000, double 1000"_s,
+                        u"get: double 640, double 480"_s,
                         u"set ints: error client_area_error / The window client area could not be read or resized."_s,
                         u"maximize: not implemented"_s,
-                        u"size 1000x1000"_s,
+                        u"size 640x480"_s,
                     }));
     QCOMPARE(outcome.err, QString());
 }
@@ -104,15 +114,18 @@ void TestRunnerProgram::brokenLibraries_data()
     QTest::addColumn<QString>("library");
     QTest::addColumn<bool>("reasonGiven");
 
-    QTest::newRow("text file") << QString() << true;
-    QTest::newRow("no entry") << QStringLiteral(OV_STUB_WITHOUT_ENTRY) << true;
-    QTest::newRow("entry refuses") << QStringLiteral(OV_STUB_REFUSING_APP) << false;
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("text file") << QString() << true << QString();
+    QTest::newRow("no entry") << QStringLiteral(OV_STUB_WITHOUT_ENTRY) << true << u"エントリー ov_app_main がありません"_s;
+    QTest::newRow("entry refuses") << QStringLiteral(OV_STUB_REFUSING_APP) << false << QString();
 }
 
 void TestRunnerProgram::brokenLibraries()
 {
     QFETCH(QString, library);
     QFETCH(bool, reasonGiven);
+    QFETCH(QString, reason);
 
     QTemporaryDir programFolder;
     QTemporaryDir textFolder;
@@ -128,10 +141,60 @@ void TestRunnerProgram::brokenLibraries()
     QCOMPARE(outcome.exitCode, 1);
     const QStringList lines = outcome.err.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
-    if (reasonGiven)
+    if (!reason.isEmpty())
+        QCOMPARE(lines.front(), missingLine(programFolder.path()) + u" ("_s + reason + u')');
+    else if (reasonGiven)
         QVERIFY2(lines.front().startsWith(missingLine(programFolder.path()) + u" ("_s), qPrintable(lines.front()));
     else
         QCOMPARE(lines.front(), missingLine(programFolder.path()));
+}
+
+void TestRunnerProgram::cutShortLibraries_data()
+{
+    QTest::addColumn<qint64>("kept"); // bytes of the real library
+    QTest::newRow("4 KB") << qint64(4) * 1024;
+    QTest::newRow("64 KB") << qint64(64) * 1024;
+    QTest::newRow("1 MB") << qint64(1024) * 1024;
+    QTest::newRow("4 MB") << qint64(4) * 1024 * 1024;
+}
+
+// A download or copy that stopped part way: the program says which file is
+// broken and exits 1 instead of dying of a bus error.
+void TestRunnerProgram::cutShortLibraries()
+{
+    QFETCH(qint64, kept);
+    QTemporaryDir programFolder;
+    QTemporaryDir cutFolder;
+    QFile whole(QStringLiteral(OV_APP_LIBRARY_FILE));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QVERIFY2(whole.size() > kept, "the library is smaller than the cut");
+    const QString cut = cutFolder.path() + u"/app.so"_s;
+    QFile part(cut);
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    QCOMPARE(part.write(whole.read(kept)), kept);
+    part.close();
+    install(programFolder.path(), cut);
+
+    const Outcome outcome = run(programFolder.path() + u"/ostrellvelmora"_s, programFolder.path());
+    QCOMPARE(outcome.exitCode, 1);
+    const QStringList lines = outcome.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    const QString expected = missingLine(programFolder.path()) + u" (ファイルが途中で切れています（"_s +
+                             QString::number(kept) + u" バイトしかありませんが、"_s;
+    QVERIFY2(lines.front().startsWith(expected), qPrintable(lines.front()));
+}
+
+void TestRunnerProgram::noDisplay()
+{
+    QTemporaryDir programFolder;
+    install(programFolder.path(), QStringLiteral(OV_STUB_CHANNEL_APP));
+    // The X11 platform, pointed at a display that is not there.
+    const Outcome outcome =
+        run(programFolder.path() + u"/ostrellvelmora"_s, programFolder.path(), {},
+            {{u"QT_QPA_PLATFORM"_s, u"xcb"_s}, {u"DISPLAY"_s, u":97"_s}, {u"WAYLAND_DISPLAY"_s, QString()}});
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(outcome.err, u"画面に接続できないため起動できません: could not connect to display :97\n"_s);
+    QCOMPARE(outcome.out, QString());
 }
 
 QTEST_GUILESS_MAIN(TestRunnerProgram)

@@ -30,7 +30,7 @@ bool isWordCharacter(QChar c)
     return !isJapanese(c) && (c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'@' || c == u'.');
 }
 
-enum class Break { none, phrase, allowed };
+enum class Break { none, particle, phrase, allowed };
 
 // No-break spaces and the word joiners.
 bool isGlue(QChar c)
@@ -39,7 +39,14 @@ bool isGlue(QChar c)
            || c == QChar(0xFEFF);
 }
 
-Break breakBetween(QChar before, QChar after)
+// A particle right after a word: the surest place for a break.
+bool endsWithParticle(QChar twoBefore, QChar before)
+{
+    static const QString kParticles = QStringLiteral("をはがにでとへものや");
+    return kParticles.contains(before) && twoBefore.script() != QChar::Script_Hiragana && !twoBefore.isSpace();
+}
+
+Break breakBetween(QChar twoBefore, QChar before, QChar after)
 {
     // A no-break space or a word joiner holds its neighbours together.
     if (isGlue(before) || isGlue(after))
@@ -52,10 +59,13 @@ Break breakBetween(QChar before, QChar after)
     if (after.isSpace())
         return Break::none;
     if (before.isSpace() || kClosingMarks.contains(before) || kOpeningMarks.contains(after))
-        return Break::phrase;
+        return Break::particle;
+    if (endsWithParticle(twoBefore, before))
+        return Break::particle;
     if (before.script() == QChar::Script_Hiragana && after.script() != QChar::Script_Hiragana)
         return Break::phrase;
-    if (!isJapanese(before) && isJapanese(after))
+    // A figure and its counter ("6桁", "8文字") stay together.
+    if (!isJapanese(before) && !before.isDigit() && isJapanese(after))
         return Break::phrase;
     return Break::allowed;
 }
@@ -115,13 +125,18 @@ QStringList balancedLines(const QString& paragraph, const QFont& font, double wi
         return w;
     };
     const auto breakAt = [&](qsizetype index) {
-        return breakBetween(paragraph.at(ends[index] - 1), paragraph.at(ends[index]));
+        const qsizetype at = ends[index];
+        return breakBetween(at >= 2 ? paragraph.at(at - 2) : QChar(u' '), paragraph.at(at - 1), paragraph.at(at));
     };
 
     // Fewest-cost split into exactly `lines` lines, each fitting. A short
     // text balances every line; a longer one only keeps its lines full.
     const bool balanceAll = lines <= kMostBalancedLines;
-    const double kNotBetweenPhrases = width * width / 9;
+    // In a short text a break inside a word costs more than any imbalance,
+    // and one after a particle least; a long one fills its lines and breaks
+    // inside words where it must.
+    const double kNotBetweenPhrases = balanceAll ? width * width : width * width / 9;
+    const double kNotAfterParticle = balanceAll ? width * width / 16 : 0;
     const double kLoneEnd = width * width * 4;
     constexpr double kNever = std::numeric_limits<double>::infinity();
     // cost[l][i]: best for the first i graphemes in l lines.
@@ -133,7 +148,7 @@ QStringList balancedLines(const QString& paragraph, const QFont& font, double wi
         for (qsizetype i = 1; i <= count; ++i) {
             if (last != (i == count))
                 continue;
-            Break kind = Break::phrase;
+            Break kind = Break::particle;
             if (!last) {
                 kind = breakAt(i);
                 if (kind == Break::none)
@@ -152,6 +167,8 @@ QStringList balancedLines(const QString& paragraph, const QFont& font, double wi
                 double step = (last && !balanceAll) ? 0 : slack * slack;
                 if (kind == Break::allowed)
                     step += kNotBetweenPhrases;
+                else if (kind == Break::phrase)
+                    step += kNotAfterParticle;
                 if (last && countedCharacters(QStringView(paragraph).mid(ends[j], ends[i] - ends[j])) <= 2)
                     step += kLoneEnd;
                 if (cost[l - 1][j] + step < cost[l][i]) {

@@ -123,7 +123,10 @@ DecoratedTextField::DecoratedTextField(InputDecorationStyle decoration, TextStyl
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, m_textStyle.color);
     palette.setColor(QPalette::Highlight, m_decoration.focusedBorder);
-    palette.setColor(QPalette::HighlightedText, m_decoration.fill);
+    // Selected text on the focus colour; a see-through fill would hide it.
+    palette.setColor(QPalette::HighlightedText, m_decoration.fill.alpha() > 0
+                                                    ? m_decoration.fill
+                                                    : AppTheme::standard().colors.onPrimary);
     m_edit->setPalette(palette);
     m_edit->setTextMargins(0, 0, 0, 0);
     connect(m_edit, &QLineEdit::returnPressed, this, &DecoratedTextField::submitted);

@@ -7,4 +7,5 @@ set(OV_RUNNER_CORE_SOURCES
   console_setup.cpp console_setup.h
   desktop_window_channel.cpp desktop_window_channel.h
   dpi_arithmetic.cpp dpi_arithmetic.h
+  elf_image_check.cpp elf_image_check.h
   geometry.h)

@@ -2,6 +2,7 @@
 
 #include "app/app_entry.h"
 #include "runner/core/desktop_window_channel.h"
+#include "runner/core/elf_image_check.h"
 #include "runner/qt/channel_variant.h"
 
 #include <QCoreApplication>
@@ -56,13 +57,17 @@ std::optional<QString> EngineHost::start()
     // goes looking elsewhere under another name.
     if (!QFileInfo(path).isFile())
         return missingFileLine(path);
+    // A library cut short would be mapped past its end, and the first touch
+    // there ends the process with a bus error and no word.
+    if (const auto problem = elfFileProblem(path.toStdString()))
+        return missingFileLine(path, QString::fromStdString(*problem));
     m_library.setFileName(path);
     m_library.setLoadHints(QLibrary::PreventUnloadHint);
     if (!m_library.load())
         return missingFileLine(path, m_library.errorString());
     const auto entry = reinterpret_cast<decltype(&ov_app_main)>(m_library.resolve(kOvAppMainSymbol));
     if (!entry)
-        return missingFileLine(path, m_library.errorString());
+        return missingFileLine(path, u"エントリー "_s + QString::fromLatin1(kOvAppMainSymbol) + u" がありません"_s);
 
     OvAppHost host;
     host.window = m_window.get();

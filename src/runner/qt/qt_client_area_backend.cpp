@@ -3,6 +3,8 @@
 #ifdef Q_OS_WIN
 #include "runner/win32/win32_client_area_backend.h"
 #else
+#include "runner/qt/runner_window.h"
+
 #include <cmath>
 #endif
 
@@ -58,7 +60,12 @@ bool QtClientAreaBackend::applyClientAreaSize(double width, double height)
     const int widgetHeight = widgetLength(height);
     if (!m_window || widgetWidth == 0 || widgetHeight == 0)
         return false;
-    m_window->resize(widgetWidth, widgetHeight);
+    QSize size(widgetWidth, widgetHeight);
+    // A size saved on a larger screen, or before a frame was counted, is
+    // fitted to the screen the window is on, as the first window is.
+    if (const auto* runner = qobject_cast<const RunnerWindow*>(m_window.data()))
+        size = runner->fittedClientSize(size);
+    m_window->resize(size);
     return true;
 }
 

@@ -16,9 +16,10 @@ public:
     // The window's size; none once the window is gone, while it is minimised
     // or when it is empty.
     std::optional<RealSize> readClientAreaSize() override;
-    // Resizes to the lengths rounded half away from zero, position kept;
-    // refused when a length is not finite, is 0 or less after rounding, or
-    // is longer than a widget may be.
+    // Resizes to the lengths rounded half away from zero, position kept,
+    // fitted to the screen when the window is the runner's; refused when a
+    // length is not finite, is 0 or less after rounding, or is longer than a
+    // widget may be.
     bool applyClientAreaSize(double width, double height) override;
 
 private:

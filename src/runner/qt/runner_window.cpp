@@ -4,6 +4,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include "runner/win32/initial_window.h"
@@ -14,33 +17,12 @@
 #endif
 
 namespace ov::runner {
-namespace {
-
-// The client area the window starts with on the screen at `origin`. The
-// window manager's frame is not known before the window is first shown, so
-// only the origin is taken off the available area.
-QSize firstClientArea(QPoint origin, QSize wanted)
-{
-    QScreen* screen = QGuiApplication::screenAt(origin);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return wanted;
-    const QRect available = screen->availableGeometry();
-    const Size fitted = fitFirstClientArea({wanted.width(), wanted.height()}, {origin.x(), origin.y()},
-                                           {available.left(), available.top(), available.left() + available.width(),
-                                            available.top() + available.height()},
-                                           {0, 0});
-    return {fitted.width, fitted.height};
-}
-
-} // namespace
 
 RunnerWindow::RunnerWindow(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(kTitle);
     move(kOrigin);
-    resize(firstClientArea(kOrigin, kClientSize));
+    resize(fittedClientSize(kClientSize));
 #ifdef Q_OS_WIN
     // The same place in the native window's own terms: the DPI of the
     // monitor at the origin, lengths cut toward zero, the client area fitted
@@ -49,6 +31,48 @@ RunnerWindow::RunnerWindow(QWidget* parent) : QWidget(parent)
     win32::placeInitialWindow(handle, {kOrigin.x(), kOrigin.y()}, {kClientSize.width(), kClientSize.height()});
     win32::ApplyTitleBarTheme(handle);
 #endif
+}
+
+QSize RunnerWindow::fitClientArea(QSize wanted, const QRect& frame, QSize client, const QRect& available)
+{
+    const Size fitted = fitFirstClientArea({wanted.width(), wanted.height()}, {frame.left(), frame.top()},
+                                           {available.left(), available.top(), available.left() + available.width(),
+                                            available.top() + available.height()},
+                                           {std::max(0, frame.width() - client.width()),
+                                            std::max(0, frame.height() - client.height())});
+    return {fitted.width, fitted.height};
+}
+
+QSize RunnerWindow::fittedClientSize(QSize wanted) const
+{
+    QScreen* screen = QGuiApplication::screenAt(frameGeometry().topLeft());
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        return wanted;
+    // Before the window is on screen its frame geometry is its own.
+    return fitClientArea(wanted, frameGeometry(), size(), screen->availableGeometry());
+}
+
+void RunnerWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_fittedOnScreen && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool RunnerWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
+        !m_fittedOnScreen) {
+        // On screen now, inside whatever frame the window manager gave it.
+        m_fittedOnScreen = true;
+        windowHandle()->removeEventFilter(this);
+        const QSize fitted = fittedClientSize(size());
+        if (fitted != size() && !isMaximized() && !isFullScreen())
+            resize(fitted);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool RunnerWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)

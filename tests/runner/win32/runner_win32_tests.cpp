@@ -501,16 +501,28 @@ int main(int argc, char** argv)
 
     std::printf("runner_win32_tests: started at %u DPI\n", dpi);
     std::fflush(stdout);
+    // Only a virtual screen that gives no window at all means this machine
+    // cannot run the rows.
     constexpr int kCannotRun = 3;
     const HWND window = createTestWindow();
     if (!window) {
         std::printf("runner_win32_tests: no window could be created\n");
         return kCannotRun;
     }
+    // The layer must read the DPI this run set: a disagreement is a failure,
+    // whoever is wrong, and the rows below would only repeat it.
     const unsigned actualDpi = monitorDpi(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
     if (actualDpi != dpi) {
-        std::printf("runner_win32_tests: the monitor has %u DPI, not %u\n", actualDpi, dpi);
-        return kCannotRun;
+        HDC screen = GetDC(nullptr);
+        const int systemDpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+        if (screen)
+            ReleaseDC(nullptr, screen);
+        check(false, "monitorDpi reads the DPI that was set",
+              "read " + std::to_string(actualDpi) + ", set " + std::to_string(dpi) + ", the screen reports " +
+                  std::to_string(systemDpi));
+        DestroyWindow(window);
+        std::printf("runner_win32_tests: %d failed\n", g_failures);
+        return 1;
     }
 
     sizingRows(window);

@@ -89,6 +89,21 @@ struct Client {
         controller->settle();
         return state().stage() == stage;
     }
+    // Fills the reset's confirmation step and sends it with the Enter key.
+    void confirmReset(const QString& code, const QString& newPassword, const QString& confirmation) const
+    {
+        type(u"password-reset-code"_s, code);
+        type(u"password-reset-new-password"_s, newPassword);
+        type(u"password-reset-confirm-password"_s, confirmation);
+        enter(u"password-reset-confirm-password"_s);
+    }
+    // The login form from the title, once the remembered login has filled
+    // its password.
+    bool openRememberedLogin(const QString& password)
+    {
+        return reachTitle() && openLogin() &&
+               QTest::qWaitFor([this, password] { return text(u"account-auth-password"_s) == password; }, 10'000);
+    }
     bool openLogin(bool registration = false)
     {
         auto* button = page()->findChild<TitleImageButton*>(registration ? u"title-button-新規登録"_s
@@ -102,6 +117,14 @@ struct Client {
     DecoratedTextField* field(const QString& key) const { return page()->findChild<DecoratedTextField*>(key); }
     QString text(const QString& key) const { return field(key)->text(); }
     void type(const QString& key, const QString& text) const { QTest::keyClicks(field(key)->lineEdit(), text); }
+    // Types over what the login form was filled with.
+    void typeLogin(const QString& loginId, const QString& password) const
+    {
+        field(u"account-auth-login-id"_s)->lineEdit()->clear();
+        field(u"account-auth-password"_s)->lineEdit()->clear();
+        type(u"account-auth-login-id"_s, loginId);
+        type(u"account-auth-password"_s, password);
+    }
     // Text that no key produces comes through the input method.
     void commit(const QString& key, const QString& text) const
     {
@@ -164,6 +187,7 @@ void checkPicture(QWidget* canvas, const QString& name)
     const QImage picture = test::grabCanvas(canvas);
     OV_VERIFY_PAINTED(picture);
     OV_VERIFY_TEXTS_FIT(canvas);
+    OV_VERIFY_WRAPS_BALANCED(canvas);
     QVERIFY(!test::savePagePicture(canvas, name).isEmpty());
 }
 
@@ -182,6 +206,7 @@ private Q_SLOTS:
     void registrationThroughItsCode();
     void passwordResetBackToLogin_data();
     void passwordResetBackToLogin();
+    void failedLoginThenResetKeepsTheRememberedId();
     void failures_data();
     void failures();
     void rememberedLoginFillsOnlyEmptyFields();
@@ -309,10 +334,7 @@ void TestAccountPages::passwordResetBackToLogin()
     client.enter(u"password-reset-email"_s);
     QVERIFY(client.reach(AppStage::passwordResetConfirm));
     QCOMPARE(jsonText(client.lastBody(kResetPath), "email"), typedEmail);
-    client.type(u"password-reset-code"_s, u"654321"_s);
-    client.type(u"password-reset-new-password"_s, u"new-password"_s);
-    client.type(u"password-reset-confirm-password"_s, u"new-password"_s);
-    client.enter(u"password-reset-confirm-password"_s);
+    client.confirmReset(u"654321"_s, u"new-password"_s, u"new-password"_s);
 
     QVERIFY(client.reach(AppStage::accountAuth));
     const Json body = client.lastBody(kResetVerifyPath);
@@ -322,6 +344,40 @@ void TestAccountPages::passwordResetBackToLogin()
     QVERIFY(!client.state().isRegistration());
     QTRY_COMPARE(client.text(u"account-auth-password"_s), formPassword);
     QCOMPARE(client.world.secureStore->values.value(kPasswordKey), storedPassword);
+}
+
+void TestAccountPages::failedLoginThenResetKeepsTheRememberedId()
+{
+    Client client;
+    client.world.secureStore->values = {
+        {kIdKey, u"alice_01"_s}, {kPasswordKey, u"old-password"_s}, {kEmailKey, u"alice@example.com"_s}};
+    client.world.server.answer("POST", kLoginPath, test::ScriptedAnswer::json(401, R"({"message":"認証に失敗しました"})"));
+    client.world.server.answer("POST", kResetPath,
+                               test::ScriptedAnswer::json(200, verificationAnswer(u"alice@example.com"_s)));
+    client.world.server.answer("POST", kResetVerifyPath, test::ScriptedAnswer::json(200, "{}"));
+    QVERIFY(client.openRememberedLogin(u"old-password"_s));
+
+    // Someone else's login fails...
+    client.typeLogin(u"bob_99"_s, u"bobs-guess"_s);
+    client.click(u"account-auth-submit"_s);
+    QVERIFY(client.reach(AppStage::accountAuth));
+    QTRY_VERIFY(!client.state().isBusy());
+    QCOMPARE(client.text(u"account-auth-login-id"_s), u"bob_99"_s);
+
+    // ...then Alice resets her password from the same form.
+    client.click(u"account-forgot-password"_s);
+    QVERIFY(client.reach(AppStage::passwordResetRequest));
+    client.type(u"password-reset-email"_s, u"alice@example.com"_s);
+    client.enter(u"password-reset-email"_s);
+    QVERIFY(client.reach(AppStage::passwordResetConfirm));
+    client.confirmReset(u"654321"_s, u"new-password"_s, u"new-password"_s);
+    QVERIFY(client.reach(AppStage::accountAuth));
+
+    const QHash<QString, QString> remembered = {
+        {kIdKey, u"alice_01"_s}, {kPasswordKey, u"new-password"_s}, {kEmailKey, u"alice@example.com"_s}};
+    QTRY_COMPARE(client.world.secureStore->values, remembered);
+    QCOMPARE(client.text(u"account-auth-login-id"_s), u"alice_01"_s);
+    QCOMPARE(client.text(u"account-auth-password"_s), u"new-password"_s);
 }
 
 void TestAccountPages::failures_data()
@@ -522,13 +578,8 @@ void TestAccountPages::sessionWithoutLoginIdOrEmail()
         {kIdKey, u"old_id"_s}, {kEmailKey, u"earlier@example.com"_s}, {kPasswordKey, u"old"_s}};
     client.world.server.answer("POST", kLoginPath,
                                test::ScriptedAnswer::json(200, sessionAnswer(false, std::nullopt, std::nullopt)));
-    QVERIFY(client.reachTitle());
-    QVERIFY(client.openLogin());
-    QTRY_COMPARE(client.text(u"account-auth-password"_s), u"old"_s);
-    client.field(u"account-auth-login-id"_s)->lineEdit()->clear();
-    client.field(u"account-auth-password"_s)->lineEdit()->clear();
-    client.type(u"account-auth-login-id"_s, u"typed_id"_s);
-    client.type(u"account-auth-password"_s, u"pw"_s);
+    QVERIFY(client.openRememberedLogin(u"old"_s));
+    client.typeLogin(u"typed_id"_s, u"pw"_s);
     client.enter(u"account-auth-password"_s);
     QVERIFY(client.reach(AppStage::characterCreate));
     // The typed id is remembered; without an address the earlier one stays.
@@ -610,10 +661,7 @@ void TestAccountPages::resetPageMessages()
     QCOMPARE(client.text(u"password-reset-email"_s), u"a@example.com"_s);
     client.click(u"password-reset-submit"_s);
     QVERIFY(client.reach(AppStage::passwordResetConfirm));
-    client.type(u"password-reset-code"_s, u"999999"_s);
-    client.type(u"password-reset-new-password"_s, u"password "_s);
-    client.type(u"password-reset-confirm-password"_s, u"password"_s);
-    client.enter(u"password-reset-confirm-password"_s);
+    client.confirmReset(u"999999"_s, u"password "_s, u"password"_s);
     // The page's own check speaks first: nothing is sent.
     QCOMPARE(client.errorLine(u"password-reset-error"_s), std::optional<QString>(u"新しいパスワードが一致しません"_s));
     client.controller->settle();

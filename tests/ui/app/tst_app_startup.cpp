@@ -1,8 +1,11 @@
 #include "app/app_entry.h"
+#include "app/app_error_toast.h"
 #include "app/app_main.h"
 #include "app/ostrell_velmora_app_state.h"
+#include "app/shrink_to_fit_text.h"
 #include "app/splash_page.h"
 #include "app/stage_switcher.h"
+#include "app/update_page_button.h"
 #include "app_test_environment.h"
 #include "core/config/client_version_checker.h"
 #include "core/errors/user_facing_error.h"
@@ -43,8 +46,10 @@ private:
 
 QString labelText(QWidget* root, const QString& key)
 {
-    auto* label = root->findChild<QLabel*>(key);
-    return label ? label->text() : QString();
+    if (auto* label = root->findChild<QLabel*>(key))
+        return label->text();
+    auto* line = root->findChild<ShrinkToFitText*>(key);
+    return line ? line->text() : QString();
 }
 
 } // namespace
@@ -61,6 +66,7 @@ private Q_SLOTS:
     void restore();
     void splashIsUpWhileTheChannelHoldsItsAnswer();
     void blockedAndSplashPictures();
+    void updatePageWithoutABrowser();
     void entryFromTheBuiltLibrary();
 
 private:
@@ -297,8 +303,9 @@ void TestAppStartup::blockedAndSplashPictures()
         const QImage picture = test::grabCanvas(&page);
         OV_VERIFY_PAINTED(picture);
         OV_VERIFY_TEXTS_FIT(&page);
+        OV_VERIFY_WRAPS_BALANCED(&page);
         // The column stays within 640 px, centred.
-        auto* heading = page.findChild<QLabel*>(u"startup-blocked-title"_s);
+        auto* heading = page.findChild<ShrinkToFitText*>(u"startup-blocked-title"_s);
         QVERIFY(heading->width() <= StartupBlockedPage::kMaxColumnWidth);
         QVERIFY(qAbs(heading->mapTo(&page, heading->rect().center()).x() - 640) <= 2);
         QVERIFY(!test::savePagePicture(&page, name).isEmpty());
@@ -318,8 +325,45 @@ void TestAppStartup::blockedAndSplashPictures()
     QWidget* canvas = run->state()->frame()->canvasView()->canvas();
     OV_VERIFY_PAINTED(test::grabCanvas(canvas));
     OV_VERIFY_TEXTS_FIT(canvas);
+    OV_VERIFY_WRAPS_BALANCED(canvas);
     QCOMPARE(splash->findChild<QWidget*>(u"splash-image"_s)->width(), 400);
     QVERIFY(!test::savePagePicture(canvas, u"splash"_s).isEmpty());
+}
+
+// No browser takes the update page: the toast says so for 6 s and the
+// address stays under the button, selectable, for the player to copy.
+void TestAppStartup::updatePageWithoutABrowser()
+{
+    test::AppTestEnvironment world;
+    world.launcher->refuseAll = true;
+    StartupBlockedPage page({u"アプリのアップデートが必要です"_s,
+                             u"現在のバージョン 1.0.0 は利用できません。バージョン 2.1.0 以上へ更新してください。"_s,
+                             kUpdatePage},
+                            *world.launcher, world.clock);
+    page.resize(1280, 720);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* address = page.findChild<QLabel*>(u"startup-blocked-update-address"_s);
+    QVERIFY(address && !address->isVisible());
+    QVERIFY(!page.toast()->isVisible());
+
+    page.findChild<ThemeButton*>(u"startup-blocked-update-button"_s)->click();
+    QCOMPARE(world.launcher->requested, QList<QUrl>{kUpdatePage});
+    QVERIFY(page.toast()->isVisible());
+    QCOMPARE(page.toast()->message(), UpdatePageButton::kNotOpenedText);
+    QVERIFY(address->isVisible());
+    QCOMPARE(address->text(), kUpdatePage.toString());
+    QVERIFY(address->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(address->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const QImage picture = test::grabCanvas(&page);
+    OV_VERIFY_PAINTED(picture);
+    OV_VERIFY_TEXTS_FIT(&page);
+    OV_VERIFY_WRAPS_BALANCED(&page);
+    QVERIFY(!test::savePagePicture(&page, u"startup-blocked-update-not-opened"_s).isEmpty());
+
+    world.clock.advance(6s);
+    QVERIFY(!page.toast()->isVisible());
+    QVERIFY(address->isVisible());
 }
 
 void TestAppStartup::entryFromTheBuiltLibrary()

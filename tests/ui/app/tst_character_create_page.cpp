@@ -147,6 +147,7 @@ void checkPicture(QWidget* root, const QString& name)
     const QImage picture = test::grabCanvas(root);
     OV_VERIFY_PAINTED(picture);
     OV_VERIFY_TEXTS_FIT(root);
+    OV_VERIFY_WRAPS_BALANCED(root);
     QVERIFY(!test::savePagePicture(root, name).isEmpty());
 }
 

@@ -56,6 +56,7 @@ void checkPicture(QWidget* root, const QString& name)
     const QImage picture = root->grab().toImage();
     OV_VERIFY_PAINTED(picture);
     OV_VERIFY_TEXTS_FIT(root);
+    OV_VERIFY_WRAPS_BALANCED(root);
     QVERIFY(!test::savePagePicture(root, name).isEmpty());
 }
 
@@ -239,12 +240,17 @@ void TestCharacterCreateSteps::appearanceLayout_data()
     QTest::addColumn<double>("imageItemWidth");
     QTest::addColumn<double>("iconSize");
     QTest::newRow("roomy") << QSizeF(1040, 560) << false << 24.0 << 250.0 << 132.0;
-    QTest::newRow("at both limits") << QSizeF(820, 500) << false << 24.0 << 250.0 << 132.0;
+    // At 500 high the lane under the strips takes 5 px off the portraits.
+    QTest::newRow("at both limits") << QSizeF(820, 500) << false << 24.0 << 245.0 << 132.0;
     QTest::newRow("low") << QSizeF(1040, 499) << true << 20.0 << 190.0 << 112.0;
     QTest::newRow("narrow") << QSizeF(819, 600) << true << 20.0 << 190.0 << 112.0;
     // The columns themselves bound the items once they are narrower.
     QTest::newRow("very narrow") << QSizeF(324, 600) << true << 20.0 << 180.0 << 112.0;
     QTest::newRow("narrower than the gap") << QSizeF(10, 10) << true << 20.0 << 0.0 << 0.0;
+    // Titles of 29, gaps of 4, 12 above the colours' 38 and the 12 px lane
+    // under the strips leave a 382 px step 254 for its strips.
+    QTest::newRow("too low for whole portraits") << QSizeF(1022, 382) << true << 20.0 << 174.0 << 112.0;
+    QTest::newRow("too low for whole icons") << QSizeF(1022, 200) << true << 20.0 << 53.0 << 72.0;
 }
 
 void TestCharacterCreateSteps::appearanceLayout()
@@ -548,6 +554,17 @@ void TestCharacterCreateSteps::appearancePictures()
     QCOMPARE(portrait->width(), qRound(layout.imageItemWidth));
     const auto* icon = child<QWidget>(step, u"character-icon-option-male-starter-mage"_s);
     QCOMPARE(icon->size(), QSize(qRound(layout.iconSize), qRound(layout.iconSize)));
+    // Every item shows its whole height (sideways the strip scrolls), with
+    // the lane of its strip's indicator under it.
+    for (const QString& key : {u"character-image-carousel-create"_s, u"character-icon-carousel-create"_s}) {
+        const auto* strip = child<CharacterOptionStrip>(step, key);
+        for (const CarouselOptionButton* item : strip->items()) {
+            const QRect shown = item->visibleRegion().boundingRect();
+            QVERIFY(shown.isEmpty() || (shown.top() == 0 && shown.height() == item->height()));
+            QVERIFY(item->mapTo(strip, QPoint(0, item->height())).y() + AppearanceStepLayout::kIndicatorLane <=
+                    strip->height());
+        }
+    }
     checkPicture(&framed.root, QString::fromLatin1(QTest::currentDataTag()));
 }
 

@@ -66,6 +66,10 @@ struct Account {
     std::unique_ptr<test::ControllerFixture> controller;
 };
 
+// What the player does while the catalogue of a further character is on its
+// way.
+enum class WhileFetching { nothing, logOut, startTheLiveCharacter };
+
 CharacterModel listed(const QString& id)
 {
     return test::GameSessionFixture::character(id);
@@ -74,6 +78,7 @@ CharacterModel listed(const QString& id)
 } // namespace
 
 Q_DECLARE_METATYPE(ov::AppStage)
+Q_DECLARE_METATYPE(WhileFetching)
 
 class TestCharacterSelectFlow : public QObject {
     Q_OBJECT
@@ -85,7 +90,8 @@ private Q_SLOTS:
     void deletingACharacter();
     void deletingTheAccount_data();
     void deletingTheAccount();
-    void furtherCreationFetchesOnce();
+    void furtherCreationAppliesOnlyWhereAsked_data();
+    void furtherCreationAppliesOnlyWhereAsked();
     void passwordChangeRewritesTheRememberedLogin();
     void emailChangeKeepsTheRememberedLoginInStep_data();
     void emailChangeKeepsTheRememberedLoginInStep();
@@ -207,16 +213,56 @@ void TestCharacterSelectFlow::deletingTheAccount()
     QCOMPARE(kept, failingKey.isEmpty() ? QStringList() : QStringList{failingKey});
 }
 
-void TestCharacterSelectFlow::furtherCreationFetchesOnce()
+void TestCharacterSelectFlow::furtherCreationAppliesOnlyWhereAsked_data()
 {
+    QTest::addColumn<WhileFetching>("meanwhile");
+    QTest::addColumn<AppStage>("stage"); // once the catalogue has come
+    QTest::newRow("the normal path") << WhileFetching::nothing << AppStage::characterCreate;
+    QTest::newRow("log out during the fetch") << WhileFetching::logOut << AppStage::title;
+    QTest::newRow("start during the fetch") << WhileFetching::startTheLiveCharacter << AppStage::game;
+}
+
+void TestCharacterSelectFlow::furtherCreationAppliesOnlyWhereAsked()
+{
+    QFETCH(WhileFetching, meanwhile);
+    QFETCH(AppStage, stage);
     Account account({u"char-1"_s});
     QVERIFY(account.logIn());
+    // A slow server: the catalogue comes 2 s after the press.
+    test::ScriptedAnswer slow = test::ScriptedAnswer::json(200, "{}");
+    slow.delay = 2'000ms;
+    account.world.server.answer("GET", kOptionsPath, slow);
     const int before = account.world.requestCount(kOptionsPath);
+    GameClient* live = account.state().gameClient();
+
     account.state().openAdditionalCharacterCreation();
     account.state().openAdditionalCharacterCreation();
-    QTRY_COMPARE(account.state().stage(), AppStage::characterCreate);
-    QVERIFY(account.state().isAdditionalCharacterCreation());
+    QTRY_COMPARE(account.world.requestCount(kOptionsPath), before + 1);
+    QCOMPARE(account.state().stage(), AppStage::characterSelect);
+    switch (meanwhile) {
+    case WhileFetching::nothing:
+        break;
+    case WhileFetching::logOut:
+        account.state().logout();
+        break;
+    case WhileFetching::startTheLiveCharacter:
+        account.state().selectCharacter(listed(u"char-1"_s));
+        break;
+    }
+    account.controller->settle(2'100ms);
+    QTRY_VERIFY(!account.state().additionalCreationFetching());
+
+    QCOMPARE(account.state().stage(), stage);
     QCOMPARE(account.world.requestCount(kOptionsPath), before + 1);
+    QCOMPARE(account.state().isAdditionalCharacterCreation(), stage == AppStage::characterCreate);
+    QVERIFY(!account.state().pageError());
+    if (meanwhile == WhileFetching::startTheLiveCharacter) {
+        auto* home = qobject_cast<HomePage*>(account.controller->page());
+        QVERIFY(home);
+        QCOMPARE(home->fields().client, live);
+    }
+    if (meanwhile == WhileFetching::logOut)
+        QVERIFY(!account.state().gameClient());
 }
 
 void TestCharacterSelectFlow::passwordChangeRewritesTheRememberedLogin()

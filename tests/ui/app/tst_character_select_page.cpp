@@ -98,7 +98,39 @@ void checkPicture(QWidget* root, const QString& name)
     const QImage picture = test::grabCanvas(root);
     OV_VERIFY_PAINTED(picture);
     OV_VERIFY_TEXTS_FIT(root);
+    OV_VERIFY_WRAPS_BALANCED(root);
     QVERIFY(!test::savePagePicture(root, name).isEmpty());
+}
+
+// How far apart two colours read: the contrast ratio of their relative
+// luminances, from 1 (the same) to 21 (black on white).
+double contrast(QColor a, QColor b)
+{
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The start button on the canvas as drawn: its fill stands out from the
+// town around it, and what it draws on the fill (label, play symbol or
+// progress ring) stands out from the fill.
+void verifyStartButtonReadable(QWidget* canvas, const ThemeButton* start)
+{
+    const QImage picture = test::grabCanvas(canvas);
+    const QRect box(start->mapTo(canvas, QPoint(0, 0)), start->size());
+    const QColor fill = picture.pixelColor(box.left() + 40, box.top() + 8);
+    const QColor town = picture.pixelColor(box.left() + 40, box.top() - 6);
+    QVERIFY2(contrast(fill, town) >= 1.6, qPrintable(u"fill %1 on %2"_s.arg(fill.name(), town.name())));
+    double strongest = 1;
+    for (int y = box.top() + 4; y < box.bottom() - 4; ++y) {
+        for (int x = box.left() + 30; x < box.right() - 30; ++x)
+            strongest = std::max(strongest, contrast(picture.pixelColor(x, y), fill));
+    }
+    QVERIFY2(strongest >= 3, qPrintable(u"drawn at %1:1 on the fill"_s.arg(strongest)));
 }
 
 QStringList labelTexts(const QWidget* root)
@@ -187,6 +219,7 @@ void TestCharacterSelectPage::layout()
     auto* start = child<ThemeButton>(page, u"character-select-start"_s);
     QCOMPARE(bool(create), createShown);
     QCOMPARE(start->isEnabled(), startEnabled);
+    verifyStartButtonReadable(canvas.canvas(), start);
     if (createShown) {
         QCOMPARE(create->width(), start->width());
     } else {
@@ -289,6 +322,7 @@ void TestCharacterSelectPage::busyDisablesEverything()
                                u"character-select-delete-c1"_s, u"character-select-delete-c2"_s})
         QVERIFY2(!child<QWidget>(page, key)->isEnabled(), qPrintable(key));
     QVERIFY(child<ThemeButton>(page, u"character-select-start"_s)->isBusy());
+    verifyStartButtonReadable(canvas.canvas(), child<ThemeButton>(page, u"character-select-start"_s));
     QTest::mouseClick(child<CharacterSelectCard>(page, u"character-select-card-c2"_s)->tapArea(), Qt::LeftButton,
                       {}, QPoint(200, 300));
     QCOMPARE(page->selectedCharacterId(), kAlice.id);

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class StartCase { foreground, blurredFirst, noLocations };
+enum class StartCase { foreground, blurredThenFocused, blurredThenRestored, blurredPastTimeOut, noLocations };
 
 // Whether the wss server saw the `index`th connection close.
 bool serverSeesClosed(test::AppTestEnvironment& world, int index)
@@ -44,6 +44,8 @@ class TestLiveSession : public QObject {
 private Q_SLOTS:
     void startAccountGame_data();
     void startAccountGame();
+    void keychainPromptDuringLogin_data();
+    void keychainPromptDuringLogin();
     void sessionLostLogsOutOnlyForTheHeldClient();
     void gameMusicSituation();
     void battlePresentationAndVolumes();
@@ -58,8 +60,14 @@ void TestLiveSession::startAccountGame_data()
     QTest::addColumn<AppStage>("stage");
     QTest::addColumn<QString>("error");
     QTest::newRow("in the foreground") << StartCase::foreground << AppStage::characterSelect << QString();
-    QTest::newRow("window blurred first") << StartCase::blurredFirst << AppStage::title
-                                          << u"ゲームへの接続に失敗しました"_s;
+    // A start while the window is in the background waits for it to come
+    // back, as long as a connection may take.
+    QTest::newRow("blurred, then focused") << StartCase::blurredThenFocused << AppStage::characterSelect
+                                           << QString();
+    QTest::newRow("blurred, then restored") << StartCase::blurredThenRestored << AppStage::characterSelect
+                                            << QString();
+    QTest::newRow("blurred past the connection time-out")
+        << StartCase::blurredPastTimeOut << AppStage::title << u"ゲームへの接続に失敗しました"_s;
     // The session and character were taken before the location list failed.
     QTest::newRow("no locations") << StartCase::noLocations << AppStage::characterSelect << QString();
 }
@@ -76,7 +84,9 @@ void TestLiveSession::startAccountGame()
         world.server.answer("GET", "/api/v1/locations", test::ScriptedAnswer::json(200, R"({"locations":[]})"));
     test::ControllerFixture controller(world);
     controller.settle(2'700ms);
-    if (startCase == StartCase::blurredFirst)
+    const bool blurred = startCase == StartCase::blurredThenFocused || startCase == StartCase::blurredThenRestored ||
+                         startCase == StartCase::blurredPastTimeOut;
+    if (blurred)
         Q_EMIT world.windowManager->blurred();
 
     const Result<AccountSession> login =
@@ -84,7 +94,21 @@ void TestLiveSession::startAccountGame()
     QVERIFY(login.hasValue());
     const AccountSession session = login.get();
     QVERIFY(session.character);
-    const Result<void> started = test::awaitResult(controller.state->startAccountGame(session, *session.character));
+    Pending<void> starting = controller.state->startAccountGame(session, *session.character);
+    if (blurred) {
+        // Nothing is sent from the background; the start waits.
+        controller.settle(1'000ms);
+        QVERIFY(world.game.webSockets().clientLogs().isEmpty());
+        QVERIFY(controller.state->gameClient());
+        QCOMPARE(controller.state->pageError(), std::optional<QString>());
+    }
+    if (startCase == StartCase::blurredThenFocused)
+        Q_EMIT world.windowManager->focused();
+    if (startCase == StartCase::blurredThenRestored)
+        Q_EMIT world.windowManager->restored();
+    if (startCase == StartCase::blurredPastTimeOut)
+        world.clock.advance(60s); // the connection time-out
+    const Result<void> started = test::awaitResult(starting);
     QVERIFY(started.hasValue());
 
     QCOMPARE(controller.state->stage(), stage);
@@ -93,10 +117,49 @@ void TestLiveSession::startAccountGame()
     QCOMPARE(controller.state->pageError().value_or(QString()), error);
     if (startCase == StartCase::noLocations)
         QCOMPARE(controller.state->gameClient()->lastError(), std::optional<QString>(u"利用可能なLocationがありません"_s));
-    if (startCase == StartCase::foreground)
+    if (stage == AppStage::characterSelect && startCase != StartCase::noLocations)
         QTRY_COMPARE(world.game.webSockets().clientLogs().size(), 1);
-    if (startCase == StartCase::blurredFirst)
+    if (startCase == StartCase::blurredPastTimeOut)
         QVERIFY(world.game.webSockets().clientLogs().isEmpty());
+}
+
+void TestLiveSession::keychainPromptDuringLogin_data()
+{
+    QTest::addColumn<bool>("focusFirst"); // the window is back before the store answers
+    QTest::newRow("the store answers, then the window is focused again") << false;
+    QTest::newRow("the window is focused again, then the store answers") << true;
+}
+
+// The desktop asks about its keychain while the login is remembered: the
+// prompt takes the focus, and the window gets it back only after the store
+// has answered. The login must not end on the title for that.
+void TestLiveSession::keychainPromptDuringLogin()
+{
+    QFETCH(bool, focusFirst);
+    test::AppTestEnvironment world;
+    world.server.answer("POST", "/api/v1/auth/login",
+                        test::ScriptedAnswer::json(200, json::serialize(test::AppTestEnvironment::sessionJson())));
+    test::ControllerFixture controller(world);
+    controller.settle(2'700ms);
+    world.secureStore->holdAnswers = true;
+
+    controller.state->submitAccountAuth(u"alice_01"_s, QString(), u"pw"_s);
+    QTRY_VERIFY(world.secureStore->calls.contains(u"write remembered_login_id"_s));
+    Q_EMIT world.windowManager->blurred();
+    if (focusFirst)
+        Q_EMIT world.windowManager->focused();
+    world.secureStore->releaseHeld();
+    if (!focusFirst) {
+        controller.settle(500ms);
+        QCOMPARE(controller.state->stage(), AppStage::loading);
+        QVERIFY(controller.state->isBusy());
+        Q_EMIT world.windowManager->focused();
+    }
+    QTRY_COMPARE(controller.state->stage(), AppStage::characterSelect);
+    QVERIFY(!controller.state->isBusy());
+    QVERIFY(!controller.state->pageError());
+    QCOMPARE(world.secureStore->values.value(u"remembered_login_id"_s), u"alice_01"_s);
+    QTRY_COMPARE(world.game.webSockets().clientLogs().size(), 1);
 }
 
 void TestLiveSession::sessionLostLogsOutOnlyForTheHeldClient()

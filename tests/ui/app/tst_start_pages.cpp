@@ -5,6 +5,7 @@
 #include "app/title_image_button.h"
 #include "app/title_page.h"
 #include "app/town_background.h"
+#include "app/update_page_button.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/modal_layer.h"
@@ -61,6 +62,7 @@ void checkPicture(QWidget* canvas, const QString& name)
     const QImage picture = test::grabCanvas(canvas);
     OV_VERIFY_PAINTED(picture);
     OV_VERIFY_TEXTS_FIT(canvas);
+    OV_VERIFY_WRAPS_BALANCED(canvas);
     QVERIFY(!test::savePagePicture(canvas, name).isEmpty());
 }
 
@@ -184,6 +186,14 @@ void TestStartPages::pageErrorShowsUnderEnabledButtons()
     QCOMPARE(error->text(), u"ゲームへの接続に失敗しました"_s);
     QCOMPARE(error->mapTo(page, QPoint(0, 0)).y(),
              registration->mapTo(page, QPoint(0, registration->height())).y() + 18);
+    // The error line stays clear of the footer line under it, and the
+    // buttons clear of the logo's lettering.
+    auto* footer = page->findChild<QWidget*>(u"title-footer"_s);
+    QVERIFY2(error->mapTo(page, QPoint(0, error->height())).y() <= footer->geometry().top(),
+             qPrintable(u"error line ends at %1, footer starts at %2"_s
+                            .arg(error->mapTo(page, QPoint(0, error->height())).y())
+                            .arg(footer->geometry().top())));
+    QVERIFY(login->mapTo(page, QPoint(0, 0)).y() >= 360);
     checkPicture(canvas.canvas(), u"title-ready-with-page-error"_s);
 
     // New fields without the error hide it and keep the same buttons.
@@ -311,30 +321,45 @@ void TestStartPages::updateRequiredPage_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("button");
-    QTest::newRow("https page") << u"https://example.invalid/download"_s << true;
-    QTest::newRow("http page") << u"http://example.invalid/download"_s << false;
+    QTest::addColumn<bool>("browser");
+    QTest::newRow("https page") << u"https://example.invalid/download"_s << true << true;
+    QTest::newRow("http page") << u"http://example.invalid/download"_s << false << true;
+    QTest::newRow("https page, no browser") << u"https://example.invalid/download"_s << true << false;
 }
 
 void TestStartPages::updateRequiredPage()
 {
     QFETCH(QString, page);
     QFETCH(bool, button);
+    QFETCH(bool, browser);
     test::FakeClock clock;
     test::RecordingUrlLauncher launcher;
+    launcher.refuseAll = !browser;
     Canvas canvas(clock);
-    auto* shown = new ClientUpdateRequiredPage(clock, launcher,
-                                               {u"1.0.0"_s, u"1.2.0"_s, std::optional<QUrl>(QUrl(page))});
+    QStringList toasts;
+    auto* shown = new ClientUpdateRequiredPage(
+        clock, launcher,
+        {u"1.0.0"_s, u"1.2.0"_s, std::optional<QUrl>(QUrl(page)),
+         [&toasts](const QString& message) { toasts.append(message); }});
     canvas.place(shown);
     QCoreApplication::processEvents();
     QCOMPARE(shown->findChild<QLabel*>(u"client-update-required-message"_s)->text(),
              u"現在のバージョン 1.0.0 は利用できません。バージョン 1.2.0 以上へ更新してください。"_s);
     auto* open = shown->findChild<ThemeButton*>(u"client-update-required-button"_s);
     QCOMPARE(open != nullptr, button);
+    auto* address = shown->findChild<QLabel*>(u"client-update-required-address"_s);
     if (open) {
+        QVERIFY(!address->isVisible());
         open->click();
-        QCOMPARE(launcher.opened, QList<QUrl>{QUrl(page)});
+        QCOMPARE(launcher.requested, QList<QUrl>{QUrl(page)});
+        // Without a browser the player is told, and the address shows.
+        QCOMPARE(toasts, browser ? QStringList() : QStringList{UpdatePageButton::kNotOpenedText});
+        QCOMPARE(address->isVisible(), !browser);
+        QCOMPARE(address->text(), page);
     }
-    checkPicture(canvas.canvas(), button ? u"update-required-with-button"_s : u"update-required-without-button"_s);
+    checkPicture(canvas.canvas(), !button    ? u"update-required-without-button"_s
+                                  : browser ? u"update-required-with-button"_s
+                                            : u"update-required-not-opened"_s);
 }
 
 void TestStartPages::loadingPageAndOnboardingLook()

@@ -2,10 +2,12 @@
 #include "app/app_error_toast.h"
 #include "app/ostrell_velmora_app_state.h"
 #include "app/start_pages.h"
+#include "app/update_page_button.h"
 #include "app_test_environment.h"
 #include "core/audio/background_music_controller.h"
 #include "features/game/application/game_client.h"
 
+#include <QAbstractButton>
 #include <QtTest>
 
 using namespace ov;
@@ -145,6 +147,13 @@ void TestWindowForeground::tooOldEndsTheSessionUntilAcceptedAgain()
     QVERIFY(page);
     QCOMPARE(page->fields().minimumVersion, u"2.0.0"_s);
     QCOMPARE(page->findChild<QWidget*>(u"client-update-required-button"_s) != nullptr, button);
+    if (button) {
+        // No browser takes the page: the app error toast says so.
+        world.launcher->refuseAll = true;
+        page->findChild<QAbstractButton*>(u"client-update-required-button"_s)->click();
+        QCOMPARE(controller.state->appErrorToastMessage(), std::optional<QString>(UpdatePageButton::kNotOpenedText));
+        QVERIFY(page->findChild<QWidget*>(u"client-update-required-address"_s)->isVisibleTo(page));
+    }
 
     world.answerVersion(u"0.9.0"_s, manifest);
     QVERIFY(reCheck(controller));

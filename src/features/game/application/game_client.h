@@ -157,8 +157,10 @@ public:
     Pending<std::optional<CharacterCreationOptionsModel>> loadCharacterOptions();
     void createBattleLogic();
     void duplicateBattleLogic(const QString& sourceLogicId);
-    void updateBattleLogic(const BattleLogicModel& edited);
-    void selectBattleLogic(const QString& logicId);
+    // Both answer whether the command went out: the editor keeps its edits
+    // and the set list its choice only when it did.
+    bool updateBattleLogic(const BattleLogicModel& edited);
+    bool selectBattleLogic(const QString& logicId);
     void deleteBattleLogic(const QString& logicId);
     NonCombatAbilityUseStatus nonCombatAbilityUseStatus(const AbilityModel& ability,
                                                         const std::optional<QString>& targetPlayerId = {}) const;

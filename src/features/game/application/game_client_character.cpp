@@ -132,10 +132,10 @@ void GameClient::duplicateBattleLogic(const QString& sourceLogicId)
     send(event_payload::command(u"logic.create"_s, std::move(payload)));
 }
 
-void GameClient::updateBattleLogic(const BattleLogicModel& edited)
+bool GameClient::updateBattleLogic(const BattleLogicModel& edited)
 {
     if (!m_character || m_character->cp < 1 || !canSend())
-        return;
+        return false;
     const QList<BattleLogicModel> sets = logicSetsOf(*m_character);
     const BattleLogicModel* stored = findLogicSet(sets, edited.logicId);
     // The server refuses an update made against a version it has replaced.
@@ -150,21 +150,23 @@ void GameClient::updateBattleLogic(const BattleLogicModel& edited)
     payload["rules"] = std::move(rules);
     payload["fallback_action"] = edited.fallbackAction.toJson();
     send(event_payload::command(u"logic.update"_s, std::move(payload)));
+    return true;
 }
 
-void GameClient::selectBattleLogic(const QString& logicId)
+bool GameClient::selectBattleLogic(const QString& logicId)
 {
     if (!m_character || m_character->cp < 1)
-        return;
+        return false;
     if (isBattleActive()) {
         showError(u"戦闘中はロジックセットを切り替えられません"_s);
-        return;
+        return false;
     }
     const QList<BattleLogicModel> sets = logicSetsOf(*m_character);
     const BattleLogicModel* found = findLogicSet(sets, logicId);
     if (!found || found->logicId == m_character->battleLogic.logicId || !canSend())
-        return;
+        return false;
     send(event_payload::command(u"logic.select"_s, logicIdPayload(found->logicId)));
+    return true;
 }
 
 void GameClient::deleteBattleLogic(const QString& logicId)

@@ -1,4 +1,5 @@
 #include "features/game/application/game_client.h"
+#include "features/home/presentation/battle_logic/battle_logic_screens.h"
 #include "features/home/presentation/character/ability_target_dialog.h"
 #include "features/home/presentation/character/skills_dialog.h"
 #include "features/home/presentation/character/status_dialog.h"
@@ -72,7 +73,10 @@ void HomePageState::showNonCombatAbilityTargetDialog(const AbilityModel& ability
     });
 }
 
-void HomePageState::showBattleLogicEditor() {}
+void HomePageState::showBattleLogicEditor()
+{
+    m_battleLogic->showBattleLogicEditor();
+}
 
 void HomePageState::showQuestDialog()
 {

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void logicSets_data();
     void logicSets();
     void logicUpdateCarriesTheStoredVersion();
+    void logicCommandsAnswerWhetherTheySent_data();
+    void logicCommandsAnswerWhetherTheySent();
     void logicEvents_data();
     void logicEvents();
     void comment_data();
@@ -291,6 +293,66 @@ void TestGameClientCharacter::logicUpdateCarriesTheStoredVersion()
     edited.logicId = u"l-new"_s;
     session.client->updateBattleLogic(edited);
     QCOMPARE(session.fixture.nextFrame(), expected(u"l-new"_s, 10));
+}
+
+void TestGameClientCharacter::logicCommandsAnswerWhetherTheySent_data()
+{
+    QTest::addColumn<QString>("command"); // "select <id>" or "update <id>"
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("sent");
+
+    for (const QString& command : {u"select l-2"_s, u"update l-2"_s}) {
+        const QString kind = command.section(u' ', 0, 0);
+        QTest::addRow("%s sends", qPrintable(kind)) << command << QString() << true;
+        QTest::addRow("%s at CP 0", qPrintable(kind)) << command << u"CP 0"_s << false;
+        QTest::addRow("%s in the background", qPrintable(kind)) << command << u"background"_s << false;
+        QTest::addRow("%s while a join is pending", qPrintable(kind)) << command << u"joining"_s << false;
+        QTest::addRow("%s without a character", qPrintable(kind)) << command << u"no character"_s << false;
+    }
+    QTest::newRow("select the current set") << u"select l-1"_s << QString() << false;
+    QTest::newRow("select an unknown set") << u"select l-9"_s << QString() << false;
+    QTest::newRow("select during a battle") << u"select l-2"_s << u"battle"_s << false;
+}
+
+void TestGameClientCharacter::logicCommandsAnswerWhetherTheySent()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, situation);
+    QFETCH(bool, sent);
+
+    Connected session;
+    QVERIFY(connectSession(session));
+    GameClient& client = *session.client;
+    if (situation == u"battle") {
+        QVERIFY(world::enterRoom(session.fixture, client, world::subLocation(u"arena"_s, u"loc-1"_s, u"battle"_s)));
+        QVERIFY(world::deliver(session.fixture, client, u"battle.state"_s, records::battle(u"b-1"_s, u"arena"_s),
+                               world::scope(u"sublocation"_s, u"loc-1"_s, u"arena"_s)));
+    }
+    CharacterModel& own = character(session);
+    own = records::withLogicSets(own, {u"l-1"_s, u"l-2"_s});
+    if (situation == u"CP 0")
+        own.cp = 0;
+    if (situation == u"background")
+        client.setAppBackgrounded(true);
+    if (situation == u"joining")
+        Probe::isJoiningRoom(client) = true;
+    if (situation == u"no character")
+        Probe::character(client).reset();
+
+    const QString id = command.section(u' ', 1);
+    const bool answered = command.startsWith(u"select"_s) ? client.selectBattleLogic(id)
+                                                          : client.updateBattleLogic(records::logicSet(id));
+    QCOMPARE(answered, sent);
+
+    client.setAppBackgrounded(false);
+    Probe::isJoiningRoom(client) = false;
+    if (!sent) {
+        QVERIFY(session.fixture.nextFrameIsMarker(client));
+        return;
+    }
+    const Json frame = session.fixture.nextFrameJson();
+    QCOMPARE(frame.at("type").get<std::string>(), command.startsWith(u"select"_s) ? "logic.select" : "logic.update");
+    QCOMPARE(frame.at("payload").at("logic_id").get<std::string>(), "l-2");
 }
 
 void TestGameClientCharacter::logicEvents_data()

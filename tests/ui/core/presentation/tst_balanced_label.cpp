@@ -32,6 +32,11 @@ void TestBalancedLabel::breaks_data()
     QTest::newRow("a message breaks after its comma")
         << u"新しいパスワードは8文字以上、UTF-8で72バイト以下にしてください"_s << 16 << 480
         << QStringList{u"新しいパスワードは8文字以上、"_s, u"UTF-8で72バイト以下にしてください"_s};
+    QTest::newRow("a figure keeps its counter")
+        << u"alice@example.com に送信した6桁の確認コードを入力してください"_s << 25 << 480
+        << QStringList{u"alice@example.com に送信した6桁の"_s, u"確認コードを入力してください"_s};
+    QTest::newRow("a katakana word stays whole") << u"アプリのアップデートをお願いします"_s << 44 << 640
+                                                 << QStringList{u"アプリのアップデートを"_s, u"お願いします"_s};
     QTest::newRow("one line stays as it is") << u"確認コードを送信"_s << 25 << 480 << QStringList{u"確認コードを送信"_s};
 }
 

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "core/async/pending.h"
+#include "features/game/data/battle_logic/battle_logic_model.h"
+
 #include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
 
 namespace ov {
 
 class HomePageState;
+struct BattleLogicListChoice;
 
 // The battle-logic sets and their editor. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
@@ -19,7 +27,20 @@ public:
     // The page goes: timers stop and nothing runs any more.
     void dispose();
 
+    // The list of the character's sets, behind the action bar's ロジック.
+    // Nothing without a character.
+    void showBattleLogicEditor();
+    // Opens the editor over the set `logicId` (the set in use when the
+    // character has none of that id). The result is the set it saved.
+    Pending<std::optional<BattleLogicModel>> showBattleLogicDetail(const QString& logicId);
+
 private:
+    bool isShown() const;
+    // A radio choice of the list: sent unless a battle runs, and echoed
+    // while the session has not moved on.
+    void selectLogic(BattleLogicListChoice& choice, const QString& logicId);
+    Pending<std::optional<bool>> confirmDelete();
+
     HomePageState& m_state;
     bool m_disposed = false;
 };

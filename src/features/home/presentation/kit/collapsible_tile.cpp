@@ -26,7 +26,8 @@ CollapsibleTile::CollapsibleTile(QWidget* title, QWidget* children, Options opti
       m_expanded(options.initiallyExpanded)
 {
     m_title->setParent(this);
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (!options.titleTakesClicks)
+        m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_children->setParent(this);
     m_children->setVisible(m_expanded);
     setFocusPolicy(Qt::StrongFocus);
@@ -43,6 +44,7 @@ void CollapsibleTile::setExpanded(bool expanded)
     updateGeometry();
     placeChildren();
     update();
+    Q_EMIT expandedChanged(expanded);
 }
 
 int CollapsibleTile::titleRowHeight(int width) const

@@ -8,7 +8,9 @@ namespace ov {
 
 // A title row that opens and closes the children below it, with a mark on
 // the right that points down while closed and up while open. The whole row
-// takes the click (and Space or Enter when focused).
+// takes the click (and Space or Enter when focused); a title with controls
+// of its own (titleTakesClicks) keeps their clicks, the rest of the row
+// still opens and closes.
 class CollapsibleTile final : public SelfPlacingWidget {
     Q_OBJECT
 
@@ -20,6 +22,7 @@ public:
         bool initiallyExpanded = false;
         QMargins titleInset{12, 4, 12, 4};
         QMargins childrenInset{12, 0, 12, 10};
+        bool titleTakesClicks = false;
     };
 
     CollapsibleTile(QWidget* title, QWidget* children, Options options, QWidget* parent = nullptr);
@@ -33,6 +36,10 @@ public:
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+
+Q_SIGNALS:
+    // Opened or closed, by the player or by setExpanded.
+    void expandedChanged(bool expanded);
 
 protected:
     void placeChildren() override;

@@ -187,7 +187,8 @@ FramedDialog* buildConfirmationDialog(const KitServices& kit, const Confirmation
     closesOwnDialog(confirm, true);
 
     FramedDialogOptions frame;
-    frame.actionSpacing = 10;
+    frame.maxWidth = options.maxWidth;
+    frame.actionSpacing = options.actionSpacing;
     frame.showCloseButton = true;
     frame.scrollable = true;
     frame.key = options.key;

@@ -114,6 +114,8 @@ struct ConfirmationOptions {
     QString key;        // the dialog's
     QString confirmKey; // the confirm button's
     QString cancelKey;  // the cancel button's
+    std::optional<double> maxWidth; // the frame's default when none
+    double actionSpacing = 10;
 };
 
 // The yes/no dialog: the cancel picture (lifted to the corner) closes it

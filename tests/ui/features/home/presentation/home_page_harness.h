@@ -53,6 +53,7 @@ public:
     static void showSkillsDialog(HomePage& page) { of(page).showSkillsDialog(); }
     static void showStatusDetails(HomePage& page) { of(page).showStatusDetails(); }
     static void showSettings(HomePage& page) { of(page).showSettings(); }
+    static void showBattleLogicEditor(HomePage& page) { of(page).showBattleLogicEditor(); }
     static QList<QWidget*> openGameDialogs(HomePage& page) { return of(page).openGameDialogs(); }
     static NpcQuestScene& npcQuestScene(HomePage& page) { return *of(page).m_npcQuestScene; }
     static NpcSceneMemory& npcSceneMemory(HomePage& page) { return of(page).m_npcSceneMemory; }

@@ -155,18 +155,18 @@ InventoryItemActionDialog ItemScreens::inventoryItemActionDialog(const Inventory
         };
     };
     if (item.isEquipment()) {
-        dialog.onEquip = act([item](GameClient& client) {
+        dialog.onEquip = act([item](GameClient& session) {
             if (!item.equippedSlot.isEmpty())
-                client.unequipItem(item);
+                session.unequipItem(item);
             else
-                client.equipItem(item);
+                session.equipItem(item);
         });
         dialog.repairSummary = client.repairMaterialSummary(item);
         if (client.canRepairEquipmentWithMaterials(item)) {
             const QString id = !item.instanceId.isEmpty()             ? item.instanceId
                                : !item.equipment->instanceId.isEmpty() ? item.equipment->instanceId
                                                                        : item.itemId;
-            dialog.onRepair = act([id](GameClient& client) { client.repairEquipmentWithMaterials(id); });
+            dialog.onRepair = act([id](GameClient& session) { session.repairEquipmentWithMaterials(id); });
         }
     }
     if (item.canUse()) {
@@ -176,23 +176,23 @@ InventoryItemActionDialog ItemScreens::inventoryItemActionDialog(const Inventory
                     self->m_state.showLinkStoneRawCreationDialog();
             };
         } else {
-            dialog.onUse = act([item](GameClient& client) { client.useItem(item); });
+            dialog.onUse = act([item](GameClient& session) { session.useItem(item); });
         }
     }
     if (item.isFashion()) {
-        dialog.onWearFashion = act([item](GameClient& client) {
-            const std::optional<CharacterModel>& character = client.character();
+        dialog.onWearFashion = act([item](GameClient& session) {
+            const std::optional<CharacterModel>& character = session.character();
             const std::optional<FashionAppearanceModel> look =
                 item.fashion->appearanceForGender(character ? character->gender : u"male"_s);
             // A look made for another gender does nothing.
             if (!look)
                 return;
-            client.changeCharacterAppearance(look->characterImageId, look->iconImageId,
+            session.changeCharacterAppearance(look->characterImageId, look->iconImageId,
                                              character ? character->iconBackgroundColor : u"#263238"_s);
         });
     }
     if (item.deletable && item.kind != u"link_stone" && item.equippedSlot.isEmpty())
-        dialog.onDelete = act([item](GameClient& client) { client.deleteItem(item); });
+        dialog.onDelete = act([item](GameClient& session) { session.deleteItem(item); });
     return dialog;
 }
 

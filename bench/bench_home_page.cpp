@@ -32,6 +32,8 @@
 #include "support/game_session_fixture.h"
 #include "support/test_certificates.h"
 
+#include "bench_frame_meter.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,100 +61,8 @@ constexpr int kMembers = 30;
 constexpr int kChatLines = 500;
 constexpr int kBagSize = 30;
 constexpr int kNpcSceneBagSize = 300;
-constexpr qint64 kWarmUpMs = 500;
 constexpr double kCpuGoalPercent = 40;
 constexpr double kFrameGoalMs = 16.7;
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// Watches one widget (the view's viewport, where the whole window is drawn):
-// each of its paints is a drawn frame, which costs the time the UI thread
-// was busy since the previous one; keeps the area each paint was asked for.
-class PaintMeter final : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    QWidget* watched = nullptr;
-    QElapsedTimer clock;
-    QList<double> frameMs;
-    QList<double> paintMs;
-    double repaintedArea = 0;
-    double wholeArea = 0;
-    int wholeRepaints = 0;
-
-    void reset()
-    {
-        frameMs.clear();
-        paintMs.clear();
-        repaintedArea = 0;
-        wholeRepaints = 0;
-        m_busyNs = 0;
-        m_paintNs = 0;
-        m_paintedRegion = QRegion();
-        m_painted = false;
-        clock.start();
-    }
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (!watched)
-            return QApplication::notify(receiver, event);
-        // The view is painted inside the window's update request: the busy
-        // time is summed over outermost dispatches only, and a frame is
-        // counted once the dispatch that painted it is over.
-        const bool outermost = m_depth == 0;
-        const bool paint = receiver == watched && event->type() == QEvent::Paint;
-        if (!outermost && !paint)
-            return QApplication::notify(receiver, event);
-        const QRegion region = paint ? static_cast<QPaintEvent*>(event)->region() : QRegion();
-        ++m_depth;
-        QElapsedTimer timer;
-        timer.start();
-        const bool handled = QApplication::notify(receiver, event);
-        const qint64 spent = timer.nsecsElapsed();
-        --m_depth;
-        if (paint) {
-            m_paintedRegion += region;
-            m_paintNs += spent;
-            m_painted = true;
-        }
-        if (outermost) {
-            m_busyNs += spent;
-            if (std::exchange(m_painted, false))
-                countFrame();
-        }
-        return handled;
-    }
-
-private:
-    void countFrame()
-    {
-        const qint64 busyNs = std::exchange(m_busyNs, 0);
-        const qint64 paintNs = std::exchange(m_paintNs, 0);
-        const QRegion region = std::exchange(m_paintedRegion, QRegion());
-        if (!clock.isValid() || clock.elapsed() <= kWarmUpMs)
-            return;
-        frameMs.append(double(busyNs) / 1e6);
-        paintMs.append(double(paintNs) / 1e6);
-        double area = 0;
-        for (const QRect& rect : region)
-            area += double(rect.width()) * rect.height();
-        repaintedArea += area;
-        if (area >= wholeArea * 0.98)
-            ++wholeRepaints;
-    }
-
-    int m_depth = 0;
-    qint64 m_busyNs = 0;
-    qint64 m_paintNs = 0;
-    QRegion m_paintedRegion;
-    bool m_painted = false;
-};
 
 // Until the chat pane exists: one painted list of the location's lines, the
 // newest at the bottom, repainted only when the lines change.
@@ -274,27 +184,9 @@ void printAgainstGoals(const char* run, double cpuPercent, double p95, int frame
     std::fflush(stdout);
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 10'000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-double percentile(QList<double> values, double p)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = qsizetype(std::min<double>(double(values.size() - 1), p * double(values.size() - 1)));
-    return values.at(index);
-}
-
 void BM_HomePageUnderRoomEvents(benchmark::State& state)
 {
-    auto* meter = static_cast<PaintMeter*>(qApp);
+    auto* meter = static_cast<bench::PaintMeter*>(qApp);
     const bool npcScene = state.range(0) == 1;
     const bool statusDialog = state.range(0) == 2;
     const int seconds = qEnvironmentVariableIsSet("OV_BENCH_SECONDS") ? qEnvironmentVariableIntValue("OV_BENCH_SECONDS")
@@ -308,7 +200,7 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
                                     preferences};
         GameClient client([] {}, services, u"1.0.0"_s, test::GameSessionFixture::session(), std::nullopt);
         client.start();
-        if (!waitFor([&] { return connector.attemptCount() > 0 && connector.latest() && connector.latest()->hasListener(); })) {
+        if (!bench::waitFor([&] { return connector.attemptCount() > 0 && connector.latest() && connector.latest()->hasListener(); })) {
             state.SkipWithError("the client did not connect");
             return;
         }
@@ -319,7 +211,7 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
                                                                 u"ev-"_s + QString::number(++eventId), Instant::now()));
         };
         send(u"session.connected"_s, test::GameSessionFixture::connectedPayload());
-        if (!waitFor([&] { return client.connectionStatus() == ConnectionStatus::connected; })) {
+        if (!bench::waitFor([&] { return client.connectionStatus() == ConnectionStatus::connected; })) {
             state.SkipWithError("the session was not confirmed");
             return;
         }
@@ -355,14 +247,14 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
             slot->layout()->addWidget(new PaintedChatList(client));
         window.show();
         // The first expose repaints everything; it is not an event's doing.
-        waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+        bench::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
         QCoreApplication::processEvents();
         if (npcScene) {
             if (!standBeforeTheElder(client)) {
                 state.SkipWithError("the village's quests could not be read");
                 return;
             }
-            if (!waitFor([&] { return page->findChild<QWidget*>(u"npc-message-window"_s) != nullptr; })) {
+            if (!bench::waitFor([&] { return page->findChild<QWidget*>(u"npc-message-window"_s) != nullptr; })) {
                 state.SkipWithError("the NPC's window was not shown");
                 return;
             }
@@ -372,11 +264,11 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
             auto* button = page->findChild<QWidget*>(u"status-menu-button"_s);
             if (button)
                 test::sendClick(button);
-            if (!waitFor([&] { return view->canvas()->findChild<StatusDialog*>() != nullptr; })) {
+            if (!bench::waitFor([&] { return view->canvas()->findChild<StatusDialog*>() != nullptr; })) {
                 state.SkipWithError("the status dialog did not open");
                 return;
             }
-            waitFor([] { return false; }, 300);
+            bench::waitFor([] { return false; }, 300);
         }
 
         meter->watched = view->viewport();
@@ -388,7 +280,7 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
         QTimer feed;
         feed.setTimerType(Qt::PreciseTimer);
         QObject::connect(&feed, &QTimer::timeout, [&] {
-            if (meter->clock.elapsed() <= kWarmUpMs)
+            if (meter->clock.elapsed() <= bench::kWarmUpMs)
                 return;
             switch (next++ % 3) {
             case 0:
@@ -409,29 +301,29 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
         });
         feed.start(1000 / kEventsPerSecond);
 
-        const double cpuBefore = processCpuSeconds();
+        const double cpuBefore = bench::processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
         QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
         QCoreApplication::exec();
-        const double cpu = processCpuSeconds() - cpuBefore;
+        const double cpu = bench::processCpuSeconds() - cpuBefore;
         const double elapsed = double(wall.nsecsElapsed()) / 1e9;
         feed.stop();
         meter->watched = nullptr;
 
         const double scale = view->placement().scale;
         state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / elapsed;
-        state.counters["frame_ms_p50"] = percentile(meter->frameMs, 0.50);
-        state.counters["frame_ms_p95"] = percentile(meter->frameMs, 0.95);
-        state.counters["frame_ms_max"] = percentile(meter->frameMs, 1.0);
-        state.counters["paint_ms_p95"] = percentile(meter->paintMs, 0.95);
+        state.counters["frame_ms_p50"] = bench::percentile(meter->frameMs, 0.50);
+        state.counters["frame_ms_p95"] = bench::percentile(meter->frameMs, 0.95);
+        state.counters["frame_ms_max"] = bench::percentile(meter->frameMs, 1.0);
+        state.counters["paint_ms_p95"] = bench::percentile(meter->paintMs, 0.95);
         state.counters["frames_drawn"] = double(meter->frameMs.size());
         state.counters["events_sent"] = sent;
         state.counters["canvas_px_repainted_per_event"] =
             sent > 0 ? meter->repaintedArea / (scale * scale) / double(sent) : 0;
         state.counters["whole_canvas_repaints"] = meter->wholeRepaints;
         state.SetIterationTime(elapsed);
-        printAgainstGoals(npcScene ? "NPC scene" : statusDialog ? "status dialog" : "room", 100.0 * cpu / elapsed, percentile(meter->frameMs, 0.95),
+        printAgainstGoals(npcScene ? "NPC scene" : statusDialog ? "status dialog" : "room", 100.0 * cpu / elapsed, bench::percentile(meter->frameMs, 0.95),
                           int(meter->frameMs.size()),
                           sent > 0 ? meter->repaintedArea / (scale * scale) / double(sent) : 0, meter->wholeRepaints);
         if (meter->wholeRepaints > 0) {
@@ -459,7 +351,7 @@ int main(int argc, char** argv)
     // Offscreen draws no frames; a display (a virtual one will do) does.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    PaintMeter application(argc, argv);
+    bench::PaintMeter application(argc, argv);
     applyAppTheme(application);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -32,6 +32,13 @@ bool isWordCharacter(QChar c)
 
 enum class Break { none, particle, phrase, allowed };
 
+// No-break spaces and the word joiners.
+bool isGlue(QChar c)
+{
+    return c == QChar(0x00A0) || c == QChar(0x2007) || c == QChar(0x202F) || c == QChar(0x2060)
+           || c == QChar(0xFEFF);
+}
+
 // A particle right after a word: the surest place for a break.
 bool endsWithParticle(QChar twoBefore, QChar before)
 {
@@ -41,6 +48,9 @@ bool endsWithParticle(QChar twoBefore, QChar before)
 
 Break breakBetween(QChar twoBefore, QChar before, QChar after)
 {
+    // A no-break space or a word joiner holds its neighbours together.
+    if (isGlue(before) || isGlue(after))
+        return Break::none;
     if (kNoLineStart.contains(after) || kOpeningMarks.contains(before))
         return Break::none;
     if (isWordCharacter(before) && isWordCharacter(after))

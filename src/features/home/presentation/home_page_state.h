@@ -94,6 +94,13 @@ public:
     NoticeScreens& notices() const { return *m_notices; }
     SupportScreens& support() const { return *m_support; }
 
+    // An exchange offer from another player waits (the chat pane's
+    // button and the bag show it).
+    bool hasIncomingExchangeOffer() const;
+    // The link stone creation dialog, from a raw stone in the bag or the
+    // link stone management.
+    void showLinkStoneRawCreationDialog();
+
     // Shows one toast (replacing the one on screen after a short gap).
     void showClientToast(const QString& message, GameMessageSeverity severity);
     // Shows the toast held back while a travel ran, when one was.

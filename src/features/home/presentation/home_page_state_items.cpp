@@ -1,12 +1,22 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "features/home/presentation/items/item_screens.h"
+
 // The bag, crafting, gold purchase and the bazaar's proceeds.
 
 namespace ov {
 
 void HomePageState::scheduleBazaarProceedsDialog() {}
 
-void HomePageState::showInventoryDialog() {}
+void HomePageState::showInventoryDialog()
+{
+    m_items->showInventoryDialog();
+}
+
+bool HomePageState::hasIncomingExchangeOffer() const
+{
+    return m_items->hasIncomingExchangeOffer();
+}
 
 void HomePageState::showCraftDialog() {}
 

@@ -18,6 +18,8 @@ void HomePageState::showReportsDialog() {}
 
 void HomePageState::showContactInquiriesDialog() {}
 
+void HomePageState::showLinkStoneRawCreationDialog() {}
+
 QWidget* HomePageState::buildChatPane()
 {
     return nullptr;

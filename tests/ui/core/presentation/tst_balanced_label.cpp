@@ -1,3 +1,4 @@
+#include "core/presentation/balanced_lines.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/balanced_label.h"
 #include "core/presentation/painted_text.h"
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void initTestCase() { applyAppTheme(*qApp); }
     void breaks_data();
     void breaks();
+    void noBreakSpaceHolds();
 };
 
 void TestBalancedLabel::breaks_data()
@@ -60,6 +62,25 @@ void TestBalancedLabel::breaks()
     plain.setWordWrap(true);
     plain.setFont(font);
     QCOMPARE(label->heightForWidth(width), plain.heightForWidth(width));
+}
+
+// A no-break space keeps a label on the line of its value at any width (a
+// word joiner holds as well).
+void TestBalancedLabel::noBreakSpaceHolds()
+{
+    const QChar nbsp(0x00A0);
+    const QString text = u"品\u2060質"_s + nbsp + u"ノーマル · 継戦能力"_s + nbsp + u"12 · 攻撃力"_s + nbsp + u"30 · 防御力"_s
+                         + nbsp + u"4 · 理力"_s + nbsp + u"0"_s;
+    QFont font(AppTheme::kFontFamily);
+    font.setPixelSize(18);
+    for (int width = 120; width <= 520; width += 20) {
+        const QStringList lines = balancedLines(text, font, width);
+        QCOMPARE(lines.join(QString()), text);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            QVERIFY2(!lines[i - 1].endsWith(nbsp) && !lines[i].startsWith(nbsp) && !lines[i].startsWith(u"\u2060"_s),
+                     qPrintable(lines.join(u" | "_s)));
+        }
+    }
 }
 
 QTEST_MAIN(TestBalancedLabel)

@@ -27,4 +27,10 @@ QString equipmentRequirementText(const EquipmentRequirementsModel& requirements)
     return values.isEmpty() ? u"必要能力なし"_s : u"必要能力: "_s + values.join(u"・"_s);
 }
 
+QString equipmentRequiredAttributesText(const EquipmentRequirementsModel& requirements)
+{
+    const QStringList values = equipmentRequirementValues(requirements);
+    return u"必須能力値："_s + (values.isEmpty() ? u"なし"_s : values.join(u"・"_s));
+}
+
 } // namespace ov

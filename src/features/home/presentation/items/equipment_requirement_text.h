@@ -12,5 +12,8 @@ namespace ov {
 QStringList equipmentRequirementValues(const EquipmentRequirementsModel& requirements);
 // "必要能力: " and the values joined with "・", or "必要能力なし".
 QString equipmentRequirementText(const EquipmentRequirementsModel& requirements);
+// The equipment screens' wording: "必須能力値：" and the values joined with
+// "・", or "必須能力値：なし".
+QString equipmentRequiredAttributesText(const EquipmentRequirementsModel& requirements);
 
 } // namespace ov

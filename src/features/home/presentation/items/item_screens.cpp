@@ -1,16 +1,233 @@
 #include "features/home/presentation/items/item_screens.h"
 
+#include "features/game/application/game_client.h"
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/items/cached_game_images.h"
+#include "features/home/presentation/items/equipment_selection_dialog.h"
+#include "features/home/presentation/items/inventory_dialog.h"
+#include "features/home/presentation/items/inventory_item_action_dialog.h"
+#include "features/home/presentation/items/item_display.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace ov {
 
-ItemScreens::ItemScreens(HomePageState& state) : QObject(&state), m_state(state) {}
+ItemScreens::ItemScreens(HomePageState& state)
+    : QObject(&state), m_state(state), m_bagImages(std::make_unique<CachedGameImages>(state.kit().images))
+{
+}
 
 ItemScreens::~ItemScreens() = default;
 
 void ItemScreens::dispose()
 {
     m_disposed = true;
+}
+
+bool ItemScreens::isShown() const
+{
+    return !m_disposed && m_state.isMounted();
+}
+
+QList<InventoryItemModel> ItemScreens::inventoryItemsForDisplay() const
+{
+    const GameClient& client = m_state.client();
+    const std::optional<CharacterModel>& character = client.character();
+    return ov::inventoryItemsForDisplay(client.inventoryItems(), character ? &*character : nullptr);
+}
+
+std::optional<InventoryItemModel> ItemScreens::inventoryItemByInstanceId(const QString& instanceId) const
+{
+    const QList<InventoryItemModel> items = inventoryItemsForDisplay();
+    const auto found = std::find_if(items.cbegin(), items.cend(),
+                                    [&instanceId](const InventoryItemModel& item) { return item.instanceId == instanceId; });
+    if (found == items.cend())
+        return std::nullopt;
+    return *found;
+}
+
+bool ItemScreens::hasIncomingExchangeOffer() const
+{
+    const GameClient& client = m_state.client();
+    const std::optional<ExchangeOfferModel>& offer = client.exchangeOffer();
+    const QString ownId = client.ownPlayerId();
+    return offer && offer->targetPlayerId == ownId && offer->senderPlayerId != ownId;
+}
+
+void ItemScreens::showInventoryDialog()
+{
+    if (!isShown())
+        return;
+    m_state.client().syncInventory();
+    // Pictures a sync replaced show from this opening on.
+    m_bagImages->clear();
+    const auto opening = std::make_shared<BagOpening>();
+    const QPointer<ItemScreens> self(this);
+    m_state.showLiveGameDialog<bool>(
+        [self, opening]() -> QWidget* {
+            FramedDialog* frame = self->inventoryDialog(opening).build();
+            opening->frame = frame;
+            return frame;
+        },
+        [self, opening](QWidget*) {
+            if (self)
+                self->refreshInventoryDialog(opening);
+        });
+}
+
+InventoryDialog ItemScreens::inventoryDialog(const std::shared_ptr<BagOpening>& opening)
+{
+    const GameClient& client = m_state.client();
+    InventoryDialog bag(KitServices{*m_bagImages, m_state.kit().clock}, m_state.pressGuard());
+    bag.items = inventoryItemsForDisplay();
+    bag.capacity = client.inventoryCapacity();
+    bag.itemCount = client.inventoryItemCount();
+    bag.character = client.character();
+    bag.playerId = client.ownPlayerId();
+    bag.exchangeOffer = client.exchangeOffer();
+    bag.selectedTab = opening->selectedTab;
+    // What the bag keeps reaches this feature only through the guard.
+    const QPointer<ItemScreens> self(this);
+    bag.onTabChanged = [self, opening](int index) {
+        opening->selectedTab = index;
+        if (self)
+            self->refreshInventoryDialog(opening);
+    };
+    bag.onAcceptExchange = [self] {
+        if (self && self->isShown())
+            self->m_state.client().acceptExchange();
+    };
+    bag.onIgnoreExchange = [self] {
+        if (self && self->isShown())
+            self->m_state.client().ignoreExchange();
+    };
+    bag.onItemTap = [self](const InventoryItemModel& item) {
+        if (self && self->isShown())
+            self->showInventoryItemMenu(item);
+    };
+    bag.onEquipmentSlotTap = [self](const QString& slot) {
+        if (self && self->isShown())
+            self->showEquipmentSelectionDialog(slot);
+    };
+    return bag;
+}
+
+void ItemScreens::refreshInventoryDialog(const std::shared_ptr<BagOpening>& opening)
+{
+    if (isShown() && opening->frame)
+        opening->frame->refreshContent(inventoryDialog(opening).buildContent());
+}
+
+void ItemScreens::showInventoryItemMenu(const InventoryItemModel& item)
+{
+    if (!isShown())
+        return;
+    const QPointer<ItemScreens> self(this);
+    // The stack as it is now; once it is gone, as it was opened.
+    auto dialog = [self, opening = item] {
+        return self->inventoryItemActionDialog(self->inventoryItemByInstanceId(opening.instanceId).value_or(opening));
+    };
+    m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
+                                     [self, dialog](QWidget* content) {
+                                         auto* frame = qobject_cast<FramedDialog*>(content);
+                                         if (self && self->isShown() && frame)
+                                             frame->refreshContent(dialog().buildContent());
+                                     });
+}
+
+InventoryItemActionDialog ItemScreens::inventoryItemActionDialog(const InventoryItemModel& item)
+{
+    const GameClient& client = m_state.client();
+    InventoryItemActionDialog dialog(m_state.kit(), item);
+    const QPointer<ItemScreens> self(this);
+    // Each action acts on the stack of this build, after the dialog closed.
+    const auto act = [self](std::function<void(GameClient&)> command) {
+        return [self, command = std::move(command)] {
+            if (self && self->isShown())
+                command(self->m_state.client());
+        };
+    };
+    if (item.isEquipment()) {
+        dialog.onEquip = act([item](GameClient& session) {
+            if (!item.equippedSlot.isEmpty())
+                session.unequipItem(item);
+            else
+                session.equipItem(item);
+        });
+        dialog.repairSummary = client.repairMaterialSummary(item);
+        if (client.canRepairEquipmentWithMaterials(item)) {
+            const QString id = !item.instanceId.isEmpty()             ? item.instanceId
+                               : !item.equipment->instanceId.isEmpty() ? item.equipment->instanceId
+                                                                       : item.itemId;
+            dialog.onRepair = act([id](GameClient& session) { session.repairEquipmentWithMaterials(id); });
+        }
+    }
+    if (item.canUse()) {
+        if (item.isLinkStoneRaw()) {
+            dialog.onUse = [self] {
+                if (self && self->isShown())
+                    self->m_state.showLinkStoneRawCreationDialog();
+            };
+        } else {
+            dialog.onUse = act([item](GameClient& session) { session.useItem(item); });
+        }
+    }
+    if (item.isFashion()) {
+        dialog.onWearFashion = act([item](GameClient& session) {
+            const std::optional<CharacterModel>& character = session.character();
+            const std::optional<FashionAppearanceModel> look =
+                item.fashion->appearanceForGender(character ? character->gender : u"male"_s);
+            // A look made for another gender does nothing.
+            if (!look)
+                return;
+            session.changeCharacterAppearance(look->characterImageId, look->iconImageId,
+                                             character ? character->iconBackgroundColor : u"#263238"_s);
+        });
+    }
+    if (item.deletable && item.kind != u"link_stone" && item.equippedSlot.isEmpty())
+        dialog.onDelete = act([item](GameClient& session) { session.deleteItem(item); });
+    return dialog;
+}
+
+void ItemScreens::showEquipmentSelectionDialog(const QString& slot)
+{
+    if (!isShown())
+        return;
+    // What the dialog keeps reaches this feature through the guard; the
+    // page closes the dialog when it goes.
+    const QPointer<ItemScreens> self(this);
+    auto dialog = [self, slot] {
+        const GameClient& client = self->m_state.client();
+        const std::optional<CharacterModel>& character = client.character();
+        return EquipmentSelectionDialog(
+            self->m_state.kit(), slot, self->inventoryItemsForDisplay(), character ? &*character : nullptr,
+            [self](const InventoryItemModel& worn) {
+                if (self && self->isShown())
+                    self->m_state.client().unequipItem(worn);
+            },
+            [self, slot](const InventoryItemModel& item) {
+                if (self && self->isShown())
+                    self->m_state.client().equipItem(item, slot);
+            });
+    };
+    m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
+                                     [self, dialog](QWidget* content) {
+                                         auto* frame = qobject_cast<FramedDialog*>(content);
+                                         if (!self || !self->isShown() || !frame)
+                                             return;
+                                         const EquipmentSelectionDialog fresh = dialog();
+                                         if (!frame->heading()
+                                             || frame->heading()->iconAssetPath() != fresh.headingIconAsset())
+                                             frame->setHeading(fresh.buildHeading());
+                                         frame->refreshContent(fresh.buildContent());
+                                     });
 }
 
 } // namespace ov

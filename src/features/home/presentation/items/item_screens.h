@@ -1,14 +1,27 @@
 #pragma once
 
+#include "features/game/data/item/inventory_item_model.h"
+
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
 
 namespace ov {
 
+class CachedGameImages;
+class FramedDialog;
 class HomePageState;
+class InventoryDialog;
+class InventoryItemActionDialog;
 
-// The bag, equipment, crafting and direct trade screens. One feature of the home page: its fields and timers live here, its
-// operations are members, and it reaches the page, the client and the kit
-// through the state that owns it.
+// The bag, equipment, crafting and direct trade screens. One feature of the
+// home page: its fields and timers live here, its operations are members,
+// and it reaches the page, the client and the kit through the state that
+// owns it.
 class ItemScreens final : public QObject {
     Q_OBJECT
 
@@ -19,9 +32,38 @@ public:
     // The page goes: timers stop and nothing runs any more.
     void dispose();
 
+    // ---- The bag as every item screen sees it
+    // The inventory and the worn pieces, built afresh.
+    QList<InventoryItemModel> inventoryItemsForDisplay() const;
+    // The first display item with that instance id.
+    std::optional<InventoryItemModel> inventoryItemByInstanceId(const QString& instanceId) const;
+    // An exchange offer from another player to this one waits.
+    bool hasIncomingExchangeOffer() const;
+
+    // ---- The bag and its dialogs, each following the client while open
+    // 所持品: asks the server for a fresh bag, then opens on the items tab.
+    void showInventoryDialog();
+    // The detail of one stack and what can be done with it.
+    void showInventoryItemMenu(const InventoryItemModel& item);
+    // 装備変更 for one combat or artisan slot.
+    void showEquipmentSelectionDialog(const QString& slot);
+
 private:
+    // One opening of the bag: its chosen tab and its frame.
+    struct BagOpening {
+        int selectedTab = 0;
+        QPointer<FramedDialog> frame;
+    };
+
+    bool isShown() const;
+    InventoryDialog inventoryDialog(const std::shared_ptr<BagOpening>& opening);
+    void refreshInventoryDialog(const std::shared_ptr<BagOpening>& opening);
+    InventoryItemActionDialog inventoryItemActionDialog(const InventoryItemModel& item);
+
     HomePageState& m_state;
     bool m_disposed = false;
+    // The bag's icons, decoded once while it is open.
+    std::unique_ptr<CachedGameImages> m_bagImages;
 };
 
 } // namespace ov

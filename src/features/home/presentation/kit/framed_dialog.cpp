@@ -54,13 +54,7 @@ FramedDialog::FramedDialog(const KitServices& kit, DialogHeading* heading, QWidg
     m_surface = new FramedSurface(kit, nullptr, QMargins(), FramedSurface::kDefaultFillOpacity, QString(), this);
     m_surface->lower();
 
-    m_heading = heading;
-    if (m_heading) {
-        adopt(m_heading);
-        TextStyle headingStyle = theme.textStyle(TextRole::titleMedium);
-        headingStyle.pixelSize = kHeadingPixels;
-        m_heading->setFont(headingStyle.font());
-    }
+    setHeading(heading);
     setContent(content);
     setActions(std::move(actions));
     setMaximumSize(maxFrameWidth(), maxFrameHeight());
@@ -86,6 +80,25 @@ void FramedDialog::adopt(QWidget* widget)
     if (widget->parentWidget() != this)
         widget->setParent(this);
     widget->show();
+}
+
+void FramedDialog::setHeading(DialogHeading* heading)
+{
+    if (heading == m_heading)
+        return;
+    if (m_heading) {
+        m_heading->hide();
+        m_heading->deleteLater();
+    }
+    m_heading = heading;
+    if (m_heading) {
+        adopt(m_heading);
+        TextStyle headingStyle = AppTheme::standard().textStyle(TextRole::titleMedium);
+        headingStyle.pixelSize = kHeadingPixels;
+        m_heading->setFont(headingStyle.font());
+    }
+    updateGeometry();
+    placeChildren();
 }
 
 void FramedDialog::setContent(QWidget* content)

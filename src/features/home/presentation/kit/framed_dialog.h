@@ -51,6 +51,9 @@ public:
                  FramedDialogOptions options, QWidget* parent = nullptr);
     ~FramedDialog() override;
 
+    // A new heading (a live dialog whose title or icon follows what it
+    // shows); the old one is deleted.
+    void setHeading(DialogHeading* heading);
     // New content that starts fresh (another tab, another page); the old one
     // is deleted (nothing when it is the same widget).
     void setContent(QWidget* content);

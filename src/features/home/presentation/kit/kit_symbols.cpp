@@ -28,6 +28,16 @@ void paintKitSymbol(QPainter& painter, KitSymbol symbol, const QRectF& box, cons
         path.lineTo(at(12, 15));
         path.closeSubpath();
         break;
+    case KitSymbol::check:
+        // A tick two units thick.
+        path.moveTo(at(9, 16.17));
+        path.lineTo(at(4.83, 12));
+        path.lineTo(at(3.41, 13.41));
+        path.lineTo(at(9, 19));
+        path.lineTo(at(21, 7));
+        path.lineTo(at(19.59, 5.59));
+        path.closeSubpath();
+        break;
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -11,6 +11,7 @@ namespace ov {
 enum class KitSymbol {
     chevronRight,  // the trailing mark of a list card
     arrowDropDown, // "more follows" under a message
+    check,         // the chosen entry of a list
 };
 
 // Draws `symbol` in a square `box` (the symbol's own 24-unit grid scaled to

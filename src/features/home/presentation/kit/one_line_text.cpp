@@ -23,6 +23,7 @@ void OneLineText::setText(const QString& text)
     if (m_text == text)
         return;
     m_text = text;
+    m_measuredValid = false;
     setAccessibleName(m_text);
     updateGeometry();
     update();
@@ -40,9 +41,24 @@ void OneLineText::setAlignment(Qt::Alignment alignment)
     update();
 }
 
+const OneLineText::Measured& OneLineText::measured() const
+{
+    if (m_measuredValid && m_measuredWidth == width() && m_measuredFont == font())
+        return m_measured;
+    const QFontMetricsF metrics(font());
+    m_measured.shown = m_elide ? metrics.elidedText(m_text, Qt::ElideRight, width()) : m_text;
+    m_measured.advance = metrics.horizontalAdvance(m_text);
+    m_measured.shownAdvance =
+        m_measured.shown == m_text ? m_measured.advance : metrics.horizontalAdvance(m_measured.shown);
+    m_measuredWidth = width();
+    m_measuredFont = font();
+    m_measuredValid = true;
+    return m_measured;
+}
+
 QString OneLineText::shownText() const
 {
-    return m_elide ? QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width()) : m_text;
+    return measured().shown;
 }
 
 QSize OneLineText::sizeHint() const
@@ -69,8 +85,9 @@ void OneLineText::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
     const QFontMetricsF metrics(font());
-    const QString shown = shownText();
-    const double shownWidth = metrics.horizontalAdvance(shown);
+    const Measured& line = measured();
+    const QString& shown = line.shown;
+    const double shownWidth = line.shownAdvance;
     double x = 0;
     if (m_alignment & Qt::AlignRight)
         x = width() - shownWidth;
@@ -80,7 +97,7 @@ void OneLineText::paintEvent(QPaintEvent*)
     if (m_alignment & Qt::AlignTop)
         y = 0;
     painter.drawText(QPointF(std::max(0.0, x), y + metrics.ascent()), shown);
-    recordPaintedTexts(this, {{objectName(), m_text, metrics.horizontalAdvance(m_text), double(width()), m_elide}});
+    recordPaintedTexts(this, {{objectName(), m_text, line.advance, double(width()), m_elide}});
 }
 
 } // namespace ov

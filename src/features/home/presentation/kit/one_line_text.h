@@ -32,10 +32,23 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The text as drawn and both widths, measured again only when the text,
+    // the font or the width changed (a list repaints its lines often).
+    struct Measured {
+        QString shown;
+        double advance = 0;
+        double shownAdvance = 0;
+    };
+    const Measured& measured() const;
+
     QString m_text;
     QColor m_color;
     bool m_elide;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    mutable Measured m_measured;
+    mutable int m_measuredWidth = -1;
+    mutable QFont m_measuredFont;
+    mutable bool m_measuredValid = false;
 };
 
 } // namespace ov

@@ -84,6 +84,18 @@ void TestItemDisplay::wornPiecesJoinOnce()
     QVERIFY(!club.stackable && !club.tradable && !club.bazaarTradable && club.deletable && !club.canManage);
     QCOMPARE(club.ownershipType, u"exclusive"_s);
     QVERIFY(club.description.isEmpty());
+    // Nothing else of a stack: no effects, learning, recipe, look, stamps or stone.
+    QCOMPARE(club.capacityIncrease, std::int64_t{0});
+    QCOMPARE(club.cpRecovery, std::int64_t{0});
+    QVERIFY(!club.curePoison);
+    QVERIFY(club.battleAutoTarget.isEmpty());
+    QCOMPARE(club.paralysisProbabilityPercent, std::int64_t{0});
+    QCOMPARE(club.paralysisDurationTurns, std::int64_t{0});
+    QVERIFY(!club.learning && !club.ability && !club.collectionLearning && !club.unlockingLearning);
+    QVERIFY(!club.recipe && !club.fashion);
+    QVERIFY(club.chatStampIds.isEmpty());
+    QVERIFY(club.linkStoneId.isEmpty());
+    QCOMPARE(club.memberCount, std::int64_t{0});
     QCOMPARE(items[5].equippedSlot, u"artisan_mining_tool"_s);
 }
 

@@ -1,0 +1,130 @@
+#include "features/home/presentation/items/equipment_selection_dialog.h"
+
+#include "core/presentation/app_theme.h"
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/items/equipment_slot_rules.h"
+#include "features/home/presentation/items/item_card_text.h"
+#include "features/home/presentation/items/item_vocabulary.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/kit_symbols.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/one_line_text.h"
+#include "features/home/presentation/kit/two_column_list.h"
+
+#include <QLabel>
+#include <QScrollArea>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kBagIcon = u"assets/images/actions/items.png"_s;
+constexpr double kTitleSize = 24;
+constexpr double kSubtitleSize = 20;
+constexpr int kCheckSize = 24;
+
+OneLineText* cardTitle(const QString& text)
+{
+    return new OneLineText(text, itemCardTextStyle(TextRole::titleMedium, kTitleSize), true);
+}
+
+} // namespace
+
+EquipmentSelectionDialog::EquipmentSelectionDialog(const KitServices& kit, QString slot,
+                                                   const QList<InventoryItemModel>& displayItems,
+                                                   const CharacterModel* character, ItemAction onUnequip,
+                                                   ItemAction onEquip)
+    : m_kit(kit), m_slot(std::move(slot)), m_worn(wornItemForSlot(displayItems, m_slot)),
+      m_candidates(equipmentCandidatesForSlot(displayItems, character, m_slot)), m_onUnequip(std::move(onUnequip)),
+      m_onEquip(std::move(onEquip))
+{
+}
+
+QString EquipmentSelectionDialog::headingIconAsset() const
+{
+    if (m_worn)
+        return inventoryItemIconAsset(*m_worn);
+    if (!m_candidates.isEmpty())
+        return inventoryItemIconAsset(m_candidates.first());
+    return kBagIcon;
+}
+
+DialogHeading* EquipmentSelectionDialog::buildHeading() const
+{
+    return new DialogHeading(m_kit, u"装備変更："_s + equipmentSlotLabel(m_slot), headingIconAsset(),
+                             Qt::AlignVCenter);
+}
+
+QWidget* EquipmentSelectionDialog::buildUnequipCard(const InventoryItemModel& worn) const
+{
+    ListRow row;
+    row.key = u"inventory-equipment-unequip-"_s + m_slot;
+    row.leading = buildDialogCardIcon(m_kit, FramedDialog::kCancelImage);
+    row.title = cardTitle(u"装備を外す"_s);
+    row.subtitle = new OneLineText(worn.name, itemCardTextStyle(TextRole::bodySmall, kSubtitleSize), true);
+    row.closesDialogWith = QVariant();
+    row.onTap = [onUnequip = m_onUnequip, worn] {
+        if (onUnequip)
+            onUnequip(worn);
+    };
+    ListCardOptions card;
+    card.key = row.key;
+    return buildInteractiveListCard(std::move(row), true, std::move(card));
+}
+
+QWidget* EquipmentSelectionDialog::buildCandidateCard(const InventoryItemModel& item) const
+{
+    const bool wornHere = isEquipmentEquippedForSlot(item, m_slot);
+    ListRow row;
+    row.key = u"inventory-equipment-option-"_s + item.instanceId;
+    row.leading = buildDialogCardIcon(m_kit, inventoryItemIconAsset(item));
+    row.title = cardTitle(wornHere ? item.name + u"（装備中）"_s : item.name);
+    auto* summary = new PlainTextBlock(statSummaryForDisplay(equipmentChangeSummaryText(*item.equipment, m_slot)),
+                                       itemCardTextStyle(TextRole::bodySmall, kSubtitleSize));
+    summary->setObjectName(u"inventory-equipment-option-summary-"_s + item.instanceId);
+    row.subtitle = summary;
+    row.selected = wornHere;
+    ListCardOptions card;
+    card.key = row.key;
+    if (wornHere) {
+        // Shown, marked, and not to be chosen again.
+        card.centerTrailingIndicator = new SymbolIcon(KitSymbol::check, kCheckSize, AppTheme::standard().colors.primary);
+    } else {
+        card.centerTrailingChevron = true;
+        row.closesDialogWith = QVariant();
+        row.onTap = [onEquip = m_onEquip, item] {
+            if (onEquip)
+                onEquip(item);
+        };
+    }
+    // Room for the mark at the centre right.
+    row.contentInset = QMargins(16, 8, 24 + kCheckSize + ListCard::kIndicatorInset, 8);
+    return buildInteractiveListCard(std::move(row), !wornHere, std::move(card));
+}
+
+QWidget* EquipmentSelectionDialog::buildContent() const
+{
+    if (!m_worn && m_candidates.isEmpty()) {
+        // One line: the frame shrinks around it.
+        return styledLabel(u"この部位に装備できるアイテムはありません。"_s, sizedTextStyle(TextRole::bodySmall, 24),
+                           u"inventory-equipment-empty"_s);
+    }
+    QList<QWidget*> cards;
+    if (m_worn)
+        cards.append(buildUnequipCard(*m_worn));
+    for (const InventoryItemModel& item : m_candidates)
+        cards.append(buildCandidateCard(item));
+    return boundedScrollView(u"inventory-equipment-scroll"_s, buildStandardCardColumn(cards), kListBounds);
+}
+
+FramedDialog* EquipmentSelectionDialog::build() const
+{
+    return buildClosableFrame(m_kit, u"equipment-selection-dialog"_s, kMaxWidth, buildHeading(), buildContent());
+}
+
+} // namespace ov

@@ -1,0 +1,231 @@
+#include "features/home/presentation/items/inventory_dialog.h"
+
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/items/equipment_slot_rules.h"
+#include "features/home/presentation/items/inventory_item_grid.h"
+#include "features/home/presentation/items/item_card_text.h"
+#include "features/home/presentation/items/item_detail_text.h"
+#include "features/home/presentation/items/item_vocabulary.h"
+#include "features/home/presentation/kit/command_press_guard.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/dialog_tab_bar.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/one_line_text.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/kit/two_column_list.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kBagIcon = u"assets/images/actions/items.png"_s;
+const QString kChangeIcon = u"assets/images/actions/statusDetails.png"_s;
+constexpr double kTextSize = 20;
+constexpr int kGap = 8;
+// The slot card's description: durability and a summary of a few lines; a
+// value beyond reason ends in an ellipsis rather than stretching the card.
+constexpr int kDescriptionLines = 6;
+// The exchange card's item lists stay short; the bag beneath matters too.
+constexpr int kOfferListLines = 2;
+
+QLabel* notice(const QString& text, const QString& key)
+{
+    QLabel* label = styledLabel(text, sizedTextStyle(TextRole::bodySmall, 24), key);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+PlainTextBlock* keyedBlock(const QString& text, const TextStyle& style, const QString& key,
+                           std::optional<int> maxLines = std::nullopt)
+{
+    auto* block = new PlainTextBlock(text, style, maxLines, maxLines ? std::optional(TextOverflow::ellipsis)
+                                                                     : std::nullopt);
+    block->setObjectName(key);
+    return block;
+}
+
+} // namespace
+
+InventoryDialog::InventoryDialog(const KitServices& kit, CommandPressGuard& pressGuard)
+    : m_kit(kit), m_pressGuard(pressGuard)
+{
+}
+
+bool InventoryDialog::showsExchangeOffer() const
+{
+    return exchangeOffer && exchangeOffer->targetPlayerId == playerId && exchangeOffer->senderPlayerId != playerId;
+}
+
+QList<InventoryItemModel> InventoryDialog::itemsForTab() const
+{
+    QList<InventoryItemModel> shown;
+    shown.reserve(items.size());
+    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(shown),
+                 [](const InventoryItemModel& item) { return item.kind != u"link_stone"; });
+    return sortInventoryItems(shown);
+}
+
+QWidget* InventoryDialog::buildExchangeCard() const
+{
+    const ExchangeOfferModel& offer = *exchangeOffer;
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 10, 16, 10);
+    column->setSpacing(4);
+    column->addWidget(keyedBlock(offer.senderName + u"から交換提案"_s,
+                                 itemCardTextStyle(TextRole::titleSmall, kTextSize + 2), u"inventory-exchange-title"_s));
+    column->addWidget(keyedBlock(u"提示："_s + itemNames(offer.offeredItems), itemCardTextStyle(TextRole::bodySmall, kTextSize),
+                                 u"inventory-exchange-offered"_s, kOfferListLines));
+    column->addWidget(keyedBlock(u"希望："_s + itemNames(offer.requestedItems),
+                                 itemCardTextStyle(TextRole::bodySmall, kTextSize), u"inventory-exchange-requested"_s,
+                                 kOfferListLines));
+    RichImageButton::Options options;
+    options.height = 46;
+    options.iconSize = 28;
+    options.emphasized = true;
+    auto* accept = new RichImageButton(m_kit, kBagIcon, options, u"承認"_s, {}, u"inventory-exchange-accept"_s);
+    auto* ignore = new RichImageButton(m_kit, FramedDialog::kCancelImage, options, u"無視する"_s, {},
+                                       u"inventory-exchange-ignore"_s);
+    // One answer a press, however often it is pressed.
+    m_pressGuard.bind(accept, onAcceptExchange);
+    m_pressGuard.bind(ignore, onIgnoreExchange);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(accept);
+    buttons->addWidget(ignore);
+    buttons->addStretch(1);
+    column->addSpacing(4);
+    column->addLayout(buttons);
+    ListCardOptions card;
+    card.key = u"inventory-exchange-offer"_s;
+    return buildInteractiveListCard(body, true, std::move(card));
+}
+
+QWidget* InventoryDialog::buildTabBar() const
+{
+    const QList<DialogTab> tabs{
+        {u"inventory-tab-items"_s, u"所持品 "_s + QString::number(itemCount) + u"/"_s + QString::number(capacity)},
+        {u"inventory-tab-combat-equipment"_s, u"戦闘装備"_s},
+        {u"inventory-tab-artisan-equipment"_s, u"職人装備"_s},
+    };
+    return buildDialogTabBar(
+        [onTabChanged = onTabChanged](int index) {
+            if (onTabChanged)
+                onTabChanged(index);
+        },
+        selectedTab, tabs, kTabBarHeight);
+}
+
+QWidget* InventoryDialog::buildItemList() const
+{
+    const QList<InventoryItemModel> shown = itemsForTab();
+    if (shown.isEmpty())
+        return notice(u"該当するアイテムはありません。"_s, u"inventory-items-empty"_s);
+    return new InventoryItemGrid(m_kit, shown, onItemTap);
+}
+
+QWidget* InventoryDialog::buildEquipmentSlotTile(const QString& slot) const
+{
+    const EquipmentModel* piece = findEquipmentForSlot(*character, slot);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 10, 16, 12);
+    column->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto* label = new OneLineText(inventoryEquipmentSlotLabel(piece, slot),
+                                  itemCardTextStyle(TextRole::titleMedium, kTextSize + 2), true);
+    label->setObjectName(u"inventory-equipment-slot-label-"_s + slot);
+    top->addWidget(label, 1);
+    // A worn two-handed weapon holds the other hand; artisan slots are never
+    // held.
+    const bool blocked = !isArtisanTabSlot(slot) && twoHandedWeaponBlocksEquipmentSlot(&*character, slot);
+    std::function<void()> change;
+    if (!blocked) {
+        change = [onTap = onEquipmentSlotTap, slot] {
+            if (onTap)
+                onTap(slot);
+        };
+    }
+    RichImageButton::Options options;
+    options.height = 40;
+    options.iconSize = 24;
+    options.fontSize = 20;
+    options.emphasized = true;
+    top->addWidget(new RichImageButton(m_kit, kChangeIcon, options, u"装備を変更する"_s, std::move(change),
+                                       u"inventory-equipment-change-"_s + slot),
+                   0, Qt::AlignVCenter);
+    column->addLayout(top);
+    column->addWidget(keyedBlock(statSummaryForDisplay(inventoryEquipmentSlotDescription(piece, slot)),
+                                 itemCardTextStyle(TextRole::bodySmall, kTextSize - 2),
+                                 u"inventory-equipment-slot-description-"_s + slot, kDescriptionLines));
+    column->addStretch(1);
+    ListCardOptions card;
+    card.key = u"inventory-equipment-slot-"_s + slot;
+    return buildInteractiveListCard(body, true, std::move(card));
+}
+
+QWidget* InventoryDialog::buildEquipmentSlotList(const QStringList& slots) const
+{
+    if (!character)
+        return notice(u"キャラクター情報を読み込めませんでした"_s, u"inventory-no-character"_s);
+    QList<QWidget*> tiles;
+    for (const QString& slot : slots)
+        tiles.append(buildEquipmentSlotTile(slot));
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildTwoColumnList(tiles));
+    column->addStretch(1);
+    return list;
+}
+
+QWidget* InventoryDialog::buildInventoryTabContent() const
+{
+    QWidget* inner = selectedTab == 1   ? buildEquipmentSlotList(combatEquipmentSlots())
+                     : selectedTab == 2 ? buildEquipmentSlotList(artisanEquipmentSlots())
+                                        : buildItemList();
+    const QString index = QString::number(selectedTab);
+    // The keys carry the tab, so a tab opens at its top and a rebuild of the
+    // same tab keeps its place.
+    auto* holder = new QWidget;
+    holder->setObjectName(u"inventory-tab-scroll-"_s + index);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(verticalScrollView(u"inventory-tab-scroll-view-"_s + index, inner));
+    return holder;
+}
+
+QWidget* InventoryDialog::buildContent() const
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kGap);
+    if (showsExchangeOffer())
+        layout->addWidget(buildExchangeCard());
+    layout->addWidget(buildTabBar());
+    layout->addWidget(buildInventoryTabContent(), 1);
+    return sizedBox(QSize(kContentWidth, kContentHeight), content);
+}
+
+FramedDialog* InventoryDialog::build() const
+{
+    return buildClosableFrame(m_kit, u"inventory-dialog"_s, kMaxWidth,
+                              new DialogHeading(m_kit, u"所持品"_s, kBagIcon, Qt::AlignVCenter), buildContent(),
+                              onClose);
+}
+
+} // namespace ov

@@ -1,0 +1,9 @@
+# The item vocabulary, the slot rules and the item screens.
+ov_add_test(tst_item_vocabulary SOURCES tst_item_vocabulary.cpp LINKS ov_ui)
+ov_add_test(tst_equipment_selection SOURCES tst_equipment_selection.cpp item_harness.h
+  LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_equipment_selection ov_test_assets)
+foreach(name tst_inventory_dialog tst_item_action_dialog)
+  ov_add_test(${name} SOURCES ${name}.cpp item_harness.h LINKS ov_ui ov_session_test_support)
+  add_dependencies(${name} ov_test_assets)
+endforeach()

@@ -82,6 +82,13 @@ void ItemScreens::showInventoryDialog()
         });
 }
 
+// GCC 12 reports a use after free inside QPointer's destructor when the
+// moved-from callbacks below go out of scope; the moved-from pointer holds
+// nothing, so the report is false, and it would fail the build.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 InventoryDialog ItemScreens::inventoryDialog(const std::shared_ptr<BagOpening>& opening)
 {
     const GameClient& client = m_state.client();
@@ -118,6 +125,9 @@ InventoryDialog ItemScreens::inventoryDialog(const std::shared_ptr<BagOpening>& 
     };
     return bag;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void ItemScreens::refreshInventoryDialog(const std::shared_ptr<BagOpening>& opening)
 {

@@ -449,7 +449,8 @@ Pending<std::optional<Ticket>> GameClient::replyTicket(const QString& ticketId, 
             yield(done);
             return;
         }
-        (m_apiClient.*Inbox::addMessage)(ticketId, text, m_session->token).then(this, [this, ticketId, done](auto sent) {
+        const Ticket before = *found.get();
+        (m_apiClient.*Inbox::addMessage)(ticketId, text, m_session->token).then(this, [this, ticketId, before, done](auto sent) {
             if (m_disposed) {
                 yield(done);
                 return;
@@ -459,17 +460,28 @@ Pending<std::optional<Ticket>> GameClient::replyTicket(const QString& ticketId, 
                 yield(done);
                 return;
             }
-            fetchTicket<Ticket>(ticketId, false).then(this, [this, ticketId, done](Result<std::optional<Ticket>> again) {
-                std::optional<Ticket> ticket = again.get();
-                if (ticket && !m_disposed) {
-                    QList<Ticket> updated = this->*Inbox::list;
-                    for (Ticket& entry : updated) {
-                        if (entry.id == ticketId)
-                            entry = *ticket;
-                    }
-                    this->*Inbox::list = std::move(updated);
-                    notify();
+            auto posted = std::move(sent).get();
+            // The message has arrived whatever the second fetch does: when it
+            // fails, the ticket as first fetched with the posted message is
+            // what the player sees, so the reply is never sent twice.
+            fetchTicket<Ticket>(ticketId, true).then(this, [this, ticketId, before, posted, done](
+                                                               Result<std::optional<Ticket>> again) {
+                if (m_disposed) {
+                    yield(done);
+                    return;
                 }
+                std::optional<Ticket> ticket = again.get();
+                if (!ticket) {
+                    ticket = before;
+                    ticket->messages.append(posted);
+                }
+                QList<Ticket> updated = this->*Inbox::list;
+                for (Ticket& entry : updated) {
+                    if (entry.id == ticketId)
+                        entry = *ticket;
+                }
+                this->*Inbox::list = std::move(updated);
+                notify();
                 yield(done, std::move(ticket));
             });
         });

@@ -1,5 +1,7 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "features/home/presentation/support/support_screens.h"
+
 // Chat, the social menus and the player support notices.
 
 namespace ov {
@@ -14,9 +16,15 @@ void HomePageState::showFriendRequestDialog() {}
 
 void HomePageState::showAnnouncementsDialog() {}
 
-void HomePageState::showReportsDialog() {}
+void HomePageState::showReportsDialog()
+{
+    m_support->showReportsDialog();
+}
 
-void HomePageState::showContactInquiriesDialog() {}
+void HomePageState::showContactInquiriesDialog()
+{
+    m_support->showContactInquiriesDialog();
+}
 
 void HomePageState::showLinkStoneRawCreationDialog() {}
 

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void withoutASessionNothingIsAsked();
     void createdTicketsComeFirst();
     void aReplyReplacesEveryEntryOfItsTicket();
+    void aPostedReplyCountsWhenTheFetchAfterItFails();
     void aTicketThatCannotBeFetchedIsNotAnswered();
     void checkout_data();
     void checkout();
@@ -370,6 +371,39 @@ void TestGameClientTickets::aReplyReplacesEveryEntryOfItsTicket()
     QCOMPARE(client->lastError(), std::optional(u"本文を入力してください"_s));
     QCOMPARE(client->contactInquiries().at(1).subject, QString());
     verifyAuthorised(fixture);
+}
+
+void TestGameClientTickets::aPostedReplyCountsWhenTheFetchAfterItFails()
+{
+    GameSessionFixture fixture;
+    fixture.http().answer("GET", "/api/v1/reports",
+                          ScriptedAnswer::json(200, R"({"reports":[{"id":"r1"},{"id":"r2"}]})"));
+    fixture.http().answer("GET", "/api/v1/reports/r1", ScriptedAnswer::json(200, R"({"report":{"id":"r1",
+                              "location":"港","messages":[{"id":"m1","author_type":"admin","text":"確認します"}]}})"));
+    fixture.http().answer("POST", "/api/v1/reports/r1/messages",
+                          ScriptedAnswer::json(201, R"({"message":{"id":"m2","text":"お願いします"}})"));
+    // Once the message has been posted, the report can no longer be read.
+    QObject::connect(&fixture.http(), &test::HttpsTestServer::requestReceived, [&fixture] {
+        if (fixture.http().requests().last().method == "POST")
+            fixture.http().answer("GET", "/api/v1/reports/r1", ScriptedAnswer::json(500, R"({"message":"混雑"})"));
+    });
+    const auto client = fixture.makeClient();
+    QVERIFY(startedCleanly(*client));
+    QVERIFY(test::awaitResult(client->loadReports()).hasValue());
+    QSignalSpy changes(client.get(), &GameClient::changed);
+
+    const auto replied = test::awaitResult(client->replyReport(u"r1"_s, u"お願いします"_s));
+
+    QVERIFY(replied.get().has_value());
+    const ReportModel& report = *replied.get();
+    QCOMPARE(report.location, u"港"_s);
+    QCOMPARE(report.messages.size(), 2);
+    QCOMPARE(report.messages.last().id, u"m2"_s);
+    QCOMPARE(report.messages.last().text, u"お願いします"_s);
+    QCOMPARE(idsOf(client->reports()), (QStringList{u"r1"_s, u"r2"_s}));
+    QCOMPARE(client->reports().first().messages.size(), 2);
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(!client->lastError());
 }
 
 void TestGameClientTickets::aTicketThatCannotBeFetchedIsNotAnswered()

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+#include <memory>
 
 namespace ov {
 
 class HomePageState;
+class ScheduledCall;
+class TicketDetailDialog;
 
 // Reports and contact inquiries. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
@@ -19,9 +24,39 @@ public:
     // The page goes: timers stop and nothing runs any more.
     void dispose();
 
+    // ---- Reports
+    // 通報: loads the player's reports, then lists them (also after a failed
+    // load), following the client while open.
+    void showReportsDialog();
+    void showNewReportDialog();
+    // Fetches the report, marks its operators' messages read and shows it.
+    void showReportDetailDialog(const QString& reportId);
+
+    // ---- Contact inquiries: as reports, and while the list is open it is
+    // reloaded quietly every 5 s.
+    void showContactInquiriesDialog();
+    void showNewContactInquiryDialog();
+    // As a report's detail; while open it re-fetches the inquiry every 5 s.
+    void showContactInquiryDetailDialog(const QString& inquiryId);
+
 private:
+    bool isShown() const;
+    template <typename Ticket>
+    void showTicketList();
+    template <typename Ticket>
+    void showTicketDetail(const QString& ticketId);
+    template <typename Ticket>
+    void openReplyDialog(TicketDetailDialog* detail);
+    void startInquiryListPolling(int generation);
+    void reloadInquiryList();
+
     HomePageState& m_state;
     bool m_disposed = false;
+    // The open inquiry list's reloads: its timer, its opening and whether a
+    // reload is under way.
+    std::unique_ptr<ScheduledCall> m_inquiryListTimer;
+    int m_inquiryListGeneration = 0;
+    bool m_inquiryListReloading = false;
 };
 
 } // namespace ov

@@ -1,0 +1,404 @@
+#include "features/home/presentation/support/ticket_dialogs.h"
+
+#include "core/platform/clock.h"
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/support/report_status_badge.h"
+#include "features/home/presentation/support/ticket_text_field.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+constexpr double kDetailTextSize = 20;
+constexpr int kCardPadding = 14;
+
+// A card of the detail: the highest surface colour at `alpha`, rounded.
+class TintedCard final : public QWidget {
+public:
+    TintedCard(double alpha, int radius) : m_alpha(alpha), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QColor fill = AppTheme::standard().colors.surfaceContainer;
+        fill.setAlphaF(m_alpha);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    }
+
+private:
+    double m_alpha;
+    int m_radius;
+};
+
+TextStyle detailStyle(bool bold)
+{
+    TextStyle style = sizedTextStyle(TextRole::bodySmall, kDetailTextSize);
+    if (bold)
+        style.weight = QFont::Bold;
+    return style;
+}
+
+// `inner` scrolling inside a tinted card keyed `key`.
+QWidget* scrollingCard(const QString& key, QWidget* inner)
+{
+    auto* card = new TintedCard(0.28, 16);
+    card->setObjectName(key);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(kCardPadding, kCardPadding, 6, kCardPadding);
+    QScrollArea* scroll = verticalScrollView(key + u"-scroll"_s, inner);
+    layout->addWidget(scroll);
+    return card;
+}
+
+} // namespace
+
+QWidget* buildListDivider(int height)
+{
+    auto* band = new QWidget;
+    band->setFixedHeight(height);
+    auto* layout = new QVBoxLayout(band);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::NoFrame);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, AppTheme::standard().colors.outlineVariant);
+    line->setPalette(palette);
+    layout->addWidget(line, 0, Qt::AlignVCenter);
+    return band;
+}
+
+// ---- The list
+
+TicketListDialog::TicketListDialog(const KitServices& kit, const TicketTexts& texts, QList<TicketView> tickets,
+                                   std::function<void(const QString&)> onOpen, std::function<void()> onNew)
+    : m_kit(kit), m_texts(texts), m_tickets(std::move(tickets)), m_onOpen(std::move(onOpen)),
+      m_onNew(std::move(onNew))
+{
+}
+
+QWidget* TicketListDialog::buildCard(const TicketView& ticket) const
+{
+    ListRow row;
+    row.key = m_texts.keyPrefix + ticket.id;
+    row.title = new PlainTextBlock(ticket.cardTitle, sizedTextStyle(TextRole::titleLarge, 28));
+    if (ticket.cardSubtitleMaxLines > 0)
+        row.subtitle = new PlainTextBlock(ticket.cardSubtitle, sizedTextStyle(TextRole::bodySmall, 22),
+                                          ticket.cardSubtitleMaxLines, TextOverflow::ellipsis);
+    else
+        row.subtitle = sizedTextBlock(ticket.cardSubtitle, TextRole::bodySmall, 22);
+    auto* status = new QWidget;
+    status->setFixedWidth(kStatusColumnWidth);
+    auto* statusLayout = new QVBoxLayout(status);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    auto* badge = new ReportStatusBadge(ticket.status);
+    badge->setObjectName(m_texts.keyPrefix + u"status-badge-"_s + ticket.id);
+    statusLayout->addWidget(badge, 0, Qt::AlignCenter);
+    row.trailing = status;
+    row.titleAlignment = ListTitleAlignment::center;
+    row.onTap = [onOpen = m_onOpen, id = ticket.id] {
+        if (onOpen)
+            onOpen(id);
+    };
+    ListCardOptions card;
+    card.key = m_texts.keyPrefix + u"card-"_s + ticket.id;
+    QColor color = AppTheme::standard().colors.surfaceContainer;
+    color.setAlphaF(0.92);
+    card.enabledColor = color;
+    return buildInteractiveListCard(std::move(row), true, std::move(card));
+}
+
+QWidget* TicketListDialog::buildContent() const
+{
+    if (m_tickets.isEmpty()) {
+        QLabel* empty = sizedLabel(m_texts.emptyText, TextRole::bodyMedium, 24);
+        empty->setObjectName(m_texts.keyPrefix + u"list-empty"_s);
+        empty->setAlignment(Qt::AlignCenter);
+        return sizedBox(QSize(kContentWidth, kContentHeight), empty);
+    }
+    auto* list = new QWidget;
+    list->setObjectName(m_texts.keyPrefix + u"list"_s);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (qsizetype index = 0; index < m_tickets.size(); ++index) {
+        if (index > 0)
+            column->addWidget(buildListDivider(16));
+        column->addWidget(buildCard(m_tickets.at(index)));
+    }
+    column->addStretch(1);
+    return sizedBox(QSize(kContentWidth, kContentHeight),
+                    verticalScrollView(m_texts.keyPrefix + u"list-scroll"_s, list));
+}
+
+FramedDialog* TicketListDialog::build() const
+{
+    RichImageButton::Options look;
+    look.emphasized = true;
+    auto* create = new RichImageButton(m_kit, kSupportIcon, look, m_texts.newLabel, [onNew = m_onNew] {
+        if (onNew)
+            onNew();
+    }, m_texts.keyPrefix + u"new-button"_s);
+    DialogImageButton* close = dialogCloseButton(m_kit);
+    close->setObjectName(m_texts.keyPrefix + u"list-close"_s);
+    FramedDialogOptions options;
+    options.key = m_texts.keyPrefix + u"list-dialog"_s;
+    options.maxWidth = 1040;
+    options.scrollable = true;
+    options.actionSpacing = 10;
+    options.showCloseButton = true;
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, m_texts.heading, kSupportIcon), buildContent(),
+                            {create, close}, options);
+}
+
+// ---- The detail
+
+std::pair<QRect, QRect> ticketDetailCardRects(QSize size)
+{
+    const int gap = TicketDetailCards::kGap;
+    if (size.width() >= TicketDetailCards::kSideBySideWidth) {
+        const int width = std::max(0, (size.width() - gap) / 2);
+        return {QRect(0, 0, width, size.height()),
+                QRect(width + gap, 0, std::max(0, size.width() - width - gap), size.height())};
+    }
+    const int height = std::max(0, (size.height() - gap) / 2);
+    return {QRect(0, 0, size.width(), height),
+            QRect(0, height + gap, size.width(), std::max(0, size.height() - height - gap))};
+}
+
+TicketDetailCards::TicketDetailCards(QWidget* summary, QWidget* messages, QWidget* parent)
+    : QWidget(parent), m_summary(summary), m_messages(messages)
+{
+    m_summary->setParent(this);
+    m_messages->setParent(this);
+}
+
+void TicketDetailCards::resizeEvent(QResizeEvent*)
+{
+    const auto [summary, messages] = ticketDetailCardRects(size());
+    m_summary->setGeometry(summary);
+    m_messages->setGeometry(messages);
+}
+
+TicketDetailDialog::TicketDetailDialog(const KitServices& kit, const TicketTexts& texts, TicketView ticket,
+                                       std::function<void()> onOpenReply, Refresh refresh,
+                                       std::function<bool()> isShown)
+    : m_kit(kit), m_texts(texts), m_ticket(std::move(ticket)), m_onOpenReply(std::move(onOpenReply)),
+      m_refresh(std::move(refresh)), m_isShown(std::move(isShown))
+{
+    if (m_refresh) {
+        const QPointer<TicketDetailDialog> self(this);
+        m_refreshTimer = m_kit.clock.callEvery(kRefreshInterval, [self] {
+            if (self)
+                self->refreshTicket();
+        });
+    }
+}
+
+TicketDetailDialog::~TicketDetailDialog()
+{
+    if (m_refreshTimer)
+        m_refreshTimer->cancel();
+}
+
+QWidget* TicketDetailDialog::buildSummary() const
+{
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(0);
+    for (const TicketSummaryLine& line : m_ticket.summary) {
+        if (line.gapBefore > 0)
+            column->addSpacing(line.gapBefore);
+        column->addWidget(new PlainTextBlock(line.text, detailStyle(line.bold)));
+    }
+    column->addStretch(1);
+    return scrollingCard(m_texts.keyPrefix + u"detail-summary"_s, inner);
+}
+
+QWidget* TicketDetailDialog::buildMessages() const
+{
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(8);
+    column->addWidget(new PlainTextBlock(u"やり取り"_s, detailStyle(true)));
+    if (m_ticket.messages.isEmpty()) {
+        QLabel* none = sizedLabel(u"まだ返信はありません。"_s, TextRole::bodySmall, kDetailTextSize);
+        none->setObjectName(m_texts.keyPrefix + u"detail-no-messages"_s);
+        column->addWidget(none);
+    }
+    for (const TicketMessageView& message : m_ticket.messages) {
+        auto* card = new TintedCard(0.7, 10);
+        card->setObjectName(m_texts.keyPrefix + u"message-"_s + message.id);
+        auto* lines = new QVBoxLayout(card);
+        lines->setContentsMargins(12, 8, 12, 8);
+        lines->setSpacing(4);
+        TextStyle author = detailStyle(true);
+        author.color = AppTheme::standard().colors.onSurfaceVariant;
+        lines->addWidget(new PlainTextBlock(message.authorLine, author));
+        lines->addWidget(new PlainTextBlock(message.text, detailStyle(false)));
+        column->addWidget(card);
+    }
+    column->addStretch(1);
+    return scrollingCard(m_texts.keyPrefix + u"detail-messages"_s, inner);
+}
+
+QWidget* TicketDetailDialog::buildContent() const
+{
+    auto* cards = new TicketDetailCards(buildSummary(), buildMessages());
+    cards->setObjectName(m_texts.keyPrefix + u"detail-content"_s);
+    return sizedBox(QSize(TicketDetailCards::kWidth, TicketDetailCards::kHeight), cards);
+}
+
+QList<QWidget*> TicketDetailDialog::buildActions() const
+{
+    QList<QWidget*> actions;
+    if (!m_ticket.isClosed()) {
+        RichImageButton::Options look;
+        look.emphasized = true;
+        actions.append(new RichImageButton(m_kit, kSupportIcon, look, u"返信する"_s, [open = m_onOpenReply] {
+            if (open)
+                open();
+        }, m_texts.keyPrefix + u"reply-button"_s));
+    }
+    DialogImageButton* close = dialogCloseButton(m_kit);
+    close->setObjectName(m_texts.keyPrefix + u"detail-close"_s);
+    actions.append(close);
+    return actions;
+}
+
+FramedDialog* TicketDetailDialog::build()
+{
+    FramedDialogOptions options;
+    options.key = m_texts.keyPrefix + u"detail-dialog-"_s + m_ticket.id;
+    options.maxWidth = 1040;
+    options.maxHeightFactor = 1.0;
+    options.scrollable = false;
+    options.actionSpacing = 10;
+    options.showCloseButton = true;
+    m_frame = new FramedDialog(m_kit, new DialogHeading(m_kit, m_texts.heading + u"："_s + m_ticket.id, kSupportIcon),
+                               buildContent(), buildActions(), options);
+    setParent(m_frame);
+    return m_frame;
+}
+
+FramedDialog* TicketDetailDialog::frame() const
+{
+    return m_frame;
+}
+
+void TicketDetailDialog::adopt(TicketView ticket)
+{
+    m_ticket = std::move(ticket);
+    if (!m_frame)
+        return;
+    m_frame->setContent(buildContent());
+    m_frame->setActions(buildActions());
+}
+
+void TicketDetailDialog::refreshTicket()
+{
+    if (m_refreshing || !m_refresh || (m_isShown && !m_isShown()))
+        return;
+    m_refreshing = true;
+    Pending<std::optional<TicketView>> pending = Pending<std::optional<TicketView>>::settled(
+        Result<std::optional<TicketView>>::success(std::nullopt));
+    try {
+        pending = m_refresh();
+    } catch (...) {
+        m_refreshing = false;
+        throw;
+    }
+    pending.then(this, [this](Result<std::optional<TicketView>> fetched) {
+        m_refreshing = false;
+        if (!fetched.hasValue() || !fetched.get() || !m_frame)
+            return;
+        if (fetched.get()->differsVisiblyFrom(m_ticket))
+            adopt(*fetched.get());
+    });
+}
+
+// ---- The reply
+
+TicketReplyForm::TicketReplyForm(const KitServices& kit, const TicketTexts& texts, Submit onSubmit,
+                                 std::function<void(const TicketView&)> onReplied, QWidget* parent)
+    : QWidget(parent), m_kit(kit), m_texts(texts), m_onSubmit(std::move(onSubmit)), m_onReplied(std::move(onReplied)),
+      m_field(new TicketTextField({texts.keyPrefix + u"reply-field"_s, u"返信内容"_s, 20, 20, kMaxLength, 4}))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_field);
+}
+
+FramedDialog* TicketReplyForm::build()
+{
+    RichImageButton::Options look;
+    look.emphasized = true;
+    const QPointer<TicketReplyForm> self(this);
+    auto* send = new RichImageButton(m_kit, kSupportIcon, look, u"返信を送信"_s, [self] {
+        if (self)
+            self->submit();
+    }, m_texts.keyPrefix + u"reply-send"_s);
+    m_send = send;
+    DialogImageButton* close = dialogCloseButton(m_kit);
+    close->setObjectName(m_texts.keyPrefix + u"reply-close"_s);
+    FramedDialogOptions options;
+    options.key = m_texts.keyPrefix + u"reply-dialog"_s;
+    options.maxWidth = kWidth;
+    options.scrollable = false;
+    options.actionSpacing = 10;
+    options.showCloseButton = true;
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, u"返信する"_s, kSupportIcon), this, {send, close},
+                            options);
+}
+
+void TicketReplyForm::setSubmitting(bool submitting)
+{
+    m_submitting = submitting;
+    if (m_send)
+        m_send->setEnabled(!submitting);
+}
+
+void TicketReplyForm::submit()
+{
+    const QString text = m_field->text().trimmed();
+    if (text.isEmpty() || m_submitting || !m_onSubmit)
+        return;
+    setSubmitting(true);
+    m_onSubmit(text).then(this, [this](Result<std::optional<TicketView>> sent) {
+        if (!sent.hasValue() || !sent.get()) {
+            setSubmitting(false);
+            return;
+        }
+        const TicketView ticket = *sent.get();
+        const std::function<void(const TicketView&)> onReplied = m_onReplied;
+        popGameDialog(this);
+        if (onReplied)
+            onReplied(ticket);
+    });
+}
+
+} // namespace ov

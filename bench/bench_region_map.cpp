@@ -78,7 +78,7 @@ QList<LocationModel> world()
             place.id = ids[i];
             place.name = u"場所"_s + QString::number(places.size() + 1) + u"の里"_s;
             place.regionId = region;
-            place.regionName = {};
+            place.regionName.clear();
             place.neighborLocationIds = {ids[(i + 1) % ids.size()], ids[(i + ids.size() - 1) % ids.size()]};
             if (region == u"magia-region"_s && i >= 2)
                 place.mapPosition = LocationMapPositionModel{0.5, 0.5}; // crowded on one point

@@ -1,5 +1,6 @@
 #include "../items/item_harness.h"
 #include "features/home/presentation/input_block.h"
+#include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/travel/dungeon_map_dialog.h"
@@ -41,7 +42,7 @@ LocationModel location(const QString& id, const QString& name, const QString& re
     made.id = id;
     made.name = name;
     made.regionId = regionId;
-    made.regionName = {};
+    made.regionName.clear();
     made.neighborLocationIds = neighbours;
     made.dungeonParentLocationId = parent;
     made.dungeonFloorNumber = floor;

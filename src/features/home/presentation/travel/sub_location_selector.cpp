@@ -10,6 +10,8 @@
 #include "features/home/presentation/travel/location_map_marker.h"
 #include "features/home/presentation/travel/target_labels.h"
 
+#include <QLabel>
+
 using namespace Qt::StringLiterals;
 
 namespace ov {

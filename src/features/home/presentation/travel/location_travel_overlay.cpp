@@ -5,6 +5,7 @@
 #include "features/home/presentation/input_block.h"
 #include "features/home/presentation/kit/framed_surface.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -97,12 +98,14 @@ void LocationTravelOverlay::place()
     // The label wraps a long name at the widest the panel allows.
     const int labelHeight = m_label->heightForWidth(int(innerMaxWidth));
     const double pictureMaxHeight = std::max(
-        0.0, std::min(kPictureMaxHeightShare * height(), panelMaxHeight - insetHeight - kPictureGap - labelHeight));
+        0.0, std::min(kPictureMaxHeightShare * height(), panelMaxHeight - insetHeight - kPictureGap - labelHeight - 1));
     const double pictureWidth =
         std::min({kPictureMaxWidth, innerMaxWidth, pictureMaxHeight * kPictureAspect});
     const double pictureHeight = pictureWidth / kPictureAspect;
-    const int columnWidth = int(std::ceil(std::max(pictureWidth, std::min<double>(innerMaxWidth,
-                                                                                    m_label->sizeHint().width()))));
+    // A name longer than the picture is wide wraps at the widest the panel allows, the height the
+    // picture left room for.
+    const double oneLine = QFontMetricsF(m_label->font()).horizontalAdvance(m_label->text()) + 2 * m_label->text().size();
+    const int columnWidth = int(std::ceil(oneLine > pictureWidth ? innerMaxWidth : pictureWidth));
     const int shownLabelHeight = m_label->heightForWidth(columnWidth);
     m_picture->setGeometry(QRectF((columnWidth - pictureWidth) / 2, 0, pictureWidth, pictureHeight).toAlignedRect());
     m_label->setGeometry(0, int(std::ceil(pictureHeight)) + kPictureGap, columnWidth, shownLabelHeight);

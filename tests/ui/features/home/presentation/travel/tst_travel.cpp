@@ -428,7 +428,8 @@ private Q_SLOTS:
         QCOMPARE(text->text(), label);
         QCOMPARE(text->textFormat(), Qt::PlainText);
         QWidget* panel = h.find(u"location-travel-dialog"_s);
-        QVERIFY(panel->width() <= 760 && panel->height() <= 0.82 * 720);
+        QVERIFY2(panel->width() <= 760 && panel->height() <= 0.82 * 720,
+                 qPrintable(u"%1x%2"_s.arg(panel->width()).arg(panel->height())));
         if (QTest::currentDataTag() != "long name"_ba)
             h.savePicture(picture ? u"travel-screen"_s : u"travel-screen-no-picture"_s);
     }

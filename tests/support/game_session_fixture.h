@@ -36,6 +36,7 @@ public:
     // State that tests set up directly, for the concern they exercise.
     static std::optional<CharacterModel>& character(GameClient& client) { return client.m_character; }
     static std::optional<LocationModel>& location(GameClient& client) { return client.m_location; }
+    static QList<LocationModel>& locations(GameClient& client) { return client.m_locations; }
     static std::optional<SubLocationModel>& subLocation(GameClient& client) { return client.m_subLocation; }
     static std::optional<QuestStateModel>& questState(GameClient& client) { return client.m_questState; }
     static std::optional<BazaarModel>& bazaar(GameClient& client) { return client.m_bazaar; }
@@ -74,6 +75,7 @@ public:
 
     static QList<MemberModel>& locationMembers(GameClient& client) { return client.m_locationMembers; }
     static bool& isJoiningRoom(GameClient& client) { return client.m_isJoiningRoom; }
+    static ConnectionStatus& connectionStatus(GameClient& client) { return client.m_connectionStatus; }
 
     // The chat history primitives the other handlers build on.
     static QString selectedChatHistoryKey(const GameClient& client) { return client.selectedChatHistoryKey(); }

@@ -144,6 +144,7 @@ public:
 
 private:
     friend class test::HomePageStateProbe;
+    friend class TravelScreens; // keeps the travel fields the toast and the layers read
 
     // ---- Life cycle (home_page_state.cpp)
     void setUp(const HomePageFields& fields);

@@ -1,8 +1,34 @@
 #include "features/home/presentation/travel/travel_screens.h"
 
+#include "core/platform/clock.h"
+#include "features/game/application/game_client.h"
+#include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/travel/dungeon_map_dialog.h"
+#include "features/home/presentation/travel/location_map_dialog.h"
+#include "features/home/presentation/travel/location_travel_overlay.h"
+#include "features/home/presentation/travel/sub_location_selector.h"
+#include "features/home/presentation/travel/target_labels.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace ov {
+
+namespace {
+
+const QString kRefusedMove = u"移動できませんでした"_s;
+
+} // namespace
 
 TravelScreens::TravelScreens(HomePageState& state) : QObject(&state), m_state(state) {}
 
@@ -11,6 +37,227 @@ TravelScreens::~TravelScreens() = default;
 void TravelScreens::dispose()
 {
     m_disposed = true;
+    m_state.m_locationTravelTimer.reset();
+}
+
+bool TravelScreens::canMove() const
+{
+    const GameClient& client = m_state.client();
+    return client.connectionStatus() == ConnectionStatus::connected && !client.isJoiningRoom();
+}
+
+std::optional<LocationModel> TravelScreens::locationByID(const std::optional<QString>& id) const
+{
+    if (!id || id->isEmpty())
+        return std::nullopt;
+    for (const LocationModel& location : m_state.client().locations()) {
+        if (location.id == *id)
+            return location;
+    }
+    return std::nullopt;
+}
+
+// ---- The location selector
+
+LocationMapDialog TravelScreens::locationMapDialog()
+{
+    const std::optional<LocationModel>& here = m_state.client().location();
+    LocationMapDialog dialog;
+    if (here) {
+        dialog.initialRegionId = here->regionId;
+        dialog.fallbackRegionName = here->regionName;
+        dialog.currentLocationId = here->id;
+        dialog.reachableLocationIds = here->neighborLocationIds;
+    }
+    dialog.locations = m_state.client().locations();
+    dialog.canTravel = canMove();
+    dialog.onLocationSelected = [self = QPointer<TravelScreens>(this)](QWidget* context, const LocationModel& location) {
+        if (self)
+            self->startLocationTravel(context, location);
+    };
+    return dialog;
+}
+
+DungeonMapDialog TravelScreens::dungeonMapDialog()
+{
+    const GameClient& client = m_state.client();
+    const LocationModel here = client.location().value_or(LocationModel());
+    const QString parentId = here.dungeonParentLocationId.value_or(QString());
+    DungeonMapDialog dialog;
+    const std::optional<LocationModel> parent = locationByID(parentId);
+    dialog.dungeonName = parent ? parent->name : here.name;
+    dialog.backgroundAssetPath = m_state.kit().images.assetPathFor(u"dungeon_map_backgrounds"_s, parentId);
+    for (const LocationModel& location : client.locations()) {
+        if (location.dungeonParentLocationId.value_or(QString()) == parentId && !parentId.isEmpty())
+            dialog.floors.append(location);
+    }
+    // Equal floor numbers keep the session's order.
+    std::stable_sort(dialog.floors.begin(), dialog.floors.end(), [](const LocationModel& a, const LocationModel& b) {
+        return a.dungeonFloorNumber < b.dungeonFloorNumber;
+    });
+    dialog.currentLocationId = here.id;
+    dialog.reachableLocationIds = here.neighborLocationIds;
+    dialog.canTravel = canMove();
+    dialog.onLocationSelected = [self = QPointer<TravelScreens>(this)](QWidget* context, const LocationModel& floor) {
+        if (self)
+            self->startLocationTravel(context, floor);
+    };
+    return dialog;
+}
+
+void TravelScreens::showLocationSelector()
+{
+    if (m_disposed)
+        return;
+    const QPointer<TravelScreens> self(this);
+    const auto inDungeon = [self] {
+        const std::optional<LocationModel>& here = self->m_state.client().location();
+        return here && here->isDungeon();
+    };
+    const KitServices kit = m_state.kit();
+    m_state.showLiveGameDialog<bool>(
+        [self, inDungeon, kit]() -> QWidget* {
+            if (!self)
+                return nullptr;
+            return inDungeon() ? self->dungeonMapDialog().build(kit) : self->locationMapDialog().build(kit);
+        },
+        [self, inDungeon, kit](QWidget* content) {
+            auto* frame = qobject_cast<FramedDialog*>(content);
+            if (!self || self->m_disposed || !frame)
+                return;
+            if (inDungeon()) {
+                const DungeonMapDialog dungeon = self->dungeonMapDialog();
+                // Unchanged floors keep their rows (and the player's focus).
+                if (frame->content() && frame->content()->property("ovShown").toString() == dungeon.signature())
+                    return;
+                frame->refreshContent(dungeon.buildContent(kit));
+                frame->setHeading(new DialogHeading(kit, dungeon.headingText(), LocationMapDialog::kHeadingIcon));
+                return;
+            }
+            // The region map keeps the region the player paged to.
+            if (auto* view = qobject_cast<LocationMapView*>(frame->content())) {
+                view->setDialog(self->locationMapDialog());
+                return;
+            }
+            auto* view = new LocationMapView(kit, self->locationMapDialog());
+            frame->setContent(view);
+            frame->setHeading(new DialogHeading(kit, view->headingText(), LocationMapDialog::kHeadingIcon));
+        });
+}
+
+// ---- The sub-location selector
+
+void TravelScreens::showSubLocationSelector()
+{
+    if (m_disposed)
+        return;
+    const GameClient& client = m_state.client();
+    SubLocationSelector selector;
+    if (client.subLocation())
+        selector.currentSubLocationId = client.subLocation()->id;
+    if (client.location())
+        selector.targets = visitableTargets(client.location()->targets);
+    selector.enabled = canMove();
+    const QPointer<TravelScreens> self(this);
+    selector.onLeave = [self](QWidget* context) {
+        if (self)
+            self->leaveSubLocation(context);
+    };
+    selector.onTarget = [self](QWidget* context, const TargetModel& target) {
+        if (self)
+            self->selectTarget(context, target);
+    };
+    const KitServices kit = m_state.kit();
+    m_state.showGameDialog<bool>([&selector, &kit]() -> QWidget* { return selector.build(kit); });
+}
+
+void TravelScreens::selectTarget(QWidget* context, const TargetModel& target)
+{
+    if (m_disposed || !m_state.isMounted())
+        return;
+    if (const std::optional<LocationModel> destination = locationByID(target.destinationLocationId)) {
+        startLocationTravel(context, *destination, target.id);
+        return;
+    }
+    // Only the press that closes the list sends: a double press sends once.
+    if (popGameDialog(context))
+        m_state.client().selectTarget(target);
+}
+
+void TravelScreens::leaveSubLocation(QWidget* context)
+{
+    if (m_disposed || !m_state.isMounted())
+        return;
+    if (popGameDialog(context))
+        m_state.client().leaveSubLocation();
+}
+
+// ---- The travel
+
+void TravelScreens::startLocationTravel(QWidget* context, const LocationModel& destination,
+                                        const std::optional<QString>& transitionTargetId)
+{
+    if (m_disposed || !m_state.isMounted() || m_state.m_locationTravelInProgress)
+        return;
+    // The selector that asked, never merely the top dialog.
+    if (context)
+        popGameDialog(context);
+    m_state.m_locationTravelInProgress = true;
+    m_state.m_travelDestination = destination;
+    const QString picture = m_state.kit().images.assetPathFor(u"location_backgrounds"_s, destination.id);
+    m_state.m_travelBackgroundAssetPath =
+        picture.isEmpty() ? std::nullopt : std::optional<QString>(picture);
+    m_state.m_travelTargetId = transitionTargetId;
+    m_state.scheduleRebuild();
+    m_state.m_locationTravelTimer.reset();
+    m_state.m_locationTravelTimer = m_state.kit().clock.callOnce(
+        std::chrono::milliseconds(kTravelMilliseconds), [self = QPointer<TravelScreens>(this)] {
+            if (self)
+                self->finishLocationTravel();
+        });
+}
+
+void TravelScreens::finishLocationTravel()
+{
+    m_state.m_locationTravelTimer.reset();
+    if (m_disposed || !m_state.isMounted())
+        return;
+    m_state.m_locationTravelInProgress = false;
+    m_state.m_travelBackgroundAssetPath.reset();
+    const std::optional<LocationModel> destination = std::exchange(m_state.m_travelDestination, std::nullopt);
+    const std::optional<QString> targetId = std::exchange(m_state.m_travelTargetId, std::nullopt);
+    // The held toast is taken before the move: the move's own notice clears
+    // the client's message, and with it what the page holds back.
+    std::optional<QString> heldMessage = std::exchange(m_state.m_pendingToastMessage, std::nullopt);
+    std::optional<GameMessageSeverity> heldSeverity = std::exchange(m_state.m_pendingToastSeverity, std::nullopt);
+    m_state.scheduleRebuild();
+
+    bool refused = false;
+    if (destination) {
+        GameClient& client = m_state.client();
+        const std::int64_t messagesBefore = client.lastErrorVersion();
+        client.selectLocation(*destination, targetId);
+        // Refused without a word of its own: the player would see the
+        // travel end and nothing happen.
+        refused = !client.isJoiningRoom() && client.lastErrorVersion() == messagesBefore;
+    }
+    if (m_disposed || !m_state.isMounted())
+        return;
+    m_state.m_pendingToastMessage = std::move(heldMessage);
+    m_state.m_pendingToastSeverity = heldSeverity;
+    m_state.releaseHeldToast();
+    if (refused)
+        m_state.showClientToast(kRefusedMove, GameMessageSeverity::error);
+}
+
+QWidget* TravelScreens::buildLocationTravelOverlay()
+{
+    if (m_disposed || !m_state.page())
+        return nullptr;
+    const std::optional<QString>& path = m_state.m_travelBackgroundAssetPath;
+    QImage picture = path ? m_state.kit().images.image(*path) : QImage();
+    const QString name = m_state.m_travelDestination ? m_state.m_travelDestination->name : QString();
+    return new LocationTravelOverlay(m_state.kit(), m_state.page(), name, std::move(picture));
 }
 
 } // namespace ov

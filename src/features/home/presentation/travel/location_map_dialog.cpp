@@ -1,0 +1,314 @@
+#include "features/home/presentation/travel/location_map_dialog.h"
+
+#include "core/presentation/app_theme.h"
+#include "features/game/presentation/fitted_image.h"
+#include "features/game/presentation/game_image_source.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/travel/location_map_marker.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kMarkerPrefix = u"location-map-marker-"_s;
+constexpr double kScreenHeight = 720;
+constexpr double kCornerRadius = 10;
+constexpr int kArrowSize = 48;
+constexpr int kArrowInset = 4;
+constexpr double kDimmedOpacity = 0.5;
+
+} // namespace
+
+// ---- The map area
+
+LocationMapCanvas::LocationMapCanvas(const KitServices& kit, QString mapAssetPath, double textScale, QWidget* parent)
+    : QWidget(parent), m_kit(kit), m_mapAssetPath(std::move(mapAssetPath)), m_textScale(textScale)
+{
+    setObjectName(u"location-map"_s);
+    m_picture = kit.images.image(m_mapAssetPath);
+}
+
+void LocationMapCanvas::setMarkers(const QList<LocationModel>& locations,
+                                   const std::optional<QString>& currentLocationId,
+                                   const QStringList& reachableLocationIds, bool canTravel,
+                                   const MapLocationSelected& onLocationSelected)
+{
+    QStringList shown;
+    for (const LocationModel& location : locations) {
+        shown.append(location.id + u'\n' + location.name + u'\n'
+                     + QString::number(currentLocationId && *currentLocationId == location.id)
+                     + QString::number(canTravel && reachableLocationIds.contains(location.id)));
+    }
+    if (shown == m_shown && !m_markers.isEmpty())
+        return;
+    m_shown = shown;
+    for (const Marker& marker : std::as_const(m_markers)) {
+        delete marker.button.data();
+        delete marker.label.data();
+    }
+    m_markers.clear();
+    const ColorScheme& colors = AppTheme::standard().colors;
+    for (const LocationModel& location : locations) {
+        const bool current = currentLocationId && *currentLocationId == location.id;
+        const bool reachable = canTravel && reachableLocationIds.contains(location.id);
+        Marker marker;
+        marker.location = location;
+        auto* button = new MapMarkerButton(location.name, this);
+        button->setObjectName(kMarkerPrefix + location.id);
+        button->setFixedSize(int(kMarkerSize), int(kMarkerSize));
+        button->setEnabled(reachable);
+        if (reachable) {
+            connect(button, &QAbstractButton::clicked, button, [button, location, onLocationSelected] {
+                if (onLocationSelected)
+                    onLocationSelected(button, location);
+            });
+        }
+        auto* icon = new LocationMapMarkerIcon(m_kit, location.id, kMarkerPrefix, current,
+                                               current ? colors.primary : colors.secondary, colors.onPrimary, button);
+        icon->setOpacity(current || reachable ? 1.0 : kDimmedOpacity);
+        auto* label = new MapNameLabel(location.name, m_textScale, this);
+        label->setObjectName(kMarkerPrefix + u"label-"_s + location.id);
+        marker.button = button;
+        marker.icon = icon;
+        marker.label = label;
+        marker.labelWidth = map_marker::labelTextWidth(location.name, m_textScale);
+        m_markers.append(marker);
+        button->show();
+        label->show();
+    }
+    placeMarkers();
+}
+
+QRectF LocationMapCanvas::markerGroupRect(const QString& locationId) const
+{
+    for (const Marker& marker : m_markers) {
+        if (marker.location.id == locationId)
+            return marker.group;
+    }
+    return {};
+}
+
+void LocationMapCanvas::placeMarkers()
+{
+    const double areaWidth = width();
+    const double areaHeight = height();
+    const double labelHeight = markerLabelHeight(map_marker::labelTextHeight(m_textScale));
+    const int count = int(m_markers.size());
+    QList<MapLabelMeasure> measures;
+    QList<QPointF> points;
+    for (int i = 0; i < count; ++i) {
+        const LocationModel& location = m_markers[i].location;
+        const QPointF point = locationMapPointFor(location, i, count, m_mapAssetPath);
+        points.append(point);
+        measures.append({location.id, location.regionId, point, m_markers[i].labelWidth,
+                         map_marker::labelTextHeight(m_textScale)});
+    }
+    const QHash<QString, double> tops =
+        buildMagiaMarkerTopPositions(m_mapAssetPath, measures, areaWidth, areaHeight);
+    for (int i = 0; i < count; ++i) {
+        Marker& marker = m_markers[i];
+        const double groupWidth = markerLabelWidth(marker.labelWidth, areaWidth);
+        const double left = markerGroupLeft(areaWidth, points[i], groupWidth);
+        const double top = tops.contains(marker.location.id) ? tops.value(marker.location.id)
+                                                             : markerGroupTop(areaHeight, points[i], marker.location.id);
+        marker.group = QRectF(left, top, groupWidth, kMarkerSize + kMarkerLabelGap + labelHeight);
+        if (marker.button)
+            marker.button->move(int(std::round(left + (groupWidth - kMarkerSize) / 2)), int(std::round(top)));
+        if (marker.label) {
+            marker.label->setGeometry(QRectF(left, top + kMarkerSize + kMarkerLabelGap, groupWidth, labelHeight)
+                                          .toAlignedRect());
+        }
+    }
+}
+
+void LocationMapCanvas::resizeEvent(QResizeEvent*)
+{
+    placeMarkers();
+}
+
+void LocationMapCanvas::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.setClipPath(clip);
+    painter.fillRect(rect(), QColor(0x1E, 0x24, 0x20));
+    if (!m_picture.isNull()) {
+        if (m_scaled.size() != size()) {
+            m_scaled = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            m_scaled.fill(Qt::transparent);
+            QPainter scaled(&m_scaled);
+            paintFittedImage(scaled, QRectF(m_scaled.rect()), m_picture, BoxFit::cover, Qt::AlignCenter);
+        }
+        painter.drawImage(0, 0, m_scaled);
+    }
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, int(std::round(0.13 * 255))));
+    painter.fillRect(rect(), shade);
+}
+
+// ---- Paging arrows
+
+MapArrowButton::MapArrowButton(bool pointsLeft, QWidget* parent) : QAbstractButton(parent), m_pointsLeft(pointsLeft)
+{
+    setFixedSize(kArrowSize, kArrowSize);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(pointsLeft ? u"前の地方"_s : u"次の地方"_s);
+}
+
+void MapArrowButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    painter.setPen(QPen(hasFocus() ? AppTheme::standard().colors.primary : map_marker::gold(), 2));
+    painter.setBrush(QColor(0x10, 0x10, 0x10, isDown() ? 0xF0 : 0xC0));
+    painter.drawEllipse(box);
+    const QPointF c = box.center();
+    const double s = box.width() * 0.18;
+    const double dir = m_pointsLeft ? -1 : 1;
+    QPainterPath arrow;
+    arrow.moveTo(c.x() - dir * s * 0.6, c.y() - s * 1.2);
+    arrow.lineTo(c.x() + dir * s * 0.8, c.y());
+    arrow.lineTo(c.x() - dir * s * 0.6, c.y() + s * 1.2);
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(arrow);
+}
+
+// ---- The dialog's content
+
+LocationMapView::LocationMapView(const KitServices& kit, LocationMapDialog dialog, QWidget* parent)
+    : QWidget(parent), m_kit(kit), m_dialog(std::move(dialog)), m_displayedRegionId(m_dialog.initialRegionId)
+{
+    setObjectName(u"location-map-view"_s);
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(u"location-map-region-name"_s);
+    m_banner->setTextFormat(Qt::PlainText);
+    m_banner->setAlignment(Qt::AlignCenter);
+    TextStyle style = sizedTextStyle(TextRole::titleLarge, 36);
+    QFont font = style.font();
+    font.setWeight(QFont::Bold);
+    m_banner->setFont(font);
+    QPalette palette = m_banner->palette();
+    palette.setColor(QPalette::WindowText, style.color);
+    m_banner->setPalette(palette);
+    rebuild();
+}
+
+LocationMapLayout LocationMapView::layout() const
+{
+    return LocationMapLayout(m_dialog.locations, m_displayedRegionId, m_dialog.fallbackRegionName);
+}
+
+QString LocationMapView::headingText() const
+{
+    return layout().displayedRegionName() + u"のマップ"_s;
+}
+
+void LocationMapView::switchRegion(const QString& regionId)
+{
+    if (regionId == m_displayedRegionId || !mapRegionById(regionId))
+        return;
+    m_displayedRegionId = regionId;
+    rebuild();
+    // The heading names the region shown.
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* frame = qobject_cast<FramedDialog*>(up)) {
+            frame->setHeading(new DialogHeading(m_kit, headingText(), LocationMapDialog::kHeadingIcon));
+            break;
+        }
+    }
+}
+
+void LocationMapView::setDialog(LocationMapDialog dialog)
+{
+    m_dialog = std::move(dialog);
+    rebuild();
+}
+
+void LocationMapView::rebuild()
+{
+    const LocationMapLayout map = layout();
+    m_banner->setText(map.displayedRegionName());
+    const QString picture = regionMapAssetPath(m_displayedRegionId);
+    if (!m_canvas || m_canvas->mapAssetPath() != picture) {
+        delete m_canvas;
+        m_canvas = new LocationMapCanvas(m_kit, picture, FramedDialog::kTextScale, this);
+        m_canvas->show();
+    }
+    m_canvas->setMarkers(map.displayedLocations(), m_dialog.currentLocationId, m_dialog.reachableLocationIds,
+                         m_dialog.canTravel, m_dialog.onLocationSelected);
+
+    const auto arrow = [this](MapArrowButton*& button, const std::optional<QString>& region, bool left) {
+        if (!region) {
+            delete button;
+            button = nullptr;
+            return;
+        }
+        if (!button) {
+            button = new MapArrowButton(left, this);
+            button->setObjectName(left ? u"location-map-arrow-left"_s : u"location-map-arrow-right"_s);
+            button->show();
+        }
+        button->disconnect(this);
+        connect(button, &QAbstractButton::clicked, this, [this, target = *region] { switchRegion(target); });
+    };
+    arrow(m_left, map.leftRegionId(), true);
+    arrow(m_right, map.rightRegionId(), false);
+    place();
+}
+
+QSize LocationMapView::sizeHint() const
+{
+    const QSizeF area = regionMapAreaSize(kScreenHeight, std::nullopt);
+    return QSizeF(area.width(), kRegionBannerHeight + area.height()).toSize();
+}
+
+void LocationMapView::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void LocationMapView::place()
+{
+    const QSizeF area = regionMapAreaSize(kScreenHeight, height() > 0 ? std::optional<double>(height()) : std::nullopt);
+    const double left = std::max(0.0, (width() - area.width()) / 2);
+    // The name sits a little higher than the middle of its banner.
+    m_banner->setGeometry(QRectF(0, -8, width(), kRegionBannerHeight).toAlignedRect());
+    const QRect mapRect = QRectF(left, kRegionBannerHeight, area.width(), area.height()).toAlignedRect();
+    m_canvas->setGeometry(mapRect);
+    const int middle = mapRect.center().y() - kArrowSize / 2;
+    if (m_left) {
+        m_left->move(mapRect.left() + kArrowInset, middle);
+        m_left->raise();
+    }
+    if (m_right) {
+        m_right->move(mapRect.right() + 1 - kArrowInset - kArrowSize, middle);
+        m_right->raise();
+    }
+}
+
+FramedDialog* LocationMapDialog::build(const KitServices& kit) const
+{
+    auto* view = new LocationMapView(kit, *this);
+    return buildClosableFrame(kit, u"location-map-dialog"_s, 768, new DialogHeading(kit, view->headingText(), kHeadingIcon),
+                              view);
+}
+
+} // namespace ov

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async/pending.h"
+#include "support/event_wait.h"
 
 #include <QObject>
-#include <QTest>
 
 #include <optional>
 #include <stdexcept>
@@ -19,7 +19,7 @@ Result<T> awaitResult(const Pending<T>& pending, int limitMs = 10'000)
     QObject context;
     std::optional<Result<T>> result;
     pending.then(&context, [&result](Result<T> delivered) { result = std::move(delivered); });
-    if (!QTest::qWaitFor([&result] { return result.has_value(); }, limitMs))
+    if (!ov::test::waitFor([&result] { return result.has_value(); }, limitMs))
         return Result<T>::failure(std::make_exception_ptr(std::runtime_error("no result arrived")));
     return std::move(*result);
 }

@@ -95,7 +95,7 @@ QString GameSessionFixture::startAndAwaitFirstFrame(GameClient& client)
 
 QString GameSessionFixture::nextFrame()
 {
-    if (!QTest::qWaitFor([this] { return m_webSockets->receivedTexts().size() > m_readFrames; }, kFrameWaitMs))
+    if (!ov::test::waitFor([this] { return m_webSockets->receivedTexts().size() > m_readFrames; }, kFrameWaitMs))
         return {};
     return m_webSockets->receivedTexts().at(m_readFrames++);
 }
@@ -141,7 +141,7 @@ bool GameSessionFixture::deliverEvent(GameClient& client, const QString& type, c
     QSignalSpy changed(&client, &GameClient::changed);
     m_webSockets->sendText(eventText(type, payload, scope, u"ev-"_s + QString::number(++m_nextEventId),
                                      occurredAt.value_or(m_clock.now())));
-    return QTest::qWaitFor([&changed] { return !changed.isEmpty(); }, kFrameWaitMs);
+    return ov::test::waitFor([&changed] { return !changed.isEmpty(); }, kFrameWaitMs);
 }
 
 void GameSessionFixture::answerAuthenticationWith(Json connectedPayload)
@@ -180,7 +180,7 @@ bool GameSessionFixture::connect(GameClient& client, const Json& connectedPayloa
                                                   u"ev-"_s + QString::number(++m_nextEventId), m_clock.now()));
     };
     client.start();
-    const bool connected = QTest::qWaitFor(
+    const bool connected = ov::test::waitFor(
         [&client] { return client.connectionStatus() == ConnectionStatus::connected; }, kFrameWaitMs);
     answerAuthenticationWith(connectedPayload);
     if (!connected)
@@ -190,7 +190,7 @@ bool GameSessionFixture::connect(GameClient& client, const Json& connectedPayloa
         if (nextFrame().isEmpty())
             return false;
     }
-    return QTest::qWaitFor([&] { return client.locations().constData() != startList; }, kFrameWaitMs);
+    return ov::test::waitFor([&] { return client.locations().constData() != startList; }, kFrameWaitMs);
 }
 
 void GameSessionFixture::drainEvents()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/game/application/game_client.h"
+#include "support/event_wait.h"
 #include "support/fake_clock.h"
 #include "support/fake_stores.h"
 #include "support/https_test_server.h"

@@ -154,7 +154,7 @@ void ControllerFixture::settle(std::chrono::milliseconds by)
 bool ControllerFixture::reachReadyTitle()
 {
     world.clock.advance(std::chrono::milliseconds(2'700));
-    return QTest::qWaitFor([this] { return state->assetsReady(); }, 10'000);
+    return ov::test::waitFor([this] { return state->assetsReady(); }, 10'000);
 }
 
 bool ControllerFixture::startSession()

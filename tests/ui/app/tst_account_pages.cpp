@@ -84,7 +84,7 @@ struct Client {
     // it before pressing anything.
     bool reach(AppStage stage)
     {
-        if (!QTest::qWaitFor([this, stage] { return state().stage() == stage && page(); }, 10'000))
+        if (!ov::test::waitFor([this, stage] { return state().stage() == stage && page(); }, 10'000))
             return false;
         controller->settle();
         return state().stage() == stage;
@@ -102,7 +102,7 @@ struct Client {
     bool openRememberedLogin(const QString& password)
     {
         return reachTitle() && openLogin() &&
-               QTest::qWaitFor([this, password] { return text(u"account-auth-password"_s) == password; }, 10'000);
+               ov::test::waitFor([this, password] { return text(u"account-auth-password"_s) == password; }, 10'000);
     }
     bool openLogin(bool registration = false)
     {
@@ -492,7 +492,7 @@ void TestAccountPages::failures()
         QTRY_COMPARE(client.world.requestCount(path), 1);
         client.controller->settle(5'100ms);
     }
-    QVERIFY(QTest::qWaitFor([&client] { return !client.state().isBusy(); }, 10'000));
+    QVERIFY(ov::test::waitFor([&client] { return !client.state().isBusy(); }, 10'000));
 
     QCOMPARE(client.state().stage(), stage);
     if (errorKey.isEmpty()) {

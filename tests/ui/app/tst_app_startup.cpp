@@ -79,7 +79,7 @@ AppRun* TestAppStartup::startAndWait(test::AppTestEnvironment& world, QWidget& w
     QSignalSpy started(run, &AppRun::started);
     if (run->state() || run->blockedPage())
         return run;
-    if (!QTest::qWaitFor([&] { return !started.isEmpty(); }, 10'000))
+    if (!ov::test::waitFor([&] { return !started.isEmpty(); }, 10'000))
         return nullptr;
     return run;
 }
@@ -153,20 +153,20 @@ void TestAppStartup::gates()
     QWidget window;
     AppRun* run = appMain(world.environment(), &window);
     if (answer == VersionAnswer::stalled) {
-        QVERIFY(QTest::qWaitFor([&] { return world.requestCount("/api/v1/client-version") == 1; }));
+        QVERIFY(ov::test::waitFor([&] { return world.requestCount("/api/v1/client-version") == 1; }));
         QVERIFY(!run->state() && !run->blockedPage());
         world.clock.advance(5s);
         // The same time-out as the checker reports it on its own.
         ClientVersionChecker checker(platformHttpClientFactory(world.clock, test::trustingSslConfiguration()),
                                      world.server.baseUrl(), [] { return u"1.0.0"_s; });
         const Pending<ClientVersionCheckResult> direct = checker.check();
-        QVERIFY(QTest::qWaitFor([&] { return world.requestCount("/api/v1/client-version") == 2; }));
+        QVERIFY(ov::test::waitFor([&] { return world.requestCount("/api/v1/client-version") == 2; }));
         world.clock.advance(5s);
         const Result<ClientVersionCheckResult> result = test::awaitResult(direct);
         message = userFacingMessage(result.error());
         QVERIFY(message.contains(u"バージョン情報を確認できませんでした"_s));
     }
-    QVERIFY(QTest::qWaitFor([&] { return run->state() || run->blockedPage(); }));
+    QVERIFY(ov::test::waitFor([&] { return run->state() || run->blockedPage(); }));
 
     if (title.isEmpty()) {
         QVERIFY(run->state());
@@ -251,7 +251,7 @@ void TestAppStartup::restore()
     }
     QWidget window;
     AppRun* run = appMain(world.environment(), &window);
-    QVERIFY(QTest::qWaitFor([&] { return world.windowManager->steps.contains(u"focus"_s); }));
+    QVERIFY(ov::test::waitFor([&] { return world.windowManager->steps.contains(u"focus"_s); }));
     QVERIFY(run->state());
     QCOMPARE(world.windowManager->steps, steps);
     if (savedPosition)
@@ -276,7 +276,7 @@ void TestAppStartup::splashIsUpWhileTheChannelHoldsItsAnswer()
     env.channel = &silent;
     QWidget window;
     AppRun* run = appMain(std::move(env), &window);
-    QVERIFY(QTest::qWaitFor([&] { return run->state() != nullptr; }));
+    QVERIFY(ov::test::waitFor([&] { return run->state() != nullptr; }));
     QTest::qWait(50);
     QCOMPARE(silent.calls, QStringList{u"setClientAreaSize"_s});
     QCOMPARE(world.windowManager->steps, QStringList{u"prepare"_s});
@@ -315,7 +315,7 @@ void TestAppStartup::blockedAndSplashPictures()
     QWidget window;
     window.resize(1280, 720);
     AppRun* run = appMain(world.environment(), &window);
-    QVERIFY(QTest::qWaitFor([&] { return run->state() != nullptr; }));
+    QVERIFY(ov::test::waitFor([&] { return run->state() != nullptr; }));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     world.clock.advance(1'200ms); // fully faded in

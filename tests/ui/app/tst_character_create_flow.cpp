@@ -79,15 +79,15 @@ struct Account {
         if (!active || !controller->reachReadyTitle())
             return false;
         state().submitAccountAuth(u"alice_01"_s, QString(), u"pw"_s);
-        const bool withCharacter = !QTest::qWaitFor(
+        const bool withCharacter = !ov::test::waitFor(
             [this] { return state().stage() == AppStage::characterCreate && !state().isBusy(); }, 3'000);
         if (withCharacter) {
-            if (!QTest::qWaitFor([this] { return state().stage() == AppStage::characterSelect && !state().isBusy(); },
+            if (!ov::test::waitFor([this] { return state().stage() == AppStage::characterSelect && !state().isBusy(); },
                                  10'000))
                 return false;
             state().openAdditionalCharacterCreation();
         }
-        if (!QTest::qWaitFor([this] { return state().stage() == AppStage::characterCreate && page(); }, 10'000))
+        if (!ov::test::waitFor([this] { return state().stage() == AppStage::characterCreate && page(); }, 10'000))
             return false;
         controller->settle(500ms);
         return true;
@@ -126,7 +126,7 @@ struct Account {
     void settle(std::chrono::milliseconds by = 0ms) const { controller->settle(by); }
     bool settled() const
     {
-        return QTest::qWaitFor([this] { return !state().isBusy(); }, 10'000);
+        return ov::test::waitFor([this] { return !state().isBusy(); }, 10'000);
     }
     int requests(const QByteArray& path) const { return world.requestCount(path); }
     int totalRequests() const { return int(world.server.requests().size()); }

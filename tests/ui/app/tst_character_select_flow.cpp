@@ -53,13 +53,13 @@ struct Account {
         if (!controller->reachReadyTitle())
             return false;
         state().submitAccountAuth(u"alice_01"_s, QString(), u"pw"_s);
-        return QTest::qWaitFor([this] { return state().stage() == AppStage::characterSelect && !state().isBusy(); },
+        return ov::test::waitFor([this] { return state().stage() == AppStage::characterSelect && !state().isBusy(); },
                                10'000);
     }
     OstrellVelmoraAppState& state() const { return *controller->state; }
     bool settled() const
     {
-        return QTest::qWaitFor([this] { return !state().isBusy(); }, 10'000);
+        return ov::test::waitFor([this] { return !state().isBusy(); }, 10'000);
     }
 
     test::AppTestEnvironment world;

@@ -25,7 +25,7 @@ enum class StartCase { foreground, blurredThenFocused, blurredThenRestored, blur
 // Whether the wss server saw the `index`th connection close.
 bool serverSeesClosed(test::AppTestEnvironment& world, int index)
 {
-    return QTest::qWaitFor(
+    return ov::test::waitFor(
         [&world, index] {
             const auto& logs = world.game.webSockets().clientLogs();
             return logs.size() > index && !logs.at(index).connected;

@@ -82,7 +82,7 @@ struct Journey {
     CanvasView* view() const { return window.findChild<CanvasView*>(); }
     bool reach(AppStage stage)
     {
-        if (!QTest::qWaitFor([&] { return state().stage() == stage && !state().isBusy() && page(); }, 10'000))
+        if (!ov::test::waitFor([&] { return state().stage() == stage && !state().isBusy() && page(); }, 10'000))
             return false;
         settle(500ms);
         return true;
@@ -126,7 +126,7 @@ struct Journey {
     bool createQuickly(const QString& name)
     {
         typeName(name);
-        if (!QTest::qWaitFor([&] { return continueEnabled(); }, 10'000))
+        if (!ov::test::waitFor([&] { return continueEnabled(); }, 10'000))
             return false;
         click(u"character-create-continue-button"_s);
         click(u"character-create-continue-button"_s);

@@ -46,7 +46,7 @@ void sendNotices(test::FakeWindowManager& window, const QString& notices)
 bool reCheck(test::ControllerFixture& controller, const QString& notices = u"bf"_s)
 {
     sendNotices(*controller.world.windowManager, notices);
-    return QTest::qWaitFor([&controller] { return !controller.state->foregroundRefreshRunning(); }, 10'000);
+    return ov::test::waitFor([&controller] { return !controller.state->foregroundRefreshRunning(); }, 10'000);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ inline bool pushEvent(GameSessionFixture& fixture, GameClient& client, const QSt
 {
     QSignalSpy changed(&client, &GameClient::changed);
     fixture.sendEvent(type, payload, scope);
-    return QTest::qWaitFor([&changed] { return !changed.isEmpty(); }, 10'000);
+    return ov::test::waitFor([&changed] { return !changed.isEmpty(); }, 10'000);
 }
 
 // "id×quantity" of every bag entry, in order.

@@ -489,7 +489,7 @@ void TestGameClientCharacter::characterOptionsAreCached()
             session.client.get(), [&](Result<std::optional<CharacterCreationOptionsModel>> result) {
             outcome = result.hasValue() ? std::optional(result.get()) : std::nullopt;
         });
-        if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 10'000))
+        if (!ov::test::waitFor([&] { return outcome.has_value(); }, 10'000))
             return std::nullopt;
         return outcome;
     };

@@ -42,7 +42,7 @@ struct FakeSocketSession {
     bool start()
     {
         client->start();
-        if (!QTest::qWaitFor([this] { return connector.attemptCount() > 0; }, 10'000))
+        if (!ov::test::waitFor([this] { return connector.attemptCount() > 0; }, 10'000))
             return false;
         test::GameSessionFixture::drainEvents();
         return true;
@@ -358,7 +358,7 @@ void TestGameClientConnection::aHundredDropsInARow()
     client->start();
     int mostTimers = 0;
     for (int drop = 0; drop < 100; ++drop) {
-        QVERIFY2(QTest::qWaitFor([&] { return test::GameClientProbe::hasReconnectScheduled(*client); }, 10'000),
+        QVERIFY2(ov::test::waitFor([&] { return test::GameClientProbe::hasReconnectScheduled(*client); }, 10'000),
                  qPrintable(u"drop %1 was not noticed"_s.arg(drop)));
         mostTimers = std::max(mostTimers, fixture.clock().pendingCount());
         const qsizetype before = server.clientLogs().size();
@@ -369,7 +369,7 @@ void TestGameClientConnection::aHundredDropsInARow()
             QVERIFY2(waited <= 8, qPrintable(u"drop %1 waited %2 s"_s.arg(drop).arg(waited)));
         }
         if (drop < 99)
-            QVERIFY(QTest::qWaitFor([&] { return server.clientLogs().size() > before; }, 10'000));
+            QVERIFY(ov::test::waitFor([&] { return server.clientLogs().size() > before; }, 10'000));
     }
 
     QCOMPARE(fixture.sessionLostTimes.size(), 1);

@@ -366,7 +366,7 @@ void TestGameClientSessionEvents::aHundredDropsAfterSessionConnected()
     client->start();
     int mostTimers = 0;
     for (int drop = 1; drop <= 100; ++drop) {
-        QVERIFY2(QTest::qWaitFor([&] { return Probe::hasReconnectScheduled(*client); }, 10'000),
+        QVERIFY2(ov::test::waitFor([&] { return Probe::hasReconnectScheduled(*client); }, 10'000),
                  qPrintable(u"drop %1 was not noticed"_s.arg(drop)));
         QCOMPARE(client->connectionStatus(), ConnectionStatus::reconnecting);
         QVERIFY(client->chatMessages().isEmpty());

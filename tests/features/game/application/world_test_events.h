@@ -208,7 +208,7 @@ inline bool deliver(GameSessionFixture& fixture, GameClient& client, const QStri
 {
     QSignalSpy changed(&client, &GameClient::changed);
     fixture.sendEvent(type, payload, eventScope);
-    return QTest::qWaitFor([&changed] { return !changed.isEmpty(); }, 10'000);
+    return ov::test::waitFor([&changed] { return !changed.isEmpty(); }, 10'000);
 }
 
 // Connects a client with `character` at loc-1 with the three locations

@@ -190,7 +190,7 @@ public:
         int changes = 0;
         auto connection = QObject::connect(client.get(), &GameClient::changed, [&changes] { ++changes; });
         fixture.sendEvent(QStringLiteral("test.nudge"));
-        const bool arrived = QTest::qWaitFor([&] { return changes > 0; }, 10'000);
+        const bool arrived = ov::test::waitFor([&] { return changes > 0; }, 10'000);
         QObject::disconnect(connection);
         if (!arrived)
             qFatal("the client heard nothing from the server");
@@ -204,7 +204,7 @@ public:
         payload["message"] = json::toJsonText(text);
         const std::int64_t before = client->lastErrorVersion();
         fixture.sendEvent(QStringLiteral("error"), payload);
-        if (!QTest::qWaitFor([&] { return client->lastErrorVersion() > before; }, 10'000))
+        if (!ov::test::waitFor([&] { return client->lastErrorVersion() > before; }, 10'000))
             qFatal("the server's message did not arrive");
     }
 

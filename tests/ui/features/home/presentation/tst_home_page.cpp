@@ -96,7 +96,7 @@ void openDialog(HomePageHarness& harness, HomePage& page, const QString& kind)
         HomePageStateProbe::showSkillsDialog(page);
     } else if (kind == u"status"_s) {
         HomePageStateProbe::showStatusDetails(page);
-        QVERIFY(QTest::qWaitFor([&] { return !HomePageStateProbe::openGameDialogs(page).isEmpty(); }, 10'000));
+        QVERIFY(ov::test::waitFor([&] { return !HomePageStateProbe::openGameDialogs(page).isEmpty(); }, 10'000));
     } else if (kind == u"settings"_s) {
         HomePageStateProbe::showSettings(page);
         harness.frame();
@@ -203,7 +203,7 @@ void TestHomePage::pageEndedBySessionLossInsideANotification()
     payload["code"] = "session_idle_timeout";
     payload["message"] = "セッションの有効期限が切れました";
     harness.fixture.sendEvent(u"error"_s, payload);
-    QVERIFY(QTest::qWaitFor([&] { return !harness.view->content(); }, 10'000));
+    QVERIFY(ov::test::waitFor([&] { return !harness.view->content(); }, 10'000));
     harness.frame();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!watched);
@@ -605,7 +605,7 @@ void TestHomePage::supportInboxReloadsOnceAfterAReconnect()
     harness.frame();
 
     GameClientProbe::connectAgain(client);
-    QVERIFY(QTest::qWaitFor([&] { return client.connectionStatus() == ConnectionStatus::connected; }, 10'000));
+    QVERIFY(ov::test::waitFor([&] { return client.connectionStatus() == ConnectionStatus::connected; }, 10'000));
     harness.frame();
     QCOMPARE(loads, 4);
     harness.nudge();

@@ -1,9 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build, test and benchmark the client.
-# With --sanitizers also Clang and its runtimes, for the sanitizer build and
-# the fuzzer (scripts/sanitizer-build.sh, scripts/run-fuzzer.sh).
+# Installs the Debian 12 packages needed to build, test, package and benchmark
+# the client. With --sanitizers also Clang and its runtimes, for the sanitizer
+# build and the fuzzer (scripts/sanitizer-build.sh, scripts/run-fuzzer.sh).
 # Idempotent: the package lists are refreshed only when something is missing.
+#
+# --runtime-packages prints, one a line, the packages the installed program
+# needs to run (the libraries of the development packages below, the audio
+# backend and the fonts); the Debian package depends on exactly these.
 set -euo pipefail
+
+runtime_packages=(
+  libc6 libstdc++6 libgcc-s1
+  libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6websockets6 libqt6multimedia6
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-base
+  libqt6dbus6 libglx0 libopengl0 libxkbcommon0 libqt6keychain1 libssl3 libsimdjson14
+  fonts-klee fonts-noto-cjk qt6-translations-l10n
+)
+if [ "${1:-}" = "--runtime-packages" ]; then
+  printf '%s\n' "${runtime_packages[@]}"
+  exit 0
+fi
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
@@ -11,6 +27,10 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   libxkbcommon-dev qtkeychain-qt6-dev libssl-dev nlohmann-json3-dev libsimdjson-dev libbenchmark-dev
   fonts-klee fonts-noto-cjk qt6-translations-l10n openssl lld
+  # The package check starts the unpacked program on a virtual screen and
+  # waits for its window (scripts/check-package.sh).
+  xvfb xauth x11-utils
+  "${runtime_packages[@]}"
 )
 if [ "${1:-}" = "--sanitizers" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -273,7 +273,6 @@ void TestSceneView::finishedBattleAfterItsRoomWasLeft()
 {
     SceneHarness harness;
     harness.start();
-    standInBattleColumn(harness.pane());
     harness.fight();
     QVERIFY(harness.deliver(u"battle.action"_s, battle::hit().toJson()));
     Json won = battle::battleJson(u"b-1"_s, u"victory"_s, 0, {battle::hit()});
@@ -287,17 +286,17 @@ void TestSceneView::finishedBattleAfterItsRoomWasLeft()
     harness.settle();
     QVERIFY(!harness.shows(u"battle-monster-layer"_s));
     QVERIFY(harness.shows(u"battle-action-effect-layer"_s));
-    QVERIFY(harness.shows(u"test-battle-close"_s));
-    QVERIFY(harness.shows(u"test-battle-status"_s));
-    QVERIFY(harness.shows(u"test-battle-message"_s));
+    QVERIFY(harness.shows(u"battle-close-action"_s));
+    QVERIFY(harness.shows(u"battle-status-window"_s));
+    QVERIFY(harness.shows(u"battle-message-window"_s));
     QVERIFY(!harness.shows(u"bottom-menu-card"_s));
     QCOMPARE(harness.backdrop()->assetPath(), SceneHarness::kLocationPicture);
     // The close action stands above the status window, that above the
     // message window's box, which has no return button's room without a room.
     ScenePane* pane = harness.pane();
-    QWidget* message = harness.find(u"test-battle-message"_s);
-    QWidget* status = harness.find(u"test-battle-status"_s);
-    QWidget* close = harness.find(u"test-battle-close"_s);
+    QWidget* message = harness.find(u"battle-message-window"_s);
+    QWidget* status = harness.find(u"battle-status-window"_s);
+    QWidget* close = harness.find(u"battle-close-action"_s);
     QCOMPARE(message->geometry(), QRect(8, pane->height() - 8 - pane->windowHeight(), pane->width() - 16,
                                         pane->windowHeight()));
     QCOMPARE(status->geometry().bottom() + 1 + 4, message->y());

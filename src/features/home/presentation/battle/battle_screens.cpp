@@ -4,6 +4,7 @@
 #include "features/game/application/game_client.h"
 #include "features/game/data/battle/battle_effect_model.h"
 #include "features/game/presentation/image_asset_icon.h"
+#include "features/home/presentation/battle/battle_painters.h"
 #include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/battle_effect_badges.h"
 #include "features/home/presentation/home_page_state.h"
@@ -113,6 +114,69 @@ QString logSignature(const QList<BattleLogLine>& lines)
 BattleScreens::BattleScreens(HomePageState& state) : QObject(&state), m_state(state)
 {
     connect(&m_state.client(), &GameClient::changed, this, [this] { ++m_clientChanges; });
+    // Only the layer of the animation moves on its ticks.
+    BattlePresentation& presentation = m_state.battlePresentation();
+    presentation.addTickListener(BattleAnimation::monsterShake, [screens = QPointer<BattleScreens>(this)] {
+        if (screens && screens->m_monsterLayer)
+            screens->m_monsterLayer->update();
+    });
+    presentation.addTickListener(BattleAnimation::actionEffect, [screens = QPointer<BattleScreens>(this)] {
+        if (screens)
+            screens->syncActionEffectLayer();
+    });
+}
+
+void BattleScreens::refreshBattleLayers(ScenePane& pane)
+{
+    m_pane = &pane;
+    if (!m_monsterLayer) {
+        BattleMonsterLayer::Source source;
+        source.battle = [state = QPointer<HomePageState>(&m_state)]() -> std::optional<BattleModel> {
+            return state ? state->client().battle() : std::nullopt;
+        };
+        source.shakeOffset = [state = QPointer<HomePageState>(&m_state)] {
+            return state ? state->battlePresentation().monsterShakeOffset() : QPointF();
+        };
+        source.images = &m_state.kit().images;
+        m_monsterLayer = new BattleMonsterLayer(std::move(source), pane.monsterLayer());
+        m_monsterLayer->setGeometry(pane.monsterLayer()->rect());
+        m_monsterLayer->show();
+    }
+    m_monsterLayer->update();
+    syncActionEffectLayer();
+}
+
+BattleMonsterLayer* BattleScreens::monsterLayer() const
+{
+    return m_monsterLayer;
+}
+
+BattleActionEffectLayer* BattleScreens::actionEffectLayer() const
+{
+    return m_effectLayer;
+}
+
+void BattleScreens::syncActionEffectLayer()
+{
+    const bool shown = m_state.client().battle() && m_state.battlePresentation().battleActionVisual();
+    if (!shown || !m_pane) {
+        delete m_effectLayer.data();
+        return;
+    }
+    if (!m_effectLayer) {
+        m_effectLayer = new BattleActionEffectLayer(
+            [state = QPointer<HomePageState>(&m_state)] {
+                if (!state)
+                    return BattleActionEffectPainter(nullptr, 0);
+                const BattlePresentation& presentation = state->battlePresentation();
+                return BattleActionEffectPainter(presentation.battleActionVisual(),
+                                                 presentation.actionEffectProgress());
+            },
+            m_pane->actionEffectLayer());
+        m_effectLayer->setGeometry(m_pane->actionEffectLayer()->rect());
+        m_effectLayer->show();
+    }
+    m_effectLayer->follow();
 }
 
 BattleScreens::~BattleScreens() = default;
@@ -301,6 +365,7 @@ QString BattleScreens::battleReturnSignature() const
 
 void BattleScreens::refreshBattleColumn(ScenePane& pane)
 {
+    refreshBattleLayers(pane);
     if (!m_state.client().battle()) {
         if (m_statusWindow || m_messageWindow || m_closeAction)
             pane.setBattleColumn(nullptr, nullptr, nullptr);

@@ -19,6 +19,8 @@ namespace test {
 class BattleScreensProbe;
 }
 
+class BattleActionEffectLayer;
+class BattleMonsterLayer;
 class HomePageState;
 class MessageWindow;
 class OneLineText;
@@ -41,6 +43,12 @@ public:
     // the log is put together once per change of the client or of the
     // presentation, never for a tick of the battle clock.
     void refreshBattleColumn(ScenePane& pane);
+    // Fills the pane's monster and action effect layers: the monster once,
+    // the effect while the presentation has a visual.
+    void refreshBattleLayers(ScenePane& pane);
+    BattleMonsterLayer* monsterLayer() const;
+    BattleActionEffectLayer* actionEffectLayer() const;
+
     // The window of the current battle's enemy (a battle must exist).
     QWidget* buildBattleStatusWindow() const;
     QWidget* buildBattleCloseAction() const;
@@ -75,6 +83,11 @@ private:
     QList<BattleLogLine> m_logLines;
     int m_logAssemblies = 0;
 
+    void syncActionEffectLayer();
+
+    QPointer<ScenePane> m_pane;
+    QPointer<BattleMonsterLayer> m_monsterLayer;
+    QPointer<BattleActionEffectLayer> m_effectLayer;
     QPointer<QWidget> m_statusWindow;
     QString m_statusShown;
     QPointer<QWidget> m_closeAction;

@@ -69,7 +69,7 @@ QString spansText(const QList<BattleLogSpan>& spans)
 class TestBattleLog : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void split_data();
     void split();
     void spans_data();
@@ -227,7 +227,8 @@ void TestBattleLog::assembly_data()
     const QStringList entries{u"戦闘開始、スライムが現れた"_s, u"アリスの攻撃"_s, u"ボブの攻撃！"_s};
     QTest::newRow("third entry pending") << u"active"_s << u"active"_s << 2 << false << entries.mid(0, 2);
     QTest::newRow("running, last action added")
-        << u"active"_s << u"active"_s << -1 << false << (entries + QStringList{u"様子を見ている"_s});
+        << u"active"_s << u"active"_s << -1 << false
+        << (entries + QStringList{kDefeat, u"様子を見ている"_s});
     QTest::newRow("won, last hit still shaking")
         << u"victory"_s << u"active"_s << -1 << true << (entries + QStringList{u"様子を見ている"_s});
     QTest::newRow("won and shown") << u"victory"_s << u"victory"_s << -1 << true
@@ -392,7 +393,7 @@ void TestBattleLog::clock()
     battle.startedAt = at(startMs);
     battle.lastActionAt = at(endMs);
     const std::int64_t limit = battleTimeLimitMs(battle);
-    const auto shown = [&](bool running, Instant now) {
+    const auto shown = [&](bool running, Instant now) -> QString {
         return formatBattleDuration(elapsedBattleDuration(battle, limit, now, running)) + u" / "_s
                + formatBattleDuration(limit);
     };

@@ -333,7 +333,14 @@ void TestBattleDrawing::oddPictures()
 {
     QFETCH(QSize, pictureSize);
     QFETCH(bool, alpha);
-    const QImage picture = pictureSize.isValid() ? silhouette(pictureSize, alpha) : QImage();
+    QImage picture;
+    if (pictureSize.width() > 4000) {
+        // Drawn as a one-bit picture: big, but cheap to make.
+        picture = QImage(pictureSize, QImage::Format_Mono);
+        picture.fill(1);
+    } else if (pictureSize.isValid()) {
+        picture = silhouette(pictureSize, alpha);
+    }
     const QSize layer(300, 180);
     const QImage result = compose(picture, layer, 1, 5);
     if (picture.isNull()) {

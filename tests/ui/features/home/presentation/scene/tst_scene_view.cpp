@@ -28,7 +28,7 @@ namespace {
 // What a scene's pane shows, by key.
 const QStringList kLayers{u"location-character-visual"_s, u"npc-scene-image-scale"_s, u"battle-monster-layer"_s,
                           u"battle-action-effect-layer"_s, u"status-window"_s,         u"gold-purchase-card"_s,
-                          u"test-battle-close"_s,          u"test-battle-status"_s,    u"test-battle-message"_s,
+                          u"battle-close-action"_s,        u"battle-status-window"_s,  u"battle-message-window"_s,
                           u"npc-message-window"_s,         u"store-message-window"_s,  u"bazaar-message-window"_s,
                           u"bottom-menu-card"_s};
 
@@ -173,7 +173,7 @@ void TestSceneView::scenes_data()
                                     << QStringList{u"location-character-visual"_s, u"status-window"_s}
                                     << SceneHarness::kLocationPicture << false;
     const QStringList battle{u"battle-monster-layer"_s, u"battle-action-effect-layer"_s, u"status-window"_s,
-                             u"test-battle-status"_s, u"test-battle-message"_s};
+                             u"battle-status-window"_s, u"battle-message-window"_s};
     QTest::newRow("CP 0 in a battle") << u"CP 0 in a battle"_s << battle << SceneHarness::kCavePicture << true;
     QTest::newRow("active battle") << u"active battle"_s << battle << SceneHarness::kCavePicture << true;
 }

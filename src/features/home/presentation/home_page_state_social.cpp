@@ -1,5 +1,7 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "features/home/presentation/social/social_screens.h"
+
 // Chat, the social menus and the player support notices.
 
 namespace ov {
@@ -18,7 +20,19 @@ void HomePageState::showReportsDialog() {}
 
 void HomePageState::showContactInquiriesDialog() {}
 
-void HomePageState::showLinkStoneRawCreationDialog() {}
+void HomePageState::showLinkStoneRawCreationDialog()
+{
+    social().showLinkStoneRawCreationDialog();
+}
+
+Pending<std::optional<ChatCharacterAction>> HomePageState::showChatCharacterMenu(
+    const ChatMessageModel& message, bool openFriendChat, const std::optional<LinkStoneModel>& revokeLinkStone)
+{
+    return social().showChatCharacterMenu(message, openFriendChat, revokeLinkStone);
+}
+
+// The trade window is not built yet: the menu's 取り引き opens nothing.
+void HomePageState::showTradeDialog(const MemberModel& /*member*/, bool /*startTrade*/) {}
 
 QWidget* HomePageState::buildChatPane()
 {

@@ -111,6 +111,8 @@ public:
         const std::optional<LinkStoneModel>& revokeLinkStone = std::nullopt);
     // The direct trade window with `member`; `startTrade` asks for the trade.
     void showTradeDialog(const MemberModel& member, bool startTrade);
+    // 在室者一覧: the players present at the location (the chat pane's button).
+    void showLocationMemberDialog();
 
     // Shows one toast (replacing the one on screen after a short gap).
     void showClientToast(const QString& message, GameMessageSeverity severity);
@@ -212,6 +214,9 @@ private:
     bool isTavernRecoveryScene() const;
     bool isCPDepleted() const;
     void syncSceneMessageState();
+    // Offers the entry dialog of the chest or collection point the player
+    // is in, once per entry.
+    void scheduleResourceEntryDialog();
 
     // ---- Battle presentation (home_page_state_battle.cpp)
     QString battlePresentationStatus(const BattleModel& battle) const;

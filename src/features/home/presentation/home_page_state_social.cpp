@@ -1,5 +1,6 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "features/home/presentation/resource_entry/resource_entry_screens.h"
 #include "features/home/presentation/social/social_screens.h"
 
 // Chat, the social menus and the player support notices.
@@ -29,6 +30,11 @@ Pending<std::optional<ChatCharacterAction>> HomePageState::showChatCharacterMenu
     const ChatMessageModel& message, bool openFriendChat, const std::optional<LinkStoneModel>& revokeLinkStone)
 {
     return social().showChatCharacterMenu(message, openFriendChat, revokeLinkStone);
+}
+
+void HomePageState::showLocationMemberDialog()
+{
+    resourceEntry().showLocationMemberDialog();
 }
 
 // The trade window is not built yet: the menu's 取り引き opens nothing.

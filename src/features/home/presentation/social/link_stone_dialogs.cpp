@@ -163,7 +163,8 @@ FramedDialog* buildLinkStoneCreationDialog(const KitServices& kit, CommandPressG
                                            QList<InventoryItemModel> rawStones, LinkStoneCreationForm::CreateAction create)
 {
     auto* form = new LinkStoneCreationForm(kit, guard, std::move(rawStones), std::move(create));
-    form->setFixedWidth(LinkStoneCreationForm::kWidth);
+    // The scroll indicator keeps a strip at the right of the bound.
+    form->setFixedWidth(LinkStoneCreationForm::kWidth - 16);
     QScrollArea* scroll = boundedScrollView(u"link-stone-creation-scroll"_s, form,
                                             QSize(LinkStoneCreationForm::kWidth, LinkStoneCreationForm::kMaxHeight));
     FramedDialogOptions options;

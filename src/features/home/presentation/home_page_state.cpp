@@ -100,7 +100,10 @@ void HomePageState::setUp(const HomePageFields& fields)
     host.isShown = [this] { return isMounted(); };
     host.rebuild = [this] { scheduleRebuild(); };
     host.strongHaptic = [] { emitStrongHaptic(); };
-    host.sceneMessageKeyChanged = [this] { m_resourceEntrySubLocationId.reset(); };
+    host.sceneMessageKeyChanged = [this] {
+        m_resourceEntrySubLocationId.reset();
+        scheduleResourceEntryDialog();
+    };
     host.showDialog = [this](const std::function<QWidget*()>& builder) { showGameDialog<bool>(builder); };
     host.showLiveDialog = [this](const std::function<QWidget*()>& builder, std::function<void(QWidget*)> refresh) {
         showLiveGameDialog<bool>(builder, std::move(refresh));

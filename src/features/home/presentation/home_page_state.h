@@ -3,7 +3,10 @@
 #include "features/game/application/game_client_types.h"
 #include "features/game/data/battle/battle_action_model.h"
 #include "features/game/data/battle/battle_model.h"
+#include "features/game/data/chat/chat_message_model.h"
 #include "features/game/data/shop/bazaar_models.h"
+#include "features/game/data/social/link_stone_models.h"
+#include "features/game/data/social/social_player_models.h"
 #include "features/game/data/world/location_model.h"
 #include "features/home/presentation/animation_controller.h"
 #include "features/home/presentation/home_page.h"
@@ -31,6 +34,7 @@ class HomePageStateProbe;
 }
 
 struct AbilityModel;
+enum class ChatCharacterAction;
 class ActionButtonStrip;
 class BattlePresentation;
 class BattleScreens;
@@ -102,6 +106,15 @@ public:
     // The link stone creation dialog, from a raw stone in the bag or the
     // link stone management.
     void showLinkStoneRawCreationDialog();
+    // The player action menu: performs the choice once the menu has closed
+    // and answers with it.
+    Pending<std::optional<ChatCharacterAction>> showChatCharacterMenu(
+        const ChatMessageModel& message, bool openFriendChat = false,
+        const std::optional<LinkStoneModel>& revokeLinkStone = std::nullopt);
+    // The direct trade window with `member`; `startTrade` asks for the trade.
+    void showTradeDialog(const MemberModel& member, bool startTrade);
+    // 在室者一覧: the players present at the location (the chat pane's button).
+    void showLocationMemberDialog();
 
     // Shows one toast (replacing the one on screen after a short gap).
     void showClientToast(const QString& message, GameMessageSeverity severity);
@@ -204,6 +217,9 @@ private:
     bool isTavernRecoveryScene() const;
     bool isCPDepleted() const;
     void syncSceneMessageState();
+    // Offers the entry dialog of the chest or collection point the player
+    // is in, once per entry.
+    void scheduleResourceEntryDialog();
 
     // ---- Battle presentation (home_page_state_battle.cpp)
     QString battlePresentationStatus(const BattleModel& battle) const;

@@ -1,5 +1,7 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "features/home/presentation/resource_entry/resource_entry_screens.h"
+#include "features/home/presentation/social/social_screens.h"
 #include "features/home/presentation/support/support_screens.h"
 
 // Chat, the social menus and the player support notices.
@@ -26,7 +28,24 @@ void HomePageState::showContactInquiriesDialog()
     m_support->showContactInquiriesDialog();
 }
 
-void HomePageState::showLinkStoneRawCreationDialog() {}
+void HomePageState::showLinkStoneRawCreationDialog()
+{
+    social().showLinkStoneRawCreationDialog();
+}
+
+Pending<std::optional<ChatCharacterAction>> HomePageState::showChatCharacterMenu(
+    const ChatMessageModel& message, bool openFriendChat, const std::optional<LinkStoneModel>& revokeLinkStone)
+{
+    return social().showChatCharacterMenu(message, openFriendChat, revokeLinkStone);
+}
+
+void HomePageState::showLocationMemberDialog()
+{
+    resourceEntry().showLocationMemberDialog();
+}
+
+// The trade window is not built yet: the menu's 取り引き opens nothing.
+void HomePageState::showTradeDialog(const MemberModel& /*member*/, bool /*startTrade*/) {}
 
 QWidget* HomePageState::buildChatPane()
 {

@@ -1,8 +1,27 @@
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
 
+#include "features/game/application/game_client.h"
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/location_members/location_member_dialog.h"
+#include "features/home/presentation/resource_entry/resource_entry_dialog.h"
+#include "features/home/presentation/social/chat_character_menu.h"
+#include "features/home/presentation/social/social_player_row.h"
+
+using namespace Qt::StringLiterals;
 
 namespace ov {
+
+namespace {
+
+Pending<std::optional<bool>> nothingShown()
+{
+    return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
+}
+
+} // namespace
 
 ResourceEntryScreens::ResourceEntryScreens(HomePageState& state) : QObject(&state), m_state(state) {}
 
@@ -11,6 +30,186 @@ ResourceEntryScreens::~ResourceEntryScreens() = default;
 void ResourceEntryScreens::dispose()
 {
     m_disposed = true;
+}
+
+bool ResourceEntryScreens::isShown() const
+{
+    return !m_disposed && m_state.isMounted();
+}
+
+Pending<std::optional<bool>> ResourceEntryScreens::showChestEntryDialog(const QString& subLocationId,
+                                                                        const ChestPointModel& chest)
+{
+    auto opening = std::make_shared<EntryOpening>();
+    opening->subLocationId = subLocationId;
+    opening->isChest = true;
+    opening->chest = chest;
+    return showEntryDialog(opening);
+}
+
+Pending<std::optional<bool>> ResourceEntryScreens::showCollectionEntryDialog(const QString& subLocationId,
+                                                                             const CollectionPointModel& point)
+{
+    auto opening = std::make_shared<EntryOpening>();
+    opening->subLocationId = subLocationId;
+    opening->point = point;
+    return showEntryDialog(opening);
+}
+
+Pending<std::optional<bool>> ResourceEntryScreens::showEntryDialog(const std::shared_ptr<EntryOpening>& opening)
+{
+    if (!isShown())
+        return nothingShown();
+    const QPointer<ResourceEntryScreens> self(this);
+    return m_state.showLiveGameDialog<bool>(
+        [self, opening]() -> QWidget* {
+            FramedDialog* frame = self->entryDialog(opening).build();
+            opening->frame = frame;
+            return frame;
+        },
+        [self, opening](QWidget*) {
+            if (self)
+                self->refreshEntryDialog(opening);
+        });
+}
+
+ResourceEntryDialog ResourceEntryScreens::entryDialog(const std::shared_ptr<EntryOpening>& opening)
+{
+    const GameClient& client = m_state.client();
+    const std::optional<SubLocationModel>& current = client.subLocation();
+    const bool same = current && current->id == opening->subLocationId;
+    // The point as it is now; once gone, as it was opened.
+    if (same && opening->isChest && current->chest)
+        opening->chest = current->chest;
+    if (same && !opening->isChest && current->collection)
+        opening->point = current->collection;
+    ResourceEntryModel model = opening->isChest
+                                   ? chestEntryModel(*opening->chest, client.character(), client.isOpeningChest(),
+                                                     client.chestResultMessage())
+                                   : collectionEntryModel(*opening->point, client.character(), client.isCollecting(),
+                                                          client.collectionResultMessage());
+    const QPointer<ResourceEntryScreens> self(this);
+    auto execute = [self, opening] {
+        if (!self || !self->isShown())
+            return;
+        GameClient& session = self->m_state.client();
+        const std::optional<SubLocationModel>& now = session.subLocation();
+        if (!now || now->id != opening->subLocationId)
+            return;
+        if (opening->isChest)
+            session.openChest();
+        else
+            session.startCollection();
+    };
+    auto leave = [self, opening] {
+        // Once per dialog, however often its buttons are pressed.
+        if (!self || !opening->frame || opening->leaving)
+            return;
+        opening->leaving = true;
+        self->closeResourceEntryDialog(opening->frame, opening->subLocationId);
+    };
+    return ResourceEntryDialog(m_state.kit(), m_state.pressGuard(), std::move(model), execute, leave);
+}
+
+void ResourceEntryScreens::refreshEntryDialog(const std::shared_ptr<EntryOpening>& opening)
+{
+    if (!isShown() || !opening->frame)
+        return;
+    const std::optional<SubLocationModel>& current = m_state.client().subLocation();
+    if (!current || current->id != opening->subLocationId) {
+        // Moved away: the dialog empties and closes itself once, sending
+        // nothing.
+        if (opening->closingItself)
+            return;
+        opening->closingItself = true;
+        opening->frame->setContent(new QWidget);
+        const QPointer<FramedDialog> frame = opening->frame;
+        m_state.afterFrame([frame] {
+            if (frame)
+                popGameDialog(frame.data());
+        });
+        return;
+    }
+    const ResourceEntryDialog dialog = entryDialog(opening);
+    opening->frame->refreshContent(dialog.buildContent());
+    opening->frame->setActions(dialog.buildActions());
+}
+
+void ResourceEntryScreens::closeResourceEntryDialog(QWidget* context, const QString& subLocationId)
+{
+    if (!context)
+        return;
+    popGameDialog(context);
+    // The kit's dialogs close at once: one frame is all the wait there is.
+    const QPointer<ResourceEntryScreens> self(this);
+    m_state.afterFrame([self, subLocationId] {
+        if (self && self->isShown())
+            self->leaveResourceSubLocation(subLocationId);
+    });
+}
+
+void ResourceEntryScreens::leaveResourceSubLocation(const QString& subLocationId)
+{
+    GameClient& client = m_state.client();
+    const std::optional<SubLocationModel>& current = client.subLocation();
+    if (current && current->id == subLocationId)
+        client.leaveSubLocation();
+}
+
+Pending<std::optional<bool>> ResourceEntryScreens::showLocationMemberDialog()
+{
+    if (!isShown())
+        return nothingShown();
+    const QPointer<ResourceEntryScreens> self(this);
+    auto dialog = [self] {
+        const GameClient& client = self->m_state.client();
+        return LocationMemberDialog(self->m_state.kit(), client.locationMembers(),
+                                    client.location() ? client.location()->name : QString(),
+                                    [self](const MemberModel& member) {
+                                        if (!self || !self->isShown())
+                                            return Pending<std::optional<ChatCharacterAction>>::settled(
+                                                Result<std::optional<ChatCharacterAction>>::success(std::nullopt));
+                                        return self->showLocationMemberMenu(member);
+                                    });
+    };
+    return m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
+                                            [self, dialog](QWidget* content) {
+                                                auto* frame = qobject_cast<FramedDialog*>(content);
+                                                if (self && self->isShown() && frame)
+                                                    frame->refreshContent(dialog().buildContent());
+                                            });
+}
+
+Pending<std::optional<ChatCharacterAction>> ResourceEntryScreens::showLocationMemberMenu(const MemberModel& member)
+{
+    return m_state.showChatCharacterMenu(locationMemberMessage(member));
+}
+
+ChatMessageModel locationMemberMessage(const MemberModel& member)
+{
+    const QString iconId = member.iconImageId.isEmpty() ? kDefaultCharacterIconId : member.iconImageId;
+    const QString color = member.iconBackgroundColor.isEmpty() ? kDefaultCharacterIconColor : member.iconBackgroundColor;
+    ChatMessageModel message;
+    message.messageId = u"location-member-"_s + member.playerId;
+    message.playerId = member.playerId;
+    message.displayName = member.displayName;
+    message.occurredAt = Instant();
+    message.isSubLocation = false;
+    message.channel = u"location"_s;
+    message.characterImageId = kDefaultCharacterIconId;
+    message.iconImageId = iconId;
+    message.iconBackgroundColor = color;
+    ChatCharacterProfileModel card;
+    card.name = member.displayName;
+    card.characterImageId = kDefaultCharacterIconId;
+    card.iconImageId = iconId;
+    card.iconBackgroundColor = color;
+    card.battleLevel = 1;
+    card.craftLevel = 1;
+    card.title = member.title;
+    card.currentLocationName = member.currentLocationName;
+    message.characterProfile = card;
+    return message;
 }
 
 } // namespace ov

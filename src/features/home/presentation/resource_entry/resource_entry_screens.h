@@ -1,10 +1,24 @@
 #pragma once
 
+#include "core/async/pending.h"
+#include "features/game/data/social/social_player_models.h"
+#include "features/game/data/world/sub_location_model.h"
+
 #include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
 
 namespace ov {
 
+class FramedDialog;
 class HomePageState;
+class ResourceEntryDialog;
+enum class ChatCharacterAction;
+struct ChatMessageModel;
 
 // The entry dialogs of chests and collection points, and the players present at a location. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
@@ -19,9 +33,45 @@ public:
     // The page goes: timers stop and nothing runs any more.
     void dispose();
 
+    // ---- Chests and collection points: each dialog follows the client
+    // while open and answers when it closes.
+    Pending<std::optional<bool>> showChestEntryDialog(const QString& subLocationId, const ChestPointModel& chest);
+    Pending<std::optional<bool>> showCollectionEntryDialog(const QString& subLocationId,
+                                                           const CollectionPointModel& point);
+    // Closes the dialog holding `context`, then, at the next frame, leaves
+    // the sub-location if the player is still there.
+    void closeResourceEntryDialog(QWidget* context, const QString& subLocationId);
+    // Leaves the sub-location while the player is still in it.
+    void leaveResourceSubLocation(const QString& subLocationId);
+
+    // ---- The players present at the location
+    // 在室者一覧, following the client while open.
+    Pending<std::optional<bool>> showLocationMemberDialog();
+    // The player action menu for a present player.
+    Pending<std::optional<ChatCharacterAction>> showLocationMemberMenu(const MemberModel& member);
+
 private:
+    // One opening of an entry dialog.
+    struct EntryOpening {
+        QString subLocationId;
+        bool isChest = false;
+        std::optional<ChestPointModel> chest;
+        std::optional<CollectionPointModel> point;
+        QPointer<FramedDialog> frame;
+        bool leaving = false; // a leave went out (once per dialog)
+        bool closingItself = false;
+    };
+
+    bool isShown() const;
+    Pending<std::optional<bool>> showEntryDialog(const std::shared_ptr<EntryOpening>& opening);
+    ResourceEntryDialog entryDialog(const std::shared_ptr<EntryOpening>& opening);
+    void refreshEntryDialog(const std::shared_ptr<EntryOpening>& opening);
+
     HomePageState& m_state;
     bool m_disposed = false;
 };
+
+// The message the player action menu is opened with for a present player.
+ChatMessageModel locationMemberMessage(const MemberModel& member);
 
 } // namespace ov

@@ -274,7 +274,9 @@ void TestItemActionDialog::rawStoneOpensTheCreation()
     harness.settle();
     QCOMPARE(harness.textOf(u"inventory-item-action-use-subtitle"_s), u"使うと新しいリンクストーンを作成します"_s);
     QVERIFY(harness.tapCard(u"inventory-item-action-use"_s));
-    QCOMPARE(harness.openDialogs(), 0);
+    // The item dialog gives way to the creation form.
+    QCOMPARE(harness.openDialogs(), 1);
+    QVERIFY(harness.inDialog(u"link-stone-creation-form"_s));
     QVERIFY(harness.nothingSent());
     // Not handed to the client's item use, which would refuse it aloud.
     QVERIFY(!harness.toast());

@@ -1,0 +1,131 @@
+#include "features/home/presentation/location_members/location_member_dialog.h"
+
+#include "features/game/presentation/character_icon_colors.h"
+#include "features/home/presentation/kit/compact_status_meter.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/two_column_list.h"
+#include "features/home/presentation/social/chat_character_menu.h"
+#include "features/home/presentation/social/social_player_row.h"
+#include "features/home/presentation/status_styles.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+FramedDialog* frameHolding(QWidget* widget)
+{
+    for (QWidget* up = widget; up; up = up->parentWidget()) {
+        if (auto* frame = qobject_cast<FramedDialog*>(up))
+            return frame;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+MemberCpMeterValues memberCpMeterValues(std::int64_t currentCp, std::int64_t maxCp)
+{
+    const std::int64_t shownMax = std::max<std::int64_t>(maxCp, 1);
+    const double fraction = std::clamp(double(currentCp) / double(shownMax), 0.0, 1.0);
+    return {QString::number(currentCp) + u"/"_s + QString::number(shownMax), fraction};
+}
+
+LocationMemberDialog::LocationMemberDialog(const KitServices& kit, QList<MemberModel> members, QString locationName,
+                                           MemberSelected onMemberSelected)
+    : m_kit(kit), m_members(std::move(members)), m_locationName(std::move(locationName)),
+      m_onMemberSelected(std::move(onMemberSelected))
+{
+}
+
+QWidget* LocationMemberDialog::buildCard(const MemberModel& member) const
+{
+    const MemberCpMeterValues cp = memberCpMeterValues(member.currentCp, member.maxCp);
+    auto* meter = new CompactStatusMeter(u"継戦能力 (CP)"_s, cp.value, cp.fraction, cpGaugeColorForValue(member.currentCp),
+                                         socialCharacterSecondaryTextStyle(),
+                                         u"location-member-cp-meter-"_s + member.playerId);
+    SocialCharacterListTileOptions options;
+    options.currentLocationName = member.currentLocationName.isEmpty() ? m_locationName : member.currentLocationName;
+    options.iconBackgroundColor = characterIconColor(
+        member.iconBackgroundColor.isEmpty() ? kDefaultCharacterIconColor : member.iconBackgroundColor);
+    options.iconImageId = member.iconImageId.isEmpty() ? kDefaultCharacterIconId : member.iconImageId;
+    options.iconKey = u"location-member-icon-"_s + member.playerId;
+    options.isOnline = true;
+    options.rowKey = u"location-member-"_s + member.playerId;
+    options.name = member.displayName;
+    options.title = member.title;
+    options.trailing = buildTrailingChevron();
+    options.statusContent = meter;
+    SocialCharacterListTile* row = buildSocialCharacterListTile(m_kit, std::move(options));
+    const QPointer<SocialCharacterListTile> self(row);
+    row->setOnTap([self, onSelected = m_onMemberSelected, member] {
+        if (!self || !onSelected)
+            return;
+        // The list's frame outlives the content a rebuild replaces.
+        const QPointer<FramedDialog> frame = frameHolding(self);
+        if (!frame)
+            return;
+        onSelected(member).then(frame.data(), [frame](Result<std::optional<ChatCharacterAction>> result) {
+            const bool direct = result.hasValue() && result.get() == ChatCharacterAction::openDirectChat;
+            if (direct && frame)
+                popGameDialog(frame.data());
+        });
+    });
+    ListCardOptions card;
+    card.key = u"location-member-card-"_s + member.playerId;
+    return buildInteractiveListCard(row, true, std::move(card));
+}
+
+QWidget* LocationMemberDialog::buildContent() const
+{
+    auto* content = new QWidget;
+    content->setObjectName(u"location-member-list-dialog-content"_s);
+    content->setMaximumWidth(kWidth);
+    content->setMaximumHeight(int(720 * 0.8));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (m_members.isEmpty()) {
+        column->addSpacing(16);
+        QLabel* none = sizedLabel(u"このLocationにいるプレイヤーはいません"_s, TextRole::bodySmall, 22);
+        none->setObjectName(u"location-member-list-empty"_s);
+        column->addWidget(none, 0, Qt::AlignLeft);
+        column->addSpacing(16);
+        return content;
+    }
+    QList<QWidget*> cards;
+    for (const MemberModel& member : m_members)
+        cards.append(buildCard(member));
+    column->addWidget(buildTwoColumnList(cards, true));
+    column->addStretch(1);
+    return content;
+}
+
+FramedDialog* LocationMemberDialog::build() const
+{
+    FramedDialogOptions options;
+    options.width = kWidth;
+    options.maxWidth = kMaxWidth;
+    options.actionSpacing = 10;
+    options.showCloseButton = true;
+    options.scrollable = true;
+    options.key = u"location-member-list-dialog"_s;
+    return new FramedDialog(m_kit,
+                            new DialogHeading(m_kit, u"在室者一覧"_s, u"assets/images/actions/friendLink.png"_s,
+                                              Qt::AlignVCenter),
+                            buildContent(), {dialogCloseButton(m_kit)}, options);
+}
+
+} // namespace ov

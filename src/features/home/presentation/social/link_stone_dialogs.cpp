@@ -1,0 +1,242 @@
+#include "features/home/presentation/social/link_stone_dialogs.h"
+
+#include "core/presentation/app_theme.h"
+#include "core/presentation/decorated_text_field.h"
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/character/character_profile_card.h"
+#include "features/home/presentation/kit/command_press_guard.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kFriendLinkImage = u"assets/images/actions/friendLink.png"_s;
+constexpr double kFieldTextSize = 22;
+constexpr double kBodySize = 22;
+
+TextStyle fieldTextStyle()
+{
+    return sizedTextStyle(TextRole::bodyLarge, kFieldTextSize);
+}
+
+DecoratedTextField* labelledField(const QString& label, const QString& key)
+{
+    InputDecorationStyle decoration = AppTheme::standard().textField;
+    decoration.labelText = label;
+    decoration.label = fieldTextStyle();
+    auto* field = new DecoratedTextField(decoration, fieldTextStyle());
+    field->setObjectName(key);
+    return field;
+}
+
+} // namespace
+
+QList<InventoryItemModel> linkStoneRawStones(const QList<InventoryItemModel>& bag)
+{
+    QList<InventoryItemModel> stones;
+    for (const InventoryItemModel& item : bag) {
+        if (item.kind == u"link_stone_raw"_s && item.quantity > 0)
+            stones.append(item);
+    }
+    return stones;
+}
+
+LinkStoneCreationForm::LinkStoneCreationForm(const KitServices& kit, CommandPressGuard& guard,
+                                             QList<InventoryItemModel> rawStones, CreateAction create, QWidget* parent)
+    : QWidget(parent), m_rawStones(std::move(rawStones)), m_create(std::move(create))
+{
+    setObjectName(u"link-stone-creation-form"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (m_rawStones.isEmpty()) {
+        QLabel* none = sizedLabel(u"リンクストーン原石を持っていません。"_s, TextRole::bodySmall, kBodySize);
+        none->setObjectName(u"link-stone-creation-empty"_s);
+        layout->addWidget(none);
+        return;
+    }
+
+    DecoratedTextField* stone = labelledField(u"使用する原石"_s, u"link-stone-raw-stone-box"_s);
+    stone->setText(u"リンクストーン原石（1個）"_s);
+    stone->lineEdit()->setReadOnly(true);
+    stone->setFocusPolicy(Qt::NoFocus);
+    stone->lineEdit()->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(stone);
+    layout->addSpacing(12);
+
+    m_name = labelledField(u"リンクストーン名"_s, u"link-stone-name-field"_s);
+    m_name->setMaxLength(kMaxNameLength);
+    layout->addWidget(m_name);
+    layout->addSpacing(12);
+
+    QLabel* descriptionLabel = sizedLabel(u"説明"_s, TextRole::bodySmall, 18);
+    layout->addWidget(descriptionLabel);
+    layout->addSpacing(4);
+    m_description = new ProfileCommentField(QString());
+    m_description->setObjectName(u"link-stone-description-field"_s);
+    m_description->editor()->setObjectName(u"link-stone-description-field-input"_s);
+    m_description->counter()->setObjectName(u"link-stone-description-counter"_s);
+    m_description->editor()->setPlaceholderText(u"説明"_s);
+    // Three lines in sight; more scroll inside the field.
+    const QFontMetrics metrics(m_description->editor()->font());
+    m_description->editor()->setFixedHeight(metrics.lineSpacing() * kDescriptionLines + 12);
+    layout->addWidget(m_description);
+    layout->addSpacing(8);
+
+    layout->addWidget(sizedLabel(u"作成すると原石を1個消費します。"_s, TextRole::bodySmall, 18));
+    m_error = sizedLabel(QString(), TextRole::bodySmall, 18);
+    m_error->setObjectName(u"link-stone-creation-error"_s);
+    QPalette palette = m_error->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::standard().colors.error);
+    m_error->setPalette(palette);
+    m_error->hide();
+    layout->addSpacing(4);
+    layout->addWidget(m_error);
+    layout->addSpacing(12);
+
+    RichImageButton::Options options;
+    options.height = 46;
+    options.iconSize = 28;
+    options.emphasized = true;
+    auto* createButton =
+        new RichImageButton(kit, kFriendLinkImage, options, u"作成"_s, {}, u"link-stone-create-button"_s);
+    const QPointer<LinkStoneCreationForm> self(this);
+    guard.bind(createButton, [self] {
+        if (self)
+            self->submit();
+    });
+    layout->addWidget(createButton, 0, Qt::AlignRight);
+}
+
+QWidget* LinkStoneCreationForm::focusedField() const
+{
+    if (m_name && m_name->lineEdit()->hasFocus())
+        return m_name;
+    if (m_description && m_description->editor()->hasFocus())
+        return m_description;
+    return nullptr;
+}
+
+void LinkStoneCreationForm::submit()
+{
+    if (m_rawStones.isEmpty() || !m_name || !m_description)
+        return;
+    const QString name = m_name->text().trimmed();
+    const QString description = m_description->text().trimmed();
+    if (name.isEmpty() || description.isEmpty()) {
+        setErrorText(u"リンクストーン名と説明を入力してください"_s);
+        return;
+    }
+    // What was typed stays when the client refuses (its own message shows).
+    if (m_create && m_create(m_rawStones.first(), name, description))
+        popGameDialog(this);
+}
+
+void LinkStoneCreationForm::setErrorText(std::optional<QString> text)
+{
+    m_errorText = std::move(text);
+    if (!m_error)
+        return;
+    m_error->setText(m_errorText.value_or(QString()));
+    m_error->setVisible(m_errorText.has_value());
+}
+
+FramedDialog* buildLinkStoneCreationDialog(const KitServices& kit, CommandPressGuard& guard,
+                                           QList<InventoryItemModel> rawStones, LinkStoneCreationForm::CreateAction create)
+{
+    auto* form = new LinkStoneCreationForm(kit, guard, std::move(rawStones), std::move(create));
+    // The scroll indicator keeps a strip at the right of the bound.
+    form->setFixedWidth(LinkStoneCreationForm::kWidth - 16);
+    QScrollArea* scroll = boundedScrollView(u"link-stone-creation-scroll"_s, form,
+                                            QSize(LinkStoneCreationForm::kWidth, LinkStoneCreationForm::kMaxHeight));
+    FramedDialogOptions options;
+    options.actionSpacing = 10;
+    options.showCloseButton = true;
+    options.key = u"link-stone-creation-dialog"_s;
+    return new FramedDialog(kit, new DialogHeading(kit, u"リンクストーンを作成"_s, kFriendLinkImage), scroll,
+                            {dialogCloseButton(kit)}, options);
+}
+
+QList<LinkStoneModel> linkStonesToGrant(const QList<LinkStoneModel>& stones, const QString& playerId)
+{
+    QList<LinkStoneModel> offered;
+    for (const LinkStoneModel& stone : stones) {
+        const bool held = std::any_of(stone.holders.cbegin(), stone.holders.cend(),
+                                      [&](const LinkStoneHolderModel& holder) { return holder.playerId == playerId; });
+        if (stone.canManage && !held)
+            offered.append(stone);
+    }
+    return offered;
+}
+
+LinkStoneGrantDialog::LinkStoneGrantDialog(const KitServices& kit, MemberModel member, QList<LinkStoneModel> stones,
+                                           std::function<void(const LinkStoneModel&)> onPick)
+    : m_kit(kit), m_member(std::move(member)), m_stones(std::move(stones)), m_onPick(std::move(onPick))
+{
+}
+
+QWidget* LinkStoneGrantDialog::buildContent() const
+{
+    if (m_stones.isEmpty()) {
+        QLabel* none = sizedLabel(u"渡せるリンクストーンはありません"_s, TextRole::bodySmall, kBodySize);
+        none->setObjectName(u"link-stone-grant-empty"_s);
+        return none;
+    }
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (const LinkStoneModel& stone : m_stones) {
+        ListRow row;
+        row.leading = buildDialogCardIcon(m_kit, kFriendLinkImage);
+        row.title = new PlainTextBlock(stone.name, sizedTextStyle(TextRole::titleMedium, 24), 1, TextOverflow::ellipsis);
+        if (!stone.description.isEmpty())
+            row.subtitle =
+                new PlainTextBlock(stone.description, sizedTextStyle(TextRole::bodySmall, 20), 2, TextOverflow::ellipsis);
+        row.trailing = buildTrailingChevron();
+        // The pick closes the dialog first; the grant follows.
+        row.closesDialogWith = QVariant();
+        row.onTap = [onPick = m_onPick, stone] {
+            if (onPick)
+                onPick(stone);
+        };
+        row.key = u"link-stone-grant-"_s + stone.id;
+        ListCardOptions card;
+        card.key = u"link-stone-grant-card-"_s + stone.id;
+        column->addWidget(buildInteractiveListCard(std::move(row), true, std::move(card)));
+    }
+    return boundedScrollView(u"link-stone-grant-list"_s, list, QSize(kWidth - 48, kListMaxHeight));
+}
+
+FramedDialog* LinkStoneGrantDialog::build() const
+{
+    FramedDialogOptions options;
+    options.width = kWidth;
+    options.maxWidth = kMaxWidth;
+    options.actionSpacing = 10;
+    options.showCloseButton = true;
+    options.key = u"link-stone-grant-dialog"_s;
+    return new FramedDialog(
+        m_kit, new DialogHeading(m_kit, u"リンクストーンを渡す："_s + m_member.displayName, kFriendLinkImage),
+        buildContent(), {dialogCloseButton(m_kit)}, options);
+}
+
+} // namespace ov

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/social/link_stone_models.h"
+#include "features/game/data/social/social_player_models.h"
+#include "features/home/presentation/kit/kit_services.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+
+namespace ov {
+
+class CommandPressGuard;
+class DecoratedTextField;
+class FramedDialog;
+class ProfileCommentField;
+class RichImageButton;
+
+// The raw stones creation may use: kind "link_stone_raw", quantity above
+// 0, in the bag's order.
+QList<InventoryItemModel> linkStoneRawStones(const QList<InventoryItemModel>& bag);
+
+// The form of "リンクストーンを作成": what is typed and the form's own error
+// stay for its whole life; the raw stones are the ones it was opened with.
+class LinkStoneCreationForm final : public QWidget {
+    Q_OBJECT
+
+public:
+    using CreateAction = std::function<bool(const InventoryItemModel& rawStone, const QString& name,
+                                            const QString& description)>;
+
+    static constexpr int kMaxNameLength = 32;
+    static constexpr int kDescriptionLines = 3;
+    static constexpr int kWidth = 540;
+    static constexpr int kMaxHeight = 520;
+
+    LinkStoneCreationForm(const KitServices& kit, CommandPressGuard& guard, QList<InventoryItemModel> rawStones,
+                          CreateAction create, QWidget* parent = nullptr);
+
+    DecoratedTextField* nameField() const { return m_name; }
+    ProfileCommentField* descriptionField() const { return m_description; }
+    const std::optional<QString>& errorText() const { return m_errorText; }
+    // The field to keep in sight: the focused one of the two, if any.
+    QWidget* focusedField() const;
+
+    // Press of 作成: trims, checks, then creates; true from the action closes
+    // the dialog.
+    void submit();
+
+private:
+    void setErrorText(std::optional<QString> text);
+
+    QList<InventoryItemModel> m_rawStones;
+    CreateAction m_create;
+    DecoratedTextField* m_name = nullptr;
+    ProfileCommentField* m_description = nullptr;
+    QLabel* m_error = nullptr;
+    std::optional<QString> m_errorText;
+};
+
+// The framed creation dialog around a new form, its content scrolling.
+FramedDialog* buildLinkStoneCreationDialog(const KitServices& kit, CommandPressGuard& guard,
+                                           QList<InventoryItemModel> rawStones, LinkStoneCreationForm::CreateAction create);
+
+// The stones the player may hand to `playerId`: managed, not held by them.
+QList<LinkStoneModel> linkStonesToGrant(const QList<LinkStoneModel>& stones, const QString& playerId);
+
+// "リンクストーンを渡す：<name>": one row a stone (a pick closes the dialog,
+// then runs `onPick`), or the text that there is none.
+class LinkStoneGrantDialog {
+public:
+    static constexpr int kWidth = 576;
+    static constexpr int kMaxWidth = 624;
+    static constexpr int kListMaxHeight = 420;
+
+    LinkStoneGrantDialog(const KitServices& kit, MemberModel member, QList<LinkStoneModel> stones,
+                         std::function<void(const LinkStoneModel&)> onPick);
+
+    QWidget* buildContent() const;
+    FramedDialog* build() const;
+
+private:
+    KitServices m_kit;
+    MemberModel m_member;
+    QList<LinkStoneModel> m_stones;
+    std::function<void(const LinkStoneModel&)> m_onPick;
+};
+
+} // namespace ov

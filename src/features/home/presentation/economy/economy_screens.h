@@ -1,10 +1,18 @@
 #pragma once
 
+#include "features/game/data/character/character_model.h"
+#include "features/game/data/shop/shop_model.h"
+
 #include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace ov {
 
 class HomePageState;
+struct StoreOpeners;
 
 // The shop counters, the bank and item storage, gold purchase and the bazaar. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
@@ -19,7 +27,28 @@ public:
     // The page goes: timers stop and nothing runs any more.
     void dispose();
 
+    // The NPC window's counter buttons, each reaching this feature through a
+    // guard.
+    StoreOpeners storeOpeners();
+
+    // ---- The counters of the current shop, each following the client while
+    // open and keeping the shop it opened with once the session has none.
+    // 商品を見る: the products, or a bank's silver transfer.
+    void showShopDialog();
+    // 買い取り: the bag stacks the shop buys.
+    void showBuybackDialog();
+    // 装備を直す: the equipment an equipment shop repairs.
+    void showRepairDialog();
+
 private:
+    bool isShown() const;
+    // The session's shop, or the one the counter opened with.
+    ShopModel shopFor(const ShopModel& opened) const;
+    // Shows the counter `dialog` builds, built again at every change.
+    template <typename Dialog>
+    void showLiveCounter(const std::function<Dialog()>& dialog);
+    void showProductDetails(const ShopProductModel& product, const std::optional<CharacterModel>& character);
+
     HomePageState& m_state;
     bool m_disposed = false;
 };

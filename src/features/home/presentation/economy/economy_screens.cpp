@@ -44,6 +44,8 @@ StoreOpeners EconomyScreens::storeOpeners()
     openers.shop = opener(&EconomyScreens::showShopDialog);
     openers.buyback = opener(&EconomyScreens::showBuybackDialog);
     openers.repair = opener(&EconomyScreens::showRepairDialog);
+    openers.bankTransfer = opener(&EconomyScreens::showBankTransferDialog);
+    openers.bankStorage = opener(&EconomyScreens::showBankStorageDialog);
     return openers;
 }
 
@@ -76,8 +78,10 @@ void EconomyScreens::showShopDialog()
         return;
     const ShopModel opened = *m_state.client().shop();
     // A bank's counter is its silver transfer.
-    if (opened.kind == u"bank")
+    if (opened.kind == u"bank") {
+        showBankTransferDialog();
         return;
+    }
     const QPointer<EconomyScreens> self(this);
     auto dialog = [self, opened] {
         const GameClient& client = self->m_state.client();

@@ -11,6 +11,8 @@
 
 namespace ov {
 
+class BankStorageDialog;
+class BankTransferDialog;
 class HomePageState;
 struct StoreOpeners;
 
@@ -40,7 +42,17 @@ public:
     // 装備を直す: the equipment an equipment shop repairs.
     void showRepairDialog();
 
+    // ---- The bank's counters, live, with the amount, tab and chosen
+    // quantities kept for as long as they are open.
+    // 銀行: silver between the purse and the account.
+    void showBankTransferDialog();
+    // 預り所: opening the storage and moving stacks in and out.
+    void showBankStorageDialog();
+
 private:
+    struct BankTransferOpening;
+    struct BankStorageOpening;
+
     bool isShown() const;
     // The session's shop, or the one the counter opened with.
     ShopModel shopFor(const ShopModel& opened) const;
@@ -48,6 +60,10 @@ private:
     template <typename Dialog>
     void showLiveCounter(const std::function<Dialog()>& dialog);
     void showProductDetails(const ShopProductModel& product, const std::optional<CharacterModel>& character);
+    BankTransferDialog bankTransferDialog(const std::shared_ptr<BankTransferOpening>& opening);
+    void refreshBankTransferDialog(const std::shared_ptr<BankTransferOpening>& opening);
+    BankStorageDialog bankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening);
+    void refreshBankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening);
 
     HomePageState& m_state;
     bool m_disposed = false;

@@ -109,7 +109,7 @@ void HomePageState::setUp(const HomePageFields& fields)
         showLiveGameDialog<bool>(builder, std::move(refresh));
     };
     m_npcQuestScene = std::make_unique<NpcQuestScene>(*m_client, m_kit, m_npcSceneMemory, std::move(host),
-                                                      QuestCommands::of(*m_client));
+                                                      QuestCommands::of(*m_client), m_economy->storeOpeners());
 
     // 14 and 15.
     syncSceneMessageState();

@@ -1,6 +1,19 @@
 #include "features/home/presentation/economy/economy_screens.h"
 
+#include "features/game/application/game_client.h"
+#include "features/home/presentation/economy/equipment_repair_dialog.h"
+#include "features/home/presentation/economy/shop_buyback_dialog.h"
+#include "features/home/presentation/economy/shop_dialog.h"
+#include "features/home/presentation/economy/shop_product_detail_dialog.h"
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/quest/npc_quest_scene.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
 
 namespace ov {
 
@@ -11,6 +24,134 @@ EconomyScreens::~EconomyScreens() = default;
 void EconomyScreens::dispose()
 {
     m_disposed = true;
+}
+
+bool EconomyScreens::isShown() const
+{
+    return !m_disposed && m_state.isMounted();
+}
+
+StoreOpeners EconomyScreens::storeOpeners()
+{
+    const QPointer<EconomyScreens> self(this);
+    const auto opener = [self](void (EconomyScreens::*open)()) {
+        return [self, open] {
+            if (self)
+                (self.data()->*open)();
+        };
+    };
+    StoreOpeners openers;
+    openers.shop = opener(&EconomyScreens::showShopDialog);
+    openers.buyback = opener(&EconomyScreens::showBuybackDialog);
+    openers.repair = opener(&EconomyScreens::showRepairDialog);
+    openers.bankTransfer = opener(&EconomyScreens::showBankTransferDialog);
+    openers.bankStorage = opener(&EconomyScreens::showBankStorageDialog);
+    return openers;
+}
+
+template <typename Dialog>
+void EconomyScreens::showLiveCounter(const std::function<Dialog()>& dialog)
+{
+    // The counter is built afresh at every change, its heading with it (the
+    // balances it shows follow the purse).
+    const QPointer<EconomyScreens> self(this);
+    m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
+                                     [self, dialog](QWidget* content) {
+                                         auto* frame = qobject_cast<FramedDialog*>(content);
+                                         if (!self || !self->isShown() || !frame)
+                                             return;
+                                         const Dialog fresh = dialog();
+                                         frame->setHeading(fresh.buildHeading());
+                                         frame->refreshContent(fresh.buildContent());
+                                     });
+}
+
+ShopModel EconomyScreens::shopFor(const ShopModel& opened) const
+{
+    const std::optional<ShopModel>& current = m_state.client().shop();
+    return current ? *current : opened;
+}
+
+void EconomyScreens::showShopDialog()
+{
+    if (!isShown() || !m_state.client().shop())
+        return;
+    const ShopModel opened = *m_state.client().shop();
+    // A bank's counter is its silver transfer.
+    if (opened.kind == u"bank") {
+        showBankTransferDialog();
+        return;
+    }
+    const QPointer<EconomyScreens> self(this);
+    auto dialog = [self, opened] {
+        const GameClient& client = self->m_state.client();
+        ShopDialog counter(self->m_state.kit(), self->m_state.pressGuard());
+        counter.shop = self->shopFor(opened);
+        counter.character = client.character();
+        counter.onPurchase = [self](const ShopProductModel& product, const QString& currency) {
+            if (self && self->isShown())
+                self->m_state.client().purchaseShopItem(product, currency);
+        };
+        counter.onShowProductDetails = [self](const ShopProductModel& product,
+                                              const std::optional<CharacterModel>& character) {
+            if (self && self->isShown())
+                self->showProductDetails(product, character);
+        };
+        return counter;
+    };
+    showLiveCounter<ShopDialog>(dialog);
+}
+
+void EconomyScreens::showProductDetails(const ShopProductModel& product, const std::optional<CharacterModel>& character)
+{
+    const QPointer<EconomyScreens> self(this);
+    ShopProductDetailDialog detail(m_state.kit(), product, character, [self, product](const QString& currency) {
+        if (self && self->isShown())
+            self->m_state.client().purchaseShopItem(product, currency);
+    });
+    m_state.showGameDialog<bool>([detail]() -> QWidget* { return detail.build(); });
+}
+
+void EconomyScreens::showBuybackDialog()
+{
+    if (!isShown() || !m_state.client().shop())
+        return;
+    const ShopModel opened = *m_state.client().shop();
+    const QPointer<EconomyScreens> self(this);
+    auto dialog = [self, opened] {
+        const GameClient& client = self->m_state.client();
+        ShopBuybackDialog counter(self->m_state.kit(), self->m_state.pressGuard());
+        counter.shop = self->shopFor(opened);
+        counter.character = client.character();
+        counter.inventoryItems = client.inventoryItems();
+        counter.onSell = [self](const ShopProductModel& product, const InventoryItemModel& item, std::int64_t quantity) {
+            if (self && self->isShown())
+                self->m_state.client().sellShopItem(product, item, quantity);
+        };
+        return counter;
+    };
+    showLiveCounter<ShopBuybackDialog>(dialog);
+}
+
+void EconomyScreens::showRepairDialog()
+{
+    if (!isShown() || !m_state.client().shop() || m_state.client().shop()->kind != u"equipment")
+        return;
+    const ShopModel opened = *m_state.client().shop();
+    const QPointer<EconomyScreens> self(this);
+    auto dialog = [self, opened] {
+        const GameClient& client = self->m_state.client();
+        EquipmentRepairDialog counter(self->m_state.kit(), self->m_state.pressGuard());
+        counter.shop = self->shopFor(opened);
+        counter.items = client.equipmentItemsForRepair();
+        counter.character = client.character();
+        counter.onRepair = [self](const QString& id) {
+            if (self && self->isShown())
+                self->m_state.client().repairEquipment(id);
+        };
+        return counter;
+    };
+    showLiveCounter<EquipmentRepairDialog>(dialog);
 }
 
 } // namespace ov

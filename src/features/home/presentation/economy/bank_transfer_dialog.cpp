@@ -1,0 +1,145 @@
+#include "features/home/presentation/economy/bank_transfer_dialog.h"
+
+#include "core/text/money_text.h"
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/economy/bank_amounts.h"
+#include "features/home/presentation/economy/bazaar_digit_editor.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kHeadingIcon = u"assets/images/actions/subLocationMove.png"_s;
+const QString kItemsIcon = u"assets/images/actions/items.png"_s;
+constexpr double kTextSize = 22;
+
+QLabel* line(const QString& text, const QString& key)
+{
+    QLabel* label = styledLabel(text, sizedTextStyle(TextRole::bodyMedium, kTextSize), key, true);
+    return label;
+}
+
+} // namespace
+
+BankTransferDialog::BankTransferDialog(const KitServices& kit) : m_kit(kit) {}
+
+std::pair<QString, QString> BankTransferDialog::notice() const
+{
+    if (!isBank || !bank)
+        return {u"bank-transfer-loading"_s, u"銀行情報を読み込み中です"_s};
+    if (!bank->message.isEmpty())
+        return {u"bank-transfer-result-message"_s, bank->message};
+    const CharacterModel* purse = character ? &*character : nullptr;
+    if (bankAmountsFor(bank, purse).editorMaximum == 0)
+        return {u"bank-transfer-nothing-movable"_s, u"移動できるシルバーがありません"_s};
+    return {};
+}
+
+bool BankTransferDialog::canDeposit() const
+{
+    return isBank && bank && amount >= 1
+           && amount <= bankAmountsFor(bank, character ? &*character : nullptr).depositable;
+}
+
+bool BankTransferDialog::canWithdraw() const
+{
+    return isBank && bank && amount >= 1
+           && amount <= bankAmountsFor(bank, character ? &*character : nullptr).withdrawable;
+}
+
+DialogHeading* BankTransferDialog::buildHeading() const
+{
+    auto* title = new QWidget;
+    auto* row = new QHBoxLayout(title);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(makeHeadingTitle(u"シルバーの預け入れ・引き出し"_s), 1);
+    if (isBank) {
+        const BankAmounts amounts = bankAmountsFor(bank, character ? &*character : nullptr);
+        row->addWidget(styledLabel(formatSilver(amounts.onHand), sizedTextStyle(TextRole::titleSmall, 22),
+                                   u"bank-transfer-on-hand"_s),
+                       0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return new DialogHeading(m_kit, title, kHeadingIcon, Qt::AlignVCenter);
+}
+
+QWidget* BankTransferDialog::buildContent() const
+{
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const auto [noticeKey, noticeText] = notice();
+    if (!isBank) {
+        // The shop went or is no bank any more: nothing to move, and the
+        // corner close still lets the player leave.
+        layout->addWidget(line(noticeText, noticeKey));
+        return boundedScrollView(u"bank-transfer-scroll"_s, body, QSize(kBodyWidth, kBodyHeight));
+    }
+    const BankAmounts amounts = bankAmountsFor(bank, character ? &*character : nullptr);
+    auto* name = new PlainTextBlock(shopName, sizedTextStyle(TextRole::titleSmall, 24));
+    name->setObjectName(u"bank-transfer-shop-name"_s);
+    layout->addWidget(name);
+    layout->addSpacing(8);
+    layout->addWidget(line(u"所持シルバー："_s + formatSilver(amounts.onHand), u"bank-transfer-wallet"_s));
+    layout->addWidget(line(u"預金残高："_s + formatSilver(amounts.balance), u"bank-transfer-balance"_s));
+    if (!noticeText.isEmpty()) {
+        layout->addSpacing(8);
+        // The bank's own words are plain text.
+        auto* message = new PlainTextBlock(noticeText, sizedTextStyle(TextRole::bodyMedium, kTextSize));
+        message->setObjectName(noticeKey);
+        layout->addWidget(message);
+    }
+    layout->addSpacing(12);
+    layout->addWidget(sizedLabel(u"金額（S）"_s, TextRole::titleSmall, kTextSize));
+    auto* editor = new BazaarDigitEditor(m_kit, u"bank"_s, u"transfer-amount"_s, amount, 10, 0, amounts.editorMaximum,
+                                         onAmountChanged);
+    editor->setObjectName(u"bank-transfer-amount-digits"_s);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(u"bank-transfer-amount-scroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(editor);
+    scroll->setFixedHeight(editor->sizeHint().height() + 4);
+    layout->addWidget(scroll);
+    return boundedScrollView(u"bank-transfer-scroll"_s, body, QSize(kBodyWidth, kBodyHeight));
+}
+
+QList<QWidget*> BankTransferDialog::buildActions() const
+{
+    RichImageButton::Options options;
+    options.height = 46;
+    options.iconSize = 28;
+    options.emphasized = true;
+    auto* deposit = new RichImageButton(m_kit, kItemsIcon, options, u"預ける"_s,
+                                        canDeposit() ? onDeposit : std::function<void()>(), u"bank-deposit-button"_s);
+    auto* withdraw = new RichImageButton(m_kit, kItemsIcon, options, u"引き出す"_s,
+                                         canWithdraw() ? onWithdraw : std::function<void()>(),
+                                         u"bank-withdrawal-button"_s);
+    return {deposit, withdraw};
+}
+
+FramedDialog* BankTransferDialog::build() const
+{
+    FramedDialogOptions options;
+    options.maxWidth = kMaxWidth;
+    options.actionSpacing = 10;
+    options.key = u"bank-transfer-dialog"_s;
+    return new FramedDialog(m_kit, buildHeading(), buildContent(), buildActions(), options);
+}
+
+} // namespace ov

@@ -19,7 +19,14 @@ public:
     // The page goes: timers stop and nothing runs any more.
     void dispose();
 
+    // The stamp picker: while the player may send, shows the stamps the bag
+    // unlocks (following the bag while open) and sends the one picked, if
+    // sending is still allowed then. The chat field is left as it is.
+    void showChatStampDialog();
+
 private:
+    bool isShown() const;
+
     HomePageState& m_state;
     bool m_disposed = false;
 };

@@ -25,7 +25,9 @@ ChatMessageList::ChatMessageList(const KitServices& kit, QWidget* parent) : QAbs
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(40);
-    m_empty = sizedLabel(u"メッセージはまだありません。"_s, TextRole::bodySmall, 22);
+    TextStyle emptyStyle = sizedTextStyle(TextRole::bodySmall, 22);
+    emptyStyle.color = AppTheme::standard().colors.onSurfaceVariant;
+    m_empty = styledLabel(u"メッセージはまだありません。"_s, emptyStyle, {}, true);
     m_empty->setParent(viewport());
     m_empty->setObjectName(u"chat-messages-empty"_s);
     m_empty->setAlignment(Qt::AlignCenter);

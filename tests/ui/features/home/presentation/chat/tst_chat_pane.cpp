@@ -385,7 +385,6 @@ void TestChatPane::linkStoneSelectionDialog()
 
 void TestChatPane::pictures()
 {
-    m_harness->enterRoom(ChatHarness::members(3, u"r"_s));
     Json card = Json::object();
     card["name"] = "アリス";
     card["title"] = "駆け出し冒険者";
@@ -394,11 +393,11 @@ void TestChatPane::pictures()
     own["icon_image_id"] = "face-a";
     own["icon_background_color"] = "#5D4037";
     m_harness->deliver(u"chat.message"_s, ChatHarness::line(u"x1"_s, u"player-2"_s, u"Hello! 今日はどこへ？"_s),
-                       scopeOf(u"sublocation"_s, {{"location_id", u"loc-1"_s}, {"sub_location_id", u"room-1"_s}}));
+                       ChatHarness::locationScope());
     m_harness->deliver(u"chat.message"_s, own,
-                       scopeOf(u"sublocation"_s, {{"location_id", u"loc-1"_s}, {"sub_location_id", u"room-1"_s}}));
+                       ChatHarness::locationScope());
     m_harness->deliver(u"chat.message"_s, ChatHarness::line(u"x2"_s, u"player-2"_s, u"[[ov-stamp:thanks]]"_s),
-                       scopeOf(u"sublocation"_s, {{"location_id", u"loc-1"_s}, {"sub_location_id", u"room-1"_s}}));
+                       ChatHarness::locationScope());
     const QString location = savePagePicture(m_harness->canvas(), u"chat_pane_location"_s);
     QVERIFY(!location.isEmpty());
     OV_VERIFY_PAINTED(QImage(location));

@@ -109,6 +109,8 @@ void BM_ChatPaneUnderMessages(benchmark::State& state)
             state.SkipWithError("the session was not confirmed");
             return;
         }
+        // The location's chat runs from the start (no location state is sent).
+        test::GameClientProbe::locationChatStartedAt(client) = Instant::fromMilliseconds(0);
         for (int i = 0; i < kChatLines; ++i)
             send(u"chat.message"_s, chatLine(i), locationScope());
         bench::waitFor([&] { return client.chatMessages().size() >= kChatLines; });

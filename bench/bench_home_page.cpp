@@ -243,7 +243,9 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
         fields.client = &client;
         auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}});
         view->setContent(page);
-        if (QWidget* slot = page->findChild<QWidget*>(u"chat-pane-outer-padding"_s))
+        // The real chat pane stands in its slot; the stand-in list only where it does not.
+        QWidget* slot = page->findChild<QWidget*>(u"chat-pane-outer-padding"_s);
+        if (slot && !page->findChild<QWidget*>(u"chat-frame-surface"_s))
             slot->layout()->addWidget(new PaintedChatList(client));
         window.show();
         // The first expose repaints everything; it is not an event's doing.

@@ -4,6 +4,7 @@
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/action_button_strip.h"
+#include "features/home/presentation/chat/chat_pane.h"
 #include "features/home/presentation/menu_card.h"
 #include "features/home/presentation/scene/scene_content.h"
 #include "features/home/presentation/scene/scene_view.h"
@@ -156,6 +157,7 @@ void HomePageState::refreshSceneContent()
     refreshMenus();
     refreshFigures();
     refreshNpcMessageWindow();
+    m_chat->refreshChatPane();
 }
 
 void HomePageState::buildSceneTransitionOverlay()

@@ -1,8 +1,12 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "features/home/presentation/chat/chat_pane.h"
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
+#include "features/home/presentation/social/chat_character_menu.h"
 #include "features/home/presentation/social/social_screens.h"
 #include "features/home/presentation/support/support_screens.h"
+
+#include <QPointer>
 
 // Chat, the social menus and the player support notices.
 
@@ -49,7 +53,28 @@ void HomePageState::showTradeDialog(const MemberModel& /*member*/, bool /*startT
 
 QWidget* HomePageState::buildChatPane()
 {
-    return nullptr;
+    // What the pane calls reaches the page through this guard.
+    const QPointer<HomePageState> self(this);
+    ChatPaneHooks hooks;
+    hooks.input = &m_chatInputController;
+    hooks.rotation = m_connectionRotationController.get();
+    hooks.isCPDepleted = [self] { return self && self->isCPDepleted(); };
+    hooks.showInventoryDialog = [self] {
+        if (self)
+            self->showInventoryDialog();
+    };
+    hooks.showLocationMemberDialog = [self] {
+        if (self)
+            self->showLocationMemberDialog();
+    };
+    hooks.canOpenChatCharacterMenu = [](const ChatMessageModel& message) {
+        return canOpenChatCharacterMenu(message);
+    };
+    hooks.showChatCharacterMenu = [self](const ChatMessageModel& message) {
+        if (self)
+            (void)self->showChatCharacterMenu(message);
+    };
+    return m_chat->buildChatPane(std::move(hooks));
 }
 
 } // namespace ov

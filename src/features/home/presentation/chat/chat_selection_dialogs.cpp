@@ -1,0 +1,137 @@
+#include "features/home/presentation/chat/chat_selection_dialogs.h"
+
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/selection_dialog.h"
+
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kChatIcon = u"assets/images/actions/chat.png"_s;
+const QString kLinkIcon = u"assets/images/actions/friendLink.png"_s;
+
+struct Choice {
+    QString cardKey;
+    QString rowKey;
+    QString title;
+    QString subtitle;
+    int subtitleLines = 0; // 0: as many as it takes
+    bool selected = false;
+    std::function<void()> onPick;
+};
+
+QWidget* buildChoiceCard(const KitServices& kit, const QString& icon, const Choice& choice)
+{
+    ListRow row;
+    row.key = choice.rowKey;
+    row.leading = buildDialogCardIcon(kit, icon);
+    row.title = new PlainTextBlock(choice.title, sizedTextStyle(TextRole::titleMedium, 26));
+    row.subtitle = new PlainTextBlock(choice.subtitle, sizedTextStyle(TextRole::bodySmall, 22),
+                                      choice.subtitleLines > 0 ? std::optional<int>(choice.subtitleLines)
+                                                               : std::nullopt);
+    row.trailing = choice.selected ? buildTrailingChevron() : nullptr;
+    row.selected = choice.selected;
+    row.contentInset = QMargins();
+    row.closesDialogWith = QVariant();
+    row.onTap = choice.onPick;
+    ListCardOptions options;
+    options.key = choice.cardKey;
+    return buildInteractiveListCard(std::move(row), true, std::move(options));
+}
+
+QList<QWidget*> buildChoiceItems(const KitServices& kit, const QString& icon, const QString& key,
+                                 const QList<Choice>& choices, const QString& emptyText)
+{
+    QList<QWidget*> items;
+    if (choices.isEmpty()) {
+        QLabel* empty = sizedLabel(emptyText, TextRole::bodySmall, 24);
+        empty->setObjectName(key + u"-empty"_s);
+        items.append(empty);
+    }
+    for (const Choice& choice : choices)
+        items.append(buildChoiceCard(kit, icon, choice));
+    return items;
+}
+
+FramedDialog* buildChoiceDialog(const KitServices& kit, const QString& title, const QString& icon,
+                                const QString& key, const QList<Choice>& choices, const QString& emptyText)
+{
+    SelectionDialogOptions options;
+    options.title = title;
+    options.iconAssetPath = icon;
+    options.key = key;
+    options.items = buildChoiceItems(kit, icon, key, choices, emptyText);
+    return buildSelectionDialog(kit, std::move(options));
+}
+
+const QString kDirectKey = u"chat-direct-selection-dialog"_s;
+const QString kDirectEmpty = u"過去に話した個別チャットはありません"_s;
+const QString kStoneKey = u"chat-link-stone-selection-dialog"_s;
+const QString kStoneEmpty = u"所持しているリンクストーンはありません"_s;
+
+QList<Choice> directChoices(const DirectChatSelection& selection)
+{
+    QList<Choice> choices;
+    for (const DirectChatConversationModel& conversation : selection.conversations) {
+        const QString id = conversation.id();
+        choices.append({u"chat-direct-card-"_s + id, u"chat-direct-selection-"_s + id, conversation.title(),
+                        QString::number(conversation.participants.size() + 1) + u"人"_s, 0,
+                        selection.selectedId == id, [onPick = selection.onPick, conversation] {
+                            if (onPick)
+                                onPick(conversation);
+                        }});
+    }
+    return choices;
+}
+
+QList<Choice> stoneChoices(const LinkStoneChatSelection& selection)
+{
+    QList<Choice> choices;
+    for (const LinkStoneModel& stone : selection.stones) {
+        choices.append({u"chat-link-stone-card-"_s + stone.id, u"chat-link-stone-selection-"_s + stone.id,
+                        stone.name, stone.description, 2, selection.selectedId == stone.id,
+                        [onPick = selection.onPick, stone] {
+                            if (onPick)
+                                onPick(stone);
+                        }});
+    }
+    return choices;
+}
+
+} // namespace
+
+FramedDialog* buildDirectChatSelectionDialog(const KitServices& kit, const DirectChatSelection& selection)
+{
+    return buildChoiceDialog(kit, u"個別チャットを切り替え"_s, kChatIcon, kDirectKey, directChoices(selection),
+                             kDirectEmpty);
+}
+
+QWidget* buildDirectChatSelectionContent(const KitServices& kit, const DirectChatSelection& selection)
+{
+    return new SelectionDialogContent(buildChoiceItems(kit, kChatIcon, kDirectKey, directChoices(selection),
+                                                       kDirectEmpty),
+                                      false);
+}
+
+FramedDialog* buildLinkStoneChatSelectionDialog(const KitServices& kit, const LinkStoneChatSelection& selection)
+{
+    return buildChoiceDialog(kit, u"リンクストーンを選択"_s, kLinkIcon, kStoneKey, stoneChoices(selection),
+                             kStoneEmpty);
+}
+
+QWidget* buildLinkStoneChatSelectionContent(const KitServices& kit, const LinkStoneChatSelection& selection)
+{
+    return new SelectionDialogContent(buildChoiceItems(kit, kLinkIcon, kStoneKey, stoneChoices(selection),
+                                                       kStoneEmpty),
+                                      false);
+}
+
+} // namespace ov

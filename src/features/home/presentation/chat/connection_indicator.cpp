@@ -1,0 +1,104 @@
+#include "features/home/presentation/chat/connection_indicator.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QColor kRed = QColor::fromRgb(0xFF, 0x52, 0x52);
+const QColor kAmber = QColor::fromRgb(0xFF, 0xC4, 0x00);
+const QColor kGreen = QColor::fromRgb(0x69, 0xF0, 0xAE);
+
+// One arrow: an arc of 140 degrees ending in a head.
+void paintArrow(QPainter& painter, const QRectF& circle, double startDegrees, double stroke)
+{
+    QPainterPath arc;
+    arc.arcMoveTo(circle, startDegrees);
+    arc.arcTo(circle, startDegrees, 140);
+    painter.drawPath(arc);
+    const QPointF tip = arc.currentPosition();
+    const double angle = arc.angleAtPercent(1);
+    QPainterPath head;
+    QTransform turn;
+    turn.translate(tip.x(), tip.y());
+    turn.rotate(-angle);
+    head.moveTo(turn.map(QPointF(stroke * 1.6, 0)));
+    head.lineTo(turn.map(QPointF(-stroke * 0.6, -stroke * 1.8)));
+    head.lineTo(turn.map(QPointF(-stroke * 0.6, stroke * 1.8)));
+    head.closeSubpath();
+    painter.fillPath(head, painter.pen().color());
+}
+
+} // namespace
+
+QString connectionStatusText(ConnectionStatus status)
+{
+    switch (status) {
+    case ConnectionStatus::disconnected:
+        return u"サーバーとの通信が切断されています"_s;
+    case ConnectionStatus::connecting:
+        return u"サーバーに接続しています"_s;
+    case ConnectionStatus::connected:
+        return u"サーバーと通信しています"_s;
+    case ConnectionStatus::reconnecting:
+        return u"サーバーに再接続しています"_s;
+    }
+    return {};
+}
+
+ConnectionIndicator::ConnectionIndicator(std::function<double()> turn, QWidget* parent)
+    : QWidget(parent), m_turn(std::move(turn))
+{
+    setObjectName(u"chat-connection-indicator"_s);
+    setFixedSize(kSize, kSize);
+    setStatus(ConnectionStatus::disconnected);
+}
+
+void ConnectionIndicator::setStatus(ConnectionStatus status)
+{
+    m_status = status;
+    const QString text = connectionStatusText(status);
+    if (toolTip() != text) {
+        setToolTip(text);
+        setAccessibleName(text);
+        update();
+    }
+}
+
+QColor ConnectionIndicator::color() const
+{
+    switch (m_status) {
+    case ConnectionStatus::disconnected:
+        return kRed;
+    case ConnectionStatus::connected:
+        return kGreen;
+    case ConnectionStatus::connecting:
+    case ConnectionStatus::reconnecting:
+        return kAmber;
+    }
+    return kAmber;
+}
+
+double ConnectionIndicator::angle() const
+{
+    return -360.0 * (m_turn ? m_turn() : 0.0);
+}
+
+void ConnectionIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(kSize / 2.0, kSize / 2.0);
+    painter.rotate(angle());
+    const double stroke = 3.2;
+    painter.setPen(QPen(color(), stroke, Qt::SolidLine, Qt::RoundCap));
+    const QRectF circle(-kSize * 0.32, -kSize * 0.32, kSize * 0.64, kSize * 0.64);
+    paintArrow(painter, circle, 20, stroke);
+    paintArrow(painter, circle, 200, stroke);
+}
+
+} // namespace ov

@@ -1,0 +1,417 @@
+#include "chat_harness.h"
+
+#include "features/home/presentation/chat/chat_input_field.h"
+#include "features/home/presentation/chat/chat_line.h"
+#include "features/home/presentation/chat/chat_message_list.h"
+#include "features/home/presentation/chat/chat_stamp_buttons.h"
+#include "features/home/presentation/chat/connection_indicator.h"
+#include "features/home/presentation/kit/dialog_tab_bar.h"
+#include "features/home/presentation/kit/one_line_text.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/unread_badge.h"
+#include "support/canvas_picture.h"
+
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+using namespace ov;
+using namespace ov::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kOwnId = u"player-1"_s;
+
+Json scopeOf(const QString& type, std::initializer_list<std::pair<const char*, QString>> texts)
+{
+    Json scope = Json::object();
+    scope["type"] = json::toJsonText(type);
+    for (const auto& [key, value] : texts)
+        scope[key] = json::toJsonText(value);
+    return scope;
+}
+
+// Types `text` as key presses carrying each character, as a keyboard or an
+// input method's direct commit does.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace
+
+// The chat pane on the home page over a live session.
+class TestChatPane : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void newestFirstAndEmpty();
+    void headerAndRoom();
+    void friendOutsideTheList();
+    void directStates();
+    void cpZeroBlocksEverything();
+    void disconnectedIndicator();
+    void joinPending();
+    void sending();
+    void onlySpacesStay();
+    void unreadDot();
+    void fieldEdits();
+    void inputMethod();
+    void listKeyAndOffset();
+    void directSelectionDialog();
+    void linkStoneSelectionDialog();
+    void pictures();
+
+private:
+    QString text(const QString& key) const
+    {
+        auto* label = m_harness->find<OneLineText>(key);
+        return label ? label->text() : QString();
+    }
+    ChatInputField* field() const { return m_harness->find<ChatInputField>(u"chat-input"_s); }
+    void friends(const QStringList& ids);
+    void friendLine(const QString& id, const QString& from, const QString& to);
+    void directWith(const QString& partner, bool present, bool withHistory);
+
+    std::unique_ptr<ChatHarness> m_harness;
+    GameClient* m_client = nullptr;
+};
+
+void TestChatPane::init()
+{
+    m_harness = std::make_unique<ChatHarness>();
+    m_client = &m_harness->start();
+    m_harness->locationMembers(
+        Json::array({ChatHarness::member(kOwnId, u"アリス"_s), ChatHarness::member(u"player-2"_s, u"ボブ"_s)}));
+}
+
+void TestChatPane::cleanup()
+{
+    m_harness.reset();
+    m_client = nullptr;
+}
+
+void TestChatPane::friends(const QStringList& ids)
+{
+    Json list = Json::array();
+    for (const QString& id : ids)
+        list.push_back(ChatHarness::member(id, u"友"_s + id));
+    Json social = Json::object();
+    social["friends"] = list;
+    m_harness->deliver(u"social.state"_s, social);
+}
+
+void TestChatPane::friendLine(const QString& id, const QString& from, const QString& to)
+{
+    m_harness->deliver(u"chat.message"_s, ChatHarness::line(id, from, u"やあ"_s),
+                       scopeOf(u"friend"_s, {{"player_id", from}, {"target_player_id", to}}));
+}
+
+void TestChatPane::directWith(const QString& partner, bool present, bool withHistory)
+{
+    Json ids = Json::array({json::toJsonText(kOwnId), json::toJsonText(partner)});
+    Json scope = scopeOf(u"direct"_s, {{"location_id", u"loc-1"_s}});
+    scope["player_ids"] = ids;
+    if (withHistory)
+        m_harness->deliver(u"chat.message"_s, ChatHarness::line(u"d1"_s, partner, u"内緒"_s), scope);
+    else
+        m_client->startDirectChat({MemberModel{.playerId = partner, .displayName = u"ボブ"_s}});
+    if (!present)
+        m_harness->locationMembers(Json::array({ChatHarness::member(kOwnId, u"アリス"_s)}));
+    m_harness->frame();
+}
+
+void TestChatPane::newestFirstAndEmpty()
+{
+    QVERIFY(m_harness->find<QWidget>(u"chat-messages-empty"_s)->isVisible());
+    for (const QString& id : {u"A"_s, u"B"_s, u"C"_s})
+        m_harness->chatLine(ChatHarness::line(id, u"player-2"_s, id));
+    QVERIFY(!m_harness->find<QWidget>(u"chat-messages-empty"_s)->isVisible());
+    const int c = m_harness->find<ChatLine>(u"chat-line-C"_s)->y();
+    const int b = m_harness->find<ChatLine>(u"chat-line-B"_s)->y();
+    const int a = m_harness->find<ChatLine>(u"chat-line-A"_s)->y();
+    QCOMPARE(c, 0);
+    QVERIFY(c < b && b < a);
+    QCOMPARE(b - c, m_harness->find<ChatLine>(u"chat-line-C"_s)->height() + 8);
+}
+
+void TestChatPane::headerAndRoom()
+{
+    m_harness->locationMembers(ChatHarness::members(10, u"p"_s));
+    QCOMPARE(text(u"chat-channel-title"_s), m_client->location()->name);
+    QCOMPARE(text(u"chat-audience-count"_s), u"10人"_s);
+    QVERIFY(!m_harness->find<QWidget>(u"chat-sub-location-name"_s)->isVisible());
+    // In a room: the room's own count and its name under the header.
+    SubLocationModel room;
+    room.id = u"room-1"_s;
+    room.locationId = u"loc-1"_s;
+    room.name = u"酒場"_s;
+    GameClientProbe::subLocation(*m_client) = room;
+    m_harness->nudge();
+    m_harness->frame();
+    QCOMPARE(text(u"chat-audience-count"_s), QString::number(m_client->subLocationMembers().size()) + u"人"_s);
+    QCOMPARE(text(u"chat-sub-location-name"_s), u"酒場"_s);
+    QVERIFY(m_harness->find<QWidget>(u"chat-sub-location-name"_s)->isVisible());
+    QVERIFY(m_harness->find<QWidget>(u"chat-location-member-list-button"_s));
+}
+
+void TestChatPane::friendOutsideTheList()
+{
+    m_client->selectChatChannel(ChatChannel::friend_, {}, u"player-7"_s);
+    m_harness->frame();
+    QCOMPARE(text(u"chat-channel-title"_s), u"フレンドチャット"_s);
+    QCOMPARE(text(u"chat-audience-count"_s), u"0人"_s);
+    QVERIFY(field()->isEnabled());
+    QVERIFY(m_harness->find<QWidget>(u"chat-channel-tabs-friend"_s));
+    QVERIFY(m_harness->find<QWidget>(u"chat-friend-list-button"_s));
+}
+
+void TestChatPane::directStates()
+{
+    m_client->selectChatChannel(ChatChannel::direct);
+    m_harness->frame();
+    QCOMPARE(field()->placeholderText(), u"個別会話を選択"_s);
+    auto* button = m_harness->find<RichImageButton>(u"chat-direct-list-button"_s);
+    QVERIFY(button && !button->isButtonEnabled());
+
+    directWith(u"player-2"_s, false, true);
+    m_client->selectChatChannel(ChatChannel::direct, m_client->directChats().first().id());
+    m_harness->frame();
+    QCOMPARE(field()->placeholderText(), u"相手が同じロケーションに戻ると送信できます"_s);
+    QVERIFY(!field()->isEnabled());
+    QVERIFY(!m_harness->find<ChatStampImageButton>(u"chat-stamp-button"_s)->isButtonEnabled());
+    QVERIFY(m_harness->find<RichImageButton>(u"chat-direct-list-button"_s)->isButtonEnabled());
+    QCOMPARE(text(u"chat-audience-count"_s), u"2人"_s);
+}
+
+void TestChatPane::cpZeroBlocksEverything()
+{
+    GameClientProbe::character(*m_client)->cp = 0;
+    m_harness->nudge();
+    m_harness->frame();
+    QCOMPARE(field()->placeholderText(), u"CPが0のため操作できません"_s);
+    QVERIFY(!field()->isEnabled());
+
+    // No click on a tab, no key, no Tab focus reaches the pane.
+    auto* tabs = m_harness->find<DialogTabBar>(u"chat-channel-tabs-location"_s);
+    QTest::mouseClick(tabs->tabButton(1), Qt::LeftButton);
+    m_harness->frame();
+    QCOMPARE(m_client->selectedChatChannel(), ChatChannel::location);
+    QVERIFY(!tabs->tabButton(1)->focusPolicy());
+    QVERIFY(m_harness->fixture.nextFrameIsMarker(*m_client));
+
+    // It still follows the session.
+    m_harness->chatLine(ChatHarness::line(u"late"_s, u"player-2"_s, u"まだ見える"_s));
+    QVERIFY(m_harness->find<ChatLine>(u"chat-line-late"_s));
+}
+
+void TestChatPane::disconnectedIndicator()
+{
+    auto* indicator = m_harness->find<ConnectionIndicator>(u"chat-connection-indicator"_s);
+    QCOMPARE(indicator->toolTip(), u"サーバーと通信しています"_s);
+    const double before = indicator->angle();
+    GameClientProbe::reportClosed(*m_client, u"gone"_s);
+    m_harness->frame();
+    QVERIFY(indicator->toolTip() == u"サーバーに再接続しています"_s
+            || indicator->toolTip() == u"サーバーとの通信が切断されています"_s);
+    QCOMPARE(field()->placeholderText(), u"接続するとチャットできます"_s);
+    indicator->setStatus(ConnectionStatus::disconnected);
+    QCOMPARE(indicator->color(), QColor::fromRgb(0xFF, 0x52, 0x52));
+    QCOMPARE(indicator->toolTip(), u"サーバーとの通信が切断されています"_s);
+    m_harness->fixture.advance(std::chrono::milliseconds(500));
+    QVERIFY(indicator->angle() != before);
+}
+
+void TestChatPane::joinPending()
+{
+    GameClientProbe::isJoiningRoom(*m_client) = true;
+    m_harness->nudge();
+    m_harness->frame();
+    QCOMPARE(field()->placeholderText(), u"送信できません。"_s);
+    QVERIFY(!field()->isEnabled());
+}
+
+void TestChatPane::sending()
+{
+    ChatInputField* input = field();
+    input->setFocus();
+    QTest::keyClicks(input, u"hello"_s);
+    QCOMPARE(input->toPlainText(), u"hello"_s);
+    // The text survives a channel switch and a rebuild.
+    m_client->selectChatChannel(ChatChannel::friend_, {}, u"player-7"_s);
+    m_harness->frame();
+    m_client->selectChatChannel(ChatChannel::location);
+    m_harness->frame();
+    QCOMPARE(field()->toPlainText(), u"hello"_s);
+
+    QTest::keyClick(field(), Qt::Key_Return);
+    const Json frame = m_harness->fixture.nextFrameJson();
+    QCOMPARE(frame["type"].get<std::string>(), "chat.send");
+    QCOMPARE(frame["payload"]["text"].get<std::string>(), "hello");
+    QCOMPARE(field()->toPlainText(), QString());
+
+    // Shift+Enter breaks the line instead.
+    QTest::keyClicks(field(), u"a"_s);
+    QTest::keyClick(field(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(field(), u"b"_s);
+    QCOMPARE(field()->toPlainText(), u"a\nb"_s);
+    QVERIFY(m_harness->fixture.nextFrameIsMarker(*m_client));
+}
+
+void TestChatPane::onlySpacesStay()
+{
+    QTest::keyClicks(field(), u"   "_s);
+    QTest::keyClick(field(), Qt::Key_Return);
+    m_harness->frame();
+    QCOMPARE(field()->toPlainText(), u"   "_s);
+    QTRY_VERIFY(m_harness->toast());
+    QVERIFY(m_harness->fixture.nextFrameIsMarker(*m_client));
+}
+
+void TestChatPane::unreadDot()
+{
+    friends({u"player-2"_s});
+    friendLine(u"f1"_s, u"player-2"_s, kOwnId);
+    auto* tabs = m_harness->find<DialogTabBar>(u"chat-channel-tabs-location"_s);
+    UnreadBadge* dot = UnreadBadge::dotOf(tabs->tabButton(1), u"chat-channel-unread-badge-friend"_s);
+    QVERIFY(dot);
+    QTest::mouseClick(tabs->tabButton(1), Qt::LeftButton);
+    m_harness->frame();
+    QCOMPARE(m_client->selectedChatChannel(), ChatChannel::friend_);
+    auto* friendTabs = m_harness->find<DialogTabBar>(u"chat-channel-tabs-friend"_s);
+    QVERIFY(friendTabs);
+    QVERIFY(!UnreadBadge::dotOf(friendTabs->tabButton(1), u"chat-channel-unread-badge-friend"_s));
+}
+
+void TestChatPane::fieldEdits()
+{
+    ChatInputField* input = field();
+    typeText(input, u"あ"_s.repeated(16));
+    QCOMPARE(input->toPlainText(), u"あ"_s.repeated(15) + u"\n"_s + u"あ"_s);
+    QCOMPARE(input->textCursor().position(), 17);
+
+    input->clear();
+    QApplication::clipboard()->setText(u"x"_s.repeated(10'000));
+    input->paste();
+    QCOMPARE(input->toPlainText(), QString());
+    QApplication::clipboard()->setText(u"a\r\nb"_s);
+    input->paste();
+    QCOMPARE(input->toPlainText(), u"a\nb"_s);
+}
+
+void TestChatPane::inputMethod()
+{
+    ChatInputField* input = field();
+    input->setFocus();
+    QTest::keyClicks(input, u"ab"_s);
+    QInputMethodEvent preedit(u"かな"_s.repeated(10), {});
+    QCoreApplication::sendEvent(input, &preedit);
+    QCOMPARE(input->toPlainText(), u"ab"_s);
+    QInputMethodEvent commit;
+    commit.setCommitString(u"漢字"_s);
+    QCoreApplication::sendEvent(input, &commit);
+    QCOMPARE(input->toPlainText(), u"ab漢字"_s);
+    QInputMethodEvent tooLong;
+    tooLong.setCommitString(u"字"_s.repeated(30));
+    QCoreApplication::sendEvent(input, &tooLong);
+    QCOMPARE(input->toPlainText(), u"ab漢字"_s);
+}
+
+void TestChatPane::listKeyAndOffset()
+{
+    for (int i = 0; i < 30; ++i)
+        m_harness->chatLine(ChatHarness::line(u"m"_s + QString::number(i), u"player-2"_s, u"行"_s));
+    auto* list = m_harness->find<ChatMessageList>(u"chat-messages-location-"_s);
+    QVERIFY(list);
+    list->verticalScrollBar()->setValue(300);
+    const int made = list->layoutsMade();
+    m_harness->chatLine(ChatHarness::line(u"new"_s, u"player-2"_s, u"新"_s));
+    QCOMPARE(list->scrollOffset(), 300);
+    QCOMPARE(list->layoutsMade(), made + 1);
+    m_client->selectChatChannel(ChatChannel::friend_, {}, u"player-7"_s);
+    m_harness->frame();
+    QCOMPARE(list->objectName(), u"chat-messages-friend-player-7"_s);
+    QCOMPARE(list->scrollOffset(), 0);
+}
+
+void TestChatPane::directSelectionDialog()
+{
+    m_harness->locationMembers(Json::array({ChatHarness::member(kOwnId, u"アリス"_s),
+                                            ChatHarness::member(u"player-2"_s, u"ボブ"_s),
+                                            ChatHarness::member(u"player-3"_s, u"キャロル"_s)}));
+    Json ids = Json::array({json::toJsonText(kOwnId), "player-2", "player-3"});
+    Json scope = scopeOf(u"direct"_s, {{"location_id", u"loc-1"_s}});
+    scope["player_ids"] = ids;
+    m_harness->deliver(u"chat.message"_s, ChatHarness::line(u"g1"_s, u"player-2"_s, u"三人で"_s, u"ボブ"_s), scope);
+    m_client->startDirectChat({MemberModel{.playerId = u"player-3"_s, .displayName = u"キャロル"_s}});
+    m_harness->frame();
+    m_harness->chat().showDirectChatSelectionDialog();
+    m_harness->frame();
+    auto* canvas = m_harness->canvas();
+    QCOMPARE(m_client->directChats().size(), 2);
+    int offered = 0;
+    for (const DirectChatConversationModel& conversation : m_client->directChats()) {
+        const bool withHistory = m_client->hasChatHistoryForDirectChat(conversation);
+        auto* card = canvas->findChild<QWidget*>(u"chat-direct-card-"_s + conversation.id());
+        QCOMPARE(card != nullptr, withHistory);
+        if (withHistory) {
+            ++offered;
+            QVERIFY(conversation.title().contains(u"、"_s));
+        }
+    }
+    QCOMPARE(offered, 1);
+    const QString picture = savePagePicture(canvas, u"chat_direct_selection"_s);
+    QVERIFY(!picture.isEmpty());
+    OV_VERIFY_TEXTS_FIT(canvas->findChild<QWidget*>(u"chat-direct-selection-dialog"_s));
+}
+
+void TestChatPane::linkStoneSelectionDialog()
+{
+    m_harness->chat().showLinkStoneChatSelectionDialog();
+    m_harness->frame();
+    QVERIFY(m_harness->canvas()->findChild<QWidget*>(u"chat-link-stone-selection-dialog-empty"_s));
+    const QString picture = savePagePicture(m_harness->canvas(), u"chat_link_stone_selection_empty"_s);
+    QVERIFY(!picture.isEmpty());
+}
+
+void TestChatPane::pictures()
+{
+    Json card = Json::object();
+    card["name"] = "アリス";
+    card["title"] = "駆け出し冒険者";
+    Json own = ChatHarness::line(u"o1"_s, kOwnId, u"よろしくお願いします！😀"_s, u"アリス"_s);
+    own["character_profile"] = card;
+    own["icon_image_id"] = "face-a";
+    own["icon_background_color"] = "#5D4037";
+    m_harness->deliver(u"chat.message"_s, ChatHarness::line(u"x1"_s, u"player-2"_s, u"Hello! 今日はどこへ？"_s),
+                       ChatHarness::locationScope());
+    m_harness->deliver(u"chat.message"_s, own,
+                       ChatHarness::locationScope());
+    m_harness->deliver(u"chat.message"_s, ChatHarness::line(u"x2"_s, u"player-2"_s, u"[[ov-stamp:thanks]]"_s),
+                       ChatHarness::locationScope());
+    const QString location = savePagePicture(m_harness->canvas(), u"chat_pane_location"_s);
+    QVERIFY(!location.isEmpty());
+    OV_VERIFY_PAINTED(QImage(location));
+    OV_VERIFY_TEXTS_FIT(m_harness->find<QWidget>(u"chat-frame-surface"_s));
+
+    GameClientProbe::character(*m_client)->cp = 0;
+    m_harness->nudge();
+    m_harness->frame();
+    QVERIFY(!savePagePicture(m_harness->canvas(), u"chat_pane_cp_zero"_s).isEmpty());
+
+    m_client->selectChatChannel(ChatChannel::direct);
+    m_harness->frame();
+    QVERIFY(!savePagePicture(m_harness->canvas(), u"chat_pane_direct_empty"_s).isEmpty());
+}
+
+QTEST_MAIN(TestChatPane)
+#include "tst_chat_pane.moc"

@@ -5,9 +5,9 @@
 #include "features/game/presentation/game_image_source.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/ability_status_tab.h"
+#include "features/home/presentation/chat/chat_stamp_artwork.h"
 #include "features/home/presentation/economy/shop_rules.h"
 #include "features/home/presentation/economy/shop_widgets.h"
-#include "features/home/presentation/economy/stamp_sample.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
@@ -184,7 +184,7 @@ QWidget* ShopProductDetailDialog::buildStampSamples(int width) const
         for (const ChatStampDefinition& stamp : chatStampDefinitions()) {
             if (stamp.id != id)
                 continue;
-            QWidget* artwork = buildStampSample(m_kit, stamp, kStampHeight);
+            auto* artwork = new ChatStampArtwork(m_kit.images, stamp, kStampHeight);
             artwork->setObjectName(u"shop-product-detail-chat-stamp-sample-"_s + id);
             artwork->setAccessibleName(stamp.label);
             auto* cell = new QWidget;

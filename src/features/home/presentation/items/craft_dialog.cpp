@@ -372,22 +372,27 @@ QWidget* CraftDialog::buildMaterialQuantityRow(const std::shared_ptr<CraftDialog
                 rebuild();
         };
     };
+    // The minus, the count and the plus keep their own places, side by side.
+    auto* stepper = new QWidget;
+    stepper->setFixedSize(2 * kStepButtonSize + kCountWidth, kStepButtonSize);
     auto* minus = new MaterialStepButton(KitSymbol::remove, u"減らす"_s, u"craft-material-minus-"_s + suffix);
+    minus->setParent(stepper);
+    minus->move(0, 0);
     minus->setEnabled(live && selection.canDecrease(position, stack.instanceId));
     QObject::connect(minus, &QAbstractButton::clicked, minus, step(-1));
-    layout->addWidget(minus);
 
     auto* count = new OneLineText(QString::number(selection.selectedMaterialQuantity(position, stack.instanceId)),
-                                  bodyStyle(), true);
+                                  bodyStyle(), true, stepper);
     count->setObjectName(u"craft-material-count-"_s + suffix);
     count->setAlignment(Qt::AlignCenter);
-    count->setFixedWidth(kCountWidth);
-    layout->addWidget(count);
+    count->setGeometry(kStepButtonSize, 0, kCountWidth, kStepButtonSize);
 
     auto* plus = new MaterialStepButton(KitSymbol::add, u"増やす"_s, u"craft-material-plus-"_s + suffix);
+    plus->setParent(stepper);
+    plus->move(kStepButtonSize + kCountWidth, 0);
     plus->setEnabled(live && selection.canIncrease(position, line, stack));
     QObject::connect(plus, &QAbstractButton::clicked, plus, step(+1));
-    layout->addWidget(plus);
+    layout->addWidget(stepper, 0, Qt::AlignVCenter);
     return row;
 }
 

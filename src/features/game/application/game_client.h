@@ -173,6 +173,8 @@ public:
 
     // ---- Inventory, equipment and crafting (game_client_inventory.cpp)
     const QList<InventoryItemModel>& inventoryItems() const { return m_inventoryItems; }
+    // Raised whenever the bag list is replaced, even by an equal one.
+    std::int64_t inventoryGeneration() const { return m_inventoryGeneration; }
     std::int64_t inventoryCapacity() const { return m_inventoryCapacity; }
     const QList<CraftRecipeModel>& craftRecipes() const { return m_craftRecipes; }
     bool isCrafting() const { return m_isCrafting; }
@@ -607,6 +609,7 @@ private:
     QList<LinkStoneRequestModel> m_linkStoneRequests;
     QList<LinkStoneModel> m_linkStones;
     QList<InventoryItemModel> m_inventoryItems;
+    std::int64_t m_inventoryGeneration = 0;
     QList<CraftRecipeModel> m_craftRecipes;
     bool m_isCrafting = false;
     std::int64_t m_craftResultVersion = 0;

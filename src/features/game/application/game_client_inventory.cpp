@@ -146,8 +146,10 @@ void GameClient::applyInventoryState(InventoryUpdate update)
 {
     if (update.capacity)
         m_inventoryCapacity = *update.capacity;
-    if (update.items)
+    if (update.items) {
         m_inventoryItems = std::move(*update.items);
+        ++m_inventoryGeneration;
+    }
 }
 
 void GameClient::handleInventoryState(const Json& value)
@@ -172,6 +174,7 @@ void GameClient::handleItemDeleted(const Json& payload)
                 kept.append(left == item.quantity ? item : item.copyWith(left));
         }
         m_inventoryItems = std::move(kept);
+        ++m_inventoryGeneration;
     }
     applyInventoryState(std::move(update));
 }

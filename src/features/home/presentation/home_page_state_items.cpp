@@ -18,7 +18,10 @@ bool HomePageState::hasIncomingExchangeOffer() const
     return m_items->hasIncomingExchangeOffer();
 }
 
-void HomePageState::showCraftDialog() {}
+void HomePageState::showCraftDialog()
+{
+    m_items->showCraftDialog();
+}
 
 void HomePageState::showGoldPurchaseDialog() {}
 

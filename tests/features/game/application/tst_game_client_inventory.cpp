@@ -66,6 +66,7 @@ void TestGameClientInventory::readingTheBag_data()
     QTest::addColumn<std::int64_t>("capacity");
     QTest::addColumn<QStringList>("bag");
     QTest::addColumn<bool>("fails");
+    QTest::addColumn<bool>("replaced"); // the bag's generation rises
 
     // The bag starts as a (2), z (0, left by the server) and c (5), in
     // room for 45.
@@ -75,48 +76,55 @@ void TestGameClientInventory::readingTheBag_data()
     const QByteArray raw = R"({"instance_id":"r","item_id":"lsr","kind":"link_stone_raw","quantity":1})";
 
     QTest::newRow("no capacity is 30") << u"inventory.state"_s << QByteArray(R"({"items":[)" + b + "]}") << std::int64_t(30)
-                                       << QStringList{u"b×3"_s} << false;
+                                       << QStringList{u"b×3"_s} << false << true;
     QTest::newRow("bound link stones are left out, raw ones kept")
         << u"inventory.state"_s << QByteArray(R"({"capacity":40,"items":[)" + b + "," + stone + "," + raw + "]}")
-        << std::int64_t(40) << QStringList{u"b×3"_s, u"r×1"_s} << false;
+        << std::int64_t(40) << QStringList{u"b×3"_s, u"r×1"_s} << false << true;
     QTest::newRow("a cut capacity and elements that are not items")
         << u"inventory.state"_s << QByteArray(R"({"capacity":42.7,"used_slots":3,"items":[1,"x",)" + b + "]}")
-        << std::int64_t(42) << QStringList{u"b×3"_s} << false;
+        << std::int64_t(42) << QStringList{u"b×3"_s} << false << true;
+    QTest::newRow("equal contents still replace the bag")
+        << u"inventory.state"_s
+        << QByteArray(R"({"capacity":45,"items":[)"
+                      R"({"instance_id":"a","item_id":"item-a","kind":"material","name":"品-a","quantity":2},)"
+                      R"({"instance_id":"z","item_id":"item-z","kind":"material","name":"品-z","quantity":0},)"
+                      R"({"instance_id":"c","item_id":"item-c","kind":"material","name":"品-c","quantity":5}]})")
+        << std::int64_t(45) << start << false << true;
     QTest::newRow("a bare list keeps the capacity") << u"item.received"_s << QByteArray(R"({"inventory":[)" + b + "]}")
-                                                    << std::int64_t(45) << QStringList{u"b×3"_s} << false;
+                                                    << std::int64_t(45) << QStringList{u"b×3"_s} << false << true;
     QTest::newRow("an object without items changes only the capacity")
-        << u"item.transferred"_s << QByteArray(R"({"inventory":{"capacity":50}})") << std::int64_t(50) << start << false;
+        << u"item.transferred"_s << QByteArray(R"({"inventory":{"capacity":50}})") << std::int64_t(50) << start << false << false;
     QTest::newRow("items that are not a list") << u"inventory.state"_s
                                                << QByteArray(R"({"capacity":50,"items":{"a":1}})") << std::int64_t(50) << start
-                                               << false;
-    QTest::newRow("no inventory at all") << u"item.received"_s << QByteArray("{}") << std::int64_t(45) << start << false;
+                                               << false << false;
+    QTest::newRow("no inventory at all") << u"item.received"_s << QByteArray("{}") << std::int64_t(45) << start << false << false;
 
     QTest::newRow("deleting 2 of 2 removes the stack and the empty entry")
         << u"item.deleted"_s << QByteArray(R"({"instance_id":"a","quantity":2})") << std::int64_t(45)
-        << QStringList{u"c×5"_s} << false;
+        << QStringList{u"c×5"_s} << false << true;
     QTest::newRow("deleting 1 of 2 leaves one")
         << u"item.deleted"_s << QByteArray(R"({"instance_id":"a","quantity":1.9})") << std::int64_t(45)
-        << QStringList{u"a×1"_s, u"c×5"_s} << false;
+        << QStringList{u"a×1"_s, u"c×5"_s} << false << true;
     QTest::newRow("deleting nothing changes nothing")
-        << u"item.deleted"_s << QByteArray(R"({"instance_id":"a","quantity":0})") << std::int64_t(45) << start << false;
+        << u"item.deleted"_s << QByteArray(R"({"instance_id":"a","quantity":0})") << std::int64_t(45) << start << false << false;
     QTest::newRow("deleting without an id changes nothing")
-        << u"item.deleted"_s << QByteArray(R"({"quantity":2})") << std::int64_t(45) << start << false;
+        << u"item.deleted"_s << QByteArray(R"({"quantity":2})") << std::int64_t(45) << start << false << false;
     QTest::newRow("a full inventory in the deletion wins")
         << u"item.deleted"_s << QByteArray(R"({"instance_id":"a","quantity":1,"inventory":[)" + b + "]}") << std::int64_t(45)
-        << QStringList{u"b×3"_s} << false;
+        << QStringList{u"b×3"_s} << false << true;
 
     QTest::newRow("a capacity that is text fails")
-        << u"inventory.state"_s << QByteArray(R"({"capacity":"40","items":[)" + b + "]}") << std::int64_t(45) << start << true;
+        << u"inventory.state"_s << QByteArray(R"({"capacity":"40","items":[)" + b + "]}") << std::int64_t(45) << start << true << false;
     QTest::newRow("used slots that are text fail")
-        << u"inventory.state"_s << QByteArray(R"({"used_slots":"3","items":[)" + b + "]}") << std::int64_t(45) << start << true;
+        << u"inventory.state"_s << QByteArray(R"({"used_slots":"3","items":[)" + b + "]}") << std::int64_t(45) << start << true << false;
     QTest::newRow("an item that fails its reader fails")
         << u"item.received"_s << QByteArray(R"({"inventory":[)" + b + R"(,{"instance_id":7,"item_id":"x"}]})")
-        << std::int64_t(45) << start << true;
+        << std::int64_t(45) << start << true << false;
     QTest::newRow("a deletion with a text quantity fails")
-        << u"item.deleted"_s << QByteArray(R"({"instance_id":"a","quantity":"2"})") << std::int64_t(45) << start << true;
+        << u"item.deleted"_s << QByteArray(R"({"instance_id":"a","quantity":"2"})") << std::int64_t(45) << start << true << false;
     QTest::newRow("a deletion with a bad inventory deletes nothing")
         << u"item.deleted"_s << QByteArray(R"({"instance_id":"a","quantity":2,"inventory":{"capacity":true}})")
-        << std::int64_t(45) << start << true;
+        << std::int64_t(45) << start << true << false;
 }
 
 void TestGameClientInventory::readingTheBag()
@@ -126,6 +134,7 @@ void TestGameClientInventory::readingTheBag()
     QFETCH(std::int64_t, capacity);
     QFETCH(QStringList, bag);
     QFETCH(bool, fails);
+    QFETCH(bool, replaced);
 
     Fixture fixture;
     const auto client = connectedClient(fixture);
@@ -135,8 +144,10 @@ void TestGameClientInventory::readingTheBag()
                                      itemJson(u"c"_s, u"material"_s, 5)},
                                     45)));
     const std::int64_t errorVersion = client->lastErrorVersion();
+    const std::int64_t generation = client->inventoryGeneration();
 
     QVERIFY(pushEvent(fixture, *client, type, parsedJson(payload)));
+    QCOMPARE(client->inventoryGeneration() > generation, replaced);
     QCOMPARE(client->inventoryCapacity(), capacity);
     QCOMPARE(bagContents(*client), bag);
     QCOMPARE(client->inventoryItemCount(), bag.size());

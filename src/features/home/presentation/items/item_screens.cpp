@@ -3,6 +3,7 @@
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/items/cached_game_images.h"
+#include "features/home/presentation/items/craft_dialog.h"
 #include "features/home/presentation/items/equipment_selection_dialog.h"
 #include "features/home/presentation/items/inventory_dialog.h"
 #include "features/home/presentation/items/inventory_item_action_dialog.h"
@@ -18,6 +19,12 @@
 using namespace Qt::StringLiterals;
 
 namespace ov {
+
+struct ItemScreens::CraftOpening {
+    std::optional<CraftableSelection> selection;
+    std::shared_ptr<CraftDialogState> state;
+    QPointer<FramedDialog> frame;
+};
 
 ItemScreens::ItemScreens(HomePageState& state)
     : QObject(&state), m_state(state), m_bagImages(std::make_unique<CachedGameImages>(state.kit().images))
@@ -238,6 +245,106 @@ void ItemScreens::showEquipmentSelectionDialog(const QString& slot)
                                              frame->setHeading(fresh.buildHeading());
                                          frame->refreshContent(fresh.buildContent());
                                      });
+}
+
+void ItemScreens::showCraftDialog()
+{
+    if (!isShown() || !m_state.client().character())
+        return;
+    m_state.client().clearCraftResult();
+    m_state.client().syncCraftRecipes();
+    const auto opening = std::make_shared<CraftOpening>();
+    const QPointer<ItemScreens> self(this);
+    m_state.showLiveGameDialog<bool>(
+        [self, opening]() -> QWidget* {
+            const CraftDialog dialog = self->craftDialog(opening);
+            opening->state = std::make_shared<CraftDialogState>(dialog.inputs());
+            FramedDialog* frame = dialog.build(opening->state);
+            opening->frame = frame;
+            return frame;
+        },
+        [self, opening](QWidget*) {
+            if (self)
+                self->refreshCraftDialog(opening);
+        });
+}
+
+void ItemScreens::showCraftExecutionDialog(const CraftableSelection& selection)
+{
+    if (!isShown())
+        return;
+    const auto opening = std::make_shared<CraftOpening>();
+    opening->selection = selection;
+    const QPointer<ItemScreens> self(this);
+    m_state.showLiveGameDialog<bool>(
+        [self, opening]() -> QWidget* {
+            const CraftDialog dialog = self->craftDialog(opening, true);
+            opening->state = std::make_shared<CraftDialogState>(dialog.inputs());
+            FramedDialog* frame = dialog.build(opening->state);
+            opening->frame = frame;
+            return frame;
+        },
+        [self, opening](QWidget*) {
+            if (self)
+                self->refreshCraftDialog(opening);
+        });
+}
+
+CraftDialog ItemScreens::craftDialog(const std::shared_ptr<CraftOpening>& opening, bool firstBuild)
+{
+    const GameClient& client = m_state.client();
+    CraftDialogInputs inputs;
+    inputs.recipes = availableCraftRecipes(client.craftRecipes(), client.inventoryItems(), client.character());
+    inputs.inventoryItems = client.inventoryItems();
+    inputs.character = client.character();
+    inputs.isCrafting = client.isCrafting();
+    inputs.craftResultVersion = client.craftResultVersion();
+    // A result from before an execution dialog opened is not its own.
+    if (!(firstBuild && opening->selection)) {
+        inputs.craftResultMessage = client.craftResultMessage();
+        inputs.craftResultIsError = client.craftResultIsError();
+    }
+    inputs.initialSelection = opening->selection;
+    inputs.executionMode = opening->selection.has_value();
+    inputs.inventoryGeneration = client.inventoryGeneration();
+    CraftDialog dialog(m_state.kit(), std::move(inputs));
+
+    // What the dialog keeps reaches this feature only through the guard.
+    const QPointer<ItemScreens> self(this);
+    if (!opening->selection) {
+        dialog.onClearCraftResult = [self] {
+            if (self && self->isShown())
+                self->m_state.client().clearCraftResult();
+        };
+    }
+    dialog.onSubmit = [self](const CraftRecipeModel& recipe, const QList<ItemQuantityModel>& materialItems,
+                             const std::optional<QString>& optionId,
+                             const std::optional<QString>& targetEquipmentInstanceId) {
+        if (!self || !self->isShown())
+            return false;
+        GameClient& session = self->m_state.client();
+        session.startCraft(craftRecipeItem(recipe), materialItems, optionId, targetEquipmentInstanceId);
+        return session.isCrafting();
+    };
+    dialog.onShowExecution = [self](const CraftableSelection& selection) {
+        if (self)
+            self->showCraftExecutionDialog(selection);
+    };
+    const std::weak_ptr<CraftOpening> weak = opening;
+    dialog.onRebuild = [self, weak] {
+        if (const std::shared_ptr<CraftOpening> open = weak.lock(); self && open)
+            self->refreshCraftDialog(open);
+    };
+    return dialog;
+}
+
+void ItemScreens::refreshCraftDialog(const std::shared_ptr<CraftOpening>& opening)
+{
+    if (!isShown() || !opening->frame || !opening->state)
+        return;
+    const CraftDialog dialog = craftDialog(opening);
+    opening->state->update(dialog.inputs());
+    opening->frame->refreshContent(dialog.buildContent(opening->state));
 }
 
 } // namespace ov

@@ -13,6 +13,9 @@
 namespace ov {
 
 class CachedGameImages;
+class CraftDialog;
+class CraftDialogState;
+struct CraftableSelection;
 class FramedDialog;
 class HomePageState;
 class InventoryDialog;
@@ -48,6 +51,12 @@ public:
     // 装備変更 for one combat or artisan slot.
     void showEquipmentSelectionDialog(const QString& slot);
 
+    // ---- The workbench
+    // クラフト: with a character, asks for the recipes and opens the list.
+    void showCraftDialog();
+    // The dialog of one card, on top of the list.
+    void showCraftExecutionDialog(const CraftableSelection& selection);
+
 private:
     // One opening of the bag: its chosen tab and its frame.
     struct BagOpening {
@@ -55,7 +64,14 @@ private:
         QPointer<FramedDialog> frame;
     };
 
+    // One open workbench dialog: the card it was opened for (none for the
+    // list), the player's choices and its frame.
+    struct CraftOpening;
+
     bool isShown() const;
+    // `firstBuild`: an execution dialog shows no result at its first build.
+    CraftDialog craftDialog(const std::shared_ptr<CraftOpening>& opening, bool firstBuild = false);
+    void refreshCraftDialog(const std::shared_ptr<CraftOpening>& opening);
     InventoryDialog inventoryDialog(const std::shared_ptr<BagOpening>& opening);
     void refreshInventoryDialog(const std::shared_ptr<BagOpening>& opening);
     InventoryItemActionDialog inventoryItemActionDialog(const InventoryItemModel& item);

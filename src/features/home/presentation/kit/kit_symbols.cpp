@@ -38,6 +38,15 @@ void paintKitSymbol(QPainter& painter, KitSymbol symbol, const QRectF& box, cons
         path.lineTo(at(19.59, 5.59));
         path.closeSubpath();
         break;
+    case KitSymbol::add:
+        // A plus two units thick.
+        path.addRect(QRectF(at(5, 11), at(19, 13)));
+        path.addRect(QRectF(at(11, 5), at(13, 11)));
+        path.addRect(QRectF(at(11, 13), at(13, 19)));
+        break;
+    case KitSymbol::remove:
+        path.addRect(QRectF(at(5, 11), at(19, 13)));
+        break;
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -12,6 +12,8 @@ enum class KitSymbol {
     chevronRight,  // the trailing mark of a list card
     arrowDropDown, // "more follows" under a message
     check,         // the chosen entry of a list
+    add,           // raise a count
+    remove,        // lower a count
 };
 
 // Draws `symbol` in a square `box` (the symbol's own 24-unit grid scaled to

@@ -1,0 +1,529 @@
+#include "features/home/presentation/items/craft_dialog.h"
+
+#include "core/presentation/app_theme.h"
+#include "core/presentation/clock_animation.h"
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/items/craft_labels.h"
+#include "features/home/presentation/items/item_card_text.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/kit_symbols.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/one_line_text.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/kit/two_column_list.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kCraftIcon = u"assets/images/actions/craft.png"_s;
+constexpr double kTextSize = 24;
+constexpr double kCardTitleSize = 26;
+constexpr int kColumnGap = 18;
+constexpr int kButtonGap = 12;
+constexpr int kStartHeight = 46;
+constexpr int kStackRowHeight = 64;
+constexpr int kStepButtonSize = 48;
+constexpr int kStepSymbolSize = 28;
+constexpr int kCountWidth = 28;
+constexpr int kOverviewGap = 6;
+
+TextStyle bodyStyle()
+{
+    return sizedTextStyle(TextRole::bodyMedium, kTextSize);
+}
+
+TextStyle headingStyle()
+{
+    return sizedTextStyle(TextRole::titleSmall, kTextSize);
+}
+
+// Text from the server or ours that carries server text.
+PlainTextBlock* textBlock(const QString& text, const TextStyle& style, const QString& key = {})
+{
+    auto* block = new PlainTextBlock(text, style);
+    if (!key.isEmpty())
+        block->setObjectName(key);
+    return block;
+}
+
+QVBoxLayout* columnLayout(QWidget* owner, int spacing = 0)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QLabel* centredText(const QString& text, const QString& key)
+{
+    QLabel* label = styledLabel(text, bodyStyle(), key, true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// The round 48 button that lowers or raises one count: the kit's symbol,
+// the tooltip its name, faded while disabled.
+class MaterialStepButton final : public QAbstractButton {
+public:
+    MaterialStepButton(KitSymbol symbol, const QString& name, const QString& key) : m_symbol(symbol)
+    {
+        setObjectName(key);
+        setFixedSize(kStepButtonSize, kStepButtonSize);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setToolTip(name);
+        setAccessibleName(name);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ColorScheme& colors = AppTheme::standard().colors;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isEnabled() && (underMouse() || isDown() || hasFocus())) {
+            QColor wash = colors.onSurface;
+            wash.setAlphaF(isDown() ? 0.16f : 0.08f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(wash);
+            painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+        }
+        QColor color = colors.primary;
+        if (!isEnabled())
+            color.setAlphaF(0.38f);
+        const QRectF box((width() - kStepSymbolSize) / 2.0, (height() - kStepSymbolSize) / 2.0, kStepSymbolSize,
+                         kStepSymbolSize);
+        paintKitSymbol(painter, m_symbol, box, color);
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+
+private:
+    KitSymbol m_symbol;
+};
+
+// An endless bar: a segment that sweeps across its track while shown.
+class CraftWaitingBar final : public QWidget {
+public:
+    explicit CraftWaitingBar(Clock& clock) : m_clock(clock)
+    {
+        setObjectName(u"craft-progress"_s);
+        setFixedHeight(4);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ColorScheme& colors = AppTheme::standard().colors;
+        QPainter painter(this);
+        QColor track = colors.primary;
+        track.setAlphaF(0.24f);
+        painter.fillRect(rect(), track);
+        // One sweep every 1.5 s, the segment a third of the width.
+        const double phase = std::fmod(double(m_clock.now().microsecondsSinceEpoch()) / 1.5e6, 1.0);
+        const double segment = width() / 3.0;
+        const double left = -segment + phase * (width() + segment);
+        painter.fillRect(QRectF(left, 0, segment, height()).intersected(QRectF(rect())), colors.primary);
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        if (!m_ticker)
+            m_ticker = m_clock.callEvery(ClockAnimation::kFrame, [this] { update(); });
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        QWidget::hideEvent(event);
+        m_ticker.reset();
+    }
+
+private:
+    Clock& m_clock;
+    std::unique_ptr<ScheduledCall> m_ticker;
+};
+
+// The corner close of an execution dialog: it removes only its own dialog,
+// the list under it stays.
+DialogImageButton* executionCloseButton(const KitServices& kit)
+{
+    auto* close = new DialogImageButton(kit, FramedDialog::kCloseImage, u"閉じる"_s);
+    close->setObjectName(u"craft-execution-dialog-close"_s);
+    const QPointer<DialogImageButton> self(close);
+    close->setOnPressed([self] {
+        if (self)
+            removeGameDialogRoute(self);
+    });
+    return close;
+}
+
+} // namespace
+
+CraftDialog::CraftDialog(const KitServices& kit, CraftDialogInputs inputs) : m_kit(kit), m_inputs(std::move(inputs)) {}
+
+QString CraftDialog::contentKey() const
+{
+    if (!m_inputs.executionMode || !m_inputs.initialSelection)
+        return u"craft-dialog-content"_s;
+    const CraftableSelection& selection = *m_inputs.initialSelection;
+    return u"craft-execution-dialog-"_s + selection.recipe.id + u"-"_s
+           + (selection.option ? selection.option->id : u"alchemy"_s);
+}
+
+QWidget* CraftDialog::buildCraftableCard(const CraftableSelection& selection) const
+{
+    const QString base = selection.baseKey();
+    ListRow row;
+    row.key = base;
+    row.leading = buildDialogCardIcon(m_kit, kCraftIcon);
+    row.title = textBlock(selection.title(), itemCardTextStyle(TextRole::titleMedium, kCardTitleSize), base + u"-name"_s);
+    row.subtitle = textBlock(selection.subtitle(), itemCardTextStyle(TextRole::bodySmall, kTextSize));
+    row.titleAlignment = ListTitleAlignment::center;
+    // The card holds a copy of this build's callbacks, not the dialog. The
+    // session forgets its last result first, so the new dialog starts clean.
+    row.onTap = [clear = onClearCraftResult, show = onShowExecution, selection] {
+        if (clear)
+            clear();
+        if (show)
+            show(selection);
+    };
+    ListCardOptions card;
+    card.centerTrailingChevron = true;
+    card.key = base + u"-card"_s;
+    return buildInteractiveListCard(std::move(row), true, std::move(card));
+}
+
+QWidget* CraftDialog::buildSelectionList() const
+{
+    auto* body = new QWidget;
+    QVBoxLayout* layout = columnLayout(body);
+    QLabel* title = styledLabel(u"作れるものを選択"_s, headingStyle(), u"craftable-selection"_s);
+    layout->addWidget(title);
+    layout->addSpacing(8);
+    const QList<CraftableSelection> selections = craftableSelections(m_inputs.recipes);
+    const int listHeight = kListBodyHeight - title->sizeHint().height() - 8;
+    if (selections.isEmpty()) {
+        layout->addWidget(centredText(u"作れるものはありません"_s, u"craftable-empty"_s), 1);
+        return sizedBox(QSize(kBodyWidth, std::min(kListBodyHeight, 200)), body);
+    }
+    QList<QWidget*> cards;
+    for (const CraftableSelection& selection : selections)
+        cards.append(buildCraftableCard(selection));
+    layout->addWidget(boundedScrollView(u"craftable-item-list"_s, buildTwoColumnList(cards, true),
+                                        QSize(kBodyWidth, listHeight)));
+    body->setFixedWidth(kBodyWidth);
+    return body;
+}
+
+QWidget* CraftDialog::buildAlchemyEquipmentSelection(const std::shared_ptr<CraftDialogState>& state) const
+{
+    auto* body = new QWidget;
+    QVBoxLayout* layout = columnLayout(body);
+    QLabel* title = styledLabel(u"錬金対象の装備を選択"_s, headingStyle(), u"craft-alchemy-equipment-selection"_s);
+    layout->addWidget(title);
+    layout->addSpacing(8);
+    const QList<InventoryItemModel> targets = craftAlchemyTargets(m_inputs.inventoryItems);
+    if (targets.isEmpty()) {
+        layout->addWidget(centredText(u"錬金できる装備はありません"_s, u"craft-alchemy-equipment-empty"_s), 1);
+        return sizedBox(QSize(kBodyWidth, 200), body);
+    }
+    QList<QWidget*> cards;
+    for (const InventoryItemModel& item : targets) {
+        QStringList effects;
+        for (const CraftedEffectModel& effect : item.equipment->additionalEffects)
+            effects.append(effect.name);
+        QString subtitle = effects.isEmpty() ? u"追加効果なし"_s : u"追加効果: "_s + effects.join(u"・"_s);
+        if (!item.equippedSlot.isEmpty())
+            subtitle += u" · 装備中"_s;
+        ListRow row;
+        row.key = u"craft-alchemy-target-"_s + item.instanceId;
+        row.leading = buildDialogCardIcon(m_kit, kCraftIcon);
+        row.title = textBlock(item.name, itemCardTextStyle(TextRole::titleMedium, kTextSize));
+        row.subtitle = textBlock(subtitle, itemCardTextStyle(TextRole::bodySmall, kTextSize));
+        row.onTap = [state, inputs = m_inputs, rebuild = onRebuild, item] {
+            if (state->selectAlchemyTarget(inputs, item) && rebuild)
+                rebuild();
+        };
+        ListCardOptions card;
+        card.key = u"craft-alchemy-target-card-"_s + item.instanceId;
+        cards.append(buildInteractiveListCard(std::move(row), true, std::move(card)));
+    }
+    layout->addWidget(boundedScrollView(u"craft-alchemy-equipment-list"_s, buildTwoColumnList(cards, true),
+                                        QSize(kBodyWidth, kListBodyHeight - title->sizeHint().height() - 8)));
+    body->setFixedWidth(kBodyWidth);
+    return body;
+}
+
+QWidget* CraftDialog::buildCraftExecutionOverview(const CraftDialogState& state, const CraftRecipeModel& recipe) const
+{
+    auto* overview = new QWidget;
+    QVBoxLayout* layout = columnLayout(overview, kOverviewGap);
+    layout->addWidget(textBlock(recipe.name, headingStyle(), u"craft-overview-name"_s));
+    if (!recipe.category.isEmpty()) {
+        layout->addWidget(textBlock(craftCategoryLabel(recipe.category) + u"・"_s
+                                        + craftDisciplineLabel(recipe.discipline),
+                                    bodyStyle(), u"craft-overview-category"_s));
+    }
+    layout->addWidget(textBlock(u"難易度："_s + QString::number(recipe.difficulty), bodyStyle(),
+                                u"craft-overview-difficulty"_s));
+    if (m_inputs.character) {
+        const CraftAbilityValues values = craftAbilityValues(*m_inputs.character, recipe);
+        auto* halves = new QWidget;
+        auto* row = new QHBoxLayout(halves);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(textBlock(u"技術力："_s + QString::number(values.technique), bodyStyle(),
+                                 u"craft-overview-technique"_s),
+                       1);
+        row->addWidget(textBlock(u"安定性："_s + QString::number(values.stability), bodyStyle(),
+                                 u"craft-overview-stability"_s),
+                       1);
+        layout->addWidget(halves);
+    } else {
+        layout->addWidget(textBlock(u"職人能力を確認できません"_s, bodyStyle(), u"craft-overview-abilities"_s));
+    }
+    if (!recipe.description.isEmpty())
+        layout->addWidget(textBlock(recipe.description, bodyStyle(), u"craft-overview-description"_s));
+    layout->addWidget(styledLabel(u"概要"_s, headingStyle()));
+    if (recipe.isAlchemyEffect()) {
+        QString effect = u"錬金効果が設定されていません"_s;
+        if (const std::optional<CraftAlchemyEffectModel>& alchemy = recipe.alchemyEffect) {
+            effect = u"付与する効果："_s + alchemy->name + u" · 効果値 "_s + QString::number(alchemy->power);
+            if (alchemy->durationTurns >= 1)
+                effect += u" · "_s + QString::number(alchemy->durationTurns) + u"ターン"_s;
+        }
+        layout->addWidget(textBlock(effect, bodyStyle(), u"craft-overview-effect"_s));
+        const std::optional<InventoryItemModel> target = state.selectedAlchemyTarget(m_inputs);
+        layout->addWidget(textBlock(u"対象装備："_s + (target ? target->name : u"装備を選択してください"_s), bodyStyle(),
+                                    u"craft-overview-target"_s));
+    } else {
+        const std::optional<CraftOptionModel> option = state.selectedOption(recipe);
+        const QString product = option ? craftProductName(recipe, *option) : QString();
+        if (product.isEmpty()) {
+            layout->addWidget(textBlock(u"製作するアイテムを選択してください"_s, bodyStyle(), u"craft-overview-product"_s));
+        } else {
+            layout->addWidget(styledLabel(u"完成品"_s, headingStyle()));
+            layout->addWidget(textBlock(product + u" ×"_s + QString::number(option->quantity), bodyStyle(),
+                                        u"craft-overview-product"_s));
+        }
+    }
+    if (state.isBusy(m_inputs)) {
+        layout->addSpacing(4);
+        layout->addWidget(new CraftWaitingBar(m_kit.clock));
+        layout->addWidget(styledLabel(u"完成を待っています。"_s, bodyStyle(), u"craft-waiting"_s));
+    }
+    if (m_inputs.craftResultMessage) {
+        TextStyle style = bodyStyle();
+        if (m_inputs.craftResultIsError)
+            style.color = AppTheme::standard().colors.error;
+        layout->addWidget(styledLabel(*m_inputs.craftResultMessage, style, u"craft-result-message"_s, true));
+    }
+    layout->addStretch(1);
+    return verticalScrollView(u"craft-execution-overview"_s, overview);
+}
+
+QWidget* CraftDialog::buildMaterialQuantityRow(const std::shared_ptr<CraftDialogState>& state, int position,
+                                               const CraftMaterialModel& line, const InventoryItemModel& stack) const
+{
+    const QString suffix = QString::number(position) + u"-"_s + stack.instanceId;
+    const MaterialSelection& selection = state->materialSelections();
+    const bool live = !state->isBusy(m_inputs);
+
+    auto* row = new QWidget;
+    row->setObjectName(u"craft-material-row-"_s + suffix);
+    row->setFixedHeight(kStackRowHeight);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* name = new OneLineText(stack.name + u"（所持 "_s + QString::number(stack.quantity) + u"）"_s, bodyStyle(), true);
+    name->setObjectName(u"craft-material-name-"_s + suffix);
+    layout->addWidget(name, 1);
+
+    const auto step = [state, position, line, stack, rebuild = onRebuild](int change) {
+        return [state, position, line, stack, rebuild, change] {
+            state->materialSelections().changeMaterialQuantity(position, line, stack, change);
+            if (rebuild)
+                rebuild();
+        };
+    };
+    // The minus, the count and the plus keep their own places, side by side.
+    auto* stepper = new QWidget;
+    stepper->setFixedSize(2 * kStepButtonSize + kCountWidth, kStepButtonSize);
+    auto* minus = new MaterialStepButton(KitSymbol::remove, u"減らす"_s, u"craft-material-minus-"_s + suffix);
+    minus->setParent(stepper);
+    minus->move(0, 0);
+    minus->setEnabled(live && selection.canDecrease(position, stack.instanceId));
+    QObject::connect(minus, &QAbstractButton::clicked, minus, step(-1));
+
+    auto* count = new OneLineText(QString::number(selection.selectedMaterialQuantity(position, stack.instanceId)),
+                                  bodyStyle(), true, stepper);
+    count->setObjectName(u"craft-material-count-"_s + suffix);
+    count->setAlignment(Qt::AlignCenter);
+    count->setGeometry(kStepButtonSize, 0, kCountWidth, kStepButtonSize);
+
+    auto* plus = new MaterialStepButton(KitSymbol::add, u"増やす"_s, u"craft-material-plus-"_s + suffix);
+    plus->setParent(stepper);
+    plus->move(kStepButtonSize + kCountWidth, 0);
+    plus->setEnabled(live && selection.canIncrease(position, line, stack));
+    QObject::connect(plus, &QAbstractButton::clicked, plus, step(+1));
+    layout->addWidget(stepper, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QWidget* CraftDialog::buildMaterialField(const std::shared_ptr<CraftDialogState>& state, int position,
+                                         const CraftMaterialModel& line) const
+{
+    const QList<InventoryItemModel> candidates = MaterialSelection::materialCandidates(m_inputs.inventoryItems, line);
+    auto* field = new QWidget;
+    field->setObjectName(u"craft-material-line-"_s + QString::number(position));
+    QVBoxLayout* layout = columnLayout(field);
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(8);
+    headerRow->addWidget(textBlock(MaterialSelection::materialLabel(candidates, line) + u" ×"_s
+                                       + QString::number(line.quantity),
+                                   bodyStyle(), u"craft-material-label-"_s + QString::number(position)),
+                         1);
+    QLabel* total = styledLabel(QString::number(state->materialSelections().selectedMaterialTotal(position)) + u"/"_s
+                                    + QString::number(line.quantity),
+                                bodyStyle(), u"craft-material-total-"_s + QString::number(position));
+    total->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    headerRow->addWidget(total, 0, Qt::AlignTop);
+    layout->addWidget(header);
+    if (candidates.isEmpty())
+        layout->addWidget(styledLabel(u"所持していません"_s, bodyStyle(), u"craft-material-none-"_s + QString::number(position)));
+    for (const InventoryItemModel& stack : candidates)
+        layout->addWidget(buildMaterialQuantityRow(state, position, line, stack));
+    layout->addSpacing(8);
+    return field;
+}
+
+QWidget* CraftDialog::buildCraftMaterialSelectionOnly(const std::shared_ptr<CraftDialogState>& state,
+                                                      const CraftRecipeModel& recipe) const
+{
+    const std::optional<QList<CraftMaterialModel>> lines = state->materialLines(recipe);
+    if (!lines)
+        return centredText(u"製作するアイテムを選択してください"_s, u"craft-material-list"_s);
+    auto* panel = new QWidget;
+    QVBoxLayout* layout = columnLayout(panel);
+    layout->addWidget(styledLabel(u"必要素材"_s, headingStyle()));
+    layout->addSpacing(8);
+    for (qsizetype position = 0; position < lines->size(); ++position)
+        layout->addWidget(buildMaterialField(state, int(position), lines->at(position)));
+    if (!state->materialSelections().selectedMaterialsFor(*lines, m_inputs.inventoryItems)) {
+        layout->addSpacing(8);
+        layout->addWidget(styledLabel(recipe.isAlchemyEffect() ? u"対象装備と必要数を満たす材料を選択してください"_s
+                                                               : u"必要数を満たす材料を選択してください"_s,
+                                      bodyStyle(), u"craft-material-hint"_s, true));
+    }
+    layout->addStretch(1);
+    return verticalScrollView(u"craft-material-list"_s, panel);
+}
+
+QWidget* CraftDialog::buildCraftStartButton(const std::shared_ptr<CraftDialogState>& state,
+                                            const CraftRecipeModel& recipe) const
+{
+    RichImageButton::Options options;
+    options.height = kStartHeight;
+    options.iconSize = 28;
+    options.fontSize = kTextSize;
+    options.emphasized = true;
+    std::function<void()> start;
+    // The submitting flag makes a second press before the next build start
+    // nothing, so the button needs no other guard.
+    if (state->canCraft(m_inputs, recipe)) {
+        start = [state, inputs = m_inputs, recipe, submit = onSubmit, rebuild = onRebuild] {
+            state->submitCraft(inputs, recipe, submit);
+            if (rebuild)
+                rebuild();
+        };
+    }
+    return new RichImageButton(m_kit, kCraftIcon, options,
+                               state->isBusy(m_inputs) ? u"クラフト中…"_s : u"クラフトする"_s, std::move(start),
+                               u"craft-start-button"_s);
+}
+
+QWidget* CraftDialog::buildCraftExecutionContent(const std::shared_ptr<CraftDialogState>& state) const
+{
+    const std::optional<CraftRecipeModel> recipe = state->recipeById(m_inputs);
+    auto* columns = new QWidget;
+    columns->setObjectName(u"craft-execution-columns"_s);
+    auto* row = new QHBoxLayout(columns);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kColumnGap);
+    if (recipe) {
+        row->addWidget(buildCraftExecutionOverview(*state, *recipe), 1);
+        auto* right = new QWidget;
+        QVBoxLayout* column = columnLayout(right);
+        column->addWidget(buildCraftMaterialSelectionOnly(state, *recipe), 1);
+        column->addSpacing(kButtonGap);
+        column->addWidget(buildCraftStartButton(state, *recipe), 0, Qt::AlignRight);
+        row->addWidget(right, 1);
+    }
+    auto* selection = sizedBox(QSize(kBodyWidth, kColumnsHeight), columns);
+    selection->setObjectName(u"craft-material-selection"_s);
+    return selection;
+}
+
+QWidget* CraftDialog::buildContent(const std::shared_ptr<CraftDialogState>& state) const
+{
+    QWidget* content = nullptr;
+    if (!m_inputs.executionMode || state->step() == CraftDialogStep::option)
+        content = buildSelectionList();
+    else if (state->step() == CraftDialogStep::alchemyEquipment)
+        content = buildAlchemyEquipmentSelection(state);
+    else
+        content = buildCraftExecutionContent(state);
+    auto* holder = new QWidget;
+    holder->setObjectName(contentKey());
+    columnLayout(holder)->addWidget(content);
+    return holder;
+}
+
+FramedDialog* CraftDialog::build(const std::shared_ptr<CraftDialogState>& state) const
+{
+    FramedDialogOptions options;
+    options.maxWidth = 1040;
+    options.maxHeightFactor = 0.96;
+    options.showCloseButton = true;
+    options.scrollable = false;
+    options.key = m_inputs.executionMode ? u"craft-execution-dialog"_s : u"craft-dialog"_s;
+    DialogImageButton* close = nullptr;
+    if (m_inputs.executionMode) {
+        close = executionCloseButton(m_kit);
+    } else {
+        close = dialogCloseButton(m_kit);
+        close->setObjectName(u"craft-dialog-close"_s);
+    }
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, u"クラフト"_s, kCraftIcon, Qt::AlignVCenter),
+                            buildContent(state), {close}, options);
+}
+
+} // namespace ov

@@ -101,7 +101,9 @@ QWidget* LocationMemberDialog::buildContent() const
         column->addSpacing(16);
         QLabel* none = sizedLabel(u"このLocationにいるプレイヤーはいません"_s, TextRole::bodySmall, 22);
         none->setObjectName(u"location-member-list-empty"_s);
-        column->addWidget(none, 0, Qt::AlignLeft);
+        // The whole width of the box, so the text wraps only where it must.
+        none->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        column->addWidget(none);
         column->addSpacing(16);
         return content;
     }

@@ -49,6 +49,10 @@ for binary in "$root/usr/lib/ostrellvelmora/ostrellvelmora" "$root/usr/lib/ostre
   resolved=$(ldd "$binary")
   while read -r needed; do
     library=$(awk -v name="$needed" '$1 == name && $2 == "=>" {print $3}' <<<"$resolved")
+    if [ -z "$library" ]; then
+      # The dynamic loader is listed by its path alone, with no "=>".
+      library=$(awk -v name="/$needed" 'substr($1, length($1) - length(name) + 1) == name {print $1}' <<<"$resolved")
+    fi
     owner=$(owner_of "$library" | head -n 1 | cut -d: -f1)
     if [ -z "$library" ] || [ -z "$owner" ]; then
       fail "$(basename "$binary") needs $needed, which no installed package provides"

@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
-struct PieceSpec {
-    PieceSpec(QString slot, QString category, bool twoHanded = false, QString ammunitionType = {},
+struct PieceShape {
+    PieceShape(QString slot, QString category, bool twoHanded = false, QString ammunitionType = {},
               QString artisanSlot = {})
         : slot(std::move(slot)), category(std::move(category)), twoHanded(twoHanded),
           ammunitionType(std::move(ammunitionType)), artisanSlot(std::move(artisanSlot))
@@ -27,17 +27,17 @@ struct PieceSpec {
     QString artisanSlot;
 };
 
-EquipmentModel piece(const QString& id, const PieceSpec& spec)
+EquipmentModel piece(const QString& id, const PieceShape& shape)
 {
     EquipmentModel equipment;
     equipment.instanceId = id;
     equipment.id = id;
     equipment.name = u"品"_s;
-    equipment.slot = spec.slot;
-    equipment.category = spec.category;
-    equipment.twoHanded = spec.twoHanded;
-    equipment.ammunitionType = spec.ammunitionType;
-    equipment.artisanSlot = spec.artisanSlot;
+    equipment.slot = shape.slot;
+    equipment.category = shape.category;
+    equipment.twoHanded = shape.twoHanded;
+    equipment.ammunitionType = shape.ammunitionType;
+    equipment.artisanSlot = shape.artisanSlot;
     return equipment;
 }
 
@@ -52,10 +52,10 @@ InventoryItemModel stack(const QString& instanceId, const QString& kind, const Q
     return item;
 }
 
-InventoryItemModel gear(const QString& instanceId, const PieceSpec& spec, const QString& itemId = {})
+InventoryItemModel gear(const QString& instanceId, const PieceShape& shape, const QString& itemId = {})
 {
     InventoryItemModel item = stack(instanceId, u"equipment"_s, itemId);
-    item.equipment = piece(item.itemId, spec);
+    item.equipment = piece(item.itemId, shape);
     return item;
 }
 

@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace ov {
@@ -113,7 +115,10 @@ FramedDialog* AnnouncementDetailDialog::build() const
     title->setObjectName(u"announcement-detail-title"_s);
     layout->addWidget(title);
     layout->addSpacing(12);
-    auto* body = new PlainTextBlock(m_announcement.body, sizedTextStyle(TextRole::bodyMedium, 22));
+    // Filled line by line: balancing the lines of a long body costs far more
+    // than it gives (a body may run to thousands of characters).
+    auto* body = new PlainTextBlock(m_announcement.body, sizedTextStyle(TextRole::bodyMedium, 22),
+                                    std::numeric_limits<int>::max());
     body->setObjectName(u"announcement-detail-body"_s);
     // In a layout, so the scroll view gives it the height its width needs.
     auto* bodyColumn = new QWidget;

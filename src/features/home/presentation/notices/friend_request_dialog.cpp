@@ -257,9 +257,11 @@ QWidget* FriendRequestDialog::buildContent() const
     if (m_incomingTrade)
         section(u"取り引き申請"_s, u"trade-request-section"_s, {buildTradeRequestCard(*m_incomingTrade)});
     layout->addStretch(1);
-    return new AlwaysVisibleScrollIndicator(
-        Qt::Vertical, boundedScrollView(u"friend-request-scroll"_s, column,
-                                            QSize(kWidth - AlwaysVisibleScrollIndicator::kVerticalLane, kContentMaxHeight)));
+    // As tall as the requests need, up to the limit; beyond it they scroll.
+    const int listWidth = kWidth - AlwaysVisibleScrollIndicator::kVerticalLane;
+    const int natural = column->hasHeightForWidth() ? column->heightForWidth(listWidth) : column->sizeHint().height();
+    return sizedBox(QSize(kWidth, std::min(natural, kContentMaxHeight)),
+                    new AlwaysVisibleScrollIndicator(Qt::Vertical, verticalScrollView(u"friend-request-scroll"_s, column)));
 }
 
 FramedDialog* FriendRequestDialog::build() const

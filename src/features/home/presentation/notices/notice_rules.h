@@ -24,6 +24,10 @@ QString startupAnnouncementText();
 QString reputationRegionText(const QString& regionName, const QuestStateModel& questState);
 // "ランキング対象外" below rank 1, else the rank and "位".
 QString reputationOwnRankText(std::int64_t rank);
+// Whether the reputation dialog would show the same thing for both quest
+// states (figures and every ranking, profile cards included): a live dialog
+// with a long ranking is built again only when it would change.
+bool sameReputationFigures(const QuestStateModel& a, const QuestStateModel& b);
 // The card a ranked player is handed to the player action menu with.
 ChatMessageModel reputationSenderCard(const FameRankingModel& ranking);
 

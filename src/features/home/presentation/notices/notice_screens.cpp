@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -136,20 +137,36 @@ void NoticeScreens::showReputationDialog()
     if (!isShown())
         return;
     const QPointer<NoticeScreens> self(this);
-    auto dialog = [self] {
+    struct Shown {
+        QuestStateModel questState;
+        QString regionName;
+    };
+    const auto current = [self] {
         const GameClient& client = self->m_state.client();
-        return ReputationDialog(self->m_state.kit(), client.questState().value_or(QuestStateModel()),
-                                client.location() ? client.location()->regionName : QString(),
+        return Shown{client.questState().value_or(QuestStateModel()),
+                     client.location() ? client.location()->regionName : QString()};
+    };
+    const auto dialog = [self](const Shown& shown) {
+        return ReputationDialog(self->m_state.kit(), shown.questState, shown.regionName,
                                 [self](const FameRankingModel& ranking) {
                                     if (self && self->isShown())
                                         (void)self->showReputationCharacterMenu(ranking);
                                 });
     };
-    m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
-                                     [self, dialog](QWidget* content) {
+    // What the dialog shows now: a change that leaves it as it is (a chat
+    // line, a step of a battle) does not build a long ranking again.
+    auto shown = std::make_shared<Shown>(current());
+    m_state.showLiveGameDialog<bool>([dialog, shown]() -> QWidget* { return dialog(*shown).build(); },
+                                     [self, current, dialog, shown](QWidget* content) {
                                          auto* frame = qobject_cast<FramedDialog*>(content);
-                                         if (self && frame)
-                                             frame->refreshContent(dialog().buildContent());
+                                         if (!self || !frame)
+                                             return;
+                                         Shown now = current();
+                                         if (now.regionName == shown->regionName
+                                             && sameReputationFigures(now.questState, shown->questState))
+                                             return;
+                                         *shown = std::move(now);
+                                         frame->refreshContent(dialog(*shown).buildContent());
                                      });
 }
 

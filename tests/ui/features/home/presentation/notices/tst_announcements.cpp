@@ -99,6 +99,8 @@ private Q_SLOTS:
     void aCheckDuringATravelIsHeld_data();
     void aCheckDuringATravelIsHeld();
     void pictures();
+    void listPictures();
+    void longDetailPicture();
 };
 
 void TestAnnouncements::theListOpensOnceFetchedAndMarked()
@@ -108,7 +110,7 @@ void TestAnnouncements::theListOpensOnceFetchedAndMarked()
     ScriptedAnswer answer = ScriptedAnswer::json(
         200, locationsWith(Json::array({announcementJson(u"a1"_s, u"メンテナンス"_s, u"明日の朝に行います"_s),
                                         announcementJson(u"a2"_s, u"新しい地方"_s, u"北に道が開けました"_s)})));
-    answer.delay = std::chrono::milliseconds(500);
+    answer.delay = std::chrono::milliseconds(100);
     harness.fixture.http().answer("GET", "/api/v1/locations", answer);
     const int before = locationFetches(harness);
 
@@ -333,9 +335,12 @@ void TestAnnouncements::pictures()
     harness.notices().showAnnouncementsDialog();
     QVERIFY(waitForDialogs(harness, 1));
     harness.savePicture(u"announcements_empty"_s);
-    harness.pressInDialog(u"announcement-list-close"_s);
+}
 
-    harness.changed();
+void TestAnnouncements::listPictures()
+{
+    NoticesHarness harness;
+    harness.show();
     harness.fixture.http().answer(
         "GET", "/api/v1/locations",
         ScriptedAnswer::json(200, locationsWith(Json::array(
@@ -346,8 +351,7 @@ void TestAnnouncements::pictures()
                                        announcementJson(u"a2"_s, u"北の森が開かれました"_s,
                                                         u"新しい狩り場へ向かう道が開けました。"_s),
                                        announcementJson(u"a3"_s, u"年末の催し"_s, u"広場で催しを行います。"_s)}))));
-    // The location the client holds now, so the dots are lit underneath.
-    GameClientProbe::location(*harness.client) = GameClientProbe::locations(*harness.client).first();
+    // Unread where the player stands, so the dots are lit underneath.
     useAnnouncements(harness, Json::array({announcementJson(u"a9"_s, u"未読"_s, u"本文"_s)}));
     harness.changed();
     HomePageStateProbe::showSettings(*harness.page);
@@ -358,9 +362,12 @@ void TestAnnouncements::pictures()
     harness.savePicture(u"announcements_list"_s);
     QVERIFY(harness.tapListCard(u"announcement-a1"_s));
     harness.savePicture(u"announcement_detail"_s);
+}
 
-    harness.pressInDialog(u"announcement-detail-close"_s);
-    harness.pressInDialog(u"announcement-list-close"_s);
+void TestAnnouncements::longDetailPicture()
+{
+    NoticesHarness harness;
+    harness.show();
     QString longBody;
     for (int i = 0; i < 200; ++i)
         longBody += u"長いお知らせの本文がここに続きます。"_s;

@@ -147,6 +147,18 @@ void TestReputationDialog::rankingKeepsTheServersOrder()
     QVERIFY(row);
     QCOMPARE(row->fullName(), u"イチ"_s);
 
+    // A change that leaves the figures as they are keeps the rows; a new
+    // quest state brings new ones.
+    const QPointer<QWidget> kept = cards.first();
+    harness.changed();
+    QVERIFY(kept);
+    Json state = Json::object({{"current_region_id", "north"}, {"current_fame", 6}, {"current_rank", 2}});
+    state["rankings"] = Json::array({rankingJson(1, u"p1"_s, u"イチ"_s, 300), rankingJson(2, u"p2"_s, u"ニ"_s, 121)});
+    harness.deliver(u"quest.state"_s, state);
+    QVERIFY(!kept);
+    QCOMPARE(harness.textOf(u"reputation-ranking-rank-fame-p2"_s), u"名声 121"_s);
+    QVERIFY(!harness.inDialog(u"reputation-ranking-card-p3"_s));
+
     // A tap opens the player action menu over the dialog.
     QVERIFY(harness.press(harness.topDialog(), u"reputation-ranking-p2"_s));
     QCOMPARE(harness.openDialogs(), 2);
@@ -200,7 +212,9 @@ void TestReputationDialog::aLongRankingScrolls()
     NoticesHarness harness;
     harness.show();
     Json rankings = Json::array();
-    for (int i = 1; i <= 1000; ++i)
+    // Long enough to scroll many times over; a thousand rows take over a
+    // second to build, which a test must not.
+    for (int i = 1; i <= 120; ++i)
         rankings.push_back(rankingJson(i, u"p"_s + QString::number(i), u"名前"_s + QString::number(i), 5000 - i));
     GameClientProbe::questState(*harness.client) = questState(u"north"_s, 5, 2, rankings);
     harness.notices().showReputationDialog();

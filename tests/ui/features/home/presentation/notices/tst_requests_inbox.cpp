@@ -333,11 +333,20 @@ void TestRequestsInbox::pictures()
     harness.savePicture(u"requests_inbox_sections"_s);
 
     // Narrow cards: the same requests drawn at 480.
-    FriendRequestDialog narrow(HomePageStateProbe::of(*harness.page).kit(), nullptr, harness.client->friendRequests(), {}, std::nullopt, {});
+    harness.pressInDialog(u"friend-request-dialog-close"_s);
+    FriendRequestDialogActions actions;
+    actions.onShowProfile = [](const FriendRequestModel&) {};
+    actions.onAcceptFriendRequest = [](const FriendRequestModel&) {};
+    actions.onIgnoreFriendRequest = [](const FriendRequestModel&) {};
+    FriendRequestDialog narrow(HomePageStateProbe::of(*harness.page).kit(), nullptr, harness.client->friendRequests(),
+                               {}, std::nullopt, actions);
     QWidget* content = narrow.buildContent();
     content->setParent(harness.canvas());
+    QPalette ground = content->palette();
+    ground.setColor(QPalette::Window, AppTheme::standard().colors.surface);
+    content->setPalette(ground);
     content->setAutoFillBackground(true);
-    content->setGeometry(40, 40, 480, 420);
+    content->setGeometry(400, 150, 480, 420);
     content->show();
     harness.frame();
     auto* body = content->findChild<FriendRequestCardBody*>(u"friend-request-body-f1"_s);

@@ -1,5 +1,7 @@
 #include "notices_harness.h"
 
+#include "support/await_result.h"
+
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/notices/notice_rules.h"
 #include "features/home/presentation/unread_badge.h"
@@ -78,6 +80,24 @@ bool openListFromSettings(NoticesHarness& harness)
     return opened;
 }
 
+// Lights the other three dots: a report and an inquiry with an operator's
+// answer not yet read, and stat points to spend.
+void lightTheOtherDots(NoticesHarness& harness)
+{
+    harness.fixture.http().answer(
+        "GET", "/api/v1/reports",
+        ScriptedAnswer::json(200, R"({"reports":[{"id":"r1","last_admin_message_id":"m1","messages":[]}]})"));
+    harness.fixture.http().answer(
+        "GET", "/api/v1/contact-inquiries",
+        ScriptedAnswer::json(200, R"({"inquiries":[{"id":"q1","last_admin_message_id":"m2","messages":[]}]})"));
+    QVERIFY(awaitResult(harness.client->loadReports(true)).hasValue());
+    QVERIFY(awaitResult(harness.client->loadContactInquiries(true)).hasValue());
+    Json character = GameSessionFixture::characterJson();
+    character["available_stat_points"] = 3;
+    harness.useCharacter(character);
+    harness.changed();
+}
+
 const QString kToast = u"お知らせがあります。設定から確認してください"_s;
 
 } // namespace
@@ -91,6 +111,7 @@ private Q_SLOTS:
     void theListOpensOnceFetchedAndMarked();
     void aFailedFetchListsWhatTheClientHeld();
     void withoutALocationNothingIsListedOrMarked();
+    void aPageGoneAfterTheMarkLeavesThemRead();
     void theDetailShowsTheWholeBody();
     void theDotsFollowTheReadsUnderTheList();
     void eachPageChecksOnce();
@@ -167,6 +188,25 @@ void TestAnnouncements::withoutALocationNothingIsListedOrMarked()
     QVERIFY(!harness.fixture.preferences().getString(u"game_notification_read_state_v1_player-1"_s));
 }
 
+void TestAnnouncements::aPageGoneAfterTheMarkLeavesThemRead()
+{
+    NoticesHarness harness;
+    harness.show();
+    harness.fixture.http().answer(
+        "GET", "/api/v1/locations",
+        ScriptedAnswer::json(200, locationsWith(Json::array({announcementJson(u"a1"_s, u"告知"_s, u"本文"_s)}))));
+    harness.notices().showAnnouncementsDialog();
+    QVERIFY(waitFor([&] { return !GameClientProbe::readAnnouncementIds(*harness.client).isEmpty(); }, 10'000));
+    harness.view->setContent(nullptr);
+    GameSessionFixture::drainEvents();
+    harness.fixture.advance(std::chrono::milliseconds(100));
+
+    QVERIFY(!harness.page);
+    QCOMPARE(harness.view->modalLayer()->openCount(), 0);
+    QCOMPARE(GameClientProbe::readAnnouncementIds(*harness.client), QStringList{u"a1"_s});
+    QVERIFY(!harness.client->hasUnreadAnnouncements());
+}
+
 void TestAnnouncements::theDetailShowsTheWholeBody()
 {
     NoticesHarness harness;
@@ -206,22 +246,23 @@ void TestAnnouncements::theDotsFollowTheReadsUnderTheList()
                                   ScriptedAnswer::json(200, locationsWith(Json::array(
                                                                 {announcementJson(u""_s, u"告知"_s, u"本文"_s)}))));
     useAnnouncements(harness, Json::array({announcementJson(u""_s, u"告知"_s, u"本文"_s)}));
-    harness.changed();
+    lightTheOtherDots(harness);
     HomePageStateProbe::showSettings(*harness.page);
     harness.settle();
-    QVERIFY(dotLit(harness, u"settings-menu-unread-badge"_s));
-    QVERIFY(dotLit(harness, u"settings-announcement-unread-badge"_s));
-    QVERIFY(!dotLit(harness, u"settings-report-unread-badge"_s));
-    QVERIFY(!dotLit(harness, u"settings-contact-inquiries-unread-badge"_s));
-    QVERIFY(!dotLit(harness, u"status-menu-unread-badge"_s));
+    const QStringList dots{u"status-menu-unread-badge"_s, u"settings-menu-unread-badge"_s,
+                           u"settings-announcement-unread-badge"_s, u"settings-report-unread-badge"_s,
+                           u"settings-contact-inquiries-unread-badge"_s};
+    for (const QString& dot : dots)
+        QVERIFY2(dotLit(harness, dot), qPrintable(dot));
 
     QVERIFY(openListFromSettings(harness));
     // An announcement without an id is read too, with the settings
-    // dialog still open under the list.
+    // dialog still open under the list; the support answers keep the
+    // settings button lit.
     QCOMPARE(harness.openDialogs(), 2);
-    QVERIFY(!dotLit(harness, u"settings-menu-unread-badge"_s));
-    QVERIFY(!dotLit(harness, u"settings-announcement-unread-badge"_s));
     QVERIFY(harness.shows(u"announcement-"_s));
+    for (const QString& dot : dots)
+        QVERIFY2(dotLit(harness, dot) == (dot != u"settings-announcement-unread-badge"_s), qPrintable(dot));
 }
 
 void TestAnnouncements::eachPageChecksOnce()
@@ -353,7 +394,7 @@ void TestAnnouncements::listPictures()
                                        announcementJson(u"a3"_s, u"年末の催し"_s, u"広場で催しを行います。"_s)}))));
     // Unread where the player stands, so the dots are lit underneath.
     useAnnouncements(harness, Json::array({announcementJson(u"a9"_s, u"未読"_s, u"本文"_s)}));
-    harness.changed();
+    lightTheOtherDots(harness);
     HomePageStateProbe::showSettings(*harness.page);
     harness.settle();
     harness.savePicture(u"settings_unread_dots"_s);

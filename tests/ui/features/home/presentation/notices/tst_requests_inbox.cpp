@@ -94,8 +94,8 @@ void TestRequestsInbox::sectionsAndDividers()
     harness.socialState(requestsState(friendList, stoneList));
     if (trade)
         harness.deliver(u"trade.opened"_s, incomingTradeJson(u"t1"_s));
-    harness.notices().showFriendRequestDialog();
-    harness.settle();
+    // The scene's button opens it.
+    QVERIFY(harness.press(harness.page, u"friend-request-button"_s));
 
     QVERIFY(harness.topDialog());
     QCOMPARE(harness.topDialog()->objectName(), u"friend-request-dialog"_s);

@@ -82,6 +82,7 @@ public:
     GameClient& client() const { return *m_client; }
     HomePage* page() const { return m_page; }
     const KitServices& kit() const { return m_kit; }
+    const HomePageServices& services() const { return m_services; }
     // Holds one-shot command buttons until their command has had its effect.
     CommandPressGuard& pressGuard() const { return *m_pressGuard; }
 

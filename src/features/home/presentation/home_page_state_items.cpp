@@ -1,5 +1,6 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "features/home/presentation/economy/economy_screens.h"
 #include "features/home/presentation/items/item_screens.h"
 
 // The bag, crafting, gold purchase and the bazaar's proceeds.
@@ -23,6 +24,9 @@ void HomePageState::showCraftDialog()
     m_items->showCraftDialog();
 }
 
-void HomePageState::showGoldPurchaseDialog() {}
+void HomePageState::showGoldPurchaseDialog()
+{
+    m_economy->showGoldPurchaseDialog();
+}
 
 } // namespace ov

@@ -49,6 +49,9 @@ public:
     // 預り所: opening the storage and moving stacks in and out.
     void showBankStorageDialog();
 
+    // G購入: a fixed amount, then the checkout page in the browser.
+    void showGoldPurchaseDialog();
+
 private:
     struct BankTransferOpening;
     struct BankStorageOpening;

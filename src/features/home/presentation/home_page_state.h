@@ -299,7 +299,6 @@ private:
     bool m_ownsBattleSoundEffectsController = false;
     std::unique_ptr<AnimationController> m_connectionRotationController;
     TextEditingController m_chatInputController;
-    TextEditingController m_bazaarQueryController;
     std::unique_ptr<ScheduledCall> m_messageNotificationTimer;
     bool m_refreshingMessageNotifications = false;
     bool m_wasConnected = false;
@@ -323,12 +322,6 @@ private:
     // and the operations on it, made at set-up.
     NpcSceneMemory m_npcSceneMemory;
     std::unique_ptr<NpcQuestScene> m_npcQuestScene;
-
-    // ---- Items and economy
-    std::int64_t m_lastBazaarProceedsVersion = 0;
-    std::optional<BazaarProceedsModel> m_pendingBazaarProceeds;
-    bool m_bazaarProceedsDialogScheduled = false;
-    bool m_bazaarProceedsDialogOpen = false;
 
     // ---- Social, chat and support
     bool m_startupAnnouncementChecked = false;

@@ -7,7 +7,11 @@
 
 namespace ov {
 
-void HomePageState::scheduleBazaarProceedsDialog() {}
+void HomePageState::scheduleBazaarProceedsDialog()
+{
+    if (m_economy)
+        m_economy->scheduleBazaarProceedsDialog();
+}
 
 void HomePageState::showInventoryDialog()
 {

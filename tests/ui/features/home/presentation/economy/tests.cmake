@@ -11,3 +11,7 @@ add_dependencies(tst_bank_dialogs ov_test_assets)
 # Gold bought on the checkout page.
 ov_add_test(tst_gold_purchase SOURCES tst_gold_purchase.cpp economy_harness.h LINKS ov_ui ov_session_test_support)
 add_dependencies(tst_gold_purchase ov_test_assets)
+# The bazaar: its rules, then its dialogs over the home page.
+ov_add_test(tst_bazaar_rules SOURCES tst_bazaar_rules.cpp LINKS ov_ui)
+ov_add_test(tst_bazaar_dialogs SOURCES tst_bazaar_dialogs.cpp economy_harness.h LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_bazaar_dialogs ov_test_assets)

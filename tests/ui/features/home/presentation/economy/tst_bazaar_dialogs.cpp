@@ -2,6 +2,7 @@
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/decorated_text_field.h"
 #include "economy_harness.h"
+#include "features/home/presentation/items/item_vocabulary.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,24 @@ Json proceedsJson(const Json& sales, std::int64_t total)
     return Json::object({{"sales", sales}, {"total_silver", total}});
 }
 
+BazaarListingModel swordListing(const QString& id, const QString& seller, double durability)
+{
+    BazaarListingModel made = listing(id, u"sword"_s, u"鉄の剣"_s, seller, 1, 200, u"equipment"_s);
+    EquipmentModel piece;
+    piece.id = u"sword"_s;
+    piece.name = u"鉄の剣"_s;
+    piece.slot = u"right_hand"_s;
+    piece.category = u"sword"_s;
+    piece.attackPower = 12;
+    piece.durabilityPercent = durability;
+    piece.repairCount = 2;
+    piece.maxRepairCount = 3;
+    piece.quality = 3;
+    piece.additionalEffects = {{u"炎の加護"_s, 2, 3}};
+    made.equipment = piece;
+    return made;
+}
+
 InventoryItemModel stack(const QString& instanceId, const QString& name, std::int64_t quantity, bool tradable = true,
                          const QString& worn = {})
 {
@@ -94,9 +113,10 @@ public:
         market.npc = keeper;
         GameClientProbe::subLocation(*client) = market;
         useBazaar(BazaarModel{u"loc-1"_s,
-                              {listing(u"l1"_s, u"sword"_s, u"鉄の剣"_s, u"player-2"_s, 1, 200, u"equipment"_s),
+                              {swordListing(u"l1"_s, u"player-2"_s, 87.5),
                                listing(u"l2"_s, u"herb"_s, u"薬草"_s, u"player-1"_s, 5, 40),
-                               listing(u"l3"_s, u"herb"_s, u"薬草"_s, u"player-3"_s, 3, 5000)},
+                               listing(u"l3"_s, u"herb"_s, u"薬草"_s, u"player-3"_s, 3, 5000),
+                               swordListing(u"l4"_s, u"player-1"_s, 100)},
                               {bought(u"h1"_s, u"herb"_s, u"薬草"_s, 3, 120, Instant::parseIso8601(u"2025-03-07T03:00:00Z"_s)),
                                bought(u"h2"_s, u"gem"_s, u"月長石"_s, 1, 900)}});
     }
@@ -294,6 +314,9 @@ void TestBazaarDialogs::anotherListingIsBoughtAfterTheQuestion()
     BazaarHarness harness;
     harness.openBrowser();
     QVERIFY(harness.tapCard(u"bazaar-product-sword"_s));
+    QVERIFY(harness.textOf(u"bazaar-listing-status-l1"_s)
+                .endsWith(u" · 現在耐久 87.50% · 残り修繕回数 2/3回 · 品質 "_s + qualityDisplayText(3)
+                          + u" · 錬金効果 炎の加護 2 3ターン"_s));
     harness.click(u"bazaar-purchase-listing-l1"_s);
     QCOMPARE(harness.topKey(), u"bazaar-purchase-confirm-dialog"_s);
     QVERIFY(harness.nothingSent());
@@ -406,8 +429,10 @@ void TestBazaarDialogs::buyingPictures()
     BazaarHarness harness;
     harness.openBrowser();
     harness.savePicture(u"bazaar-browser"_s);
-    QVERIFY(harness.tapCard(u"bazaar-product-herb"_s));
+    QVERIFY(harness.tapCard(u"bazaar-product-sword"_s));
     harness.savePicture(u"bazaar-product"_s);
+    QVERIFY(harness.pressInDialog(u"bazaar-product-dialog-close"_s));
+    QVERIFY(harness.tapCard(u"bazaar-product-herb"_s));
     harness.click(u"bazaar-purchase-listing-l3"_s);
     harness.savePicture(u"bazaar-confirm"_s);
     QVERIFY(harness.pressInDialog(u"bazaar-purchase-confirm-cancel"_s));

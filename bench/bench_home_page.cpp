@@ -28,6 +28,7 @@
 #include "features/home/presentation/home_page.h"
 #include "support/direct_input.h"
 #include "support/fake_stores.h"
+#include "support/fake_url_launcher.h"
 #include "support/fake_web_socket.h"
 #include "support/game_session_fixture.h"
 #include "support/test_certificates.h"
@@ -234,6 +235,8 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
             test::GameClientProbe::chatMessages(client) = ChatHistory(lines);
         }
 
+        // Opens nothing; it outlives the page.
+        test::RecordingUrlLauncher launcher;
         QWidget window;
         window.resize(1920, 1080);
         auto* view = new CanvasView(Clock::system(), &window);
@@ -241,7 +244,7 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
         NoImages images;
         HomePageFields fields;
         fields.client = &client;
-        auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}});
+        auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}, &launcher});
         view->setContent(page);
         // The real chat pane stands in its slot; the stand-in list only where it does not.
         QWidget* slot = page->findChild<QWidget*>(u"chat-pane-outer-padding"_s);

@@ -218,7 +218,7 @@ QWidget* OstrellVelmoraAppState::buildCurrentPage(QWidget* shown)
             };
             fields.onSaveBackgroundMusicVolume = [this](double volume) { saveBackgroundMusicVolume(volume); };
             fields.onSaveBattleSoundEffectsVolume = [this](double volume) { saveBattleSoundEffectsVolume(volume); };
-            return new HomePage(std::move(fields), HomePageServices{m_clock, m_images, {}});
+            return new HomePage(std::move(fields), HomePageServices{m_clock, m_images, {}, m_env.urlLauncher.get()});
         });
     }
     case AppStage::updateRequired: {

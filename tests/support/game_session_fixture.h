@@ -36,6 +36,7 @@ public:
 
     // State that tests set up directly, for the concern they exercise.
     static std::optional<CharacterModel>& character(GameClient& client) { return client.m_character; }
+    static std::optional<AccountSession>& accountSession(GameClient& client) { return client.m_session; }
     static std::optional<LocationModel>& location(GameClient& client) { return client.m_location; }
     static QList<LocationModel>& locations(GameClient& client) { return client.m_locations; }
     static std::optional<SubLocationModel>& subLocation(GameClient& client) { return client.m_subLocation; }

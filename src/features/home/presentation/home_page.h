@@ -19,6 +19,7 @@ class Clock;
 class GameClient;
 class GameImageSource;
 class HomePageState;
+class UrlLauncher;
 
 // What the stage controller lends the home screen, in its order. The page
 // never disposes the audio controllers, and disposes the client only when it
@@ -52,6 +53,8 @@ struct HomePageServices {
     // Makes the client of a page given none; it gets the page's logout as
     // its session-lost action. Never started by the page.
     std::function<std::unique_ptr<GameClient>(std::function<void()> onSessionLost)> makeClient;
+    // Opens the gold checkout page; none: it is never opened.
+    UrlLauncher* urlLauncher = nullptr;
 };
 
 // The in-game screen of the selected character: it follows the live

@@ -75,7 +75,6 @@ void HomePageState::setUp(const HomePageFields& fields)
     sinks.rebuild = [this] { scheduleRebuild(); };
     sinks.isShown = [this] { return isMounted(); };
     m_battlePresentation = std::make_unique<BattlePresentation>(*m_client, m_ticker, std::move(sinks));
-    m_lastBazaarProceedsVersion = m_client->bazaarProceedsVersion();
 
     // 12 and 13.
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
@@ -246,7 +245,6 @@ void HomePageState::dispose()
     if (m_support)
         m_support->dispose();
     m_chatInputController.clear();
-    m_bazaarQueryController.clear();
     m_locationTravelTimer.reset();
     m_messageNotificationTimer.reset();
     // The battle clock, the delays and the battle's animation controllers.

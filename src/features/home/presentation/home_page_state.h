@@ -82,6 +82,7 @@ public:
     GameClient& client() const { return *m_client; }
     HomePage* page() const { return m_page; }
     const KitServices& kit() const { return m_kit; }
+    const HomePageServices& services() const { return m_services; }
     // Holds one-shot command buttons until their command has had its effect.
     CommandPressGuard& pressGuard() const { return *m_pressGuard; }
 
@@ -298,7 +299,6 @@ private:
     bool m_ownsBattleSoundEffectsController = false;
     std::unique_ptr<AnimationController> m_connectionRotationController;
     TextEditingController m_chatInputController;
-    TextEditingController m_bazaarQueryController;
     std::unique_ptr<ScheduledCall> m_messageNotificationTimer;
     bool m_refreshingMessageNotifications = false;
     bool m_wasConnected = false;
@@ -322,12 +322,6 @@ private:
     // and the operations on it, made at set-up.
     NpcSceneMemory m_npcSceneMemory;
     std::unique_ptr<NpcQuestScene> m_npcQuestScene;
-
-    // ---- Items and economy
-    std::int64_t m_lastBazaarProceedsVersion = 0;
-    std::optional<BazaarProceedsModel> m_pendingBazaarProceeds;
-    bool m_bazaarProceedsDialogScheduled = false;
-    bool m_bazaarProceedsDialogOpen = false;
 
     // ---- Social, chat and support
     bool m_startupAnnouncementChecked = false;

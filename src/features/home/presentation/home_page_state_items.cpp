@@ -1,12 +1,17 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "features/home/presentation/economy/economy_screens.h"
 #include "features/home/presentation/items/item_screens.h"
 
 // The bag, crafting, gold purchase and the bazaar's proceeds.
 
 namespace ov {
 
-void HomePageState::scheduleBazaarProceedsDialog() {}
+void HomePageState::scheduleBazaarProceedsDialog()
+{
+    if (m_economy)
+        m_economy->scheduleBazaarProceedsDialog();
+}
 
 void HomePageState::showInventoryDialog()
 {
@@ -23,6 +28,9 @@ void HomePageState::showCraftDialog()
     m_items->showCraftDialog();
 }
 
-void HomePageState::showGoldPurchaseDialog() {}
+void HomePageState::showGoldPurchaseDialog()
+{
+    m_economy->showGoldPurchaseDialog();
+}
 
 } // namespace ov

@@ -17,13 +17,19 @@ using namespace Qt::StringLiterals;
 
 namespace ov {
 
-EconomyScreens::EconomyScreens(HomePageState& state) : QObject(&state), m_state(state) {}
+// Made at set-up, before the state listens to the client: payments that came
+// before the page are taken as seen.
+EconomyScreens::EconomyScreens(HomePageState& state)
+    : QObject(&state), m_state(state), m_lastBazaarProceedsVersion(state.client().bazaarProceedsVersion())
+{
+}
 
 EconomyScreens::~EconomyScreens() = default;
 
 void EconomyScreens::dispose()
 {
     m_disposed = true;
+    m_bazaarQueryController.clear();
 }
 
 bool EconomyScreens::isShown() const
@@ -46,6 +52,8 @@ StoreOpeners EconomyScreens::storeOpeners()
     openers.repair = opener(&EconomyScreens::showRepairDialog);
     openers.bankTransfer = opener(&EconomyScreens::showBankTransferDialog);
     openers.bankStorage = opener(&EconomyScreens::showBankStorageDialog);
+    openers.bazaarPurchase = opener(&EconomyScreens::showBazaarPurchaseDialog);
+    openers.bazaarListing = opener(&EconomyScreens::showBazaarListingSelectionDialog);
     return openers;
 }
 

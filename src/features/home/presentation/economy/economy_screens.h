@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/async/pending.h"
 #include "features/game/data/character/character_model.h"
+#include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/shop/bazaar_models.h"
 #include "features/game/data/shop/shop_model.h"
+#include "features/home/presentation/text_editing_controller.h"
 
 #include <QObject>
 
@@ -9,10 +13,13 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace ov {
 
 class BankStorageDialog;
 class BankTransferDialog;
+class BazaarListingEditorDialog;
 class HomePageState;
 struct StoreOpeners;
 
@@ -49,9 +56,27 @@ public:
     // 預り所: opening the storage and moving stacks in and out.
     void showBankStorageDialog();
 
+    // G購入: a fixed amount, then the checkout page in the browser.
+    void showGoldPurchaseDialog();
+
+    // ---- The bazaar
+    // After every client change: takes in a payment and opens its dialog
+    // after the next frame, one at a time, gathering what arrives meanwhile.
+    void scheduleBazaarProceedsDialog();
+    // 購入: the market's products; sends nothing at opening.
+    void showBazaarPurchaseDialog();
+    void showBazaarProductDialog(const BazaarListingModel& representative);
+    // Asks, then buys the listing whole.
+    void showBazaarPurchaseConfirmation(const BazaarListingModel& listing);
+    void showBazaarPurchaseHistoryDialog(const QString& itemId, const QString& itemName);
+    // 出品: the stacks that may be listed, then the listing editor.
+    void showBazaarListingSelectionDialog();
+    void showBazaarListDialog(const InventoryItemModel& stack);
+
 private:
     struct BankTransferOpening;
     struct BankStorageOpening;
+    struct BazaarListingForm;
 
     bool isShown() const;
     // The session's shop, or the one the counter opened with.
@@ -65,8 +90,29 @@ private:
     BankStorageDialog bankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening);
     void refreshBankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening);
 
+    void openBazaarProceedsDialog();
+    Pending<std::optional<bool>> showBazaarProceedsDialog(const BazaarProceedsModel& proceeds);
+    // Shows the dialog `dialog` builds; at every change the content that
+    // `content` builds from a fresh one replaces the shown content.
+    template <typename Dialog>
+    Pending<std::optional<bool>> showLiveContent(const std::function<Dialog()>& dialog,
+                                                 QWidget* (Dialog::*content)() const);
+    bool hasBazaar() const;
+    BazaarListingEditorDialog bazaarListingEditor(const std::shared_ptr<BazaarListingForm>& form);
+    void refreshBazaarListDialog(const std::shared_ptr<BazaarListingForm>& form);
+
     HomePageState& m_state;
     bool m_disposed = false;
+
+    // The proceeds: the counter seen last (seeded at set-up, so payments from
+    // before the page are never shown), what waits to be shown, and whether
+    // an opening waits for its frame or the dialog is on screen.
+    std::int64_t m_lastBazaarProceedsVersion = 0;
+    std::optional<BazaarProceedsModel> m_pendingBazaarProceeds;
+    bool m_bazaarProceedsDialogScheduled = false;
+    bool m_bazaarProceedsDialogOpen = false;
+    // The browser's free word, kept while the browser is closed.
+    TextEditingController m_bazaarQueryController;
 };
 
 } // namespace ov

@@ -28,7 +28,6 @@ namespace ov {
 namespace {
 
 const QString kItemsIcon = u"assets/images/actions/items.png"_s;
-constexpr int kDescriptionLines = 3;
 
 // A picture fitted into a box of fixed size; the box stays, empty, when the
 // picture is not mapped or cannot be read.
@@ -54,24 +53,6 @@ private:
     BoxFit m_fit;
 };
 
-QWidget* detailRow(const QString& label, const QString& value)
-{
-    return buildShopProductDetailRowWithFontSize(label, value, ShopProductDetailDialog::kTextSize);
-}
-
-QWidget* descriptionBlock(const QString& text, const QString& key)
-{
-    auto* block = new PlainTextBlock(text, sizedTextStyle(TextRole::bodySmall, ShopProductDetailDialog::kTextSize),
-                                     kDescriptionLines, TextOverflow::ellipsis);
-    block->setObjectName(key);
-    return block;
-}
-
-QLabel* sectionTitle(const QString& text, const QString& key = {})
-{
-    return styledLabel(text, sizedTextStyle(TextRole::titleSmall, ShopProductDetailDialog::kTextSize), key);
-}
-
 QWidget* column(const QString& key, const QString& scrollKey, QWidget* inner)
 {
     auto* holder = new QWidget;
@@ -80,26 +61,6 @@ QWidget* column(const QString& key, const QString& scrollKey, QWidget* inner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(verticalScrollView(scrollKey, inner));
     return holder;
-}
-
-void addLines(QVBoxLayout* layout, const QList<ShopDetailLine>& lines)
-{
-    for (const ShopDetailLine& line : lines) {
-        switch (line.kind) {
-        case ShopDetailLine::Kind::row:
-            layout->addWidget(detailRow(line.label, line.value));
-            break;
-        case ShopDetailLine::Kind::sectionTitle:
-            layout->addWidget(sectionTitle(line.label));
-            break;
-        case ShopDetailLine::Kind::description:
-            layout->addWidget(descriptionBlock(line.value, {}));
-            break;
-        case ShopDetailLine::Kind::divider:
-            layout->addWidget(buildDivider(20));
-            break;
-        }
-    }
 }
 
 } // namespace
@@ -122,8 +83,8 @@ QWidget* ShopProductDetailDialog::buildOverviewColumn() const
     layout->addWidget(title);
     layout->addSpacing(8);
     if (!m_product.description.isEmpty())
-        layout->addWidget(descriptionBlock(m_product.description, u"shop-product-detail-description"_s));
-    addLines(layout, shopProductOverviewLines(m_product));
+        layout->addWidget(buildShopDescriptionBlock(m_product.description, kTextSize, u"shop-product-detail-description"_s));
+    addShopDetailLines(layout, shopProductOverviewLines(m_product), kTextSize);
     layout->addStretch(1);
     return column(u"shop-product-detail-column-overview"_s, u"shop-product-detail-overview-scroll"_s, inner);
 }
@@ -135,7 +96,7 @@ QWidget* ShopProductDetailDialog::buildFashionSamples(int width) const
     auto* layout = new QVBoxLayout(samples);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(sectionTitle(u"画像サンプル"_s, u"shop-product-detail-fashion-samples-title"_s));
+    layout->addWidget(buildShopSectionTitle(u"画像サンプル"_s, kTextSize, u"shop-product-detail-fashion-samples-title"_s));
     layout->addSpacing(10);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
@@ -173,7 +134,7 @@ QWidget* ShopProductDetailDialog::buildStampSamples(int width) const
     auto* layout = new QVBoxLayout(samples);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(sectionTitle(u"画像サンプル"_s, u"shop-product-detail-chat-stamp-samples-title"_s));
+    layout->addWidget(buildShopSectionTitle(u"画像サンプル"_s, kTextSize, u"shop-product-detail-chat-stamp-samples-title"_s));
     layout->addSpacing(10);
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
@@ -216,7 +177,7 @@ QWidget* ShopProductDetailDialog::buildStatusColumn(int width) const
         if (QWidget* stamps = buildStampSamples(sampleWidth))
             layout->addWidget(stamps);
     }
-    addLines(layout, shopProductStatusLines(m_product));
+    addShopDetailLines(layout, shopProductStatusLines(m_product), kTextSize);
     layout->addStretch(1);
     return column(u"shop-product-detail-column-status"_s, u"shop-product-detail-status-scroll"_s, inner);
 }

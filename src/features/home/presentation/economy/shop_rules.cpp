@@ -31,12 +31,12 @@ QString number(std::int64_t value)
 
 ShopDetailLine row(const QString& label, const QString& value)
 {
-    return {ShopDetailLine::Kind::row, label, value};
+    return ShopDetailLine::row(label, value);
 }
 
 ShopDetailLine divider()
 {
-    return {ShopDetailLine::Kind::divider, {}, {}};
+    return ShopDetailLine::divider();
 }
 
 bool isArtisanPiece(const ShopProductModel& product)
@@ -75,32 +75,6 @@ QString optionResultName(const CraftRecipeModel& recipe, const CraftOptionModel&
     if (!recipe.resultItemName.trimmed().isEmpty())
         return recipe.resultItemName.trimmed();
     return option.itemId.trimmed();
-}
-
-void appendAbilityLines(QList<ShopDetailLine>& lines, const AbilityModel& ability)
-{
-    lines.append(row(u"習得対象"_s, ability.name));
-    if (!ability.description.isEmpty())
-        lines.append({ShopDetailLine::Kind::description, {}, ability.description});
-    if (ability.isMagic()) {
-        const QString school = magicSchoolLabel(ability.magicSchool);
-        if (!school.isEmpty())
-            lines.append(row(u"魔法体系"_s, school));
-    }
-    lines.append(row(u"属性"_s, elementLabel(ability.element)));
-    if (!ability.effectType.isEmpty())
-        lines.append(row(u"効果"_s, abilityEffectLabel(ability.effectType)));
-    if (ability.durationTurns > 0)
-        lines.append(row(u"効果ターン"_s, number(ability.durationTurns) + u"ターン"_s));
-    if (ability.effectCount > 0)
-        lines.append(row(u"無効化回数"_s, number(ability.effectCount) + u"回"_s));
-    if (abilityPowerValue(ability) > 0)
-        lines.append(row(abilityPowerLabel(ability), formatAbilityPowerValue(ability)));
-    lines.append(row(u"間隔"_s, number(ability.intervalMs) + u"ms"_s));
-    if (ability.powerRate > 0)
-        lines.append(row(u"威力"_s, number(ability.powerRate) + u"%"_s));
-    lines.append(row(u"CP消費"_s, number(ability.cpCost)));
-    lines.append(row(u"使用条件"_s, abilityRequirementText(&ability)));
 }
 
 void appendEquipmentLines(QList<ShopDetailLine>& lines, const EquipmentModel& piece)
@@ -146,6 +120,40 @@ void appendRecipeLines(QList<ShopDetailLine>& lines, const CraftRecipeModel& rec
 }
 
 } // namespace
+
+void appendShopAbilityLines(QList<ShopDetailLine>& lines, const AbilityModel& ability)
+{
+    lines.append(row(u"習得対象"_s, ability.name));
+    if (!ability.description.isEmpty())
+        lines.append({ShopDetailLine::Kind::description, {}, ability.description});
+    if (ability.isMagic()) {
+        const QString school = magicSchoolLabel(ability.magicSchool);
+        if (!school.isEmpty())
+            lines.append(row(u"魔法体系"_s, school));
+    }
+    lines.append(row(u"属性"_s, elementLabel(ability.element)));
+    if (!ability.effectType.isEmpty())
+        lines.append(row(u"効果"_s, abilityEffectLabel(ability.effectType)));
+    if (ability.durationTurns > 0)
+        lines.append(row(u"効果ターン"_s, number(ability.durationTurns) + u"ターン"_s));
+    if (ability.effectCount > 0)
+        lines.append(row(u"無効化回数"_s, number(ability.effectCount) + u"回"_s));
+    if (abilityPowerValue(ability) > 0)
+        lines.append(row(abilityPowerLabel(ability), formatAbilityPowerValue(ability)));
+    lines.append(row(u"間隔"_s, number(ability.intervalMs) + u"ms"_s));
+    if (ability.powerRate > 0)
+        lines.append(row(u"威力"_s, number(ability.powerRate) + u"%"_s));
+    lines.append(row(u"CP消費"_s, number(ability.cpCost)));
+    lines.append(row(u"使用条件"_s, abilityRequirementText(&ability)));
+}
+
+void appendShopSkillLines(QList<ShopDetailLine>& lines, const QString& name, std::int64_t level,
+                          const EquipmentRequirementsModel& requirements)
+{
+    lines.append(divider());
+    lines.append(row(u"習得対象"_s, name + u" Lv."_s + number(level)));
+    lines.append(row(u"使用条件"_s, equipmentRequirementText(requirements)));
+}
 
 QList<ShopProductModel> sortShopProducts(const QList<ShopProductModel>& products)
 {
@@ -306,20 +314,14 @@ QList<ShopDetailLine> shopProductStatusLines(const ShopProductModel& product)
     if (product.learning) {
         if (product.equipment)
             lines.append(divider());
-        appendAbilityLines(lines, *product.learning);
+        appendShopAbilityLines(lines, *product.learning);
     }
-    const auto appendSkill = [&lines](const QString& name, std::int64_t level,
-                                      const EquipmentRequirementsModel& requirements) {
-        lines.append(divider());
-        lines.append(row(u"習得対象"_s, name + u" Lv."_s + number(level)));
-        lines.append(row(u"使用条件"_s, equipmentRequirementText(requirements)));
-    };
     if (product.collectionLearning)
-        appendSkill(product.collectionLearning->name, product.collectionLearning->level,
-                    product.collectionLearning->requirements);
+        appendShopSkillLines(lines, product.collectionLearning->name, product.collectionLearning->level,
+                             product.collectionLearning->requirements);
     if (product.unlockingLearning)
-        appendSkill(product.unlockingLearning->name, product.unlockingLearning->level,
-                    product.unlockingLearning->requirements);
+        appendShopSkillLines(lines, product.unlockingLearning->name, product.unlockingLearning->level,
+                             product.unlockingLearning->requirements);
     if (product.recipe) {
         if (product.equipment || product.learning || product.collectionLearning || product.unlockingLearning)
             lines.append(divider());

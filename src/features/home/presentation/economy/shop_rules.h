@@ -66,6 +66,9 @@ struct ShopDetailLine {
     QString label;
     QString value;
     friend bool operator==(const ShopDetailLine&, const ShopDetailLine&) = default;
+
+    static ShopDetailLine row(const QString& label, const QString& value) { return {Kind::row, label, value}; }
+    static ShopDetailLine divider() { return {Kind::divider, {}, {}}; }
 };
 // The overview column under the title and the description: price, quantity,
 // kind and what the product is.
@@ -73,6 +76,14 @@ QList<ShopDetailLine> shopProductOverviewLines(const ShopProductModel& product);
 // The status column after the samples: the equipment's stats, then what a
 // book teaches and what a recipe makes.
 QList<ShopDetailLine> shopProductStatusLines(const ShopProductModel& product);
+// What a book teaches, as detail rows: the ability's name, description,
+// school, element, effect, turns, counts, power, interval, rate, cost and
+// its requirement.
+void appendShopAbilityLines(QList<ShopDetailLine>& lines, const AbilityModel& ability);
+// A divider, then the skill a book teaches ("name Lv.n") and its
+// requirement.
+void appendShopSkillLines(QList<ShopDetailLine>& lines, const QString& name, std::int64_t level,
+                          const EquipmentRequirementsModel& requirements);
 // The stamps of a stamp set, in the order of its ids: a repeated id repeats
 // the stamp, an unknown one adds nothing.
 QStringList shopProductStampIds(const ShopProductModel& product);

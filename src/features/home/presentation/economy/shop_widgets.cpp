@@ -1,6 +1,8 @@
 #include "features/home/presentation/economy/shop_widgets.h"
 
 #include "core/text/money_text.h"
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/character/ability_status_tab.h"
 #include "features/home/presentation/economy/shop_rules.h"
 #include "features/home/presentation/kit/command_press_guard.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -10,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +23,7 @@ namespace {
 constexpr int kIconBoxWidth = 40;
 constexpr int kDetailLabelWidth = 120;
 constexpr int kPurchaseGap = 6;
+constexpr int kDescriptionLines = 3;
 
 } // namespace
 
@@ -78,6 +82,39 @@ QWidget* buildShopProductDetailRowWithFontSize(const QString& label, const QStri
 QWidget* buildShopProductDetailRow(const QString& label, const QString& value)
 {
     return buildShopProductDetailRowWithFontSize(label, value, 20);
+}
+
+QWidget* buildShopDescriptionBlock(const QString& text, double fontSize, const QString& key)
+{
+    auto* block = new PlainTextBlock(text, sizedTextStyle(TextRole::bodySmall, fontSize), kDescriptionLines,
+                                     TextOverflow::ellipsis);
+    block->setObjectName(key);
+    return block;
+}
+
+QLabel* buildShopSectionTitle(const QString& text, double fontSize, const QString& key)
+{
+    return styledLabel(text, sizedTextStyle(TextRole::titleSmall, fontSize), key);
+}
+
+void addShopDetailLines(QVBoxLayout* layout, const QList<ShopDetailLine>& lines, double fontSize)
+{
+    for (const ShopDetailLine& line : lines) {
+        switch (line.kind) {
+        case ShopDetailLine::Kind::row:
+            layout->addWidget(buildShopProductDetailRowWithFontSize(line.label, line.value, fontSize));
+            break;
+        case ShopDetailLine::Kind::sectionTitle:
+            layout->addWidget(buildShopSectionTitle(line.label, fontSize));
+            break;
+        case ShopDetailLine::Kind::description:
+            layout->addWidget(buildShopDescriptionBlock(line.value, fontSize));
+            break;
+        case ShopDetailLine::Kind::divider:
+            layout->addWidget(buildDivider(20));
+            break;
+        }
+    }
 }
 
 QWidget* buildBalanceHeadingTitle(const QString& title, const CharacterModel* character)

@@ -9,11 +9,14 @@
 
 #include <functional>
 
+class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace ov {
 
 class CommandPressGuard;
+struct ShopDetailLine;
 
 // The buy buttons of a product ("S購入", then "G購入"), each only when the
 // character can pay in that currency; none without a character. A press
@@ -32,6 +35,14 @@ QWidget* buildShopProductIcon(const KitServices& kit, const QString& assetPath);
 QWidget* buildShopProductDetailRowWithFontSize(const QString& label, const QString& value, double fontSize);
 // The same at 20.
 QWidget* buildShopProductDetailRow(const QString& label, const QString& value);
+
+// A description of at most three lines, ending in an ellipsis.
+QWidget* buildShopDescriptionBlock(const QString& text, double fontSize, const QString& key = {});
+// A bold section title of the detail columns.
+QLabel* buildShopSectionTitle(const QString& text, double fontSize, const QString& key = {});
+// The detail lines in order: labelled rows, section titles, descriptions and
+// dividers, at `fontSize`.
+void addShopDetailLines(QVBoxLayout* layout, const QList<ShopDetailLine>& lines, double fontSize);
 
 // A counter's heading title: `title`, and the character's gold and silver
 // at 22 on the right when a character is loaded.

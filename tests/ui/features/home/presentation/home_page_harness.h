@@ -10,6 +10,7 @@
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
+#include "support/fake_url_launcher.h"
 #include "support/game_session_fixture.h"
 
 #include <QHash>
@@ -167,7 +168,8 @@ public:
         return HomePageServices{fixture.clock(), images, [this](std::function<void()> onSessionLost) {
                                     made = new GameClient(std::move(onSessionLost), fixture.services());
                                     return std::unique_ptr<GameClient>(made.data());
-                                }};
+                                },
+                                &launcher};
     }
 
     // Shows a page over `lent` (none: the page makes its own) in the canvas.
@@ -218,6 +220,7 @@ public:
 
     GameSessionFixture fixture;
     HomeTestImages images;
+    RecordingUrlLauncher launcher;
     std::unique_ptr<QWidget> window;
     CanvasView* view = nullptr;
     std::unique_ptr<GameClient> client;

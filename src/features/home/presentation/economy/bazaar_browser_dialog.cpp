@@ -1,0 +1,226 @@
+#include "features/home/presentation/economy/bazaar_browser_dialog.h"
+
+#include "core/presentation/canvas_dropdown.h"
+#include "core/presentation/canvas_popup_list.h"
+#include "core/presentation/decorated_text_field.h"
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/character/ability_status_tab.h"
+#include "features/home/presentation/economy/bazaar_rules.h"
+#include "features/home/presentation/economy/shop_rules.h"
+#include "features/home/presentation/items/item_vocabulary.h"
+#include "features/home/presentation/kit/command_press_guard.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/two_column_list.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kBazaarIcon = u"assets/images/locationIcons/bazaar.png"_s;
+const QString kSearchIcon = u"assets/images/actions/dialogRefresh.png"_s;
+constexpr double kTextSize = 22;
+constexpr double kFieldTextSize = 22;
+
+QWidget* bazaarBody(QWidget* content)
+{
+    return sizedBox(QSize(kBazaarBodyWidth, kBazaarBodyHeight), content);
+}
+
+// A text of our own at the top left of an otherwise empty body or list.
+QWidget* topLeftText(const QString& text, const QString& key)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel* label = sizedLabel(text, TextRole::bodyMedium, kTextSize);
+    label->setObjectName(key);
+    layout->addWidget(label, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addStretch(1);
+    return box;
+}
+
+// A card of the two lists: the icon, a title and a line under it, a chevron.
+QWidget* bazaarCard(const KitServices& kit, const QString& iconAsset, const QString& title, const QString& subtitle,
+                    const QString& tapKey, const QString& cardKey, std::function<void()> onTap)
+{
+    ListRow row;
+    row.key = tapKey;
+    row.leading = buildDialogCardIcon(kit, iconAsset);
+    row.title = new PlainTextBlock(title, sizedTextStyle(TextRole::titleMedium, 24), 2, TextOverflow::ellipsis);
+    row.subtitle = new PlainTextBlock(subtitle, sizedTextStyle(TextRole::bodySmall, 20), 2, TextOverflow::ellipsis);
+    row.trailing = buildTrailingChevron();
+    row.onTap = std::move(onTap);
+    ListCardOptions options;
+    options.key = cardKey;
+    QWidget* card = buildInteractiveListCard(std::move(row), true, std::move(options));
+    if (auto* tile = card->findChild<QWidget*>(tapKey))
+        tile->setAccessibleName(title);
+    return card;
+}
+
+// The cards in the kit's two columns (a lone card keeps one column's width)
+// in a scroll view, or `emptyText` at the top left.
+QWidget* cardList(const QList<QWidget*>& cards, const QString& listKey, const QString& emptyText,
+                  const QString& emptyKey)
+{
+    if (cards.isEmpty())
+        return topLeftText(emptyText, emptyKey);
+    return verticalScrollView(listKey, buildTwoColumnList(cards, true));
+}
+
+} // namespace
+
+QWidget* buildBazaarProductCard(const KitServices& kit, const BazaarModel& bazaar,
+                                const BazaarListingModel& representative, std::function<void()> onTap)
+{
+    const QString category = representative.equipment ? representative.equipment->category : QString();
+    const QString slot = representative.equipment ? representative.equipment->slot : QString();
+    return bazaarCard(kit, shopProductIconAsset(representative.itemKind, category, slot), representative.itemName,
+                      bazaarProductSummary(bazaar, representative), u"bazaar-product-"_s + representative.itemId,
+                      u"bazaar-product-card-"_s + representative.itemId, std::move(onTap));
+}
+
+BazaarPurchaseDialog::BazaarPurchaseDialog(const KitServices& kit, CommandPressGuard& pressGuard)
+    : m_kit(kit), m_pressGuard(pressGuard)
+{
+}
+
+QWidget* BazaarPurchaseDialog::buildFilterRow() const
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(8);
+
+    QList<DropdownEntry> entries;
+    for (const BazaarCategory& entry : bazaarCategories())
+        entries.append({entry.value, entry.label, std::nullopt});
+    auto* dropdown = new CanvasDropdown(u"カテゴリ"_s, entries, category, [onChanged = onCategoryChanged](const QString& value) {
+        if (onChanged)
+            onChanged(value);
+    });
+    dropdown->setObjectName(u"bazaar-category-dropdown"_s);
+    dropdown->setTextPixelSize(kFieldTextSize);
+    layout->addWidget(dropdown, 1);
+
+    InputDecorationStyle decoration = AppTheme::standard().textField;
+    decoration.labelText = u"フリーワード"_s;
+    decoration.label = sizedTextStyle(TextRole::bodyLarge, kFieldTextSize);
+    auto* field = new DecoratedTextField(decoration, sizedTextStyle(TextRole::bodyLarge, kFieldTextSize));
+    field->setObjectName(u"bazaar-purchase-query-field"_s);
+    field->setText(queryText);
+    QObject::connect(field->lineEdit(), &QLineEdit::textChanged, field, [edited = onQueryEdited](const QString& text) {
+        if (edited)
+            edited(text);
+    });
+    const QPointer<DecoratedTextField> shown(field);
+    const auto search = [shown, onSearch = onSearch] {
+        if (shown && onSearch)
+            onSearch(shown->text());
+    };
+    QObject::connect(field, &DecoratedTextField::submitted, field, search);
+
+    auto* searchButton = new DialogImageButton(m_kit, kSearchIcon, u"検索"_s);
+    searchButton->setObjectName(u"bazaar-purchase-search-icon"_s);
+    m_pressGuard.bind(searchButton, search);
+
+    auto* fieldRow = new QHBoxLayout;
+    fieldRow->setSpacing(4);
+    fieldRow->addWidget(field, 1);
+    fieldRow->addWidget(searchButton, 0, Qt::AlignVCenter);
+    layout->addLayout(fieldRow, 1);
+    return row;
+}
+
+QWidget* BazaarPurchaseDialog::buildBazaarPurchaseContent() const
+{
+    if (!bazaar)
+        return bazaarBody(topLeftText(u"バザー情報を取得できませんでした。"_s, u"bazaar-purchase-unavailable"_s));
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildFilterRow());
+    layout->addWidget(buildDivider(17));
+    layout->addWidget(sizedLabel(u"商品一覧"_s, TextRole::titleSmall, kTextSize));
+    layout->addSpacing(8);
+    QList<QWidget*> cards;
+    for (const BazaarListingModel& representative : bazaarProductsFor(*bazaar)) {
+        cards.append(buildBazaarProductCard(m_kit, *bazaar, representative, [onShow = onShowProduct, representative] {
+            if (onShow)
+                onShow(representative);
+        }));
+    }
+    layout->addWidget(cardList(cards, u"bazaar-purchase-product-list"_s, u"該当する商品はありません。"_s,
+                               u"bazaar-purchase-no-products"_s),
+                      1);
+    return bazaarBody(body);
+}
+
+FramedDialog* BazaarPurchaseDialog::build() const
+{
+    return buildClosableFrame(m_kit, u"bazaar-purchase-dialog"_s, kBazaarFrameWidth,
+                              new DialogHeading(m_kit, u"バザーで購入"_s, kBazaarIcon), buildBazaarPurchaseContent());
+}
+
+BazaarListingSelectionDialog::BazaarListingSelectionDialog(const KitServices& kit) : m_kit(kit) {}
+
+QWidget* BazaarListingSelectionDialog::buildBazaarListingItemCard(const InventoryItemModel& stack) const
+{
+    return bazaarCard(m_kit, inventoryItemIconAsset(stack), stack.name + u" ×"_s + QString::number(stack.quantity),
+                      bazaarKindLabel(stack.kind), u"bazaar-list-item-"_s + stack.instanceId,
+                      u"bazaar-list-card-"_s + stack.instanceId, [onChoose = onChoose, stack] {
+                          if (onChoose)
+                              onChoose(stack);
+                      });
+}
+
+QWidget* BazaarListingSelectionDialog::buildContent() const
+{
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(sizedLabel(u"出品するアイテムを選択してください。"_s, TextRole::bodyMedium, kTextSize));
+    layout->addSpacing(12);
+    QList<QWidget*> cards;
+    for (const InventoryItemModel& stack : bazaarListableItems(items))
+        cards.append(buildBazaarListingItemCard(stack));
+    layout->addWidget(cardList(cards, u"bazaar-list-product-list"_s, u"出品できるアイテムはありません。"_s,
+                               u"bazaar-list-no-items"_s),
+                      1);
+    return bazaarBody(body);
+}
+
+FramedDialog* BazaarListingSelectionDialog::build() const
+{
+    return buildClosableFrame(m_kit, u"bazaar-list-dialog"_s, kBazaarFrameWidth,
+                              new DialogHeading(m_kit, u"バザーへ出品"_s, kBazaarIcon), buildContent());
+}
+
+FramedDialog* buildBazaarScrollingFrame(const KitServices& kit, const QString& key, double maxWidth,
+                                        DialogHeading* heading, QWidget* content)
+{
+    DialogImageButton* close = dialogCloseButton(kit);
+    close->setObjectName(key + u"-close"_s);
+    FramedDialogOptions options;
+    options.maxWidth = maxWidth;
+    options.actionSpacing = 10;
+    options.scrollable = true;
+    options.key = key;
+    return new FramedDialog(kit, heading, content, {close}, options);
+}
+
+} // namespace ov

@@ -1,0 +1,296 @@
+#include "features/home/presentation/economy/bazaar_product_dialog.h"
+
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/economy/bazaar_browser_dialog.h"
+#include "features/home/presentation/economy/bazaar_digit_editor.h"
+#include "features/home/presentation/economy/bazaar_rules.h"
+#include "features/home/presentation/economy/shop_widgets.h"
+#include "features/home/presentation/kit/command_press_guard.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/kit/two_column_list.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kItemsIcon = u"assets/images/actions/items.png"_s;
+const QString kHistoryIcon = u"assets/images/actions/dialogRefresh.png"_s;
+constexpr double kTextSize = 22;
+constexpr double kTileTextSize = 20;
+constexpr double kDetailTextSize = 20;
+constexpr int kColumnGap = 14;
+constexpr int kProductBodyWidth = 992;
+constexpr int kProductBodyHeight = 518;
+
+// A box with a rounded outline around its content.
+class OutlinedBox final : public QWidget {
+public:
+    OutlinedBox()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(12, 10, 12, 10);
+        layout->setSpacing(6);
+    }
+
+    QVBoxLayout* column() const { return static_cast<QVBoxLayout*>(layout()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppTheme::standard().colors.outlineVariant, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+PlainTextBlock* tileText(const QString& text, const QString& key)
+{
+    auto* block = new PlainTextBlock(text, sizedTextStyle(TextRole::bodyMedium, kTileTextSize));
+    block->setObjectName(key);
+    return block;
+}
+
+QLabel* columnTitle(const QString& text)
+{
+    return sizedLabel(text, TextRole::titleSmall, kTextSize);
+}
+
+// `text` in the middle of the room that is left.
+QWidget* centredText(const QString& text, const QString& key)
+{
+    QLabel* label = sizedLabel(text, TextRole::bodyMedium, kTextSize);
+    label->setObjectName(key);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// The tiles 8 apart in a list that scrolls, or `emptyText` centred.
+QWidget* tileList(const QList<QWidget*>& tiles, const QString& key, const QString& emptyText, const QString& emptyKey)
+{
+    if (tiles.isEmpty())
+        return centredText(emptyText, emptyKey);
+    auto* list = new QWidget;
+    auto* layout = new QVBoxLayout(list);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kStandardCardSpacing);
+    for (QWidget* tile : tiles)
+        layout->addWidget(tile);
+    layout->addStretch(1);
+    return verticalScrollView(key, list);
+}
+
+RichImageButton* historyButton(const KitServices& kit, const QString& key, std::function<void()> onShow)
+{
+    RichImageButton::Options options;
+    options.height = 40;
+    options.iconSize = 24;
+    options.emphasized = true;
+    return new RichImageButton(kit, kHistoryIcon, options, u"購入履歴"_s,
+                               [onShow = std::move(onShow)] {
+                                   if (onShow)
+                                       onShow();
+                               },
+                               key);
+}
+
+// A column keyed `key`: `header` over `body`, which takes the rest.
+QWidget* keyedColumn(const QString& key, QWidget* header, QWidget* body)
+{
+    auto* column = new QWidget;
+    column->setObjectName(key);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(header);
+    layout->addWidget(body, 1);
+    return column;
+}
+
+} // namespace
+
+QWidget* buildBazaarListingTile(const BazaarListingModel& listing, const QString& key, QWidget* button)
+{
+    auto* tile = new OutlinedBox;
+    tile->setObjectName(key);
+    auto* texts = new QHBoxLayout;
+    texts->setSpacing(16);
+    texts->addWidget(tileText(bazaarSellerText(listing), u"bazaar-listing-seller-"_s + listing.id), 1);
+    texts->addWidget(tileText(bazaarQuantityText(listing.remainingQuantity), u"bazaar-listing-quantity-"_s + listing.id),
+                     0, Qt::AlignTop);
+    texts->addWidget(tileText(bazaarPriceText(listing), u"bazaar-listing-price-"_s + listing.id), 0, Qt::AlignTop);
+    tile->column()->addLayout(texts);
+    if (listing.equipment) {
+        tile->column()->addWidget(
+            tileText(bazaarListingStatusText(*listing.equipment), u"bazaar-listing-status-"_s + listing.id));
+    }
+    if (button)
+        tile->column()->addWidget(button, 0, Qt::AlignRight);
+    return tile;
+}
+
+BazaarProductDialog::BazaarProductDialog(const KitServices& kit, CommandPressGuard& pressGuard,
+                                         BazaarListingModel listing)
+    : m_kit(kit), m_pressGuard(pressGuard), m_listing(std::move(listing))
+{
+}
+
+QWidget* BazaarProductDialog::buildProductDetails() const
+{
+    auto* inner = new QWidget;
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new PlainTextBlock(m_listing.itemName, sizedTextStyle(TextRole::titleMedium, 26)));
+    layout->addSpacing(8);
+    addShopDetailLines(layout, bazaarProductDetailLines(m_listing), kDetailTextSize);
+    layout->addStretch(1);
+    return keyedColumn(u"bazaar-product-details"_s, columnTitle(u"商品詳細"_s),
+                       verticalScrollView(u"bazaar-product-details-scroll"_s, inner));
+}
+
+QWidget* BazaarProductDialog::buildListings() const
+{
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(columnTitle(u"出品リスト"_s), 1);
+    headerRow->addWidget(historyButton(m_kit, u"bazaar-product-history-button"_s, onShowHistory));
+
+    RichImageButton::Options options;
+    options.height = 40;
+    options.iconSize = 24;
+    QList<QWidget*> tiles;
+    for (const BazaarListingModel& listing : listings) {
+        const QString key = u"bazaar-purchase-listing-"_s + listing.id;
+        RichImageButton* button = nullptr;
+        if (currentPlayerId && *currentPlayerId == listing.sellerPlayerId) {
+            // The player's own listing is withdrawn at once.
+            button = new RichImageButton(m_kit, FramedDialog::kCancelImage, options, u"取り消し"_s, {}, key);
+            m_pressGuard.bind(button, [onCancel = onCancelListing, listing] {
+                if (onCancel)
+                    onCancel(listing);
+            });
+        } else {
+            button = new RichImageButton(m_kit, kItemsIcon, options, u"購入"_s,
+                                         [onPurchase = onPurchase, listing] {
+                                             if (onPurchase)
+                                                 onPurchase(listing);
+                                         },
+                                         key);
+        }
+        tiles.append(buildBazaarListingTile(listing, u"bazaar-listing-"_s + listing.id, button));
+    }
+    return keyedColumn(u"bazaar-product-listings"_s, header,
+                       tileList(tiles, u"bazaar-product-listing-list"_s, u"現在出品はありません。"_s,
+                                u"bazaar-product-no-listings"_s));
+}
+
+QWidget* BazaarProductDialog::buildContent() const
+{
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kColumnGap);
+    row->addWidget(buildProductDetails(), 5);
+    row->addWidget(buildListings(), 7);
+    return sizedBox(QSize(kProductBodyWidth, kProductBodyHeight), body);
+}
+
+FramedDialog* BazaarProductDialog::build() const
+{
+    return buildBazaarScrollingFrame(m_kit, u"bazaar-product-dialog"_s, kBazaarFrameWidth,
+                                     new DialogHeading(m_kit, m_listing.itemName, kItemsIcon), buildContent());
+}
+
+ConfirmationOptions bazaarPurchaseConfirmation(const BazaarListingModel& listing)
+{
+    ConfirmationOptions confirmation;
+    confirmation.title = u"購入確認"_s;
+    confirmation.body = bazaarPurchaseConfirmationText(listing);
+    confirmation.iconAssetPath = kItemsIcon;
+    confirmation.confirmLabel = u"購入"_s;
+    confirmation.key = u"bazaar-purchase-confirm-dialog"_s;
+    confirmation.confirmKey = u"bazaar-purchase-confirm"_s;
+    confirmation.cancelKey = u"bazaar-purchase-confirm-cancel"_s;
+    return confirmation;
+}
+
+BazaarListingEditorDialog::BazaarListingEditorDialog(const KitServices& kit, InventoryItemModel stack)
+    : m_kit(kit), m_stack(std::move(stack))
+{
+}
+
+QWidget* BazaarListingEditorDialog::buildContent() const
+{
+    auto* header = new QWidget;
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(8);
+    headerColumn->addWidget(historyButton(m_kit, u"bazaar-listing-editor-history-button"_s, onShowHistory), 0,
+                            Qt::AlignLeft);
+    headerColumn->addWidget(columnTitle(u"出品リスト"_s));
+    QList<QWidget*> rows;
+    for (const BazaarListingModel& listing : listings)
+        rows.append(buildBazaarListingTile(listing, u"bazaar-listing-editor-item-"_s + listing.id));
+    QWidget* left = keyedColumn(u"bazaar-listing-editor-listings"_s, header,
+                                tileList(rows, u"bazaar-listing-editor-list"_s, u"現在出品はありません。"_s,
+                                         u"bazaar-listing-editor-no-listings"_s));
+
+    auto* inputs = new QWidget;
+    auto* inputColumn = new QVBoxLayout(inputs);
+    inputColumn->setContentsMargins(0, 0, 0, 0);
+    inputColumn->setSpacing(0);
+    inputColumn->addWidget(columnTitle(u"数量"_s));
+    auto* quantityEditor = new BazaarDigitEditor(m_kit, u"bazaar"_s, u"quantity"_s, quantity, 2, 1, maxQuantity,
+                                                 onQuantityChanged);
+    quantityEditor->setObjectName(u"bazaar-listing-quantity-digits"_s);
+    inputColumn->addWidget(quantityEditor, 0, Qt::AlignLeft);
+    inputColumn->addSpacing(kColumnGap);
+    inputColumn->addWidget(columnTitle(u"出品全体の価格（S）"_s));
+    auto* priceEditor =
+        new BazaarDigitEditor(m_kit, u"bazaar"_s, u"price"_s, priceSilver, 6, 1, 999'999, onPriceChanged);
+    priceEditor->setObjectName(u"bazaar-listing-price-digits"_s);
+    inputColumn->addWidget(priceEditor, 0, Qt::AlignLeft);
+    inputColumn->addStretch(1);
+    QWidget* right = verticalScrollView(u"bazaar-listing-editor-inputs"_s, inputs);
+
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kColumnGap);
+    row->addWidget(left, 7);
+    row->addWidget(right, 5);
+    return sizedBox(QSize(kBazaarBodyWidth, kBazaarBodyHeight), body);
+}
+
+FramedDialog* BazaarListingEditorDialog::build() const
+{
+    DialogImageButton* cancel = dialogCloseButton(m_kit, false, FramedDialog::kCancelImage, u"キャンセル"_s);
+    cancel->setObjectName(u"bazaar-listing-editor-cancel"_s);
+    RichImageButton::Options look;
+    look.emphasized = true;
+    auto* submit = new RichImageButton(m_kit, kItemsIcon, look, u"出品"_s, {}, u"bazaar-listing-submit"_s);
+    closesOwnDialog(submit, true);
+    FramedDialogOptions options;
+    options.maxWidth = kBazaarFrameWidth;
+    options.actionSpacing = 10;
+    options.key = u"bazaar-listing-editor-dialog"_s;
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, m_stack.name + u"を出品"_s, kItemsIcon), buildContent(),
+                            {cancel, submit}, options);
+}
+
+} // namespace ov

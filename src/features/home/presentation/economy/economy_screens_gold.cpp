@@ -1,0 +1,40 @@
+#include "features/home/presentation/economy/economy_screens.h"
+
+#include "core/platform/url_launcher.h"
+#include "features/game/application/game_client.h"
+#include "features/home/presentation/economy/gold_purchase_dialog.h"
+#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+
+#include <QPointer>
+
+// Gold bought on the checkout page, opened in the system browser.
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+void EconomyScreens::showGoldPurchaseDialog()
+{
+    if (!isShown())
+        return;
+    const KitServices kit = m_state.kit();
+    const QPointer<EconomyScreens> self(this);
+    m_state.showGameDialog<std::int64_t>([kit]() -> QWidget* { return GoldPurchaseDialog(kit).build(); })
+        .then(this, [self](Result<std::optional<std::int64_t>> chosen) {
+            if (!self || !self->isShown() || !chosen.hasValue() || !chosen.get())
+                return;
+            self->m_state.client()
+                .createGoldCheckoutSession(*chosen.get())
+                .then(self, [self](Result<std::optional<QUrl>> checkout) {
+                    if (!self || !self->isShown() || !checkout.hasValue() || !checkout.get())
+                        return;
+                    UrlLauncher* launcher = self->m_state.services().urlLauncher;
+                    if (!launcher || !launcher->openExternal(*checkout.get()))
+                        self->m_state.client().showError(u"決済ページを開けませんでした"_s);
+                });
+        });
+}
+
+} // namespace ov

@@ -1,0 +1,477 @@
+#include "core/presentation/canvas_dropdown.h"
+#include "core/presentation/canvas_popup_list.h"
+#include "core/presentation/decorated_text_field.h"
+#include "economy_harness.h"
+#include "features/home/presentation/items/item_vocabulary.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace ov;
+using namespace ov::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+BazaarListingModel listing(const QString& id, const QString& itemId, const QString& name, const QString& seller,
+                           std::int64_t quantity, std::int64_t price, const QString& kind = u"material"_s)
+{
+    BazaarListingModel made;
+    made.id = id;
+    made.itemId = itemId;
+    made.itemName = name;
+    made.itemKind = kind;
+    made.sellerPlayerId = seller;
+    made.sellerName = seller == u"player-1" ? u"わたし"_s : u"行商人ミラ"_s;
+    made.description = u"よく研がれた品。"_s;
+    made.remainingQuantity = quantity;
+    made.priceSilver = price;
+    return made;
+}
+
+BazaarPurchaseHistoryModel bought(const QString& id, const QString& itemId, const QString& name,
+                                  std::int64_t quantity, std::int64_t total, std::optional<Instant> at = {})
+{
+    BazaarPurchaseHistoryModel made;
+    made.id = id;
+    made.itemId = itemId;
+    made.itemName = name;
+    made.itemKind = u"material"_s;
+    made.quantity = quantity;
+    made.priceSilver = quantity > 0 ? total / quantity : 0;
+    made.totalSilver = total;
+    made.purchasedAt = at;
+    return made;
+}
+
+Json saleJson(const QString& id, const QString& location, const QString& itemId, const QString& name,
+              std::int64_t quantity, std::int64_t silver)
+{
+    return Json::object({{"id", json::toJsonText(id)},
+                         {"location_id", json::toJsonText(location)},
+                         {"item_id", json::toJsonText(itemId)},
+                         {"item_name", json::toJsonText(name)},
+                         {"quantity", quantity},
+                         {"total_silver", silver}});
+}
+
+Json proceedsJson(const Json& sales, std::int64_t total)
+{
+    return Json::object({{"sales", sales}, {"total_silver", total}});
+}
+
+BazaarListingModel swordListing(const QString& id, const QString& seller, double durability)
+{
+    BazaarListingModel made = listing(id, u"sword"_s, u"鉄の剣"_s, seller, 1, 200, u"equipment"_s);
+    EquipmentModel piece;
+    piece.id = u"sword"_s;
+    piece.name = u"鉄の剣"_s;
+    piece.slot = u"right_hand"_s;
+    piece.category = u"sword"_s;
+    piece.attackPower = 12;
+    piece.durabilityPercent = durability;
+    piece.repairCount = 2;
+    piece.maxRepairCount = 3;
+    piece.quality = 3;
+    piece.additionalEffects = {{u"炎の加護"_s, 2, 3}};
+    made.equipment = piece;
+    return made;
+}
+
+InventoryItemModel stack(const QString& instanceId, const QString& name, std::int64_t quantity, bool tradable = true,
+                         const QString& worn = {})
+{
+    InventoryItemModel item;
+    item.instanceId = instanceId;
+    item.itemId = u"item-"_s + instanceId;
+    item.name = name;
+    item.kind = u"material"_s;
+    item.quantity = quantity;
+    item.bazaarTradable = tradable;
+    item.equippedSlot = worn;
+    return item;
+}
+
+} // namespace
+
+// The home page in a market room with an NPC, the player (player-1) holding
+// 250 silver.
+class BazaarHarness : public ShopHarness {
+public:
+    BazaarHarness()
+    {
+        SubLocationModel market;
+        market.id = QStringLiteral("sub-market");
+        market.locationId = QStringLiteral("loc-1");
+        market.name = QStringLiteral("サンデ市場");
+        market.activityType = QStringLiteral("market");
+        NPCModel keeper;
+        keeper.id = QStringLiteral("keeper");
+        keeper.name = QStringLiteral("市場番");
+        keeper.dialogue = {QStringLiteral("よい品が揃っています。")};
+        market.npc = keeper;
+        GameClientProbe::subLocation(*client) = market;
+        useBazaar(BazaarModel{u"loc-1"_s,
+                              {swordListing(u"l1"_s, u"player-2"_s, 87.5),
+                               listing(u"l2"_s, u"herb"_s, u"薬草"_s, u"player-1"_s, 5, 40),
+                               listing(u"l3"_s, u"herb"_s, u"薬草"_s, u"player-3"_s, 3, 5000),
+                               swordListing(u"l4"_s, u"player-1"_s, 100)},
+                              {bought(u"h1"_s, u"herb"_s, u"薬草"_s, 3, 120, Instant::parseIso8601(u"2025-03-07T03:00:00Z"_s)),
+                               bought(u"h2"_s, u"gem"_s, u"月長石"_s, 1, 900)}});
+    }
+
+    void useBazaar(const std::optional<BazaarModel>& bazaar)
+    {
+        GameClientProbe::bazaar(*client) = bazaar;
+        changed();
+    }
+    void openBrowser()
+    {
+        economy().showBazaarPurchaseDialog();
+        settle();
+    }
+    void proceeds(const Json& sales, std::int64_t total)
+    {
+        if (!fixture.deliverEvent(*client, QStringLiteral("bazaar.proceeds.received"), proceedsJson(sales, total)))
+            qFatal("the proceeds did not arrive");
+    }
+    DecoratedTextField* queryField() const
+    {
+        return inDialog<DecoratedTextField>(QStringLiteral("bazaar-purchase-query-field"));
+    }
+    QWidget* sales() const { return inDialog(QStringLiteral("bazaar-proceeds-sales")); }
+    // The texts of a divided list's rows, each row's texts joined by a blank.
+    QStringList rowsOf(const QString& key) const
+    {
+        QStringList rows;
+        QWidget* list = inDialog(key);
+        if (!list)
+            return rows;
+        for (QObject* child : list->children()) {
+            auto* row = qobject_cast<QWidget*>(child);
+            if (!row)
+                continue;
+            QStringList texts;
+            for (PlainTextBlock* block : row->findChildren<PlainTextBlock*>())
+                texts.append(block->text());
+            for (QLabel* label : row->findChildren<QLabel*>())
+                texts.append(label->text());
+            if (!texts.isEmpty())
+                rows.append(texts.join(u' '));
+        }
+        return rows;
+    }
+};
+
+class TestBazaarDialogs : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        applyAppTheme(*qApp);
+        qputenv("TZ", "Asia/Tokyo");
+    }
+    void proceedsAreShownOnceEach();
+    void proceedsFromBeforeThePageAreNeverShown();
+    void browserSearches();
+    void browserKeepsItsFiltersWhenReopened();
+    void ownListingIsWithdrawnAtOnce();
+    void anotherListingIsBoughtAfterTheQuestion();
+    void shortOfSilverSendsNothing();
+    void bazaarGoneKeepsTheProductDetails();
+    void historyOfOneItem();
+    void listingEditorLimitsAndSends();
+    void onlyListableStacksAreOffered();
+    void npcWindowOpensTheBazaar();
+    void buyingPictures();
+    void sellingPictures();
+};
+
+void TestBazaarDialogs::proceedsAreShownOnceEach()
+{
+    BazaarHarness harness;
+    // Two payments before the next frame: one dialog, the same item at the
+    // same market summed.
+    harness.proceeds(Json::array({saleJson(u"s1"_s, u"loc-1"_s, u"herb"_s, u"薬草"_s, 2, 80)}), 80);
+    harness.proceeds(Json::array({saleJson(u"s2"_s, u"loc-1"_s, u"herb"_s, u"上薬草"_s, 1, 50),
+                                  saleJson(u"s3"_s, u"loc-2"_s, u"herb"_s, u"薬草"_s, 1, 30)}),
+                     80);
+    harness.settle();
+    QCOMPARE(harness.openDialogs(), 1);
+    QCOMPARE(harness.topKey(), u"bazaar-proceeds-dialog"_s);
+    QCOMPARE(harness.rowsOf(u"bazaar-proceeds-sales"_s), (QStringList{u"上薬草 3個 130 S"_s, u"薬草 1個 30 S"_s}));
+    QCOMPARE(harness.textOf(u"bazaar-proceeds-total"_s), u"合計 160 S を受け取りました"_s);
+
+    // One while it is open waits for 閉じる, then comes alone, as sent.
+    harness.proceeds(Json::array({saleJson(u"s4"_s, u"loc-1"_s, u"ore"_s, u"鉄鉱石"_s, 1, 10),
+                                  saleJson(u"s5"_s, u"loc-1"_s, u"ore"_s, u"鉄鉱石"_s, 2, 20)}),
+                     30);
+    harness.settle();
+    QCOMPARE(harness.openDialogs(), 1);
+    QVERIFY(harness.pressInDialog(u"bazaar-proceeds-dialog-close"_s));
+    harness.settle();
+    QCOMPARE(harness.openDialogs(), 1);
+    QCOMPARE(harness.rowsOf(u"bazaar-proceeds-sales"_s), (QStringList{u"鉄鉱石 1個 10 S"_s, u"鉄鉱石 2個 20 S"_s}));
+    QCOMPARE(harness.textOf(u"bazaar-proceeds-total"_s), u"合計 30 S を受け取りました"_s);
+    QVERIFY(harness.pressInDialog(u"bazaar-proceeds-dialog-close"_s));
+    harness.settle();
+    QCOMPARE(harness.openDialogs(), 0);
+}
+
+void TestBazaarDialogs::proceedsFromBeforeThePageAreNeverShown()
+{
+    BazaarHarness harness;
+    harness.view->setContent(nullptr);
+    delete harness.page.data();
+    harness.proceeds(Json::array({saleJson(u"s1"_s, u"loc-1"_s, u"herb"_s, u"薬草"_s, 2, 80)}), 80);
+    harness.show();
+    harness.changed();
+    harness.settle();
+    QCOMPARE(harness.openDialogs(), 0);
+}
+
+void TestBazaarDialogs::browserSearches()
+{
+    BazaarHarness harness;
+    harness.openBrowser();
+    QCOMPARE(harness.topKey(), u"bazaar-purchase-dialog"_s);
+    QVERIFY(harness.nothingSent());
+    // Products: one per item, with their counts.
+    QVERIFY(harness.inDialog(u"bazaar-product-card-sword"_s));
+    QVERIFY(harness.inDialog(u"bazaar-product-card-herb"_s));
+    QVERIFY(harness.inDialog(u"bazaar-product-card-gem"_s));
+
+    // Typed, not sent: a category searches with the words last searched.
+    harness.queryField()->lineEdit()->setText(u"  剣 "_s);
+    auto* category = harness.inDialog<CanvasDropdown>(u"bazaar-category-dropdown"_s);
+    QVERIFY(category);
+    QTest::keyClick(category, Qt::Key_Down);
+    QTest::keyClick(category, Qt::Key_Down);
+    QTest::keyClick(category, Qt::Key_Return);
+    QCOMPARE(harness.nextFrame(), uR"({"type":"bazaar.sync","payload":{"category":"equipment","query":""}})"_s);
+
+    // Enter sends the field, trimmed.
+    harness.settle();
+    QTest::keyClick(harness.queryField()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(harness.nextFrame(), uR"({"type":"bazaar.sync","payload":{"category":"equipment","query":"剣"}})"_s);
+
+    // A double click on the search sends once.
+    harness.settle();
+    harness.click(u"bazaar-purchase-search-icon"_s);
+    harness.click(u"bazaar-purchase-search-icon"_s);
+    QCOMPARE(harness.nextFrame(), uR"({"type":"bazaar.sync","payload":{"category":"equipment","query":"剣"}})"_s);
+    QVERIFY(harness.nothingSent());
+
+    // The answer replaces the products.
+    harness.useBazaar(BazaarModel{u"loc-1"_s, {}, {}});
+    QCOMPARE(harness.textOf(u"bazaar-purchase-no-products"_s), u"該当する商品はありません。"_s);
+}
+
+void TestBazaarDialogs::browserKeepsItsFiltersWhenReopened()
+{
+    BazaarHarness harness;
+    harness.openBrowser();
+    auto* category = harness.inDialog<CanvasDropdown>(u"bazaar-category-dropdown"_s);
+    QTest::keyClick(category, Qt::Key_Down);
+    QTest::keyClick(category, Qt::Key_Down);
+    QTest::keyClick(category, Qt::Key_Down);
+    QTest::keyClick(category, Qt::Key_Return);
+    harness.settle();
+    harness.queryField()->lineEdit()->setText(u"草"_s);
+    harness.changed(); // a rebuild keeps the text
+    QCOMPARE(harness.queryField()->text(), u"草"_s);
+    QVERIFY(harness.pressInDialog(u"bazaar-purchase-dialog-close"_s));
+    QCOMPARE(harness.openDialogs(), 0);
+
+    harness.openBrowser();
+    QCOMPARE(harness.inDialog<CanvasDropdown>(u"bazaar-category-dropdown"_s)->shownValue(), u"consumable"_s);
+    QCOMPARE(harness.queryField()->text(), u"草"_s);
+}
+
+void TestBazaarDialogs::ownListingIsWithdrawnAtOnce()
+{
+    BazaarHarness harness;
+    harness.openBrowser();
+    QVERIFY(harness.tapCard(u"bazaar-product-herb"_s));
+    QCOMPARE(harness.topKey(), u"bazaar-product-dialog"_s);
+    // The login's player id: the own listing offers 取り消し, the other 購入.
+    QCOMPARE(harness.inDialog<KitButton>(u"bazaar-purchase-listing-l2"_s)->label(), u"取り消し"_s);
+    QCOMPARE(harness.inDialog<KitButton>(u"bazaar-purchase-listing-l3"_s)->label(), u"購入"_s);
+    QCOMPARE(harness.textOf(u"bazaar-listing-seller-l3"_s), u"出品者：行商人ミラ"_s);
+    QCOMPARE(harness.textOf(u"bazaar-listing-quantity-l3"_s), u"3個"_s);
+    QCOMPARE(harness.textOf(u"bazaar-listing-price-l3"_s), u"束価格 5,000 S"_s);
+    harness.click(u"bazaar-purchase-listing-l2"_s);
+    harness.click(u"bazaar-purchase-listing-l2"_s);
+    QCOMPARE(harness.nextFrame(), uR"({"type":"bazaar.cancel","payload":{"listing_id":"l2"}})"_s);
+    QVERIFY(harness.nothingSent());
+    QCOMPARE(harness.topKey(), u"bazaar-product-dialog"_s);
+}
+
+void TestBazaarDialogs::anotherListingIsBoughtAfterTheQuestion()
+{
+    BazaarHarness harness;
+    harness.openBrowser();
+    QVERIFY(harness.tapCard(u"bazaar-product-sword"_s));
+    QVERIFY(harness.textOf(u"bazaar-listing-status-l1"_s)
+                .endsWith(u" · 現在耐久 87.50% · 残り修繕回数 2/3回 · 品質 "_s + qualityDisplayText(3)
+                          + u" · 錬金効果 炎の加護 2 3ターン"_s));
+    harness.click(u"bazaar-purchase-listing-l1"_s);
+    QCOMPARE(harness.topKey(), u"bazaar-purchase-confirm-dialog"_s);
+    QVERIFY(harness.nothingSent());
+    QStringList texts;
+    for (QLabel* label : harness.topDialog()->findChildren<QLabel*>())
+        texts.append(label->text());
+    QVERIFY2(texts.contains(u"「鉄の剣」を1個、200 Sで購入します。この出品を購入しますか？"_s), qPrintable(texts.join(u'|')));
+    harness.click(u"bazaar-purchase-confirm"_s);
+    QCOMPARE(harness.nextFrame(), uR"({"type":"bazaar.purchase","payload":{"listing_id":"l1"}})"_s);
+    QCOMPARE(harness.topKey(), u"bazaar-product-dialog"_s);
+}
+
+void TestBazaarDialogs::shortOfSilverSendsNothing()
+{
+    BazaarHarness harness;
+    harness.openBrowser();
+    QVERIFY(harness.tapCard(u"bazaar-product-herb"_s));
+    harness.click(u"bazaar-purchase-listing-l3"_s);
+    harness.click(u"bazaar-purchase-confirm"_s);
+    QCOMPARE(harness.client->lastError().value_or(QString()), u"出品価格またはシルバーが不足しています"_s);
+    QVERIFY(harness.nothingSent());
+}
+
+void TestBazaarDialogs::bazaarGoneKeepsTheProductDetails()
+{
+    BazaarHarness harness;
+    harness.openBrowser();
+    QVERIFY(harness.tapCard(u"bazaar-product-sword"_s));
+    harness.useBazaar(std::nullopt);
+    QCOMPARE(harness.topKey(), u"bazaar-product-dialog"_s);
+    QVERIFY(harness.inDialog(u"bazaar-product-details"_s));
+    QCOMPARE(harness.textOf(u"bazaar-product-no-listings"_s), u"現在出品はありません。"_s);
+    QVERIFY(harness.pressInDialog(u"bazaar-product-dialog-close"_s));
+    QCOMPARE(harness.topKey(), u"bazaar-purchase-dialog"_s);
+    QCOMPARE(harness.textOf(u"bazaar-purchase-unavailable"_s), u"バザー情報を取得できませんでした。"_s);
+}
+
+void TestBazaarDialogs::historyOfOneItem()
+{
+    BazaarHarness harness;
+    harness.economy().showBazaarPurchaseHistoryDialog(u"herb"_s, u"呼び名"_s);
+    harness.settle();
+    QCOMPARE(harness.topKey(), u"bazaar-purchase-history-dialog"_s);
+    QCOMPARE(harness.rowsOf(u"bazaar-product-history"_s), QStringList{u"3個・束価格 120 S\n2025/3/7"_s});
+    QVERIFY(harness.pressInDialog(u"bazaar-purchase-history-dialog-close"_s));
+
+    // Never bought: the caller's name and the empty text.
+    harness.economy().showBazaarPurchaseHistoryDialog(u"unknown"_s, u"呼び名"_s);
+    harness.settle();
+    QCOMPARE(harness.textOf(u"bazaar-product-history-empty"_s), u"購入履歴はありません。"_s);
+}
+
+void TestBazaarDialogs::listingEditorLimitsAndSends()
+{
+    BazaarHarness harness;
+    GameClientProbe::inventoryItems(*harness.client) = {stack(u"many"_s, u"鉄鉱石"_s, 150),
+                                                        stack(u"one"_s, u"月長石"_s, 1)};
+    harness.changed();
+    harness.economy().showBazaarListingSelectionDialog();
+    harness.settle();
+    QVERIFY(harness.tapCard(u"bazaar-list-item-many"_s));
+    QCOMPARE(harness.topKey(), u"bazaar-listing-editor-dialog"_s);
+    for (int i = 0; i < 12; ++i)
+        harness.click(u"bazaar-digit-plus-quantity-0"_s);
+    QCOMPARE(harness.textOf(u"bazaar-digit-quantity-0"_s) + harness.textOf(u"bazaar-digit-quantity-1"_s), u"99"_s);
+    harness.changed(); // the form outlasts a rebuild
+    QCOMPARE(harness.textOf(u"bazaar-digit-quantity-0"_s) + harness.textOf(u"bazaar-digit-quantity-1"_s), u"99"_s);
+    QVERIFY(harness.pressInDialog(u"bazaar-listing-editor-cancel"_s));
+    QVERIFY(harness.nothingSent());
+
+    // One piece: the quantity stays 1; 出品 at once lists it for 1 silver.
+    QVERIFY(harness.tapCard(u"bazaar-list-item-one"_s));
+    harness.click(u"bazaar-digit-plus-quantity-1"_s);
+    harness.click(u"bazaar-digit-minus-quantity-1"_s);
+    QCOMPARE(harness.textOf(u"bazaar-digit-quantity-1"_s), u"1"_s);
+    harness.click(u"bazaar-listing-submit"_s);
+    QCOMPARE(harness.nextFrame(),
+             uR"({"type":"bazaar.list","payload":{"item_instance_id":"one","quantity":1,"price_silver":1}})"_s);
+    QCOMPARE(harness.topKey(), u"bazaar-list-dialog"_s);
+}
+
+void TestBazaarDialogs::onlyListableStacksAreOffered()
+{
+    BazaarHarness harness;
+    GameClientProbe::inventoryItems(*harness.client) = {stack(u"worn"_s, u"兜"_s, 1, true, u"head"_s),
+                                                        stack(u"none"_s, u"空袋"_s, 0),
+                                                        stack(u"bound"_s, u"誓いの指輪"_s, 1, false)};
+    harness.changed();
+    harness.economy().showBazaarListingSelectionDialog();
+    harness.settle();
+    QCOMPARE(harness.textOf(u"bazaar-list-no-items"_s), u"出品できるアイテムはありません。"_s);
+    GameClientProbe::inventoryItems(*harness.client).append(stack(u"ok"_s, u"薬草"_s, 4));
+    harness.changed();
+    QVERIFY(harness.inDialog(u"bazaar-list-card-ok"_s));
+    QVERIFY(!harness.inDialog(u"bazaar-list-card-worn"_s));
+}
+
+void TestBazaarDialogs::npcWindowOpensTheBazaar()
+{
+    BazaarHarness harness;
+    QVERIFY(harness.press(harness.page, u"bazaar-open-purchase"_s));
+    QCOMPARE(harness.topKey(), u"bazaar-purchase-dialog"_s);
+    QVERIFY(harness.pressInDialog(u"bazaar-purchase-dialog-close"_s));
+    QVERIFY(harness.press(harness.page, u"bazaar-open-list"_s));
+    QCOMPARE(harness.topKey(), u"bazaar-list-dialog"_s);
+}
+
+void TestBazaarDialogs::buyingPictures()
+{
+    BazaarHarness harness;
+    harness.openBrowser();
+    harness.savePicture(u"bazaar-browser"_s);
+    QVERIFY(harness.tapCard(u"bazaar-product-sword"_s));
+    harness.savePicture(u"bazaar-product"_s);
+    QVERIFY(harness.pressInDialog(u"bazaar-product-dialog-close"_s));
+    QVERIFY(harness.tapCard(u"bazaar-product-herb"_s));
+    harness.click(u"bazaar-purchase-listing-l3"_s);
+    harness.savePicture(u"bazaar-confirm"_s);
+    QVERIFY(harness.pressInDialog(u"bazaar-purchase-confirm-cancel"_s));
+    harness.click(u"bazaar-product-history-button"_s);
+    harness.savePicture(u"bazaar-history"_s);
+    QVERIFY(harness.pressInDialog(u"bazaar-purchase-history-dialog-close"_s));
+    QVERIFY(harness.pressInDialog(u"bazaar-product-dialog-close"_s));
+    harness.economy().showBazaarPurchaseHistoryDialog(u"unknown"_s, u"銀の指輪"_s);
+    harness.settle();
+    harness.savePicture(u"bazaar-history-empty"_s);
+    QVERIFY(harness.pressInDialog(u"bazaar-purchase-history-dialog-close"_s));
+    harness.useBazaar(BazaarModel{u"loc-1"_s, {}, {}});
+    harness.savePicture(u"bazaar-browser-empty"_s);
+    harness.useBazaar(std::nullopt);
+    harness.savePicture(u"bazaar-browser-gone"_s);
+}
+
+void TestBazaarDialogs::sellingPictures()
+{
+    BazaarHarness harness;
+    harness.useBazaar(BazaarModel{u"loc-1"_s, {listing(u"l2"_s, u"item-ore"_s, u"鉄鉱石"_s, u"player-1"_s, 5, 40)}, {}});
+    GameClientProbe::inventoryItems(*harness.client) = {stack(u"ore"_s, u"鉄鉱石"_s, 12), stack(u"herb"_s, u"薬草"_s, 3),
+                                                        stack(u"gem"_s, u"月長石"_s, 1)};
+    harness.changed();
+    harness.economy().showBazaarListingSelectionDialog();
+    harness.settle();
+    harness.savePicture(u"bazaar-listing-selection"_s);
+    QVERIFY(harness.tapCard(u"bazaar-list-item-ore"_s));
+    harness.click(u"bazaar-digit-plus-price-3"_s);
+    harness.savePicture(u"bazaar-listing-editor"_s);
+    QVERIFY(harness.pressInDialog(u"bazaar-listing-editor-cancel"_s));
+    QVERIFY(harness.pressInDialog(u"bazaar-list-dialog-close"_s));
+
+    harness.proceeds(Json::array({saleJson(u"s1"_s, u"loc-1"_s, u"herb"_s, u"薬草"_s, 5, 200),
+                                  saleJson(u"s2"_s, u"loc-1"_s, u"sword"_s, u"鉄の剣"_s, 1, 1'200)}),
+                     1'400);
+    harness.settle();
+    harness.savePicture(u"bazaar-proceeds"_s);
+}
+
+QTEST_MAIN(TestBazaarDialogs)
+#include "tst_bazaar_dialogs.moc"

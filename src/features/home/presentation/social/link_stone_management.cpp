@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -352,9 +353,16 @@ void LinkStoneDetailContent::buildDescriptionArea()
         m_descriptionField->editor()->setObjectName(u"link-stone-description-field-input-"_s + m_stone.id);
         m_descriptionField->counter()->setObjectName(u"link-stone-description-counter-"_s + m_stone.id);
         m_descriptionField->editor()->setPlaceholderText(u"説明"_s);
-        const int line = QFontMetrics(m_descriptionField->editor()->font()).lineSpacing();
-        m_descriptionField->editor()->setMinimumHeight(line * kDescriptionMinLines + 12);
-        m_descriptionField->editor()->setMaximumHeight(line * kDescriptionMaxLines + 12);
+        // Three lines, growing with the text up to five; more scroll inside.
+        QPlainTextEdit* editor = m_descriptionField->editor();
+        const auto fit = [editor] {
+            const int line = QFontMetrics(editor->font()).lineSpacing();
+            const int lines = std::clamp(int(editor->document()->size().height()), kDescriptionMinLines,
+                                         kDescriptionMaxLines);
+            editor->setFixedHeight(line * lines + 12);
+        };
+        connect(editor->document(), &QTextDocument::contentsChanged, editor, fit);
+        fit();
         column->addWidget(m_descriptionField);
         auto* save = new RichImageButton(m_kit, kFriendLinkImage, emphasizedLook(), u"説明を保存"_s, {},
                                          u"link-stone-description-save-"_s + m_stone.id);
@@ -443,6 +451,8 @@ void LinkStoneDetailContent::buildMembers()
     const int scrolled = m_memberScroll->verticalScrollBar()->value();
     takeAndDelete(m_memberScroll->takeWidget());
     m_memberScroll->setWidget(inner);
+    // The scroll area paints a new widget's ground; the card shows through.
+    inner->setAutoFillBackground(false);
     m_memberScroll->verticalScrollBar()->setValue(scrolled);
 }
 

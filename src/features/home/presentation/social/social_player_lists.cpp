@@ -62,6 +62,15 @@ QList<SocialPlayerListEntry> socialPlayerListEntries(const QList<SocialPlayerMod
     return entries;
 }
 
+SocialPlayerModel currentSocialPlayer(const QList<SocialPlayerModel>& players, const SocialPlayerModel& player)
+{
+    for (const SocialPlayerModel& current : players) {
+        if (current.playerId == player.playerId)
+            return current;
+    }
+    return player;
+}
+
 SocialPlayerListDialog::SocialPlayerListDialog(const KitServices& kit, SocialPlayerListKind kind,
                                                QList<SocialPlayerModel> players, Select onSelect)
     : m_kit(kit), m_kind(std::move(kind)), m_players(std::move(players)), m_onSelect(std::move(onSelect))

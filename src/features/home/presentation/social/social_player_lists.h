@@ -48,6 +48,9 @@ struct SocialPlayerListEntry {
     friend bool operator==(const SocialPlayerListEntry&, const SocialPlayerListEntry&) = default;
 };
 QList<SocialPlayerListEntry> socialPlayerListEntries(const QList<SocialPlayerModel>& players);
+// The record of `player` in `players` now (a row kept across equal states
+// may hold an older one), else `player`.
+SocialPlayerModel currentSocialPlayer(const QList<SocialPlayerModel>& players, const SocialPlayerModel& player);
 
 // The friend list or the block list: a card a player in two columns (a
 // single one kept in the left cell), a chevron at each; the friend list

@@ -77,7 +77,8 @@ Pending<std::optional<bool>> SocialScreens::showFriendDialog()
                                       self->m_state.client().friends(),
                                       [self](QWidget* row, const SocialPlayerModel& player) {
                                           if (self && self->isShown())
-                                              self->selectFriend(row, player);
+                                              self->selectFriend(
+                                                  row, currentSocialPlayer(self->m_state.client().friends(), player));
                                       });
     };
     return showFollowingPlayerList(m_state, self, dialog,
@@ -119,7 +120,8 @@ Pending<std::optional<bool>> SocialScreens::showBlockListDialog()
                                       self->m_state.client().blockedPlayers(),
                                       [self](QWidget*, const SocialPlayerModel& player) {
                                           if (self && self->isShown())
-                                              (void)self->showBlockedPlayerMenu(player);
+                                              (void)self->showBlockedPlayerMenu(
+                                                  currentSocialPlayer(self->m_state.client().blockedPlayers(), player));
                                       });
     };
     return showFollowingPlayerList(m_state, self, dialog,

@@ -427,6 +427,7 @@ void TestLinkStoneManagement::pictures()
     state[1]["name"] = json::toJsonText(repeated(u"長い名前"_s, 12));
     openManagement(harness, socialStateJson(Json::array(), Json::array(), state));
     QVERIFY(harness.pressInDialog(u"link-stone-management-toggle-s2"_s));
+    waitPastDoubleClick(harness);
     harness.savePicture(u"link_stone_management"_s);
     removeGameDialogRoute(harness.topDialog());
     harness.settle();

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void theMenuOpensEachDialogOverItself();
     void listsFollowTheSocialState_data();
     void listsFollowTheSocialState();
+    void aKeptRowActsOnTheCurrentRecord();
+    void theChatPaneOpensTheFriendList();
     void aSingleFriendKeepsToTheLeftHalf();
     void friendChatClosesTheListAfterTheMenu();
     void aDialogOpenedDuringTheWaitStays();
@@ -246,6 +248,37 @@ void TestSocialLists::listsFollowTheSocialState()
     QVERIFY(!bob);
     QVERIFY(harness.inDialog<SocialCharacterListTile>(prefix + u"p2"_s));
     QVERIFY(!harness.inDialog<SocialCharacterListTile>(prefix + u"p3"_s));
+}
+
+void TestSocialLists::aKeptRowActsOnTheCurrentRecord()
+{
+    SocialHarness harness;
+    const Json before = Json::array({friendJson(u"p2"_s, u"ボブ"_s, true)});
+    showWith(harness, socialStateJson(Json::array(), before));
+    openList(harness, false);
+    const QPointer<QWidget> row = harness.inDialog(u"blocked-player-p2"_s);
+    Json after = before;
+    after[0]["character_profile"]["comment"] = "新しいひとこと";
+    harness.socialState(socialStateJson(Json::array(), after));
+    QCOMPARE(harness.inDialog(u"blocked-player-p2"_s), row.data());
+    QVERIFY(tapRow(harness, u"blocked-player-p2"_s));
+    QVERIFY(harness.pressInDialog(u"blocked-player-action-profile"_s));
+    GameSessionFixture::drainEvents();
+    harness.settle();
+    auto* card = harness.inDialog<CharacterProfileCard>(QString());
+    QVERIFY(card);
+    QCOMPARE(card->profile().comment, u"新しいひとこと"_s);
+}
+
+void TestSocialLists::theChatPaneOpensTheFriendList()
+{
+    SocialHarness harness;
+    harness.show();
+    GameClientProbe::selectedChatChannel(*harness.client) = ChatChannel::friend_;
+    harness.changed();
+    QVERIFY(harness.press(harness.page, u"chat-friend-list-button"_s));
+    QCOMPARE(harness.topDialog()->objectName(), u"friend-list-dialog"_s);
+    QCOMPARE(harness.nextFrame(), uR"({"type":"social.sync","payload":{}})"_s);
 }
 
 void TestSocialLists::aSingleFriendKeepsToTheLeftHalf()

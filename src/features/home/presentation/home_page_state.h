@@ -114,6 +114,8 @@ public:
     void showTradeDialog(const MemberModel& member, bool startTrade);
     // 在室者一覧: the players present at the location (the chat pane's button).
     void showLocationMemberDialog();
+    // フレンド一覧 (the chat pane's button and the 交流 menu).
+    void showFriendDialog();
 
     // Shows one toast (replacing the one on screen after a short gap).
     void showClientToast(const QString& message, GameMessageSeverity severity);

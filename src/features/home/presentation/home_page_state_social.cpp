@@ -13,7 +13,15 @@
 
 namespace ov {
 
-void HomePageState::showSocialDialog() {}
+void HomePageState::showSocialDialog()
+{
+    social().showSocialDialog();
+}
+
+void HomePageState::showFriendDialog()
+{
+    (void)social().showFriendDialog();
+}
 
 void HomePageState::showReputationDialog()
 {
@@ -74,6 +82,10 @@ QWidget* HomePageState::buildChatPane()
     hooks.showLocationMemberDialog = [self] {
         if (self)
             self->showLocationMemberDialog();
+    };
+    hooks.showFriendDialog = [self] {
+        if (self)
+            self->showFriendDialog();
     };
     hooks.canOpenChatCharacterMenu = [](const ChatMessageModel& message) {
         return canOpenChatCharacterMenu(message);

@@ -1,5 +1,6 @@
 #include "features/home/presentation/social/social_screens.h"
 
+#include "core/platform/clock.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -27,6 +28,7 @@ SocialScreens::~SocialScreens() = default;
 void SocialScreens::dispose()
 {
     m_disposed = true;
+    m_friendListClose.reset();
 }
 
 bool SocialScreens::isShown() const

@@ -5,6 +5,7 @@
 #include "features/game/data/social/link_stone_models.h"
 #include "features/game/data/social/social_player_models.h"
 #include "features/home/presentation/social/chat_character_menu.h"
+#include "features/home/presentation/social/social_player_lists.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,7 +45,29 @@ public:
     // "キャラクター情報" for the message's player; answers when it closes.
     Pending<std::optional<bool>> showChatCharacterProfileDialog(const ChatMessageModel& message);
 
+    // ---- The 交流 menu, friends and blocks
+    // The menu of the three social dialogs; it opens each over itself.
+    void showSocialDialog();
+    // フレンド一覧 after asking for a fresh social state, following the client.
+    Pending<std::optional<bool>> showFriendDialog();
+    // The player action menu for a friend, offering the friend chat.
+    Pending<std::optional<ChatCharacterAction>> showFriendCharacterMenu(const SocialPlayerModel& player);
+    // ブロックリスト after asking for a fresh social state, following the client.
+    Pending<std::optional<bool>> showBlockListDialog();
+    // The blocked player's menu; answers once its choice has been carried out.
+    Pending<std::optional<BlockedPlayerAction>> showBlockedPlayerMenu(const SocialPlayerModel& player);
+
     // ---- Link stones
+    // リンクストーン管理 after asking for a fresh social state, following the client.
+    Pending<std::optional<bool>> showLinkStoneDialog();
+    // リンクストーン詳細 of the client's stone with `stone`'s id, else of `stone`.
+    Pending<std::optional<bool>> showLinkStoneDetailDialog(const LinkStoneModel& stone);
+    // Asks whether to throw the stone away; true when the player said so
+    // and leaving was asked of the client.
+    Pending<bool> confirmLinkStoneDiscard(const LinkStoneModel& stone);
+    // The player action menu for a member of `stone`.
+    Pending<std::optional<ChatCharacterAction>> showLinkStoneMemberMenu(const LinkStoneModel& stone,
+                                                                        const LinkStoneHolderModel& holder);
     // The creation form over the raw stones in the bag now.
     Pending<std::optional<bool>> showLinkStoneRawCreationDialog();
     // The stones the player may hand to `member`, following the client.
@@ -64,8 +87,13 @@ private:
     Pending<std::optional<bool>> performChatCharacterAction(ChatCharacterAction action, const ChatMessageModel& message,
                                                             const std::optional<LinkStoneModel>& revokeLinkStone);
 
+    void selectFriend(QWidget* row, const SocialPlayerModel& player);
+    void discardFromDetail(const LinkStoneModel& stone, QWidget* detail);
+
     HomePageState& m_state;
     bool m_disposed = false;
+    // The friend list's close after the friend chat was chosen.
+    std::unique_ptr<ScheduledCall> m_friendListClose;
 };
 
 // The player that direct chat, trade and a grant are for: the id and the

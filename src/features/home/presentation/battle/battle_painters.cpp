@@ -1,0 +1,328 @@
+#include "features/home/presentation/battle/battle_painters.h"
+
+#include "features/game/presentation/fitted_image.h"
+#include "features/game/presentation/game_image_source.h"
+#include "features/home/presentation/kit/soft_images.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ov {
+
+namespace {
+
+// Glows are drawn at this share of the resolution: a blur hides the loss and
+// the image stays small.
+constexpr double kGlowResolution = 0.25;
+// The aura's outline and blur reach at most this far past the layer.
+constexpr int kLongestMargin = 256;
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return color;
+}
+
+double degrees(double radians)
+{
+    return radians * 180 / std::numbers::pi;
+}
+
+} // namespace
+
+// ---- Action effect
+
+void BattleActionEffectPainter::paintPrimitives(QPainter& painter, const QList<BattleEffectPrimitive>& primitives)
+{
+    using Kind = BattleEffectPrimitive::Kind;
+    for (const BattleEffectPrimitive& shape : primitives) {
+        const QColor color = withAlpha(shape.color, shape.alpha);
+        switch (shape.kind) {
+        case Kind::line:
+        case Kind::glowLine:
+            painter.setPen(QPen(color, shape.width, Qt::SolidLine, Qt::RoundCap));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawLine(shape.from, shape.to);
+            break;
+        case Kind::ring:
+            painter.setPen(QPen(color, shape.width));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPointF(), shape.radius, shape.radius);
+            break;
+        case Kind::arc: {
+            // Qt counts angles anticlockwise in sixteenths of a degree; ours
+            // turn clockwise on screen.
+            painter.setPen(QPen(color, shape.width, Qt::SolidLine, Qt::RoundCap));
+            painter.setBrush(Qt::NoBrush);
+            const QRectF box(-shape.radius, -shape.radius, 2 * shape.radius, 2 * shape.radius);
+            painter.drawArc(box, int(std::lround(-degrees(shape.startAngle) * 16)),
+                            int(std::lround(-degrees(shape.sweep) * 16)));
+            break;
+        }
+        case Kind::dot:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(shape.from, shape.radius, shape.radius);
+            break;
+        case Kind::glowDot: {
+            // A disc blurred by sigma, drawn as its soft profile.
+            const double reach = shape.radius + 2 * shape.blurSigma;
+            QRadialGradient gradient(shape.from, reach);
+            gradient.setColorAt(0, color);
+            gradient.setColorAt(shape.radius / reach, withAlpha(shape.color, shape.alpha * 0.5));
+            gradient.setColorAt(1, withAlpha(shape.color, 0));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(gradient);
+            painter.drawEllipse(shape.from, reach, reach);
+            break;
+        }
+        }
+    }
+}
+
+void BattleActionEffectPainter::paint(QPainter& painter, const QSizeF& size) const
+{
+    if (!(size.width() > 0) || !(size.height() > 0) || !m_visual)
+        return;
+    const QList<BattleEffectPrimitive> all = battleEffectPrimitives(m_visual->type, m_progress, m_visual->color);
+    QList<BattleEffectPrimitive> glows;
+    QList<BattleEffectPrimitive> shapes;
+    double glowSigma = 0;
+    for (const BattleEffectPrimitive& shape : all) {
+        if (shape.kind == BattleEffectPrimitive::Kind::glowLine) {
+            glows.append(shape);
+            glowSigma = std::max(glowSigma, shape.blurSigma);
+        } else {
+            shapes.append(shape);
+        }
+    }
+    const double scale = battleEffectScale(m_visual->type);
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!glows.isEmpty()) {
+        const QSize glowSize(std::max(1, int(std::ceil(size.width() * kGlowResolution))),
+                             std::max(1, int(std::ceil(size.height() * kGlowResolution))));
+        QImage glow(glowSize, QImage::Format_ARGB32_Premultiplied);
+        glow.fill(Qt::transparent);
+        {
+            QPainter glowPainter(&glow);
+            glowPainter.setRenderHint(QPainter::Antialiasing);
+            glowPainter.scale(kGlowResolution, kGlowResolution);
+            glowPainter.translate(centre);
+            glowPainter.scale(scale, scale);
+            paintPrimitives(glowPainter, glows);
+        }
+        gaussianBlur(glow, glowSigma * scale * kGlowResolution);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(), size), glow);
+    }
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    paintPrimitives(painter, shapes);
+    painter.restore();
+}
+
+// ---- Monster composition
+
+QImage BattleMonsterComposition::fitted(const QImage& picture, QSize size)
+{
+    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    if (picture.isNull() || size.isEmpty())
+        return result;
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box = fittedImageRect(QSizeF(picture.size()), QRectF(QPointF(), QSizeF(size)), BoxFit::contain,
+                                       Qt::AlignCenter);
+    painter.drawImage(box, picture);
+    return result;
+}
+
+QImage BattleMonsterComposition::auraOutline(const QImage& fitted, double offset, const QColor& color, int margin)
+{
+    QImage silhouette = fitted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&silhouette);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(silhouette.rect(), color);
+    }
+    QImage outline(fitted.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    outline.fill(Qt::transparent);
+    QPainter painter(&outline);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx)
+            painter.drawImage(QPointF(margin + dx * offset, margin + dy * offset), silhouette);
+    }
+    return outline;
+}
+
+void BattleMonsterComposition::applyDepth(QImage& image, const BattleDepthEffects& depth)
+{
+    if (depth.hazeOpacity > 0) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        painter.fillRect(image.rect(), withAlpha(QColor::fromRgba(kBattleHazeColor), depth.hazeOpacity));
+    }
+    if (depth.blurSigma > 0)
+        gaussianBlur(image, depth.blurSigma);
+}
+
+const QImage& BattleMonsterComposition::composition(const Inputs& inputs, const std::function<QImage()>& picture)
+{
+    if (m_inputs != inputs) {
+        m_inputs = inputs;
+        build(inputs, inputs.path.isEmpty() || inputs.size.isEmpty() || !picture ? QImage() : picture());
+    }
+    return m_composition;
+}
+
+void BattleMonsterComposition::build(const Inputs& inputs, const QImage& picture)
+{
+    ++m_builds;
+    m_composition = QImage();
+    m_margin = 0;
+    if (picture.isNull() || inputs.size.isEmpty())
+        return;
+    // Everything is made at the layer's size, whatever the picture's.
+    const QImage monster = fitted(picture, inputs.size);
+    const BattleDepthEffects depth = BattleDepthEffects::fromDepth(inputs.depth);
+    const std::optional<BattleAuraMeasures> aura = BattleAuraMeasures::forAura(inputs.aura);
+    const double reach = aura ? aura->outlineOffset + 3 * aura->accentBlur : 0;
+    m_margin = std::min(kLongestMargin, int(std::ceil(reach + 3 * depth.blurSigma)) + 1);
+
+    m_composition = QImage(inputs.size + QSize(2 * m_margin, 2 * m_margin), QImage::Format_ARGB32_Premultiplied);
+    m_composition.fill(Qt::transparent);
+    QPainter painter(&m_composition);
+    if (aura) {
+        QImage accent = auraOutline(monster, aura->outlineOffset, QColor::fromRgba(kBattleAuraAccentColor), m_margin);
+        gaussianBlur(accent, aura->accentBlur);
+        QImage core = auraOutline(monster, aura->outlineOffset, Qt::black, m_margin);
+        gaussianBlur(core, aura->coreBlur);
+        QImage pair(m_composition.size(), QImage::Format_ARGB32_Premultiplied);
+        pair.fill(Qt::transparent);
+        {
+            QPainter pairPainter(&pair);
+            pairPainter.setOpacity(0.8);
+            pairPainter.drawImage(0, 0, accent);
+            pairPainter.setOpacity(1);
+            pairPainter.drawImage(0, 0, core);
+        }
+        applyDepth(pair, depth);
+        painter.setOpacity(aura->opacity);
+        painter.drawImage(0, 0, pair);
+        painter.setOpacity(1);
+    }
+    QImage shown(m_composition.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    {
+        QPainter shownPainter(&shown);
+        shownPainter.drawImage(m_margin, m_margin, monster);
+    }
+    applyDepth(shown, depth);
+    painter.drawImage(0, 0, shown);
+}
+
+// ---- Layers
+
+BattleMonsterLayer::BattleMonsterLayer(Source source, QWidget* parent) : QWidget(parent), m_source(std::move(source))
+{
+    setObjectName(QStringLiteral("battle-monster-shake"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+QSizeF BattleMonsterLayer::paneSize() const
+{
+    const QWidget* slot = parentWidget();
+    const QWidget* pane = slot ? slot->parentWidget() : nullptr;
+    return pane ? QSizeF(pane->size()) : QSizeF(size());
+}
+
+QPointF BattleMonsterLayer::shakeOffset() const
+{
+    return m_source.shakeOffset ? m_source.shakeOffset() : QPointF();
+}
+
+QPointF BattleMonsterLayer::positionOffset() const
+{
+    const auto battle = m_source.battle ? m_source.battle() : std::nullopt;
+    const BattleDisplayParameters display = BattleDisplayParameters::of(battle);
+    const BattleDepthEffects depth = BattleDepthEffects::fromDepth(display.depth);
+    const QSizeF pane = paneSize();
+    return {pane.width() * display.offsetX, pane.height() * (display.offsetY + 0.1 - depth.verticalLift)};
+}
+
+double BattleMonsterLayer::depthScale() const
+{
+    const auto battle = m_source.battle ? m_source.battle() : std::nullopt;
+    const BattleDisplayParameters display = BattleDisplayParameters::of(battle);
+    return display.scale * BattleDepthEffects::fromDepth(display.depth).scale;
+}
+
+QString BattleMonsterLayer::imagePath() const
+{
+    const auto battle = m_source.battle ? m_source.battle() : std::nullopt;
+    if (!battle || !m_source.images || battle->enemyImageId.isEmpty())
+        return {};
+    return m_source.images->assetPathFor(QStringLiteral("monsters"), battle->enemyImageId);
+}
+
+void BattleMonsterLayer::paintEvent(QPaintEvent*)
+{
+    const auto battle = m_source.battle ? m_source.battle() : std::nullopt;
+    const BattleDisplayParameters display = BattleDisplayParameters::of(battle);
+    BattleMonsterComposition::Inputs inputs;
+    inputs.path = imagePath();
+    inputs.pictureKey = battle ? qHash(battle->enemyImageId) : 0;
+    inputs.size = size();
+    inputs.depth = display.depth;
+    inputs.aura = display.aura;
+    const GameImageSource* images = m_source.images;
+    const QImage& picture = m_composition.composition(inputs, [images, path = inputs.path] {
+        return images ? images->image(path) : QImage();
+    });
+    if (picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(shakeOffset() + positionOffset());
+    const double scale = depthScale();
+    const QPointF bottomCentre(width() / 2.0, height());
+    painter.translate(bottomCentre);
+    painter.scale(scale, scale);
+    painter.translate(-bottomCentre);
+    painter.drawImage(m_composition.origin(), picture);
+}
+
+BattleActionEffectLayer::BattleActionEffectLayer(std::function<BattleActionEffectPainter()> painter, QWidget* parent)
+    : QWidget(parent), m_painter(std::move(painter))
+{
+    setObjectName(QStringLiteral("battle-action-effect"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void BattleActionEffectLayer::follow()
+{
+    if (!m_painter)
+        return;
+    const BattleActionEffectPainter next = m_painter();
+    if (!m_shown || next.shouldRepaint(*m_shown))
+        update();
+}
+
+void BattleActionEffectLayer::paintEvent(QPaintEvent*)
+{
+    if (!m_painter)
+        return;
+    m_shown = m_painter();
+    QPainter painter(this);
+    m_shown->paint(painter, QSizeF(size()));
+}
+
+} // namespace ov

@@ -53,9 +53,9 @@ public:
     QString assetPathFor(const QString& category, const QString& id) const override
     {
         if (category == u"monsters"_s && id == u"slime"_s)
-            return u"stand_ins/monsterSmall.png"_s;
+            return u"assets/images/stand_ins/monsterSmall.png"_s;
         if (category == u"battle_backgrounds"_s && id == u"cave"_s)
-            return u"stand_ins/battleCave.png"_s;
+            return u"assets/images/stand_ins/battleCave.png"_s;
         return {};
     }
     QImage image(const QString& path) const override { return QImage(shippedAssetFile(path)); }

@@ -183,11 +183,12 @@ const QImage& BattleMonsterComposition::composition(const Inputs& inputs, const 
 
 void BattleMonsterComposition::build(const Inputs& inputs, const QImage& picture)
 {
-    ++m_builds;
     m_composition = QImage();
     m_margin = 0;
     if (picture.isNull() || inputs.size.isEmpty())
         return;
+    // Only real work counts: a battle without a picture composes nothing.
+    ++m_builds;
     // Everything is made at the layer's size, whatever the picture's.
     const QImage monster = fitted(picture, inputs.size);
     const BattleDepthEffects depth = BattleDepthEffects::fromDepth(inputs.depth);

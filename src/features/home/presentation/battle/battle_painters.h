@@ -60,6 +60,7 @@ public:
     const QImage& composition(const Inputs& inputs, const std::function<QImage()>& picture);
     // Where the composition stands relative to the layer's top left.
     QPoint origin() const { return -QPoint(m_margin, m_margin); }
+    // Compositions made from a picture so far.
     int builds() const { return m_builds; }
 
     // The picture fitted into `size` (contain, centred), never larger.

@@ -380,9 +380,9 @@ void TestBattleDrawing::emptyAreaPaintsNothing()
 // `aura`.
 static void fightMappedMonster(SceneHarness& harness, const QString& imageId, double depth = 0, double aura = 0)
 {
-    harness.images.map(u"monsters"_s, u"slime"_s, u"stand_ins/monsterSmall.png"_s);
-    harness.images.map(u"monsters"_s, u"beast"_s, u"stand_ins/monsterWide.png"_s);
-    harness.images.map(u"monsters"_s, u"wraith"_s, u"stand_ins/monsterTall.png"_s);
+    harness.images.map(u"monsters"_s, u"slime"_s, u"assets/images/stand_ins/monsterSmall.png"_s);
+    harness.images.map(u"monsters"_s, u"beast"_s, u"assets/images/stand_ins/monsterWide.png"_s);
+    harness.images.map(u"monsters"_s, u"wraith"_s, u"assets/images/stand_ins/monsterTall.png"_s);
     harness.start(64);
     harness.fight();
     Json state = battle::battleJson(u"b-1"_s, u"active"_s, 100);

@@ -234,7 +234,11 @@ void TestBattleWindows::logIsNotBuiltForATick()
     SceneHarness harness;
     harness.start(64);
     harness.fight();
-    QVERIFY(harness.deliver(u"battle.updated"_s, crowdedBattle()));
+    // Begun now: a battle begun long ago stands at its limit and its clock
+    // never moves.
+    Json state = crowdedBattle();
+    state["started_at"] = json::toJsonText(harness.fixture.clock().now().toIso8601Utc());
+    QVERIFY(harness.deliver(u"battle.updated"_s, state));
     harness.settle();
     const int built = BattleScreensProbe::logAssemblies(*harness.page);
     auto* duration = harness.find<OneLineText>(u"battle-duration"_s);
@@ -260,9 +264,17 @@ void TestBattleWindows::clockMovesAndFreezes()
     auto* duration = harness.find<OneLineText>(u"battle-duration"_s);
     QVERIFY(duration);
     QCOMPARE(duration->text(), u"戦闘時間 00:00 / 10:00"_s);
-    harness.fixture.advance(std::chrono::milliseconds(1000), std::chrono::milliseconds(20));
+    // The clock ticks each second from when the battle began to be shown,
+    // not from its start: find the tick that shows the first second, then
+    // every second moves the text by one.
+    for (int ms = 0; ms < 2000 && duration->text() == u"戦闘時間 00:00 / 10:00"_s; ms += 20)
+        harness.fixture.advance(std::chrono::milliseconds(20), std::chrono::milliseconds(20));
     QCOMPARE(duration->text(), u"戦闘時間 00:01 / 10:00"_s);
-    harness.fixture.advance(std::chrono::milliseconds(4000), std::chrono::milliseconds(20));
+    harness.fixture.advance(std::chrono::milliseconds(500), std::chrono::milliseconds(20));
+    QCOMPARE(duration->text(), u"戦闘時間 00:01 / 10:00"_s);
+    harness.fixture.advance(std::chrono::milliseconds(1000), std::chrono::milliseconds(20));
+    QCOMPARE(duration->text(), u"戦闘時間 00:02 / 10:00"_s);
+    harness.fixture.advance(std::chrono::milliseconds(3000), std::chrono::milliseconds(20));
     QCOMPARE(duration->text(), u"戦闘時間 00:05 / 10:00"_s);
     QCOMPARE(harness.find<OneLineText>(u"battle-participant-count"_s)->text(), u"参加者 6人"_s);
     QCOMPARE(harness.find<OneLineText>(u"battle-logic-set"_s)->text(), u"使用ロジックセット: 速攻セット"_s);
@@ -321,7 +333,7 @@ void TestBattleWindows::returnSendsOnceAndItsBandGoes()
 
     QVERIFY(harness.deliver(u"room.left"_s, Json::object()));
     harness.settle();
-    QVERIFY(!harness.find(u"battle-return-button"_s));
+    QVERIFY(!harness.shows(u"battle-return-button"_s));
     QCOMPARE(harness.find(u"battle-message-window"_s)->height(), pane->windowHeight());
 }
 

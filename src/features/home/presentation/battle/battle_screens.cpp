@@ -426,13 +426,16 @@ void BattleScreens::refreshBattleContextInfo(QWidget* slot, const BattleModel& b
         logic->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         layout->addWidget(logic, 1);
         layout->addSpacing(12);
+        // The clock and the count keep their width; the set's name gives way.
         duration = new OneLineText(QString(), style, true, slot);
         duration->setObjectName(u"battle-duration"_s);
         duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        duration->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         layout->addWidget(duration);
         layout->addSpacing(12);
         auto* count = new OneLineText(QString(), style, true, slot);
         count->setObjectName(u"battle-participant-count"_s);
+        count->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         layout->addWidget(count);
     }
     // Only what changed repaints: a tick of the clock touches one text.

@@ -31,18 +31,38 @@ using battle::Action;
 Json crowdedBattle(const QString& status = u"active"_s, std::int64_t enemyCp = 72, int logLength = 12,
                    const QString& enemyName = u"スライム"_s, const QString& playerName = u"アリス"_s)
 {
-    QList<Action> log;
-    for (int i = 0; i < logLength; ++i)
-        log.append(i % 3 == 2 ? battle::blow(8, u"water"_s, i + 1) : battle::hit(20 + i, u"basic_attack"_s, i + 1));
-    Json state = battle::battleJson(u"b-1"_s, status, enemyCp, log);
+    const QStringList names{playerName, u"ボブ"_s, u"カレン"_s, u"ダン"_s, u"エマ"_s, u"フィン"_s};
+    const auto playerIdOf = [](int i) { return i == 0 ? u"player-1"_s : u"p-%1"_s.arg(i + 1); };
+    Json state = battle::battleJson(u"b-1"_s, status, enemyCp);
+    // Players take turns at the enemy, which strikes back every third turn;
+    // some strikes tire the striker.
+    const QStringList skills{u"斬撃"_s, u"ファイア"_s, u"連撃"_s};
+    Json log = Json::array();
+    for (int i = 0; i < logLength; ++i) {
+        const int player = (i / 3 + i) % int(names.size());
+        const bool monster = i % 3 == 2;
+        Action action = monster ? battle::blow(8, u"water"_s, i + 1) : battle::hit(20 + i, u"basic_attack"_s, i + 1);
+        if (monster)
+            action.targetId = playerIdOf(player);
+        else
+            action.actorId = playerIdOf(player);
+        Json entry = action.toJson();
+        entry["actor_name"] = json::toJsonText(monster ? enemyName : names[player]);
+        entry["action_name"] = json::toJsonText(monster ? u"体当たり"_s : skills[i % skills.size()]);
+        entry["target_name"] = json::toJsonText(monster ? names[player] : enemyName);
+        if (i % 4 == 1)
+            entry["self_fatigue"] = 2;
+        log.push_back(entry);
+    }
+    state["action_log"] = log;
     state["enemy_name"] = json::toJsonText(enemyName);
+    state["enemy_image_id"] = "slime";
     state["battle_background_id"] = "cave";
     state["last_action"] = "";
     Json participants = Json::array();
-    const QStringList names{playerName, u"ボブ"_s, u"カレン"_s, u"ダン"_s, u"エマ"_s, u"フィン"_s};
     for (int i = 0; i < names.size(); ++i) {
         Json participant = Json::object();
-        participant["player_id"] = json::toJsonText(i == 0 ? u"player-1"_s : u"p-%1"_s.arg(i + 1));
+        participant["player_id"] = json::toJsonText(playerIdOf(i));
         participant["display_name"] = json::toJsonText(names[i]);
         participant["current_cp"] = 40 + i;
         participant["max_cp"] = 100;
@@ -83,6 +103,12 @@ Json completed(const Json& battle, const std::optional<Json>& reward = {})
     if (reward)
         payload["reward"] = *reward;
     return payload;
+}
+
+// The crowded battle's enemy drawn by the stand-in monster.
+void mapMonster(SceneHarness& harness)
+{
+    harness.images.map(u"monsters"_s, u"slime"_s, u"assets/images/stand_ins/monsterSmall.png"_s);
 }
 
 QStringList logTexts(SceneHarness& harness)
@@ -276,8 +302,12 @@ void TestBattleWindows::clockMovesAndFreezes()
     QCOMPARE(duration->text(), u"戦闘時間 00:02 / 10:00"_s);
     harness.fixture.advance(std::chrono::milliseconds(3000), std::chrono::milliseconds(20));
     QCOMPARE(duration->text(), u"戦闘時間 00:05 / 10:00"_s);
-    QCOMPARE(harness.find<OneLineText>(u"battle-participant-count"_s)->text(), u"参加者 6人"_s);
+    // The clock and the count show whole beside the set's name.
+    auto* count = harness.find<OneLineText>(u"battle-participant-count"_s);
+    QCOMPARE(count->text(), u"参加者 6人"_s);
     QCOMPARE(harness.find<OneLineText>(u"battle-logic-set"_s)->text(), u"使用ロジックセット: 速攻セット"_s);
+    QCOMPARE(duration->shownText(), duration->text());
+    QCOMPARE(count->shownText(), count->text());
 
     // Over: the clock stands at the last action.
     Json over = crowdedBattle(u"timeout"_s);
@@ -371,14 +401,23 @@ void TestBattleWindows::pictures()
     QFETCH(QString, status);
     QFETCH(bool, longNames);
     SceneHarness harness;
+    mapMonster(harness);
     harness.start(64);
     harness.fight();
     const QString enemy = longNames ? QString(40, u'魔') : u"スライム"_s;
     const QString player = longNames ? QString(40, u'勇') : u"アリス"_s;
+    // Fought for a minute and a half so far.
+    const Instant now = harness.fixture.clock().now();
+    const QString startedAt = Instant::fromMilliseconds(now.millisecondsSinceEpoch() - 83000).toIso8601Utc();
     Json state = crowdedBattle(u"active"_s, 72, 14, enemy, player);
+    state["started_at"] = json::toJsonText(startedAt);
     QVERIFY(harness.deliver(u"battle.updated"_s, state));
     if (status != u"active"_s) {
         Json over = crowdedBattle(status, status == u"victory"_s ? 0 : 30, 14, enemy, player);
+        over["started_at"] = json::toJsonText(startedAt);
+        over["last_action_at"] = json::toJsonText(now.toIso8601Utc());
+        if (status == u"victory"_s)
+            over["last_action"] = json::toJsonText(enemy + u"を倒した"_s);
         QVERIFY(harness.deliver(u"battle.completed"_s, completed(over, rewardJson())));
     }
     if (status == u"left"_s)
@@ -392,6 +431,7 @@ void TestBattleWindows::pictures()
 void TestBattleWindows::wholeBattles()
 {
     SceneHarness harness;
+    mapMonster(harness);
     harness.start(64);
     harness.fight();
     Json state = crowdedBattle(u"active"_s, 100, 0);

@@ -244,6 +244,11 @@ QSizeF BattleMonsterLayer::paneSize() const
     return pane ? QSizeF(pane->size()) : QSizeF(size());
 }
 
+QRect BattleMonsterLayer::box() const
+{
+    return m_source.box ? m_source.box() : rect();
+}
+
 QPointF BattleMonsterLayer::shakeOffset() const
 {
     return m_source.shakeOffset ? m_source.shakeOffset() : QPointF();
@@ -280,7 +285,8 @@ void BattleMonsterLayer::paintEvent(QPaintEvent*)
     BattleMonsterComposition::Inputs inputs;
     inputs.path = imagePath();
     inputs.pictureKey = battle ? qHash(battle->enemyImageId) : 0;
-    inputs.size = size();
+    const QRect area = box();
+    inputs.size = area.size();
     inputs.depth = display.depth;
     inputs.aura = display.aura;
     const GameImageSource* images = m_source.images;
@@ -291,9 +297,9 @@ void BattleMonsterLayer::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(shakeOffset() + positionOffset());
+    painter.translate(QPointF(area.topLeft()) + shakeOffset() + positionOffset());
     const double scale = depthScale();
-    const QPointF bottomCentre(width() / 2.0, height());
+    const QPointF bottomCentre(area.width() / 2.0, area.height());
     painter.translate(bottomCentre);
     painter.scale(scale, scale);
     painter.translate(-bottomCentre);

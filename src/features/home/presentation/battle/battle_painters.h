@@ -90,6 +90,9 @@ public:
     struct Source {
         std::function<std::optional<BattleModel>()> battle; // the live battle
         std::function<QPointF()> shakeOffset;
+        // Where the monster stands within the layer (the whole layer when
+        // not given); it is drawn past that box, never clipped at it.
+        std::function<QRect()> box;
         const GameImageSource* images = nullptr;
     };
 
@@ -97,6 +100,7 @@ public:
 
     // The pane the offsets are measured in (the layer's parent's parent).
     QSizeF paneSize() const;
+    QRect box() const;
     QPointF shakeOffset() const;
     QPointF positionOffset() const;
     double depthScale() const;

@@ -137,6 +137,7 @@ void BattleScreens::refreshBattleLayers(ScenePane& pane)
         source.shakeOffset = [state = QPointer<HomePageState>(&m_state)] {
             return state ? state->battlePresentation().monsterShakeOffset() : QPointF();
         };
+        source.box = [pane = QPointer<ScenePane>(&pane)] { return pane ? pane->monsterBox() : QRect(); };
         source.images = &m_state.kit().images;
         m_monsterLayer = new BattleMonsterLayer(std::move(source), pane.monsterLayer());
         m_monsterLayer->setGeometry(pane.monsterLayer()->rect());

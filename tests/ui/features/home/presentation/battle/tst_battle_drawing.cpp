@@ -95,6 +95,7 @@ private Q_SLOTS:
     void oddPictures();
     void emptyAreaPaintsNothing();
     void shakeOnlyMovesTheComposition();
+    void monsterReachesPastItsBox();
     void unmappedMonsterDrawsNothing();
     void effectPictures_data();
     void effectPictures();
@@ -416,6 +417,23 @@ void TestBattleDrawing::shakeOnlyMovesTheComposition()
     }
     QVERIFY(moved);
     QCOMPARE(layer->compositionBuilds(), builds);
+}
+
+// Lowered by a tenth of the pane, the monster's foot stands below its box
+// and is drawn there, not cut at the box's edge.
+void TestBattleDrawing::monsterReachesPastItsBox()
+{
+    SceneHarness harness;
+    fightMappedMonster(harness, u"slime"_s);
+    auto* layer = harness.find<BattleMonsterLayer>(u"battle-monster-shake"_s);
+    QVERIFY(layer);
+    const QRect box = layer->box();
+    QVERIFY(layer->rect().contains(box));
+    QImage drawn(layer->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    layer->render(&drawn);
+    const QImage below = drawn.copy(0, box.bottom() + 1, drawn.width(), drawn.height() - box.bottom() - 1);
+    QVERIFY(totalAlpha(below) > 0);
 }
 
 void TestBattleDrawing::unmappedMonsterDrawsNothing()

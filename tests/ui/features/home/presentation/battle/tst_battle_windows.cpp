@@ -435,6 +435,16 @@ void TestBattleWindows::wholeBattles()
     harness.start(64);
     harness.fight();
     Json state = crowdedBattle(u"active"_s, 100, 0);
+    const Json startedAt = json::toJsonText(harness.fixture.clock().now().toIso8601Utc());
+    state["started_at"] = startedAt;
+    // Each later state of the same battle, in its cave with its monster.
+    const auto staged = [&](Json next) {
+        next["started_at"] = startedAt;
+        next["last_action_at"] = json::toJsonText(harness.fixture.clock().now().toIso8601Utc());
+        next["battle_background_id"] = "cave";
+        next["enemy_image_id"] = "slime";
+        return next;
+    };
     QVERIFY(harness.deliver(u"battle.state"_s, state));
     harness.settle();
     check(harness, u"battle-flow-start"_s);
@@ -443,7 +453,7 @@ void TestBattleWindows::wholeBattles()
         const Action hit = battle::hit(25, step == 2 ? u"magic"_s : u"basic_attack"_s, step);
         log.append(hit);
         QVERIFY(harness.deliver(u"battle.action"_s, hit.toJson()));
-        QVERIFY(harness.deliver(u"battle.updated"_s, battle::battleJson(u"b-1"_s, u"active"_s, 100 - 25 * step, log)));
+        QVERIFY(harness.deliver(u"battle.updated"_s, staged(battle::battleJson(u"b-1"_s, u"active"_s, 100 - 25 * step, log))));
         harness.fixture.advance(std::chrono::milliseconds(800), std::chrono::milliseconds(20));
     }
     check(harness, u"battle-flow-fighting"_s);
@@ -451,7 +461,7 @@ void TestBattleWindows::wholeBattles()
     log.append(last);
     QVERIFY(harness.deliver(u"battle.action"_s, last.toJson()));
     QVERIFY(harness.deliver(u"battle.completed"_s,
-                            completed(battle::battleJson(u"b-1"_s, u"victory"_s, 0, log), rewardJson())));
+                            completed(staged(battle::battleJson(u"b-1"_s, u"victory"_s, 0, log)), rewardJson())));
     harness.fixture.advance(std::chrono::milliseconds(2500), std::chrono::milliseconds(20));
     QVERIFY(logTexts(harness).last().startsWith(u"報酬: "_s));
     check(harness, u"battle-flow-victory"_s);

@@ -337,8 +337,10 @@ void TestSceneView::windowHeights()
     QCOMPARE(message->height(), box);
     QCOMPARE(message->geometry().bottom() + 1, paneHeight - 8);
     QCOMPARE(pane.findChild<QWidget*>(u"test-battle-close"_s)->isVisibleTo(&pane), !active);
-    // The monster stands 128 from the top and 154 from the bottom.
-    QCOMPARE(pane.monsterLayer()->geometry(), QRect(8, 128, 700 - 16, paneHeight - 128 - 154));
+    // The monster stands 128 from the top and 154 from the bottom; its layer
+    // covers the pane so that nothing of it is clipped at that box.
+    QCOMPARE(pane.monsterBox(), QRect(8, 128, 700 - 16, paneHeight - 128 - 154));
+    QCOMPARE(pane.monsterLayer()->geometry(), pane.rect());
     QCOMPARE(pane.actionEffectLayer()->geometry(), pane.rect());
     QVERIFY(pane.monsterLayer()->testAttribute(Qt::WA_TransparentForMouseEvents));
     QVERIFY(pane.actionEffectLayer()->testAttribute(Qt::WA_TransparentForMouseEvents));

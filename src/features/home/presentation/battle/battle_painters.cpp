@@ -293,17 +293,47 @@ void BattleMonsterLayer::paintEvent(QPaintEvent*)
     const QImage& picture = m_composition.composition(inputs, [images, path = inputs.path] {
         return images ? images->image(path) : QImage();
     });
-    if (picture.isNull())
+    if (picture.isNull()) {
+        m_painted = QRect();
         return;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(QPointF(area.topLeft()) + shakeOffset() + positionOffset());
-    const double scale = depthScale();
-    const QPointF bottomCentre(area.width() / 2.0, area.height());
-    painter.translate(bottomCentre);
-    painter.scale(scale, scale);
-    painter.translate(-bottomCentre);
+    painter.setTransform(placement(area));
     painter.drawImage(m_composition.origin(), picture);
+    m_painted = placedRect();
+}
+
+QTransform BattleMonsterLayer::placement(const QRect& area) const
+{
+    const QPointF bottomCentre(area.width() / 2.0, area.height());
+    const double scale = depthScale();
+    QTransform transform;
+    transform.translate(area.left() + shakeOffset().x() + positionOffset().x(),
+                        area.top() + shakeOffset().y() + positionOffset().y());
+    transform.translate(bottomCentre.x(), bottomCentre.y());
+    transform.scale(scale, scale);
+    transform.translate(-bottomCentre.x(), -bottomCentre.y());
+    return transform;
+}
+
+QRect BattleMonsterLayer::placedRect() const
+{
+    const QImage& picture = m_composition.current();
+    if (picture.isNull())
+        return {};
+    // A pixel more on every side for the smoothing's reach.
+    return placement(box()).mapRect(QRectF(m_composition.origin(), QSizeF(picture.size()))).toAlignedRect().adjusted(
+        -1, -1, 1, 1);
+}
+
+void BattleMonsterLayer::follow()
+{
+    if (m_painted.isEmpty()) {
+        update();
+        return;
+    }
+    update(m_painted | placedRect());
 }
 
 BattleActionEffectLayer::BattleActionEffectLayer(std::function<BattleActionEffectPainter()> painter, QWidget* parent)

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 #include <QWidget>
 
 #include <functional>
@@ -60,6 +61,8 @@ public:
     const QImage& composition(const Inputs& inputs, const std::function<QImage()>& picture);
     // Where the composition stands relative to the layer's top left.
     QPoint origin() const { return -QPoint(m_margin, m_margin); }
+    // The last composition made (null before one or without a picture).
+    const QImage& current() const { return m_composition; }
     // Compositions made from a picture so far.
     int builds() const { return m_builds; }
 
@@ -106,13 +109,22 @@ public:
     double depthScale() const;
     QString imagePath() const;
     int compositionBuilds() const { return m_composition.builds(); }
+    // Repaints where the monster was and where it stands now: a shake tick
+    // touches only the monster's own area, not the whole pane.
+    void follow();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Layer coordinates of the composition's pixels as they stand now.
+    QTransform placement(const QRect& area) const;
+    QRect placedRect() const;
+
     Source m_source;
     BattleMonsterComposition m_composition;
+    // What the last paint covered; empty before the first.
+    QRect m_painted;
 };
 
 // The effect's layer over the whole pane, shown while a visual is set.

@@ -118,7 +118,7 @@ BattleScreens::BattleScreens(HomePageState& state) : QObject(&state), m_state(st
     BattlePresentation& presentation = m_state.battlePresentation();
     presentation.addTickListener(BattleAnimation::monsterShake, [screens = QPointer<BattleScreens>(this)] {
         if (screens && screens->m_monsterLayer)
-            screens->m_monsterLayer->update();
+            screens->m_monsterLayer->follow();
     });
     presentation.addTickListener(BattleAnimation::actionEffect, [screens = QPointer<BattleScreens>(this)] {
         if (screens)

@@ -104,22 +104,32 @@ void BattleActionEffectPainter::paint(QPainter& painter, const QSizeF& size) con
     const QPointF centre(size.width() / 2, size.height() / 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!glows.isEmpty()) {
-        const QSize glowSize(std::max(1, int(std::ceil(size.width() * kGlowResolution))),
-                             std::max(1, int(std::ceil(size.height() * kGlowResolution))));
+    // The glows' image covers only where they reach (their strokes and three
+    // sigmas of blur), not the whole area: the image is drawn scaled up, and
+    // that costs by the area it covers.
+    QRectF reach;
+    for (const BattleEffectPrimitive& shape : glows) {
+        const double margin = shape.width / 2 + 3 * shape.blurSigma;
+        reach |= QRectF(shape.from, shape.to).normalized().adjusted(-margin, -margin, margin, margin);
+    }
+    const QRectF glowArea =
+        QRectF(centre + reach.topLeft() * scale, reach.size() * scale) & QRectF(QPointF(), size);
+    if (!glowArea.isEmpty()) {
+        const QSize glowSize(std::max(1, int(std::ceil(glowArea.width() * kGlowResolution))),
+                             std::max(1, int(std::ceil(glowArea.height() * kGlowResolution))));
         QImage glow(glowSize, QImage::Format_ARGB32_Premultiplied);
         glow.fill(Qt::transparent);
         {
             QPainter glowPainter(&glow);
             glowPainter.setRenderHint(QPainter::Antialiasing);
             glowPainter.scale(kGlowResolution, kGlowResolution);
-            glowPainter.translate(centre);
+            glowPainter.translate(centre - glowArea.topLeft());
             glowPainter.scale(scale, scale);
             paintPrimitives(glowPainter, glows);
         }
         gaussianBlur(glow, glowSigma * scale * kGlowResolution);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(QPointF(), size), glow);
+        painter.drawImage(QRectF(glowArea.topLeft(), QSizeF(glowSize) / kGlowResolution), glow);
     }
     painter.translate(centre);
     painter.scale(scale, scale);

@@ -300,19 +300,14 @@ MessageWindowOptions BattleScreens::messageWindowOptions()
     MessageWindowOptions options;
     options.key = u"battle-message-window"_s;
     options.listKey = u"battle-message-scroll"_s;
-    QList<StyledText> drawn;
-    const QString player = playerId();
-    const BattleNameColors known = battleKnownNameColors(client.battle(), player);
-    for (const BattleLogLine& line : lines) {
+    for (const BattleLogLine& line : lines)
         options.lines.append(line.text);
-        drawn.append(logLineText(line, known, client.battle(), player));
-    }
-    options.lineBuilder = [drawn](const QString&, int index) -> QWidget* {
-        if (index < 0 || index >= drawn.size())
+    const QString player = playerId();
+    options.lineBuilder = [lines, known = battleKnownNameColors(client.battle(), player), battle = client.battle(),
+                           player](const QString&, int index) -> QWidget* {
+        if (index < 0 || index >= lines.size())
             return nullptr;
-        auto* view = new StyledTextView(drawn[index], kLogLineLimit);
-        view->setObjectName(u"battle-log-entry-"_s + QString::number(index));
-        return view;
+        return buildBattleLogMessage(lines[index], known, battle, player, index);
     };
     const bool presentedActive = m_state.battlePresentation().presentationStatus() == u"active"_s;
     if (!presentedActive && client.subLocation()) {

@@ -144,6 +144,7 @@ private Q_SLOTS:
     void statusWindowEdges();
     void logFollowsTheTimeline();
     void logIsNotBuiltForATick();
+    void longLogShowsEveryLine();
     void clockMovesAndFreezes();
     void closeSendsNothingAndClearsTheBattle();
     void returnSendsOnceAndItsBandGoes();
@@ -273,6 +274,19 @@ void TestBattleWindows::logIsNotBuiltForATick()
     harness.fixture.advance(std::chrono::milliseconds(3000), std::chrono::milliseconds(20));
     QVERIFY(duration->text() != before);
     QCOMPARE(BattleScreensProbe::logAssemblies(*harness.page), built);
+}
+
+void TestBattleWindows::longLogShowsEveryLine()
+{
+    SceneHarness harness;
+    harness.start(64);
+    harness.fight();
+    QVERIFY(harness.deliver(u"battle.updated"_s, crowdedBattle(u"active"_s, 72, 500)));
+    harness.frame();
+    const QStringList lines = logTexts(harness);
+    // One line an entry: a striker's fatigue joins its strike's line.
+    QCOMPARE(lines.size(), 500);
+    QVERIFY(harness.find<StyledTextView>(u"battle-log-entry-%1"_s.arg(lines.size() - 1)));
 }
 
 void TestBattleWindows::clockMovesAndFreezes()

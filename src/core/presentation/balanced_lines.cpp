@@ -105,6 +105,19 @@ QStringList balancedLines(const QString& paragraph, const QFont& font, double wi
     const int lines = int(plain.size());
     if (lines < 2 || width <= 0)
         return plain;
+    // The search below grows with lines x characters x characters a line:
+    // a server text of thousands of characters would hold the screen for
+    // seconds. Such a text keeps its plain lines and places only the breaks
+    // of its last few, where a lone end would show.
+    if (lines > kMostSearchedLines) {
+        const int kept = lines - kMostBalancedLines;
+        qsizetype tailStart = 0;
+        for (int i = 0; i < kept; ++i)
+            tailStart += plain[i].size();
+        QStringList chosen = plain.mid(0, kept);
+        chosen.append(balancedLines(paragraph.mid(tailStart), font, width));
+        return chosen;
+    }
 
     // The places a line may end, at grapheme boundaries, and the width of
     // the text up to each (marks of one width, so a sum of advances serves).

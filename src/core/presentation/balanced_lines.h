@@ -19,5 +19,8 @@ namespace ov {
 QStringList balancedLines(const QString& paragraph, const QFont& font, double width);
 
 inline constexpr int kMostBalancedLines = 4;
+// Past this many lines only the last kMostBalancedLines are placed; the
+// others stay as plain wrapping gives them.
+inline constexpr int kMostSearchedLines = 24;
 
 } // namespace ov

@@ -19,8 +19,11 @@ ov_add_test(tst_live_session SOURCES tst_live_session.cpp LINKS ov_app_test_supp
 add_dependencies(tst_live_session ov_test_assets)
 ov_add_test(tst_window_foreground SOURCES tst_window_foreground.cpp LINKS ov_app_test_support)
 add_dependencies(tst_window_foreground ov_test_assets)
-ov_add_test(tst_account_pages SOURCES tst_account_pages.cpp LINKS ov_app_test_support)
+ov_add_test(tst_account_pages SOURCES tst_account_pages.cpp account_pages_client.h LINKS ov_app_test_support)
 add_dependencies(tst_account_pages ov_test_assets)
+ov_add_test(tst_account_page_failures SOURCES tst_account_page_failures.cpp account_pages_client.h
+  LINKS ov_app_test_support)
+add_dependencies(tst_account_page_failures ov_test_assets)
 ov_add_test(tst_character_select_page SOURCES tst_character_select_page.cpp LINKS ov_app_test_support)
 add_dependencies(tst_character_select_page ov_test_assets)
 ov_add_test(tst_character_select_flow SOURCES tst_character_select_flow.cpp LINKS ov_app_test_support)

@@ -79,14 +79,18 @@ struct Account {
         if (!active || !controller->reachReadyTitle())
             return false;
         state().submitAccountAuth(u"alice_01"_s, QString(), u"pw"_s);
-        const bool withCharacter = !ov::test::waitFor(
-            [this] { return state().stage() == AppStage::characterCreate && !state().isBusy(); }, 3'000);
-        if (withCharacter) {
-            if (!ov::test::waitFor([this] { return state().stage() == AppStage::characterSelect && !state().isBusy(); },
-                                 10'000))
-                return false;
+        // The login lands on the wizard without a character, else on the
+        // selection, from which the player asks for another one.
+        if (!ov::test::waitFor(
+                [this] {
+                    const AppStage stage = state().stage();
+                    return (stage == AppStage::characterCreate || stage == AppStage::characterSelect)
+                           && !state().isBusy();
+                },
+                10'000))
+            return false;
+        if (state().stage() == AppStage::characterSelect)
             state().openAdditionalCharacterCreation();
-        }
         if (!ov::test::waitFor([this] { return state().stage() == AppStage::characterCreate && page(); }, 10'000))
             return false;
         controller->settle(500ms);

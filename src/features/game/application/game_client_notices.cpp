@@ -1,5 +1,7 @@
 #include "features/game/application/game_client.h"
 
+#include "core/assets/sha256_digest.h"
+
 #include <algorithm>
 
 // Announcement and support ticket read state, tickets and the gold checkout.
@@ -22,6 +24,21 @@ template <typename T>
 void yield(const Promise<std::optional<T>>& done, std::optional<T> value = std::nullopt)
 {
     done.settle(Result<std::optional<T>>::success(std::move(value)));
+}
+
+// How an announcement is remembered as read: by its id, or, when the server
+// gave it none, by what it says and where it hangs (an edited text counts
+// as new). The "~" keeps a derived key apart from any id the server writes
+// in the same list.
+QString announcementReadKey(const QString& locationId, const AnnouncementModel& announcement)
+{
+    if (!announcement.id.isEmpty())
+        return announcement.id;
+    Json texts = Json::array();
+    texts.push_back(json::toJsonText(locationId));
+    texts.push_back(json::toJsonText(announcement.title));
+    texts.push_back(json::toJsonText(announcement.body));
+    return u"~"_s + sha256Hex(json::serialize(texts));
 }
 
 // The read state belongs to the player, whichever character plays.
@@ -200,10 +217,9 @@ QString GameClient::latestAdminContactInquiryMessageId(const ContactInquiryModel
 Pending<void> GameClient::markAnnouncementsRead(const QList<AnnouncementModel>& announcements)
 {
     QStringList ids;
-    for (const AnnouncementModel& announcement : announcements) {
-        if (!announcement.id.isEmpty())
-            ids.append(announcement.id);
-    }
+    const QString locationId = m_location ? m_location->id : QString();
+    for (const AnnouncementModel& announcement : announcements)
+        ids.append(announcementReadKey(locationId, announcement));
     Promise<void> done;
     ensureNotificationReadStateLoaded().then(this, [this, ids, done](Result<void>) {
         bool added = false;
@@ -263,7 +279,7 @@ bool GameClient::hasUnreadAnnouncements() const
         return false;
     return std::any_of(m_location->announcements.cbegin(), m_location->announcements.cend(),
                        [this](const AnnouncementModel& announcement) {
-                           return announcement.id.isEmpty() || !m_readAnnouncementIds.contains(announcement.id);
+                           return !m_readAnnouncementIds.contains(announcementReadKey(m_location->id, announcement));
                        });
 }
 

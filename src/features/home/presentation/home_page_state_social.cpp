@@ -1,6 +1,7 @@
 #include "features/home/presentation/home_page_state.h"
 
 #include "features/home/presentation/chat/chat_pane.h"
+#include "features/home/presentation/notices/notice_screens.h"
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
 #include "features/home/presentation/social/chat_character_menu.h"
 #include "features/home/presentation/social/social_screens.h"
@@ -12,15 +13,22 @@
 
 namespace ov {
 
-void HomePageState::maybeShowStartupAnnouncementToast() {}
-
 void HomePageState::showSocialDialog() {}
 
-void HomePageState::showReputationDialog() {}
+void HomePageState::showReputationDialog()
+{
+    m_notices->showReputationDialog();
+}
 
-void HomePageState::showFriendRequestDialog() {}
+void HomePageState::showFriendRequestDialog()
+{
+    m_notices->showFriendRequestDialog();
+}
 
-void HomePageState::showAnnouncementsDialog() {}
+void HomePageState::showAnnouncementsDialog()
+{
+    m_notices->showAnnouncementsDialog();
+}
 
 void HomePageState::showReportsDialog()
 {

@@ -3,6 +3,7 @@
 #include "core/presentation/modal_layer.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/client_toast.h"
+#include "features/home/presentation/notices/notice_rules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,11 +16,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kReplacementGap{120};
 constexpr std::chrono::seconds kToastLifetime{6};
-
-QString startupAnnouncementText()
-{
-    return u"お知らせがあります。設定から確認してください"_s;
-}
 
 } // namespace
 
@@ -99,6 +95,37 @@ void HomePageState::releaseHeldToast()
     if (*message == startupAnnouncementText() && !m_client->hasUnreadAnnouncements())
         return;
     showClientToast(*message, severity.value_or(GameMessageSeverity::error));
+}
+
+// Once per page, at the first moment the client is connected and knows its
+// location: a toast when announcements wait unread there. Nothing unread
+// then means no toast for this page at all.
+void HomePageState::maybeShowStartupAnnouncementToast()
+{
+    if (m_startupAnnouncementChecked || m_disposed)
+        return;
+    if (m_client->connectionStatus() != ConnectionStatus::connected || !m_client->location())
+        return;
+    m_startupAnnouncementChecked = true;
+    if (!m_client->hasUnreadAnnouncements())
+        return;
+    const auto holdOrShow = [this] {
+        // A travel shows it at its end, if the destination has unread ones.
+        if (m_locationTravelInProgress) {
+            m_pendingToastMessage = startupAnnouncementText();
+            m_pendingToastSeverity = GameMessageSeverity::success;
+            return;
+        }
+        showClientToast(startupAnnouncementText(), GameMessageSeverity::success);
+    };
+    if (m_locationTravelInProgress) {
+        holdOrShow();
+        return;
+    }
+    afterFrame([this, holdOrShow] {
+        if (m_client->hasUnreadAnnouncements())
+            holdOrShow();
+    });
 }
 
 } // namespace ov

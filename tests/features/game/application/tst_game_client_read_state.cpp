@@ -213,7 +213,12 @@ void TestGameClientReadState::onlyNewMarksAreWrittenAndAnnounced()
     QVERIFY(markAnnouncements({announcement(u"a2"_s), announcement(u"a1"_s), announcement({})}));
     QVERIFY(markAnnouncements({}));
     QCOMPARE(counts(), std::pair(1, 1));
-    QCOMPARE(GameClientProbe::readAnnouncementIds(*client), (QStringList{u"a1"_s, u"a2"_s}));
+    // An announcement without an id joins under the key derived from its texts.
+    const QStringList read = GameClientProbe::readAnnouncementIds(*client);
+    QCOMPARE(read.size(), 3);
+    QCOMPARE(read.mid(0, 1), QStringList{u"a1"_s});
+    QVERIFY(read.at(1).startsWith(u'~'));
+    QCOMPARE(read.at(2), u"a2"_s);
 
     const ReportModel report = withLatest<ReportModel>(u"r1"_s, u"m1"_s);
     QVERIFY(test::awaitResult(client->markReportMessagesRead(report)).hasValue());

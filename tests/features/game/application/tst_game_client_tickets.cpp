@@ -1,3 +1,4 @@
+#include "core/assets/sha256_digest.h"
 #include "support/await_result.h"
 #include "support/game_session_fixture.h"
 
@@ -181,11 +182,24 @@ void TestGameClientTickets::announcementsUnreadByTheCurrentLocation()
     QVERIFY(test::awaitResult(client->markAnnouncementsRead(client->location()->announcements)).hasValue());
     QVERIFY(!client->hasUnreadAnnouncements());
 
-    // An announcement without an id cannot be remembered as read.
-    GameClientProbe::location(*client) = locationWith(R"([{"id":"a1"},{"id":""}])");
-    QVERIFY(test::awaitResult(client->markAnnouncementsRead(client->location()->announcements)).hasValue());
+    // An announcement without an id is remembered by what it says, where.
+    GameClientProbe::location(*client) = locationWith(R"([{"id":"a1"},{"id":"","title":"告知","body":"本文"}])");
     QVERIFY(client->hasUnreadAnnouncements());
-    QCOMPARE(GameClientProbe::readAnnouncementIds(*client), (QStringList{u"a1"_s, u"a2"_s}));
+    QVERIFY(test::awaitResult(client->markAnnouncementsRead(client->location()->announcements)).hasValue());
+    QVERIFY(!client->hasUnreadAnnouncements());
+    const QStringList read = GameClientProbe::readAnnouncementIds(*client);
+    QCOMPARE(read.size(), 3);
+    QCOMPARE(read.mid(0, 2), (QStringList{u"a1"_s, u"a2"_s}));
+    QCOMPARE(read.at(2), u"~"_s + sha256Hex(QByteArrayView(R"(["loc-1","告知","本文"])")));
+
+    GameClientProbe::location(*client) = locationWith(R"([{"id":"","title":"告知","body":"本文を改めました"}])");
+    QVERIFY(client->hasUnreadAnnouncements());
+    GameClientProbe::location(*client) = locationWith(R"([{"id":"","title":"告知2","body":"本文"}])");
+    QVERIFY(client->hasUnreadAnnouncements());
+    auto elsewhere = locationWith(R"([{"id":"","title":"告知","body":"本文"}])");
+    elsewhere.id = u"loc-2"_s;
+    GameClientProbe::location(*client) = elsewhere;
+    QVERIFY(client->hasUnreadAnnouncements());
 }
 
 void TestGameClientTickets::listLoadFailures_data()

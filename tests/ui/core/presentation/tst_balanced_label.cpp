@@ -4,6 +4,7 @@
 #include "core/presentation/painted_text.h"
 #include "support/canvas_picture.h"
 
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace ov;
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void breaks_data();
     void breaks();
     void noBreakSpaceHolds();
+    void longTextKeepsPlainLines();
 };
 
 void TestBalancedLabel::breaks_data()
@@ -81,6 +83,38 @@ void TestBalancedLabel::noBreakSpaceHolds()
                      qPrintable(lines.join(u" | "_s)));
         }
     }
+}
+
+// A long server text (ten thousand characters) keeps every character, each
+// line fits, the lines above the last few are as plain wrapping gives them,
+// and its end is not left alone.
+void TestBalancedLabel::longTextKeepsPlainLines()
+{
+    QString text;
+    while (text.size() < 10'000)
+        text += u"北の森の奥で大きな魔物が目撃されました。冒険者の皆さんは十分に注意してください。"_s;
+    text += u"以上"_s;
+    QFont font(AppTheme::kFontFamily);
+    font.setPixelSize(20);
+    const double width = 560;
+    const QStringList lines = balancedLines(text, font, width);
+    QCOMPARE(lines.join(QString()), text);
+    const QFontMetricsF metrics(font);
+    for (const QString& line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+    QTextLayout plain(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    plain.setTextOption(option);
+    plain.beginLayout();
+    for (QTextLine line = plain.createLine(); line.isValid(); line = plain.createLine())
+        line.setLineWidth(width);
+    plain.endLayout();
+    QCOMPARE(lines.size(), plain.lineCount());
+    QVERIFY(lines.size() > kMostSearchedLines);
+    for (int i = 0; i < plain.lineCount() - kMostBalancedLines; ++i)
+        QCOMPARE(lines[i], text.mid(plain.lineAt(i).textStart(), plain.lineAt(i).textLength()));
+    QVERIFY(!test::endsWithLoneCharacters(lines));
 }
 
 QTEST_MAIN(TestBalancedLabel)

@@ -1,6 +1,23 @@
 #include "features/home/presentation/notices/notice_screens.h"
 
+#include "features/game/application/game_client.h"
+#include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/notices/announcement_dialogs.h"
+#include "features/home/presentation/notices/friend_request_dialog.h"
+#include "features/home/presentation/notices/notice_rules.h"
+#include "features/home/presentation/notices/reputation_dialog.h"
+#include "features/home/presentation/social/chat_character_menu.h"
+#include "features/home/presentation/social/chat_character_profile_dialog.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace ov {
 
@@ -11,6 +28,189 @@ NoticeScreens::~NoticeScreens() = default;
 void NoticeScreens::dispose()
 {
     m_disposed = true;
+}
+
+bool NoticeScreens::isShown() const
+{
+    return !m_disposed && m_state.isMounted();
+}
+
+// ---- The requests inbox
+
+void NoticeScreens::showFriendRequestDialog()
+{
+    if (!isShown())
+        return;
+    // What the dialog calls reaches this feature through this guard; the
+    // page closes the dialog when it goes.
+    const QPointer<NoticeScreens> self(this);
+    const auto whenShown = [self](auto act) {
+        return [self, act](const auto& request) {
+            if (self && self->isShown())
+                act(self->m_state.client(), request);
+        };
+    };
+    FriendRequestDialogActions actions;
+    actions.onAcceptFriendRequest =
+        whenShown([](GameClient& client, const FriendRequestModel& request) { client.acceptFriendRequest(request); });
+    actions.onIgnoreFriendRequest =
+        whenShown([](GameClient& client, const FriendRequestModel& request) { client.ignoreFriendRequest(request); });
+    actions.onAcceptLinkStoneRequest = whenShown(
+        [](GameClient& client, const LinkStoneRequestModel& request) { client.acceptLinkStoneRequest(request); });
+    actions.onIgnoreLinkStoneRequest = whenShown(
+        [](GameClient& client, const LinkStoneRequestModel& request) { client.ignoreLinkStoneRequest(request); });
+    actions.onShowProfile = [self](const FriendRequestModel& request) {
+        if (self && self->isShown())
+            (void)self->showFriendRequestProfileDialog(request);
+    };
+    auto dialog = [self, actions] {
+        const GameClient& client = self->m_state.client();
+        return FriendRequestDialog(self->m_state.kit(), &self->m_state.pressGuard(), client.friendRequests(),
+                                   client.linkStoneRequests(), client.incomingTradeSession(), actions);
+    };
+    m_state
+        .showLiveGameDialog<TradeSessionModel>([dialog]() -> QWidget* { return dialog().build(); },
+                                               [self, dialog](QWidget* content) {
+                                                   auto* frame = qobject_cast<FramedDialog*>(content);
+                                                   if (self && frame)
+                                                       frame->refreshContent(dialog().buildContent());
+                                               })
+        .then(this, [self](Result<std::optional<TradeSessionModel>> result) {
+            if (!self || !self->isShown() || !result.hasValue() || !result.get())
+                return;
+            self->startIncomingTrade(*result.get());
+        });
+}
+
+void NoticeScreens::startIncomingTrade(const TradeSessionModel& trade)
+{
+    GameClient& client = m_state.client();
+    // A trade cancelled or replaced before the inbox closed starts nothing
+    // and says nothing.
+    const std::optional<TradeSessionModel>& held = client.incomingTradeSession();
+    if (!held || trade.tradeId.isEmpty() || held->tradeId != trade.tradeId || !held->isActive())
+        return;
+    // The trade window's own opening checks, made before the trade is taken
+    // over: a trade taken over with no window to show it could never be
+    // cancelled, and would turn away every later request.
+    if (m_state.battlePresentation().isCPDepleted())
+        return;
+    const QString ownId = client.ownPlayerId();
+    const std::optional<MemberModel> partner = incomingTradePartner(trade, ownId);
+    if (!partner)
+        return;
+    const QList<MemberModel>& members = client.locationMembers();
+    const bool present = std::any_of(members.cbegin(), members.cend(), [&partner](const MemberModel& member) {
+        return member.playerId == partner->playerId;
+    });
+    if (!present) {
+        client.showError(u"取り引き相手が同じLocationにいません"_s);
+        return;
+    }
+    const std::optional<TradeSessionModel> started = client.startIncomingTrade(trade);
+    if (!started || !isShown())
+        return;
+    if (const std::optional<MemberModel> member = incomingTradePartner(*started, ownId))
+        m_state.showTradeDialog(*member, false);
+}
+
+Pending<std::optional<bool>> NoticeScreens::showFriendRequestProfileDialog(const FriendRequestModel& request)
+{
+    if (!isShown())
+        return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
+    const QPointer<NoticeScreens> self(this);
+    const ChatCharacterProfileDialog dialog(m_state.kit(), friendRequestProfile(request), false,
+                                            [self](const QString& comment) {
+                                                if (self && self->isShown())
+                                                    self->m_state.client().updateCharacterComment(comment);
+                                            });
+    return m_state.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+}
+
+// ---- The reputation ranking
+
+void NoticeScreens::showReputationDialog()
+{
+    if (!isShown())
+        return;
+    m_state.client().syncQuests();
+    if (!isShown())
+        return;
+    const QPointer<NoticeScreens> self(this);
+    struct Shown {
+        QuestStateModel questState;
+        QString regionName;
+    };
+    const auto current = [self] {
+        const GameClient& client = self->m_state.client();
+        return Shown{client.questState().value_or(QuestStateModel()),
+                     client.location() ? client.location()->regionName : QString()};
+    };
+    const auto dialog = [self](const Shown& shown) {
+        return ReputationDialog(self->m_state.kit(), shown.questState, shown.regionName,
+                                [self](const FameRankingModel& ranking) {
+                                    if (self && self->isShown())
+                                        (void)self->showReputationCharacterMenu(ranking);
+                                });
+    };
+    // What the dialog shows now: a change that leaves it as it is (a chat
+    // line, a step of a battle) does not build a long ranking again.
+    auto shown = std::make_shared<Shown>(current());
+    m_state.showLiveGameDialog<bool>([dialog, shown]() -> QWidget* { return dialog(*shown).build(); },
+                                     [self, current, dialog, shown](QWidget* content) {
+                                         auto* frame = qobject_cast<FramedDialog*>(content);
+                                         if (!self || !frame)
+                                             return;
+                                         Shown now = current();
+                                         if (now.regionName == shown->regionName
+                                             && sameReputationFigures(now.questState, shown->questState))
+                                             return;
+                                         *shown = std::move(now);
+                                         frame->refreshContent(dialog(*shown).buildContent());
+                                     });
+}
+
+Pending<std::optional<ChatCharacterAction>> NoticeScreens::showReputationCharacterMenu(const FameRankingModel& ranking)
+{
+    return m_state.showChatCharacterMenu(reputationSenderCard(ranking));
+}
+
+// ---- Announcements
+
+void NoticeScreens::showAnnouncementsDialog()
+{
+    if (!isShown())
+        return;
+    const QPointer<NoticeScreens> self(this);
+    m_state.client().refreshLocations().then(this, [self](Result<void>) {
+        if (!self || !self->isShown())
+            return;
+        GameClient& client = self->m_state.client();
+        const QList<AnnouncementModel> announcements =
+            client.location() ? client.location()->announcements : QList<AnnouncementModel>();
+        client.markAnnouncementsRead(announcements).then(self.data(), [self, announcements](Result<void>) {
+            if (self && self->isShown())
+                self->openAnnouncementList(announcements);
+        });
+    });
+}
+
+void NoticeScreens::openAnnouncementList(const QList<AnnouncementModel>& announcements)
+{
+    const QPointer<NoticeScreens> self(this);
+    const AnnouncementListDialog dialog(m_state.kit(), announcements, [self](const AnnouncementModel& announcement) {
+        if (self && self->isShown())
+            (void)self->showAnnouncementDetailDialog(announcement);
+    });
+    m_state.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+}
+
+Pending<std::optional<bool>> NoticeScreens::showAnnouncementDetailDialog(const AnnouncementModel& announcement)
+{
+    if (!isShown())
+        return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
+    const AnnouncementDetailDialog dialog(m_state.kit(), announcement);
+    return m_state.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
 }
 
 } // namespace ov

@@ -9,11 +9,18 @@
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/unread_badge.h"
+#include "features/home/presentation/kit/kit_symbols.h"
 #include "support/canvas_picture.h"
+#include "support/direct_input.h"
 
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace ov;
 using namespace ov::test;
@@ -66,10 +73,15 @@ private Q_SLOTS:
     void unreadDot();
     void fieldEdits();
     void inputMethod();
+    void inputMethodCursorAtFullSize();
     void listKeyAndOffset();
     void directSelectionDialog();
+    void directSelectionFollowsTheClient();
     void linkStoneSelectionDialog();
     void pictures();
+    void channelPictures();
+    void connectionStatePictures();
+    void fullPanePicture();
 
 private:
     QString text(const QString& key) const
@@ -81,6 +93,18 @@ private:
     void friends(const QStringList& ids);
     void friendLine(const QString& id, const QString& from, const QString& to);
     void directWith(const QString& partner, bool present, bool withHistory);
+    void holdLinkStones();
+    // The widget keyed `key` that shows on the canvas: a refreshed dialog's
+    // old content lingers, hidden, until it is deleted.
+    QWidget* inCanvas(const QString& key) const
+    {
+        for (QWidget* widget : m_harness->canvas()->findChildren<QWidget*>(key)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+    static bool hasChevron(QWidget* card);
 
     std::unique_ptr<ChatHarness> m_harness;
     GameClient* m_client = nullptr;
@@ -128,6 +152,28 @@ void TestChatPane::directWith(const QString& partner, bool present, bool withHis
     if (!present)
         m_harness->locationMembers(Json::array({ChatHarness::member(kOwnId, u"アリス"_s)}));
     m_harness->frame();
+}
+
+void TestChatPane::holdLinkStones()
+{
+    GameClientProbe::linkStones(*m_client) = {
+        LinkStoneModel{.id = u"stone-1"_s,
+                       .name = u"星見の仲間"_s,
+                       .description = u"夜の狩りに出る仲間の石。集合は毎晩九時、始まりの村の広場で。遅れる人は一言ください。"_s,
+                       .memberCount = 4,
+                       .isMember = true},
+        LinkStoneModel{.id = u"stone-2"_s, .name = u"鍛冶屋組合"_s, .description = u"素材の交換"_s, .memberCount = 2,
+                       .isMember = true},
+    };
+    m_harness->nudge();
+    m_harness->frame();
+}
+
+bool TestChatPane::hasChevron(QWidget* card)
+{
+    const QList<SymbolIcon*> icons = card->findChildren<SymbolIcon*>();
+    return std::any_of(icons.begin(), icons.end(),
+                       [](const SymbolIcon* icon) { return icon->symbol() == KitSymbol::chevronRight; });
 }
 
 void TestChatPane::newestFirstAndEmpty()
@@ -326,6 +372,33 @@ void TestChatPane::inputMethod()
     QCOMPARE(input->toPlainText(), u"ab漢字"_s);
 }
 
+void TestChatPane::inputMethodCursorAtFullSize()
+{
+    m_harness->window->resize(1920, 1080);
+    m_harness->view->setGeometry(m_harness->window->rect());
+    m_harness->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_harness->window.get()));
+    m_harness->frame();
+    ChatInputField* input = field();
+    QWidget* canvas = m_harness->canvas();
+    const QPointF inside(input->mapTo(canvas, QPoint(20, input->height() / 2)));
+    QTest::mouseClick(m_harness->view->viewport(), Qt::LeftButton, {},
+                      m_harness->view->mapFromCanvas(inside).toPoint());
+    QTest::keyClicks(m_harness->view, u"abc"_s);
+    QCOMPARE(input->toPlainText(), u"abc"_s);
+
+    // The candidate window opens on the caret as the player sees it: the
+    // field's own rectangle, placed and scaled by the canvas (1.5 here).
+    const QRectF inField = input->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    const QPointF expected =
+        m_harness->view->mapFromCanvas(QPointF(input->mapTo(canvas, QPoint(0, 0))) + inField.topLeft());
+    const QRectF cursor = QGuiApplication::inputMethod()->cursorRectangle();
+    QVERIFY2(QLineF(cursor.topLeft(), expected).length() < 2.0,
+             qPrintable(u"cursor at %1,%2, expected %3,%4"_s.arg(cursor.x()).arg(cursor.y()).arg(expected.x()).arg(
+                 expected.y())));
+    QVERIFY(qAbs(cursor.height() - inField.height() * 1.5) <= 1);
+}
+
 void TestChatPane::listKeyAndOffset()
 {
     for (int i = 0; i < 30; ++i)
@@ -374,6 +447,48 @@ void TestChatPane::directSelectionDialog()
     OV_VERIFY_TEXTS_FIT(canvas->findChild<QWidget*>(u"chat-direct-selection-dialog"_s));
 }
 
+void TestChatPane::directSelectionFollowsTheClient()
+{
+    m_harness->locationMembers(Json::array({ChatHarness::member(kOwnId, u"アリス"_s),
+                                            ChatHarness::member(u"player-2"_s, u"ボブ"_s),
+                                            ChatHarness::member(u"player-3"_s, u"キャロル"_s)}));
+    directWith(u"player-2"_s, true, true);
+    const QString bob = m_client->directChats().first().id();
+    m_client->selectChatChannel(ChatChannel::direct, bob);
+    m_harness->frame();
+    m_client->selectChatChannel(ChatChannel::location);
+    m_harness->frame();
+    m_harness->chat().showDirectChatSelectionDialog();
+    m_harness->frame();
+    QVERIFY(inCanvas(u"chat-direct-card-"_s + bob));
+    QVERIFY(hasChevron(inCanvas(u"chat-direct-card-"_s + bob)));
+
+    // Carol writes while the dialog is open: her conversation joins the
+    // list at once, without the chevron, which stays on the selected one.
+    Json scope = scopeOf(u"direct"_s, {{"location_id", u"loc-1"_s}});
+    scope["player_ids"] = Json::array({json::toJsonText(kOwnId), "player-3"});
+    m_harness->deliver(u"chat.message"_s, ChatHarness::line(u"c1"_s, u"player-3"_s, u"こんにちは"_s, u"キャロル"_s),
+                       scope);
+    const QString carol = u"player-3"_s;
+    QVERIFY(inCanvas(u"chat-direct-card-"_s + carol));
+    QVERIFY(!hasChevron(inCanvas(u"chat-direct-card-"_s + carol)));
+    QVERIFY(hasChevron(inCanvas(u"chat-direct-card-"_s + bob)));
+    QVERIFY(!savePagePicture(m_harness->canvas(), u"chat_direct_selection_two"_s).isEmpty());
+
+    // Bob writes again while the player reads the location: unread. Tapping
+    // his entry, the selected one, closes the dialog and selects it anew.
+    scope["player_ids"] = Json::array({json::toJsonText(kOwnId), "player-2"});
+    m_harness->deliver(u"chat.message"_s, ChatHarness::line(u"d2"_s, u"player-2"_s, u"まだいる？"_s), scope);
+    QVERIFY(GameClientProbe::unreadChatKeys(*m_client).contains(u"direct:"_s + bob));
+    sendClick(inCanvas(u"chat-direct-selection-"_s + bob));
+    m_harness->fixture.advance(std::chrono::milliseconds(400), std::chrono::milliseconds(20));
+    QVERIFY(!inCanvas(u"chat-direct-selection-dialog"_s));
+    QCOMPARE(m_client->selectedChatChannel(), ChatChannel::direct);
+    QCOMPARE(m_client->selectedDirectChatId().value_or(QString()), bob);
+    QVERIFY(!GameClientProbe::unreadChatKeys(*m_client).contains(u"direct:"_s + bob));
+    QVERIFY(m_harness->find<ChatLine>(u"chat-line-d2"_s));
+}
+
 void TestChatPane::linkStoneSelectionDialog()
 {
     m_harness->chat().showLinkStoneChatSelectionDialog();
@@ -381,6 +496,23 @@ void TestChatPane::linkStoneSelectionDialog()
     QVERIFY(m_harness->canvas()->findChild<QWidget*>(u"chat-link-stone-selection-dialog-empty"_s));
     const QString picture = savePagePicture(m_harness->canvas(), u"chat_link_stone_selection_empty"_s);
     QVERIFY(!picture.isEmpty());
+
+    // Stones arrive while it is open; the selected one carries the chevron.
+    holdLinkStones();
+    QVERIFY(!inCanvas(u"chat-link-stone-selection-dialog-empty"_s));
+    m_client->selectLinkStone(GameClientProbe::linkStones(*m_client).at(1));
+    m_harness->frame();
+    QVERIFY(!hasChevron(inCanvas(u"chat-link-stone-card-stone-1"_s)));
+    QVERIFY(hasChevron(inCanvas(u"chat-link-stone-card-stone-2"_s)));
+    const QString full = savePagePicture(m_harness->canvas(), u"chat_link_stone_selection"_s);
+    QVERIFY(!full.isEmpty());
+    OV_VERIFY_TEXTS_FIT(inCanvas(u"chat-link-stone-selection-dialog"_s));
+
+    sendClick(inCanvas(u"chat-link-stone-selection-stone-1"_s));
+    m_harness->fixture.advance(std::chrono::milliseconds(400), std::chrono::milliseconds(20));
+    QVERIFY(!inCanvas(u"chat-link-stone-selection-dialog"_s));
+    QCOMPARE(m_client->selectedChatChannel(), ChatChannel::linkStone);
+    QCOMPARE(m_client->selectedLinkStoneId().value_or(QString()), u"stone-1"_s);
 }
 
 void TestChatPane::pictures()
@@ -411,6 +543,128 @@ void TestChatPane::pictures()
     m_client->selectChatChannel(ChatChannel::direct);
     m_harness->frame();
     QVERIFY(!savePagePicture(m_harness->canvas(), u"chat_pane_direct_empty"_s).isEmpty());
+}
+
+// Each channel with its conversation, and the location inside a room with
+// an exchange offer waiting.
+void TestChatPane::channelPictures()
+{
+    SubLocationModel room;
+    room.id = u"room-1"_s;
+    room.locationId = u"loc-1"_s;
+    room.name = u"酒場"_s;
+    GameClientProbe::subLocation(*m_client) = room;
+    GameClientProbe::subLocationMembers(*m_client) = {MemberModel{.playerId = kOwnId, .displayName = u"アリス"_s},
+                                                      MemberModel{.playerId = u"player-2"_s, .displayName = u"ボブ"_s}};
+    Json offer = Json::object();
+    offer["id"] = "offer-1";
+    offer["sender_player_id"] = "player-2";
+    offer["sender_name"] = "ボブ";
+    offer["target_player_id"] = json::toJsonText(kOwnId);
+    offer["expires_at"] = "2030-01-01T00:00:00Z";
+    m_harness->deliver(u"item.exchange.offer"_s, offer);
+    m_harness->deliver(u"chat.message"_s, ChatHarness::line(u"r1"_s, u"player-2"_s, u"酒場へようこそ"_s),
+                       scopeOf(u"sublocation"_s, {{"location_id", u"loc-1"_s}, {"sub_location_id", u"room-1"_s}}));
+    QVERIFY(m_harness->find<QWidget>(u"chat-sub-location-name"_s)->isVisible());
+    const QString roomPicture = savePagePicture(m_harness->canvas(), u"chat_pane_room_exchange"_s);
+    QVERIFY(!roomPicture.isEmpty());
+    OV_VERIFY_PAINTED(QImage(roomPicture));
+    OV_VERIFY_TEXTS_FIT(m_harness->find<QWidget>(u"chat-frame-surface"_s));
+
+    friends({u"player-2"_s});
+    friendLine(u"f1"_s, u"player-2"_s, kOwnId);
+    m_harness->deliver(u"chat.message"_s, ChatHarness::line(u"f2"_s, kOwnId, u"また明日！"_s, u"アリス"_s),
+                       scopeOf(u"friend"_s, {{"player_id", kOwnId}, {"target_player_id", u"player-2"_s}}));
+    m_client->selectChatChannel(ChatChannel::friend_, {}, u"player-2"_s);
+    m_harness->frame();
+    QVERIFY(m_harness->find<ChatLine>(u"chat-line-f1"_s));
+    QVERIFY(!savePagePicture(m_harness->canvas(), u"chat_pane_friend"_s).isEmpty());
+    OV_VERIFY_TEXTS_FIT(m_harness->find<QWidget>(u"chat-frame-surface"_s));
+
+    holdLinkStones();
+    m_harness->deliver(u"chat.message"_s, ChatHarness::line(u"l1"_s, u"player-2"_s, u"今夜は北の森へ"_s),
+                       scopeOf(u"link_stone"_s, {{"link_stone_id", u"stone-1"_s}}));
+    m_client->selectLinkStone(GameClientProbe::linkStones(*m_client).first());
+    m_harness->frame();
+    QVERIFY(m_harness->find<ChatLine>(u"chat-line-l1"_s));
+    QVERIFY(!savePagePicture(m_harness->canvas(), u"chat_pane_link_stone"_s).isEmpty());
+    OV_VERIFY_TEXTS_FIT(m_harness->find<QWidget>(u"chat-frame-surface"_s));
+
+    directWith(u"player-2"_s, true, true);
+    m_client->selectChatChannel(ChatChannel::direct, m_client->directChats().first().id());
+    m_harness->frame();
+    QVERIFY(m_harness->find<ChatLine>(u"chat-line-d1"_s));
+    QVERIFY(!savePagePicture(m_harness->canvas(), u"chat_pane_direct"_s).isEmpty());
+    OV_VERIFY_TEXTS_FIT(m_harness->find<QWidget>(u"chat-frame-surface"_s));
+}
+
+// The indicator in each of its four states, side by side on the pane's
+// dark surface, with the text each one carries.
+void TestChatPane::connectionStatePictures()
+{
+    QWidget sheet;
+    sheet.setAutoFillBackground(true);
+    QPalette palette = sheet.palette();
+    palette.setColor(QPalette::Window, QColor(0x10, 0x12, 0x16));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    sheet.setPalette(palette);
+    auto* rows = new QVBoxLayout(&sheet);
+    const std::pair<ConnectionStatus, QString> states[] = {
+        {ConnectionStatus::disconnected, u"サーバーとの通信が切断されています"_s},
+        {ConnectionStatus::connecting, u"サーバーに接続しています"_s},
+        {ConnectionStatus::connected, u"サーバーと通信しています"_s},
+        {ConnectionStatus::reconnecting, u"サーバーに再接続しています"_s},
+    };
+    for (const auto& [status, text] : states) {
+        auto* row = new QHBoxLayout;
+        auto* indicator = new ConnectionIndicator([] { return 0.125; });
+        indicator->setStatus(status);
+        QCOMPARE(indicator->toolTip(), text);
+        row->addWidget(indicator);
+        row->addWidget(new QLabel(text));
+        row->addStretch();
+        rows->addLayout(row);
+    }
+    sheet.resize(520, 220);
+    sheet.show();
+    const QString picture = savePagePicture(&sheet, u"chat_connection_states"_s);
+    QVERIFY(!picture.isEmpty());
+    OV_VERIFY_PAINTED(QImage(picture));
+}
+
+// A conversation at its 500 messages: Japanese, Latin, emoji, stamps, own
+// and others' lines, long names and titles.
+void TestChatPane::fullPanePicture()
+{
+    const QString names[] = {u"ボブ"_s, u"とても長い名前の冒険者ジェームズ・アレクサンダー"_s, u"Carol"_s};
+    const QString texts[] = {u"おはよう！"_s, u"Meet at the gate at nine?"_s, u"[[ov-stamp:thanks]]"_s,
+                             u"了解です🎉 すぐ行きます"_s, u"北の森の奥にボスが出たらしい。気をつけて"_s};
+    QList<ChatMessageModel> messages;
+    for (int i = 0; i < 500; ++i) {
+        const bool own = i % 7 == 3;
+        ChatMessageModel message;
+        message.messageId = u"full-"_s + QString::number(i);
+        message.playerId = own ? kOwnId : u"player-"_s + QString::number(2 + i % 3);
+        message.displayName = own ? u"アリス"_s : names[i % 3];
+        message.text = texts[i % 5];
+        message.occurredAt = Instant::fromMilliseconds(1'767'225'600'000 + i * 60'000LL);
+        message.iconImageId = i % 2 ? u"face-a"_s : u"face-b"_s;
+        message.channel = u"location"_s;
+        if (i % 4 == 0)
+            message.characterProfile =
+                ChatCharacterProfileModel{.name = message.displayName, .title = u"北の森を歩き尽くした熟練の狩人"_s};
+        messages.append(message);
+    }
+    GameClientProbe::setChatHistories(*m_client, {{u"location:loc-1"_s, messages}});
+    GameClientProbe::restoreSelectedChatMessages(*m_client);
+    m_harness->nudge();
+    m_harness->frame();
+    QCOMPARE(m_client->chatMessages().size(), 500);
+    QVERIFY(m_harness->find<ChatLine>(u"chat-line-full-499"_s));
+    const QString picture = savePagePicture(m_harness->canvas(), u"chat_pane_full"_s);
+    QVERIFY(!picture.isEmpty());
+    OV_VERIFY_PAINTED(QImage(picture));
+    OV_VERIFY_TEXTS_FIT(m_harness->find<QWidget>(u"chat-frame-surface"_s));
 }
 
 QTEST_MAIN(TestChatPane)

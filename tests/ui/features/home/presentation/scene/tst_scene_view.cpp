@@ -475,15 +475,13 @@ void TestSceneView::fadeOverlayFollowsTheClock()
     SceneHarness harness;
     harness.start();
     QWidget* backdrop = harness.backdrop();
-    const QPoint spot(backdrop->width() - 30, backdrop->height() / 2);
+    // Between the character and the chat pane, where only the backdrop shows.
+    const QPoint spot(backdrop->width() / 2 - 20, backdrop->height() / 2 - 60);
     const QRgb before = canvasPixel(harness, backdrop, spot);
     QVERIFY(world::enterRoom(harness.fixture, *harness.client, SceneHarness::room(u"sub-field"_s, u"collection"_s)));
     harness.frame(); // 20 ms: the rebuild puts the room's picture in
     const QRgb room = harness.backdrop()->grab().toImage().pixel(spot);
     // The fade started when the change came: 20 ms in, 90, 180.
-    // Known fault: since the game screens of this round joined the page, the
-    // fade starts some 15 ms after the change, so it is darker than due here.
-    QEXPECT_FAIL("", "the room fade starts a frame after the change", Abort);
     QVERIFY(near(canvasPixel(harness, backdrop, spot), blended(room, qRgb(0, 0, 0), 1 - 20.0 / 180)));
     harness.fixture.advance(std::chrono::milliseconds(70), std::chrono::milliseconds(10));
     QVERIFY(near(canvasPixel(harness, backdrop, spot), blended(room, qRgb(0, 0, 0), 0.5)));

@@ -1,0 +1,119 @@
+#include "features/home/presentation/notices/reputation_dialog.h"
+
+#include "core/presentation/scroll_indicator.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/notices/notice_rules.h"
+#include "features/home/presentation/social/social_player_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kReputationIcon = u"assets/images/actions/reputation.png"_s;
+
+QLabel* line(const QString& text, const QString& key = {})
+{
+    QLabel* label = sizedLabel(text, TextRole::bodySmall, ReputationDialog::kTextSize);
+    label->setObjectName(key);
+    return label;
+}
+
+} // namespace
+
+ReputationDialog::ReputationDialog(const KitServices& kit, QuestStateModel questState, QString regionName,
+                                   std::function<void(const FameRankingModel&)> onSelectRanking)
+    : m_kit(kit), m_questState(std::move(questState)), m_regionName(std::move(regionName)),
+      m_onSelectRanking(std::move(onSelectRanking))
+{
+}
+
+QWidget* ReputationDialog::buildRankingTile(const FameRankingModel& ranking) const
+{
+    const SocialRowValues values = socialRowValuesFor(ranking.displayName, ranking.characterProfile);
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(16);
+    QLabel* rank = sizedLabel(QString::number(ranking.rank) + u"位"_s, TextRole::bodySmall, kTextSize);
+    rank->setTextFormat(Qt::PlainText);
+    rank->setObjectName(u"reputation-ranking-rank-"_s + ranking.playerId);
+    headerRow->addWidget(rank);
+    QLabel* fame = sizedLabel(u"名声 "_s + QString::number(ranking.fame), TextRole::bodySmall, kTextSize);
+    fame->setObjectName(u"reputation-ranking-rank-fame-"_s + ranking.playerId);
+    headerRow->addWidget(fame);
+    headerRow->addStretch(1);
+
+    SocialCharacterListTileOptions options;
+    options.currentLocationName = values.currentLocationName;
+    options.iconBackgroundColor = values.iconColor;
+    options.iconImageId = values.iconImageId;
+    options.iconKey = u"reputation-ranking-icon-"_s + ranking.playerId;
+    options.isOnline = ranking.isOnline;
+    options.rowKey = u"reputation-ranking-"_s + ranking.playerId;
+    options.name = values.name;
+    options.title = values.title;
+    options.trailing = buildTrailingChevron();
+    options.headerContent = header;
+    options.onTap = [onSelect = m_onSelectRanking, ranking] {
+        if (onSelect)
+            onSelect(ranking);
+    };
+    return buildSocialCharacterListTile(m_kit, std::move(options));
+}
+
+QWidget* ReputationDialog::buildContent() const
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(line(u"現在いる地方の名声ランキングです。"_s));
+    layout->addSpacing(8);
+    QLabel* region = line(u"現在の地方："_s + reputationRegionText(m_regionName, m_questState),
+                          u"reputation-region"_s);
+    region->setTextFormat(Qt::PlainText);
+    layout->addWidget(region);
+    layout->addWidget(line(u"自分の名声："_s + QString::number(m_questState.currentFame), u"reputation-fame"_s));
+    layout->addWidget(line(u"自分の順位："_s + reputationOwnRankText(m_questState.currentRank), u"reputation-rank"_s));
+    layout->addSpacing(12);
+    if (m_questState.rankings.isEmpty()) {
+        QLabel* none = line(u"この地方の名声ランキングはまだありません。"_s, u"reputation-ranking-empty"_s);
+        none->setAlignment(Qt::AlignCenter);
+        layout->addWidget(none, 1);
+    } else {
+        auto* list = new QWidget;
+        auto* column = new QVBoxLayout(list);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        for (const FameRankingModel& ranking : m_questState.rankings) {
+            ListCardOptions card;
+            card.key = u"reputation-ranking-card-"_s + ranking.playerId;
+            column->addWidget(buildInteractiveListCard(buildRankingTile(ranking), true, std::move(card)));
+        }
+        column->addStretch(1);
+        layout->addWidget(
+            new AlwaysVisibleScrollIndicator(Qt::Vertical, verticalScrollView(u"reputation-ranking-list"_s, list)), 1);
+    }
+    QWidget* box = sizedBox(QSize(kContentWidth, kContentHeight), content);
+    box->setObjectName(u"reputation-dialog-content"_s);
+    return box;
+}
+
+FramedDialog* ReputationDialog::build() const
+{
+    return buildClosableFrame(m_kit, u"reputation-dialog"_s, kContentWidth,
+                              new DialogHeading(m_kit, u"評判"_s, kReputationIcon, Qt::AlignVCenter), buildContent());
+}
+
+} // namespace ov

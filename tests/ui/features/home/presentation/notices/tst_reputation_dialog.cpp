@@ -1,0 +1,248 @@
+#include "notices_harness.h"
+
+#include "features/home/presentation/notices/notice_rules.h"
+#include "features/home/presentation/social/social_player_row.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace ov;
+using namespace ov::test;
+
+namespace {
+
+Json rankingJson(std::int64_t rank, const QString& playerId, const QString& name, std::int64_t fame,
+                 const Json& profile = Json())
+{
+    Json ranking = Json::object();
+    ranking["rank"] = rank;
+    ranking["player_id"] = json::toJsonText(playerId);
+    ranking["display_name"] = json::toJsonText(name);
+    ranking["fame"] = fame;
+    ranking["is_online"] = rank % 2 == 1;
+    if (!profile.is_null())
+        ranking["character_profile"] = profile;
+    return ranking;
+}
+
+QuestStateModel questState(const QString& regionId, std::int64_t fame, std::int64_t rank, const Json& rankings)
+{
+    Json state = Json::object();
+    state["current_region_id"] = json::toJsonText(regionId);
+    state["current_fame"] = fame;
+    state["current_rank"] = rank;
+    state["rankings"] = rankings;
+    return QuestStateModel::fromJson(state);
+}
+
+void useRegionName(NoticesHarness& harness, const QString& regionName)
+{
+    LocationModel location = *harness.client->location();
+    location.regionName = regionName;
+    GameClientProbe::location(*harness.client) = location;
+}
+
+} // namespace
+
+// 評判 over a live client: its figures, its ranking in the server's order,
+// and the player action menu of a ranked player.
+class TestReputationDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensWithAFreshQuestState();
+    void ownFigures_data();
+    void ownFigures();
+    void rankingKeepsTheServersOrder();
+    void senderCard();
+    void aTravelChangesTheRegionAtOnce();
+    void aLongRankingScrolls();
+    void pictures();
+};
+
+void TestReputationDialog::opensWithAFreshQuestState()
+{
+    NoticesHarness harness;
+    harness.show();
+    harness.notices().showReputationDialog();
+    harness.settle();
+    QCOMPARE(harness.nextFrame(), uR"({"type":"quest.sync","payload":{}})"_s);
+    QVERIFY(harness.topDialog());
+    QCOMPARE(harness.topDialog()->objectName(), u"reputation-dialog"_s);
+    QCOMPARE(harness.inDialog(u"reputation-dialog-content"_s)->height(), 520);
+
+    // The answer rebuilds it in place.
+    Json state = Json::object({{"current_region_id", "elte-region"}, {"current_fame", 42}, {"current_rank", 3}});
+    harness.deliver(u"quest.state"_s, state);
+    QCOMPARE(harness.textOf(u"reputation-fame"_s), u"自分の名声：42"_s);
+    QCOMPARE(harness.textOf(u"reputation-rank"_s), u"自分の順位：3位"_s);
+}
+
+void TestReputationDialog::ownFigures_data()
+{
+    QTest::addColumn<std::optional<QuestStateModel>>("state");
+    QTest::addColumn<QString>("regionName");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("fame");
+    QTest::addColumn<QString>("rank");
+
+    QTest::newRow("rank 0") << std::optional(questState(u"north"_s, 5, 0, Json::array())) << u"北の地方"_s
+                            << u"現在の地方：北の地方"_s << u"自分の名声：5"_s << u"自分の順位：ランキング対象外"_s;
+    QTest::newRow("rank 1") << std::optional(questState(u"north"_s, 900, 1, Json::array())) << u"北の地方"_s
+                            << u"現在の地方：北の地方"_s << u"自分の名声：900"_s << u"自分の順位：1位"_s;
+    QTest::newRow("blank region name") << std::optional(questState(u"north"_s, 5, 2, Json::array())) << u"  "_s
+                                       << u"現在の地方：north"_s << u"自分の名声：5"_s << u"自分の順位：2位"_s;
+    QTest::newRow("no quest state") << std::optional<QuestStateModel>() << u"北の地方"_s
+                                    << u"現在の地方：北の地方"_s << u"自分の名声：0"_s
+                                    << u"自分の順位：ランキング対象外"_s;
+}
+
+void TestReputationDialog::ownFigures()
+{
+    QFETCH(std::optional<QuestStateModel>, state);
+    QFETCH(QString, regionName);
+    QFETCH(QString, region);
+    QFETCH(QString, fame);
+    QFETCH(QString, rank);
+
+    NoticesHarness harness;
+    harness.show();
+    GameClientProbe::questState(*harness.client) = state;
+    useRegionName(harness, regionName);
+    harness.notices().showReputationDialog();
+    harness.settle();
+
+    QCOMPARE(harness.textOf(u"reputation-region"_s), region);
+    QCOMPARE(harness.textOf(u"reputation-fame"_s), fame);
+    QCOMPARE(harness.textOf(u"reputation-rank"_s), rank);
+    QCOMPARE(harness.textOf(u"reputation-ranking-empty"_s), u"この地方の名声ランキングはまだありません。"_s);
+    QVERIFY(!harness.inDialog(u"reputation-ranking-list"_s));
+}
+
+void TestReputationDialog::rankingKeepsTheServersOrder()
+{
+    NoticesHarness harness;
+    harness.show();
+    Json blankName = profileJson(u"  "_s, u"剣士"_s);
+    GameClientProbe::questState(*harness.client) =
+        questState(u"north"_s, 5, 2,
+                   Json::array({rankingJson(3, u"p3"_s, u"サン"_s, 10), rankingJson(1, u"p1"_s, u"イチ"_s, 300, blankName),
+                                rankingJson(2, u"p2"_s, u"ニ"_s, 120)}));
+    harness.notices().showReputationDialog();
+    harness.settle();
+
+    QStringList order;
+    QList<QWidget*> cards;
+    for (const QString& id : {u"p1"_s, u"p2"_s, u"p3"_s})
+        cards.append(harness.inDialog(u"reputation-ranking-card-"_s + id));
+    QVERIFY(!cards.contains(nullptr));
+    QVERIFY(cards.at(2)->y() < cards.at(0)->y());
+    QVERIFY(cards.at(0)->y() < cards.at(1)->y());
+    QCOMPARE(harness.textOf(u"reputation-ranking-rank-p3"_s), u"3位"_s);
+    QCOMPARE(harness.textOf(u"reputation-ranking-rank-fame-p2"_s), u"名声 120"_s);
+    // A blank profile name gives way to the ranking's name.
+    auto* row = harness.inDialog<SocialCharacterListTile>(u"reputation-ranking-p1"_s);
+    QVERIFY(row);
+    QCOMPARE(row->fullName(), u"イチ"_s);
+
+    // A change that leaves the figures as they are keeps the rows; a new
+    // quest state brings new ones.
+    const QPointer<QWidget> kept = cards.first();
+    harness.changed();
+    QVERIFY(kept);
+    Json state = Json::object({{"current_region_id", "north"}, {"current_fame", 6}, {"current_rank", 2}});
+    state["rankings"] = Json::array({rankingJson(1, u"p1"_s, u"イチ"_s, 300), rankingJson(2, u"p2"_s, u"ニ"_s, 121)});
+    harness.deliver(u"quest.state"_s, state);
+    QVERIFY(!kept);
+    QCOMPARE(harness.textOf(u"reputation-ranking-rank-fame-p2"_s), u"名声 121"_s);
+    QVERIFY(!harness.inDialog(u"reputation-ranking-card-p3"_s));
+
+    // A tap opens the player action menu over the dialog.
+    QVERIFY(harness.press(harness.topDialog(), u"reputation-ranking-p2"_s));
+    QCOMPARE(harness.openDialogs(), 2);
+    QVERIFY(harness.inDialog(u"chat-character-menu-content"_s));
+}
+
+void TestReputationDialog::senderCard()
+{
+    FameRankingModel bare;
+    bare.playerId = u"p9"_s;
+    bare.displayName = u"キュウ"_s;
+    ChatMessageModel card = reputationSenderCard(bare);
+    QCOMPARE(card.messageId, u"reputation-ranking-p9"_s);
+    QCOMPARE(card.playerId, u"p9"_s);
+    QCOMPARE(card.displayName, u"キュウ"_s);
+    QCOMPARE(card.characterImageId, u"male-starter-warrior"_s);
+    QCOMPARE(card.iconImageId, u"male-starter-warrior"_s);
+    QCOMPARE(card.iconBackgroundColor, u"#263238"_s);
+    QCOMPARE(card.channel, u"location"_s);
+    QCOMPARE(card.occurredAt, Instant());
+    QVERIFY(card.text.isEmpty());
+    QVERIFY(!card.characterProfile);
+
+    FameRankingModel blank = bare;
+    blank.characterProfile = ChatCharacterProfileModel::fromJson(profileJson(u" "_s));
+    card = reputationSenderCard(blank);
+    QCOMPARE(card.displayName, u"キュウ"_s);
+    QCOMPARE(card.iconImageId, u"female-starter-mage"_s);
+    QCOMPARE(card.iconBackgroundColor, u"#5D4037"_s);
+    QVERIFY(card.characterProfile);
+}
+
+void TestReputationDialog::aTravelChangesTheRegionAtOnce()
+{
+    NoticesHarness harness;
+    harness.show();
+    GameClientProbe::questState(*harness.client) = questState(u"north"_s, 5, 2, Json::array());
+    useRegionName(harness, u"北の地方"_s);
+    harness.notices().showReputationDialog();
+    harness.settle();
+    QCOMPARE(harness.textOf(u"reputation-region"_s), u"現在の地方：北の地方"_s);
+
+    useRegionName(harness, u"南の地方"_s);
+    harness.changed();
+    QCOMPARE(harness.textOf(u"reputation-region"_s), u"現在の地方：南の地方"_s);
+    QCOMPARE(harness.textOf(u"reputation-fame"_s), u"自分の名声：5"_s);
+}
+
+void TestReputationDialog::aLongRankingScrolls()
+{
+    NoticesHarness harness;
+    harness.show();
+    Json rankings = Json::array();
+    // Long enough to scroll many times over; a thousand rows take over a
+    // second to build, which a test must not.
+    for (int i = 1; i <= 120; ++i)
+        rankings.push_back(rankingJson(i, u"p"_s + QString::number(i), u"名前"_s + QString::number(i), 5000 - i));
+    GameClientProbe::questState(*harness.client) = questState(u"north"_s, 5, 2, rankings);
+    harness.notices().showReputationDialog();
+    harness.settle();
+
+    auto* list = harness.inDialog<QScrollArea>(u"reputation-ranking-list"_s);
+    QVERIFY(list);
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(harness.inDialog(u"reputation-dialog-content"_s)->height(), 520);
+}
+
+void TestReputationDialog::pictures()
+{
+    NoticesHarness harness;
+    harness.show();
+    harness.notices().showReputationDialog();
+    harness.settle();
+    harness.savePicture(u"reputation_empty"_s);
+    harness.pressInDialog(u"reputation-dialog-close"_s);
+
+    GameClientProbe::questState(*harness.client) = questState(
+        u"north"_s, 350, 2,
+        Json::array({rankingJson(1, u"p1"_s, u"イチ"_s, 900, profileJson(u"セレスティーナ"_s, u"森の番人"_s, u"北の砦"_s)),
+                     rankingJson(2, u"player-1"_s, u"アリス"_s, 350), rankingJson(3, u"p3"_s, u"サン"_s, 12)}));
+    harness.notices().showReputationDialog();
+    harness.settle();
+    harness.savePicture(u"reputation_ranking"_s);
+}
+
+QTEST_MAIN(TestReputationDialog)
+#include "tst_reputation_dialog.moc"

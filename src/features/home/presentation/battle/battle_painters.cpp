@@ -137,6 +137,45 @@ void BattleActionEffectPainter::paint(QPainter& painter, const QSizeF& size) con
     painter.restore();
 }
 
+QRect BattleActionEffectPainter::bounds(const QSizeF& size) const
+{
+    if (!(size.width() > 0) || !(size.height() > 0) || !m_visual)
+        return {};
+    using Kind = BattleEffectPrimitive::Kind;
+    QRectF reach;
+    for (const BattleEffectPrimitive& shape : battleEffectPrimitives(m_visual->type, m_progress, m_visual->color)) {
+        QRectF shapeReach;
+        double margin = 0;
+        switch (shape.kind) {
+        case Kind::line:
+        case Kind::glowLine:
+            shapeReach = QRectF(shape.from, shape.to).normalized();
+            margin = shape.width / 2 + 3 * shape.blurSigma;
+            break;
+        case Kind::ring:
+        case Kind::arc:
+            shapeReach = QRectF(-shape.radius, -shape.radius, 2 * shape.radius, 2 * shape.radius);
+            margin = shape.width / 2;
+            break;
+        case Kind::dot:
+            shapeReach = QRectF(shape.from, QSizeF());
+            margin = shape.radius;
+            break;
+        case Kind::glowDot:
+            shapeReach = QRectF(shape.from, QSizeF());
+            margin = shape.radius + 2 * shape.blurSigma;
+            break;
+        }
+        reach |= shapeReach.adjusted(-margin, -margin, margin, margin);
+    }
+    const double scale = battleEffectScale(m_visual->type);
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    // Four pixels more for antialiasing and the glow image's rounding to
+    // its quarter resolution.
+    return QRectF(centre + reach.topLeft() * scale, reach.size() * scale).toAlignedRect().adjusted(-4, -4, 4, 4)
+           & QRect(QPoint(), size.toSize());
+}
+
 // ---- Monster composition
 
 QImage BattleMonsterComposition::fitted(const QImage& picture, QSize size)
@@ -359,8 +398,13 @@ void BattleActionEffectLayer::follow()
     if (!m_painter)
         return;
     const BattleActionEffectPainter next = m_painter();
-    if (!m_shown || next.shouldRepaint(*m_shown))
+    if (!m_shown) {
         update();
+        return;
+    }
+    // Only where the last frame drew and where the next one draws.
+    if (next.shouldRepaint(*m_shown))
+        update(m_shownBounds | next.bounds(QSizeF(size())));
 }
 
 void BattleActionEffectLayer::paintEvent(QPaintEvent*)
@@ -368,6 +412,7 @@ void BattleActionEffectLayer::paintEvent(QPaintEvent*)
     if (!m_painter)
         return;
     m_shown = m_painter();
+    m_shownBounds = m_shown->bounds(QSizeF(size()));
     QPainter painter(this);
     m_shown->paint(painter, QSizeF(size()));
 }

@@ -29,6 +29,9 @@ public:
     }
 
     void paint(QPainter& painter, const QSizeF& size) const;
+    // Where paint() draws in an area of `size` (glows and round caps
+    // included); empty when it draws nothing.
+    QRect bounds(const QSizeF& size) const;
     // Another visual (even one that looks the same) or another progress.
     bool shouldRepaint(const BattleActionEffectPainter& old) const
     {
@@ -142,6 +145,8 @@ protected:
 private:
     std::function<BattleActionEffectPainter()> m_painter;
     std::optional<BattleActionEffectPainter> m_shown;
+    // What the shown frame covers: the next frame repaints that and its own.
+    QRect m_shownBounds;
 };
 
 } // namespace ov

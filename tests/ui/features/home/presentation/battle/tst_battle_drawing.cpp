@@ -94,6 +94,8 @@ private Q_SLOTS:
     void oddPictures_data();
     void oddPictures();
     void emptyAreaPaintsNothing();
+    void boundsHoldEveryPaintedPixel_data();
+    void boundsHoldEveryPaintedPixel();
     void shakeOnlyMovesTheComposition();
     void monsterReachesPastItsBox();
     void unmappedMonsterDrawsNothing();
@@ -351,6 +353,43 @@ void TestBattleDrawing::oddPictures()
     // Built at the layer's size with the aura's margin, whatever the picture.
     QVERIFY(result.width() <= layer.width() + 2 * 256 + 2);
     QVERIFY(result.height() <= layer.height() + 2 * 256 + 2);
+}
+
+// A frame repaints only the effect's bounds: nothing may be drawn outside.
+void TestBattleDrawing::boundsHoldEveryPaintedPixel_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("t");
+    const char* names[] = {"attackHit", "skillHit", "magicCast", "magicHit"};
+    for (int type = 0; type < 4; ++type) {
+        for (double t : {0.0, 0.3, 1.0})
+            QTest::addRow("%s at %g", names[type], t) << type << t;
+    }
+}
+
+void TestBattleDrawing::boundsHoldEveryPaintedPixel()
+{
+    QFETCH(int, type);
+    QFETCH(double, t);
+    const BattleActionEffectPainter painter(
+        std::make_shared<BattleActionVisual>(BattleActionVisual{BattleActionVisualType(type), kC}), t);
+    const QSize area(900, 800);
+    QImage canvas(area, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter onCanvas(&canvas);
+        painter.paint(onCanvas, QSizeF(area));
+    }
+    const QRect bounds = painter.bounds(QSizeF(area));
+    QVERIFY(!bounds.isEmpty());
+    QVERIFY(bounds.width() < area.width() && bounds.height() < area.height());
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            if (qAlpha(canvas.pixel(x, y)) > 0 && !bounds.contains(x, y))
+                QFAIL(qPrintable(u"painted outside %1,%2 %3x%4 at %5,%6"_s.arg(bounds.x()).arg(bounds.y())
+                                     .arg(bounds.width()).arg(bounds.height()).arg(x).arg(y)));
+        }
+    }
 }
 
 void TestBattleDrawing::emptyAreaPaintsNothing()

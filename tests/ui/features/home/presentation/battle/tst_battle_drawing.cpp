@@ -64,6 +64,19 @@ QImage compose(const QImage& picture, QSize size, double depth, double aura, QPo
     return result;
 }
 
+// Rows "type" and "t" for every visual type at each of `times`, tagged by
+// `format` from the type's name and the time.
+void addEffectRows(const char* format, std::initializer_list<double> times)
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("t");
+    const char* names[] = {"attackHit", "skillHit", "magicCast", "magicHit"};
+    for (int type = 0; type < 4; ++type) {
+        for (double t : times)
+            QTest::addRow(format, names[type], t) << type << t;
+    }
+}
+
 double totalAlpha(const QImage& image)
 {
     double sum = 0;
@@ -358,13 +371,7 @@ void TestBattleDrawing::oddPictures()
 // A frame repaints only the effect's bounds: nothing may be drawn outside.
 void TestBattleDrawing::boundsHoldEveryPaintedPixel_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<double>("t");
-    const char* names[] = {"attackHit", "skillHit", "magicCast", "magicHit"};
-    for (int type = 0; type < 4; ++type) {
-        for (double t : {0.0, 0.3, 1.0})
-            QTest::addRow("%s at %g", names[type], t) << type << t;
-    }
+    addEffectRows("%s at %g", {0.0, 0.3, 1.0});
 }
 
 void TestBattleDrawing::boundsHoldEveryPaintedPixel()
@@ -497,13 +504,7 @@ void TestBattleDrawing::unmappedMonsterDrawsNothing()
 
 void TestBattleDrawing::effectPictures_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<double>("t");
-    const char* names[] = {"attackHit", "skillHit", "magicCast", "magicHit"};
-    for (int type = 0; type < 4; ++type) {
-        for (double t : {0.25, 0.5, 0.9})
-            QTest::addRow("battle-effect-%s-%g", names[type], t) << type << t;
-    }
+    addEffectRows("battle-effect-%s-%g", {0.25, 0.5, 0.9});
 }
 
 void TestBattleDrawing::effectPictures()

@@ -4,6 +4,7 @@
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/haptics.h"
 #include "features/home/presentation/battle/battle_presentation.h"
+#include "features/home/presentation/battle/battle_screens.h"
 #include "features/home/presentation/battle_logic/battle_logic_screens.h"
 #include "features/home/presentation/chat/chat_pane.h"
 #include "features/home/presentation/economy/economy_screens.h"
@@ -80,6 +81,7 @@ void HomePageState::setUp(const HomePageFields& fields)
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
     m_pressGuard = new CommandPressGuard(*m_client, m_services.clock, this);
     m_scene = new SceneView(*this);
+    m_battleScreens = new BattleScreens(*this);
     m_battleLogic = new BattleLogicScreens(*this);
     m_travel = new TravelScreens(*this);
     m_resourceEntry = new ResourceEntryScreens(*this);

@@ -37,6 +37,7 @@ struct AbilityModel;
 enum class ChatCharacterAction;
 class ActionButtonStrip;
 class BattlePresentation;
+class BattleScreens;
 class BattleLogicScreens;
 class TravelScreens;
 class ResourceEntryScreens;
@@ -89,6 +90,7 @@ public:
     // The features of the page (each in its own folder).
     BattlePresentation& battlePresentation() const { return *m_battlePresentation; }
     SceneView& scene() const { return *m_scene; }
+    BattleScreens& battleScreens() const { return *m_battleScreens; }
     BattleLogicScreens& battleLogic() const { return *m_battleLogic; }
     TravelScreens& travel() const { return *m_travel; }
     ResourceEntryScreens& resourceEntry() const { return *m_resourceEntry; }
@@ -286,6 +288,7 @@ private:
     CommandPressGuard* m_pressGuard = nullptr;
     // The features, children of this state.
     SceneView* m_scene = nullptr;
+    BattleScreens* m_battleScreens = nullptr;
     BattleLogicScreens* m_battleLogic = nullptr;
     TravelScreens* m_travel = nullptr;
     ResourceEntryScreens* m_resourceEntry = nullptr;

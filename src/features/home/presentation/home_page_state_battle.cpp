@@ -2,6 +2,7 @@
 
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/battle/battle_presentation.h"
+#include "features/home/presentation/battle/battle_screens.h"
 #include "features/home/presentation/character_status_view.h"
 
 // The page's side of the battle: the player's place in it and the battle
@@ -20,6 +21,10 @@ std::optional<BattleParticipantModel> HomePageState::currentBattleParticipant() 
     return ov::currentBattleParticipant(m_client->character(), m_client->battle());
 }
 
-void HomePageState::refreshBattleContextInfo(QWidget*, const BattleModel&, const std::optional<QString>&) {}
+void HomePageState::refreshBattleContextInfo(QWidget* slot, const BattleModel& battle,
+                                             const std::optional<QString>& logicSetName)
+{
+    m_battleScreens->refreshBattleContextInfo(slot, battle, logicSetName);
+}
 
 } // namespace ov

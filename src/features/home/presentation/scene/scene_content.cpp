@@ -189,6 +189,12 @@ void ScenePane::setBattleColumn(QWidget* closeAction, QWidget* statusWindow, QWi
     placeChildren();
 }
 
+QRect ScenePane::monsterBox() const
+{
+    return QRect(kBattleInset, kMonsterTop, std::max(0, width() - 2 * kBattleInset),
+                 std::max(0, height() - kMonsterTop - kMonsterBottom));
+}
+
 void ScenePane::setFlags(const ScenePaneFlags& flags)
 {
     if (flags == m_flags)
@@ -280,8 +286,7 @@ void ScenePane::placeChildren()
         m_npcFigure->setGeometry(scaledAboutBottomCentre(box, 1.35));
     }
     m_monsterLayer->setVisible(m_flags.battleScene);
-    m_monsterLayer->setGeometry(kBattleInset, kMonsterTop, std::max(0, w - 2 * kBattleInset),
-                                std::max(0, h - kMonsterTop - kMonsterBottom));
+    m_monsterLayer->setGeometry(rect());
     m_actionEffectLayer->setVisible(m_flags.inBattle);
     m_actionEffectLayer->setGeometry(rect());
 

@@ -92,8 +92,10 @@ public:
     QWidget* npcMessageWindow() const { return m_npcMessageWindow; }
     QWidget* requestsButton() const { return m_requestsButton; }
     // The monster's and the action effect's layers: what is put in one fills
-    // it whole.
+    // it whole. Both cover the pane: the monster stands in monsterBox(), but
+    // moved, scaled and with its aura it may reach past that box.
     QWidget* monsterLayer() const { return m_monsterLayer; }
+    QRect monsterBox() const;
     QWidget* actionEffectLayer() const { return m_actionEffectLayer; }
     void setFlags(const ScenePaneFlags& flags);
     const ScenePaneFlags& flags() const { return m_flags; }

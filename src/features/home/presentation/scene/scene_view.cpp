@@ -3,6 +3,7 @@
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/battle/battle_presentation.h"
+#include "features/home/presentation/battle/battle_screens.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/input_block.h"
 #include "features/home/presentation/kit/rich_image_button.h"
@@ -113,6 +114,7 @@ void SceneView::refreshSceneContent()
     ScenePane* scenePane = m_content->scenePane();
     scenePane->setFlags(flags);
     scenePane->setRequestsShown(hasRequests());
+    m_state.battleScreens().refreshBattleColumn(*scenePane);
     // Without CP and outside a tavern and a battle nothing in the pane can be
     // done; the server gives the CP back or moves the player.
     const bool blocked = depleted && !presentation.isTavernRecoveryScene() && !flags.inBattle;

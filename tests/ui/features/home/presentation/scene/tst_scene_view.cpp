@@ -28,7 +28,7 @@ namespace {
 // What a scene's pane shows, by key.
 const QStringList kLayers{u"location-character-visual"_s, u"npc-scene-image-scale"_s, u"battle-monster-layer"_s,
                           u"battle-action-effect-layer"_s, u"status-window"_s,         u"gold-purchase-card"_s,
-                          u"test-battle-close"_s,          u"test-battle-status"_s,    u"test-battle-message"_s,
+                          u"battle-close-action"_s,        u"battle-status-window"_s,  u"battle-message-window"_s,
                           u"npc-message-window"_s,         u"store-message-window"_s,  u"bazaar-message-window"_s,
                           u"bottom-menu-card"_s};
 
@@ -173,7 +173,7 @@ void TestSceneView::scenes_data()
                                     << QStringList{u"location-character-visual"_s, u"status-window"_s}
                                     << SceneHarness::kLocationPicture << false;
     const QStringList battle{u"battle-monster-layer"_s, u"battle-action-effect-layer"_s, u"status-window"_s,
-                             u"test-battle-status"_s, u"test-battle-message"_s};
+                             u"battle-status-window"_s, u"battle-message-window"_s};
     QTest::newRow("CP 0 in a battle") << u"CP 0 in a battle"_s << battle << SceneHarness::kCavePicture << true;
     QTest::newRow("active battle") << u"active battle"_s << battle << SceneHarness::kCavePicture << true;
 }
@@ -273,7 +273,6 @@ void TestSceneView::finishedBattleAfterItsRoomWasLeft()
 {
     SceneHarness harness;
     harness.start();
-    standInBattleColumn(harness.pane());
     harness.fight();
     QVERIFY(harness.deliver(u"battle.action"_s, battle::hit().toJson()));
     Json won = battle::battleJson(u"b-1"_s, u"victory"_s, 0, {battle::hit()});
@@ -287,17 +286,17 @@ void TestSceneView::finishedBattleAfterItsRoomWasLeft()
     harness.settle();
     QVERIFY(!harness.shows(u"battle-monster-layer"_s));
     QVERIFY(harness.shows(u"battle-action-effect-layer"_s));
-    QVERIFY(harness.shows(u"test-battle-close"_s));
-    QVERIFY(harness.shows(u"test-battle-status"_s));
-    QVERIFY(harness.shows(u"test-battle-message"_s));
+    QVERIFY(harness.shows(u"battle-close-action"_s));
+    QVERIFY(harness.shows(u"battle-status-window"_s));
+    QVERIFY(harness.shows(u"battle-message-window"_s));
     QVERIFY(!harness.shows(u"bottom-menu-card"_s));
     QCOMPARE(harness.backdrop()->assetPath(), SceneHarness::kLocationPicture);
     // The close action stands above the status window, that above the
     // message window's box, which has no return button's room without a room.
     ScenePane* pane = harness.pane();
-    QWidget* message = harness.find(u"test-battle-message"_s);
-    QWidget* status = harness.find(u"test-battle-status"_s);
-    QWidget* close = harness.find(u"test-battle-close"_s);
+    QWidget* message = harness.find(u"battle-message-window"_s);
+    QWidget* status = harness.find(u"battle-status-window"_s);
+    QWidget* close = harness.find(u"battle-close-action"_s);
     QCOMPARE(message->geometry(), QRect(8, pane->height() - 8 - pane->windowHeight(), pane->width() - 16,
                                         pane->windowHeight()));
     QCOMPARE(status->geometry().bottom() + 1 + 4, message->y());
@@ -338,8 +337,10 @@ void TestSceneView::windowHeights()
     QCOMPARE(message->height(), box);
     QCOMPARE(message->geometry().bottom() + 1, paneHeight - 8);
     QCOMPARE(pane.findChild<QWidget*>(u"test-battle-close"_s)->isVisibleTo(&pane), !active);
-    // The monster stands 128 from the top and 154 from the bottom.
-    QCOMPARE(pane.monsterLayer()->geometry(), QRect(8, 128, 700 - 16, paneHeight - 128 - 154));
+    // The monster stands 128 from the top and 154 from the bottom; its layer
+    // covers the pane so that nothing of it is clipped at that box.
+    QCOMPARE(pane.monsterBox(), QRect(8, 128, 700 - 16, paneHeight - 128 - 154));
+    QCOMPARE(pane.monsterLayer()->geometry(), pane.rect());
     QCOMPARE(pane.actionEffectLayer()->geometry(), pane.rect());
     QVERIFY(pane.monsterLayer()->testAttribute(Qt::WA_TransparentForMouseEvents));
     QVERIFY(pane.actionEffectLayer()->testAttribute(Qt::WA_TransparentForMouseEvents));

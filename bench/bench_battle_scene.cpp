@@ -1,0 +1,257 @@
+// The home page in a busy battle: a 1920x1080 window (the canvas scaled by
+// 1.5) over a live client fighting three enemies with effects beside five
+// other players, a log of 40 entries, the monster far away (depth 1) in its
+// strongest aura (5). Through a fake WebSocket connection an action comes
+// every 250 ms, in turn a strike, a skill, a spell and the monster's blow on
+// the player (the screen shakes and flashes), with the page's 60 frames a
+// second running, for 10 seconds (OV_BENCH_SECONDS to change).
+//
+// Reports CPU per second of animation in percent of one core (goal at most
+// 40), the time of each drawn frame at p50, p95 and max (goal p95 at most
+// 16.7 ms) and the monster compositions built per second (goal: none once the
+// battle stands, a shake only moves the picture).
+//
+// Frames are only drawn where the window is shown on a screen: run it under
+// a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
+
+#include "core/assets/shipped_assets.h"
+#include "core/presentation/app_theme.h"
+#include "core/presentation/canvas_view.h"
+#include "features/game/application/game_client.h"
+#include "features/game/presentation/game_image_source.h"
+#include "features/home/presentation/battle/battle_painters.h"
+#include "features/home/presentation/home_page.h"
+#include "support/fake_stores.h"
+#include "support/fake_web_socket.h"
+#include "support/game_session_fixture.h"
+#include "support/test_certificates.h"
+
+#include "bench_frame_meter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+using namespace ov;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kActionIntervalMs = 250;
+constexpr int kLogEntries = 40;
+constexpr double kCpuGoalPercent = 40;
+constexpr double kFrameGoalMs = 16.7;
+
+// The stand-in monster and cave, read from the shipped pictures.
+class BattleImages final : public GameImageSource {
+public:
+    QString assetPathFor(const QString& category, const QString& id) const override
+    {
+        if (category == u"monsters"_s && id == u"slime"_s)
+            return u"assets/images/stand_ins/monsterSmall.png"_s;
+        if (category == u"battle_backgrounds"_s && id == u"cave"_s)
+            return u"assets/images/stand_ins/battleCave.png"_s;
+        return {};
+    }
+    QImage image(const QString& path) const override { return QImage(shippedAssetFile(path)); }
+};
+
+Json action(int serial, const QString& kind)
+{
+    const bool monster = kind == u"blow"_s;
+    Json entry = Json::object();
+    entry["battle_id"] = "b-1";
+    entry["actor_type"] = monster ? "monster" : "character";
+    entry["actor_id"] = monster ? "m-1" : "player-1";
+    entry["actor_name"] = monster ? "スライム" : "アリス";
+    entry["action_id"] = json::toJsonText(monster ? u"basic_attack"_s : kind);
+    entry["action_name"] = json::toJsonText(monster ? u"体当たり"_s : kind);
+    entry["target_type"] = monster ? "character" : "monster";
+    entry["target_id"] = monster ? "player-1" : "m-1";
+    entry["target_name"] = monster ? "アリス" : "スライム";
+    entry["damage"] = monster ? 3 : 1;
+    entry["element"] = "fire";
+    entry["occurred_at"] = json::toJsonText(Instant::now().toIso8601Utc());
+    (void)serial;
+    return entry;
+}
+
+Json battleState(int serial)
+{
+    static const QStringList kinds{u"basic_attack"_s, u"skill"_s, u"magic"_s, u"blow"_s};
+    Json state = Json::object();
+    state["battle_id"] = "b-1";
+    state["sub_location_id"] = "arena";
+    state["target_id"] = "t-arena";
+    state["enemy_name"] = "スライム";
+    state["enemy_cp"] = 1'000'000 - serial;
+    state["enemy_max_cp"] = 1'000'000;
+    state["status"] = "active";
+    state["enemy_image_id"] = "slime";
+    state["battle_background_id"] = "cave";
+    state["enemy_display_depth"] = 1.0;
+    state["enemy_display_aura"] = 5.0;
+    state["started_at"] = json::toJsonText(Instant::now().toIso8601Utc());
+    Json participants = Json::array();
+    const QStringList names{u"アリス"_s, u"ボブ"_s, u"カレン"_s, u"ダン"_s, u"エマ"_s, u"フィン"_s};
+    for (int i = 0; i < names.size(); ++i) {
+        Json participant = Json::object();
+        participant["player_id"] = json::toJsonText(i == 0 ? u"player-1"_s : u"p-%1"_s.arg(i + 1));
+        participant["display_name"] = json::toJsonText(names[i]);
+        participant["current_cp"] = 80;
+        participant["max_cp"] = 100;
+        participants.push_back(participant);
+    }
+    state["participants"] = participants;
+    Json enemies = Json::array();
+    for (const char* name : {"スライム", "ゴブリン", "コウモリ"}) {
+        Json enemy = Json::object();
+        enemy["enemy_id"] = name;
+        enemy["name"] = name;
+        enemy["effects"] = Json::array({Json::object({{"id", "damage_over_time"}, {"name", "毒"}}),
+                                        Json::object({{"id", "burn"}, {"name", "火傷"}, {"element", "fire"}})});
+        enemies.push_back(enemy);
+    }
+    state["enemies"] = enemies;
+    Json log = Json::array();
+    for (int i = std::max(0, serial - kLogEntries); i < serial; ++i)
+        log.push_back(action(i, kinds[i % kinds.size()]));
+    state["action_log"] = log;
+    return state;
+}
+
+void BM_BattleScene(benchmark::State& state)
+{
+    auto* meter = static_cast<bench::PaintMeter*>(qApp);
+    const int seconds = qEnvironmentVariableIsSet("OV_BENCH_SECONDS") ? qEnvironmentVariableIntValue("OV_BENCH_SECONDS")
+                                                                       : 10;
+    for (auto _ : state) {
+        test::GameSessionFixture server;
+        test::InMemoryPreferenceStore preferences;
+        test::FakeWebSocketConnector connector;
+        GameClientServices services{Clock::system(), connector.connector(), server.http().baseUrl(),
+                                    platformHttpClientFactory(Clock::system(), test::trustingSslConfiguration()),
+                                    preferences};
+        GameClient client([] {}, services, u"1.0.0"_s, test::GameSessionFixture::session(), std::nullopt);
+        client.start();
+        if (!bench::waitFor([&] {
+                return connector.attemptCount() > 0 && connector.latest() && connector.latest()->hasListener();
+            })) {
+            state.SkipWithError("the client did not connect");
+            return;
+        }
+        const auto socket = connector.latest();
+        int eventId = 0;
+        const Json arena = Json::object({{"type", "sublocation"}, {"location_id", "loc-1"}, {"sub_location_id", "arena"}});
+        const auto send = [&](const QString& type, const Json& payload) {
+            socket->receive(test::GameSessionFixture::eventText(type, payload, arena,
+                                                                u"ev-"_s + QString::number(++eventId), Instant::now()));
+        };
+        send(u"session.connected"_s, test::GameSessionFixture::connectedPayload());
+        if (!bench::waitFor([&] { return client.connectionStatus() == ConnectionStatus::connected; })) {
+            state.SkipWithError("the session was not confirmed");
+            return;
+        }
+        Json room = Json::object({{"id", "arena"}, {"location_id", "loc-1"}, {"target_id", "t-arena"},
+                                  {"name", "洞窟"}, {"activity_type", "battle"}});
+        send(u"sublocation.state"_s, Json::object({{"sub_location", room}, {"members", Json::array()}}));
+        int serial = kLogEntries;
+        send(u"battle.state"_s, battleState(serial));
+        if (!bench::waitFor([&] { return client.battle().has_value(); })) {
+            state.SkipWithError("the battle did not start");
+            return;
+        }
+
+        QWidget window;
+        window.resize(1920, 1080);
+        auto* view = new CanvasView(Clock::system(), &window);
+        view->setGeometry(window.rect());
+        BattleImages images;
+        HomePageFields fields;
+        fields.client = &client;
+        auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}});
+        view->setContent(page);
+        window.show();
+        bench::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+        bench::waitFor([] { return false; }, 400);
+        auto* monster = page->findChild<BattleMonsterLayer*>(u"battle-monster-shake"_s);
+        if (!monster) {
+            state.SkipWithError("the monster's layer was not shown");
+            return;
+        }
+
+        meter->watched = view->viewport();
+        meter->wholeArea = double(view->viewport()->width()) * view->viewport()->height();
+        meter->reset();
+        const int buildsBefore = monster->compositionBuilds();
+
+        static const QStringList kinds{u"basic_attack"_s, u"skill"_s, u"magic"_s, u"blow"_s};
+        int sent = 0;
+        QTimer feed;
+        feed.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&feed, &QTimer::timeout, [&] {
+            if (meter->clock.elapsed() <= bench::kWarmUpMs)
+                return;
+            const QString kind = kinds[serial % kinds.size()];
+            send(u"battle.action"_s, action(serial, kind));
+            ++serial;
+            send(u"battle.updated"_s, battleState(serial));
+            ++sent;
+        });
+        feed.start(kActionIntervalMs);
+
+        const double cpuBefore = bench::processCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        const double cpu = bench::processCpuSeconds() - cpuBefore;
+        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        feed.stop();
+        meter->watched = nullptr;
+
+        const double cpuPercent = 100.0 * cpu / elapsed;
+        const double p95 = bench::percentile(meter->frameMs, 0.95);
+        const double buildsPerSecond = double(monster->compositionBuilds() - buildsBefore) / elapsed;
+        state.counters["cpu_percent_of_one_core"] = cpuPercent;
+        state.counters["frame_ms_p50"] = bench::percentile(meter->frameMs, 0.50);
+        state.counters["frame_ms_p95"] = p95;
+        state.counters["frame_ms_max"] = bench::percentile(meter->frameMs, 1.0);
+        state.counters["frames_drawn"] = double(meter->frameMs.size());
+        state.counters["actions_sent"] = sent;
+        state.counters["monster_compositions_per_second"] = buildsPerSecond;
+        state.SetIterationTime(elapsed);
+        std::printf("battle scene: CPU %.1f %% of one core (goal <= %.0f: %s); frame p50 %.2f / p95 %.2f / max %.2f ms "
+                    "over %d drawn frames (goal p95 <= %.1f: %s); %.2f monster compositions built per second "
+                    "(goal 0: %s); %d actions\n",
+                    cpuPercent, kCpuGoalPercent, cpuPercent <= kCpuGoalPercent ? "met" : "MISSED",
+                    bench::percentile(meter->frameMs, 0.50), p95, bench::percentile(meter->frameMs, 1.0),
+                    int(meter->frameMs.size()), kFrameGoalMs,
+                    meter->frameMs.isEmpty() ? "not measured, no drawn frames" : p95 <= kFrameGoalMs ? "met" : "MISSED",
+                    buildsPerSecond, buildsPerSecond == 0 ? "met" : "MISSED", sent);
+        std::fflush(stdout);
+        view->setContent(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+BENCHMARK(BM_BattleScene)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::PaintMeter application(argc, argv);
+    applyAppTheme(application);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

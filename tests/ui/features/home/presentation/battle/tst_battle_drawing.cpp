@@ -1,0 +1,554 @@
+#include "../scene/scene_harness.h"
+#include "core/assets/shipped_assets.h"
+#include "features/home/presentation/battle/battle_drawing.h"
+#include "features/home/presentation/battle/battle_painters.h"
+#include "features/home/presentation/battle/battle_screens.h"
+#include "features/home/presentation/kit/soft_images.h"
+#include "support/canvas_picture.h"
+
+#include <QPainter>
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+using namespace ov;
+using namespace ov::test;
+using namespace Qt::StringLiterals;
+using Kind = BattleEffectPrimitive::Kind;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+const QColor kC = QColor(0xFF, 0x70, 0x43);
+
+QList<BattleEffectPrimitive> ofKind(const QList<BattleEffectPrimitive>& all, Kind kind, double width = -1)
+{
+    QList<BattleEffectPrimitive> found;
+    for (const BattleEffectPrimitive& shape : all) {
+        if (shape.kind == kind && (width < 0 || qFuzzyCompare(shape.width, width)))
+            found.append(shape);
+    }
+    return found;
+}
+
+double length(QPointF p)
+{
+    return std::hypot(p.x(), p.y());
+}
+
+double angleOf(QPointF p)
+{
+    return std::atan2(p.y(), p.x());
+}
+
+// A centred silhouette on a clear ground: a disc across the middle 30 %.
+QImage silhouette(QSize size = QSize(200, 200), bool alpha = true)
+{
+    QImage image(size, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image.fill(alpha ? QColor(Qt::transparent) : QColor(Qt::darkGreen));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x40, 0xA0, 0x60));
+    painter.drawEllipse(QRectF(size.width() * 0.35, size.height() * 0.35, size.width() * 0.3, size.height() * 0.3));
+    return image;
+}
+
+QImage compose(const QImage& picture, QSize size, double depth, double aura, QPoint* origin = nullptr)
+{
+    BattleMonsterComposition composition;
+    const QImage result = composition.composition({u"p"_s, 1, size, depth, aura}, [&] { return picture; });
+    if (origin)
+        *origin = composition.origin();
+    return result;
+}
+
+// Rows "type" and "t" for every visual type at each of `times`, tagged by
+// `format` from the type's name and the time.
+void addEffectRows(const char* format, std::initializer_list<double> times)
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("t");
+    const char* names[] = {"attackHit", "skillHit", "magicCast", "magicHit"};
+    for (int type = 0; type < 4; ++type) {
+        for (double t : times)
+            QTest::addRow(format, names[type], t) << type << t;
+    }
+}
+
+double totalAlpha(const QImage& image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    }
+    return sum;
+}
+
+} // namespace
+
+class TestBattleDrawing : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { applyAppTheme(*qApp); }
+    void displayValues();
+    void auraMeasures();
+    void strikeBursts_data();
+    void strikeBursts();
+    void magicShapes();
+    void magicHitPhases_data();
+    void magicHitPhases();
+    void blurAsUsed();
+    void auraDarkensAroundTheSilhouetteOnly();
+    void hazeTouchesOnlyTheSilhouette();
+    void oddPictures_data();
+    void oddPictures();
+    void emptyAreaPaintsNothing();
+    void boundsHoldEveryPaintedPixel_data();
+    void boundsHoldEveryPaintedPixel();
+    void shakeOnlyMovesTheComposition();
+    void monsterReachesPastItsBox();
+    void unmappedMonsterDrawsNothing();
+    void effectPictures_data();
+    void effectPictures();
+    void monsterPictures_data();
+    void monsterPictures();
+};
+
+void TestBattleDrawing::displayValues()
+{
+    const BattleDepthEffects near = BattleDepthEffects::fromDepth(0);
+    QCOMPARE(near.scale, 1.0);
+    QCOMPARE(near.verticalLift, 0.0);
+    QCOMPARE(near.hazeOpacity, 0.0);
+    QCOMPARE(near.blurSigma, 0.0);
+    const BattleDepthEffects far = BattleDepthEffects::fromDepth(1);
+    QCOMPARE(far.scale, 0.75);
+    QCOMPARE(far.verticalLift, 0.2);
+    QCOMPARE(far.hazeOpacity, 0.06);
+    QCOMPARE(far.blurSigma, 0.75);
+    QCOMPARE(BattleDepthEffects::fromDepth(7).scale, 0.75);
+
+    BattleModel battle;
+    battle.enemyDisplayScale = 10;
+    battle.enemyDisplayOffsetX = -4;
+    battle.enemyDisplayOffsetY = 4;
+    battle.enemyDisplayAura = 9;
+    battle.enemyDisplayDepth = std::nan("");
+    const BattleDisplayParameters kept = BattleDisplayParameters::of(battle);
+    QCOMPARE(kept.scale, 3.0);
+    QCOMPARE(kept.offsetX, -1.0);
+    QCOMPARE(kept.offsetY, 1.0);
+    QCOMPARE(kept.aura, 5.0);
+    QCOMPARE(kept.depth, 0.0);
+    QCOMPARE(BattleDisplayParameters::of(std::nullopt), BattleDisplayParameters());
+}
+
+void TestBattleDrawing::auraMeasures()
+{
+    const std::optional<BattleAuraMeasures> full = BattleAuraMeasures::forAura(5);
+    QVERIFY(full);
+    QVERIFY(std::abs(full->strength - 4.545454) < 1e-5);
+    QCOMPARE(full->spread, 1.5);
+    QVERIFY(std::abs(full->outlineOffset - 23.8636) < 1e-3);
+    QVERIFY(std::abs(full->coreBlur - 13.6364) < 1e-3);
+    QVERIFY(std::abs(full->accentBlur - 1.35 * full->coreBlur) < 1e-9);
+    QCOMPARE(full->opacity, 0.98);
+    QVERIFY(!BattleAuraMeasures::forAura(0));
+    QVERIFY(!BattleAuraMeasures::forAura(-2));
+    QCOMPARE(BattleAuraMeasures::forAura(9)->opacity, 0.98);
+}
+
+void TestBattleDrawing::strikeBursts_data()
+{
+    QTest::addColumn<bool>("heavy");
+    QTest::addColumn<double>("t");
+    QTest::newRow("light at 0") << false << 0.0;
+    QTest::newRow("light at 0.5") << false << 0.5;
+    QTest::newRow("heavy at 0.25") << true << 0.25;
+    QTest::newRow("heavy at 1") << true << 1.0;
+}
+
+void TestBattleDrawing::strikeBursts()
+{
+    QFETCH(bool, heavy);
+    QFETCH(double, t);
+    const auto shapes =
+        battleEffectPrimitives(heavy ? BattleActionVisualType::skillHit : BattleActionVisualType::attackHit, t, kC);
+    const double r = (0.45 * t + 0.48) * 132;
+    const auto rays = ofKind(shapes, Kind::line, heavy ? 3 : 2.2);
+    QCOMPARE(rays.size(), heavy ? 12 : 8);
+    QCOMPARE(length(rays[0].from), (heavy ? 0.24 : 0.33) * r);
+    QVERIFY(std::abs(length(rays[0].to) - (0.15 * t + 0.6) * r) < 1e-9);
+    QVERIFY(std::abs(angleOf(rays[1].to) - (2 * kPi / rays.size() + 0.32 * t)) < 1e-9);
+    QCOMPARE(rays[0].alpha, heavy ? 0.9 : 0.72);
+    // Every line has its glow under it.
+    QCOMPARE(ofKind(shapes, Kind::glowLine).size(), ofKind(shapes, Kind::line).size());
+    const auto glow = ofKind(shapes, Kind::glowLine, (heavy ? 3 : 2.2) * 2.8);
+    QCOMPARE(glow.first().alpha, rays.first().alpha * 0.34);
+
+    const auto slashes = ofKind(shapes, Kind::line, heavy ? 5 : 3.8);
+    QCOMPARE(slashes.size(), heavy ? 3 : 2);
+    const double half = (heavy ? 0.72 : 0.56) * r;
+    for (int i = 0; i < slashes.size(); ++i) {
+        const double angle = i * (heavy ? 0.66 : 1.64) - 0.82 + 0.16 * t;
+        QVERIFY(std::abs(angleOf(slashes[i].to) - angle) < 1e-9);
+        QVERIFY(std::abs(length(slashes[i].to) - half) < 1e-9);
+    }
+    const auto highlights = ofKind(shapes, Kind::line, heavy ? 2 : 1.6);
+    QCOMPARE(highlights.size(), slashes.size());
+    QCOMPARE(highlights.first().color, QColor(Qt::white));
+
+    const auto sparks = ofKind(shapes, Kind::dot);
+    QCOMPARE(sparks.size(), heavy ? 10 : 6);
+    const QList<double> radii{2, 2.65, 3.3};
+    for (int i = 0; i < sparks.size(); ++i) {
+        QVERIFY(std::abs(sparks[i].radius - radii[i % 3]) < 1e-9);
+        QCOMPARE(sparks[i].color, i % 2 == 0 ? QColor(Qt::white) : kC);
+        QVERIFY(std::abs(length(sparks[i].from) - 0.75 * r * (0.72 * t + 0.28)) < 1e-9);
+    }
+    // The order: rays, slashes with their highlights, sparks.
+    QCOMPARE(shapes.last().kind, Kind::dot);
+    QCOMPARE(shapes.first().kind, Kind::glowLine);
+}
+
+void TestBattleDrawing::magicShapes()
+{
+    const double t = 0.5;
+    const auto cast = battleMagicCast(t, kC);
+    const double r = (0.46 * t + 0.62) * 70;
+    const auto rings = ofKind(cast, Kind::ring);
+    QCOMPARE(rings.size(), 2);
+    QCOMPARE(rings[0].radius, r);
+    QCOMPARE(rings[1].radius, 0.62 * r);
+    const auto arcs = ofKind(cast, Kind::arc);
+    QCOMPARE(arcs.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(std::abs(arcs[i].sweep - 5 * kPi / 16) < 1e-12);
+        QVERIFY(std::abs(arcs[i].startAngle - (i * kPi / 2 + 1.6 * kPi * t)) < 1e-12);
+    }
+    QCOMPARE(ofKind(cast, Kind::line, 1.8).size(), 8);
+    const auto dots = ofKind(cast, Kind::dot);
+    QCOMPARE(dots.size(), 8);
+    QCOMPARE(dots.first().radius, 2.6);
+    QVERIFY(std::abs(length(dots.first().from) - r) < 1e-9);
+    QCOMPARE(ofKind(cast, Kind::glowDot).first().radius, 8 * t + 12);
+
+    const auto impact = battleMagicImpact(t, kC);
+    const double ri = (0.82 * t + 0.18) * 132;
+    const auto thick = ofKind(impact, Kind::line, 3.4);
+    const auto thin = ofKind(impact, Kind::line, 2);
+    QCOMPARE(thick.size(), 5);
+    QCOMPARE(thin.size(), 5);
+    QVERIFY(std::abs(length(thick.first().to) - (0.18 * t + 0.68) * ri) < 1e-9);
+    QCOMPARE(ofKind(impact, Kind::dot).size(), 12);
+    QCOMPARE(ofKind(impact, Kind::ring).first().radius, ri);
+}
+
+void TestBattleDrawing::magicHitPhases_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<bool>("cast");
+    QTest::addColumn<bool>("impact");
+    QTest::newRow("0.1: the cast") << 0.1 << true << false;
+    QTest::newRow("0.3: both, the cast first") << 0.3 << true << true;
+    QTest::newRow("0.6: the impact") << 0.6 << false << true;
+}
+
+void TestBattleDrawing::magicHitPhases()
+{
+    QFETCH(double, t);
+    QFETCH(bool, cast);
+    QFETCH(bool, impact);
+    const auto shapes = battleEffectPrimitives(BattleActionVisualType::magicHit, t, kC);
+    QCOMPARE(!ofKind(shapes, Kind::arc).isEmpty(), cast);
+    QCOMPARE(!ofKind(shapes, Kind::line, 3.4).isEmpty(), impact);
+    if (cast) {
+        // The cast runs at t / 0.48 and comes first.
+        QCOMPARE(shapes.first().kind, Kind::ring);
+        QVERIFY(std::abs(shapes.first().radius - (0.46 * (t / 0.48) + 0.62) * 70) < 1e-9);
+    }
+    if (impact) {
+        const double ti = (t - 0.16) / 0.84;
+        QVERIFY(std::abs(ofKind(shapes, Kind::ring, 4).first().radius - (0.82 * ti + 0.18) * 132) < 1e-9);
+    }
+}
+
+void TestBattleDrawing::blurAsUsed()
+{
+    QImage image(41, 41, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPointF(20.5, 20.5), 4, 4);
+    }
+    QImage same = image;
+    gaussianBlur(same, 0);
+    QCOMPARE(same, image);
+    const double before = totalAlpha(image);
+    gaussianBlur(image, 3);
+    QVERIFY(std::abs(totalAlpha(image) - before) / before < 0.02);
+    QCOMPARE(qAlpha(image.pixel(14, 20)), qAlpha(image.pixel(26, 20)));
+    QCOMPARE(qAlpha(image.pixel(20, 14)), qAlpha(image.pixel(20, 26)));
+}
+
+void TestBattleDrawing::auraDarkensAroundTheSilhouetteOnly()
+{
+    const QImage picture = silhouette();
+    QPoint origin;
+    const QImage plain = compose(picture, QSize(200, 200), 0, 0, &origin);
+    QCOMPARE(plain.size(), QSize(202, 202));
+    const QImage aura = compose(picture, QSize(200, 200), 0, 5, &origin);
+    const QPoint at = -origin;
+    // Just outside the disc: nothing without the aura, a dark purple with it.
+    const QRgb ring = aura.pixel(at + QPoint(100, 100 - 38));
+    QVERIFY(qAlpha(ring) > 80);
+    QVERIFY(qRed(ring) < 90 && qGreen(ring) < 60);
+    QVERIFY(qBlue(ring) >= qGreen(ring));
+    QCOMPARE(qAlpha(plain.pixel(QPoint(1, 1) + QPoint(100, 100 - 38))), 0);
+    // The picture box's corners stay clear: a silhouette, no rectangle.
+    for (const QPoint corner : {QPoint(2, 2), QPoint(197, 2), QPoint(2, 197), QPoint(197, 197)})
+        QCOMPARE(qAlpha(aura.pixel(at + corner)), 0);
+    // The disc itself is drawn over its aura unchanged.
+    QCOMPARE(aura.pixel(at + QPoint(100, 100)), picture.pixel(100, 100));
+}
+
+void TestBattleDrawing::hazeTouchesOnlyTheSilhouette()
+{
+    QImage image = silhouette();
+    const QImage before = image;
+    BattleDepthEffects haze = BattleDepthEffects::fromDepth(1);
+    haze.blurSigma = 0;
+    BattleMonsterComposition::applyDepth(image, haze);
+    QVERIFY(image.pixel(100, 100) != before.pixel(100, 100));
+    QCOMPARE(qAlpha(image.pixel(100, 100)), 255);
+    for (const QPoint outside : {QPoint(5, 5), QPoint(100, 10), QPoint(190, 190)})
+        QCOMPARE(image.pixel(outside), before.pixel(outside));
+    // With its blur, depth 1 softens the edge a little and no further.
+    const QImage far = compose(silhouette(), QSize(200, 200), 1, 0);
+    QCOMPARE(qAlpha(far.pixel(10, 10)), 0);
+}
+
+void TestBattleDrawing::oddPictures_data()
+{
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<bool>("alpha");
+    QTest::newRow("huge") << QSize(10000, 10000) << true;
+    QTest::newRow("one pixel") << QSize(1, 1) << true;
+    QTest::newRow("no alpha") << QSize(300, 200) << false;
+    QTest::newRow("unreadable") << QSize() << true;
+}
+
+void TestBattleDrawing::oddPictures()
+{
+    QFETCH(QSize, pictureSize);
+    QFETCH(bool, alpha);
+    QImage picture;
+    if (pictureSize.width() > 4000) {
+        // Drawn as a one-bit picture: big, but cheap to make.
+        picture = QImage(pictureSize, QImage::Format_Mono);
+        picture.fill(1);
+    } else if (pictureSize.isValid()) {
+        picture = silhouette(pictureSize, alpha);
+    }
+    const QSize layer(300, 180);
+    const QImage result = compose(picture, layer, 1, 5);
+    if (picture.isNull()) {
+        QVERIFY(result.isNull());
+        return;
+    }
+    // Built at the layer's size with the aura's margin, whatever the picture.
+    QVERIFY(result.width() <= layer.width() + 2 * 256 + 2);
+    QVERIFY(result.height() <= layer.height() + 2 * 256 + 2);
+}
+
+// A frame repaints only the effect's bounds: nothing may be drawn outside.
+void TestBattleDrawing::boundsHoldEveryPaintedPixel_data()
+{
+    addEffectRows("%s at %g", {0.0, 0.3, 1.0});
+}
+
+void TestBattleDrawing::boundsHoldEveryPaintedPixel()
+{
+    QFETCH(int, type);
+    QFETCH(double, t);
+    const BattleActionEffectPainter painter(
+        std::make_shared<BattleActionVisual>(BattleActionVisual{BattleActionVisualType(type), kC}), t);
+    const QSize area(900, 800);
+    QImage canvas(area, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter onCanvas(&canvas);
+        painter.paint(onCanvas, QSizeF(area));
+    }
+    const QRect bounds = painter.bounds(QSizeF(area));
+    QVERIFY(!bounds.isEmpty());
+    QVERIFY(bounds.width() < area.width() && bounds.height() < area.height());
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            if (qAlpha(canvas.pixel(x, y)) > 0 && !bounds.contains(x, y))
+                QFAIL(qPrintable(u"painted outside %1,%2 %3x%4 at %5,%6"_s.arg(bounds.x()).arg(bounds.y())
+                                     .arg(bounds.width()).arg(bounds.height()).arg(x).arg(y)));
+        }
+    }
+}
+
+void TestBattleDrawing::emptyAreaPaintsNothing()
+{
+    QImage canvas(50, 50, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    const auto visual = std::make_shared<BattleActionVisual>(BattleActionVisual{BattleActionVisualType::magicHit, kC});
+    {
+        QPainter painter(&canvas);
+        BattleActionEffectPainter(visual, 0.3).paint(painter, QSizeF(0, 50));
+        BattleActionEffectPainter(visual, 0.3).paint(painter, QSizeF(50, 0));
+    }
+    QCOMPARE(totalAlpha(canvas), 0.0);
+    {
+        QPainter painter(&canvas);
+        BattleActionEffectPainter(visual, 0.3).paint(painter, QSizeF(50, 50));
+    }
+    QVERIFY(totalAlpha(canvas) > 0);
+    QVERIFY(compose(silhouette(), QSize(0, 0), 0, 5).isNull());
+
+    const BattleActionEffectPainter a(visual, 0.3);
+    QVERIFY(!a.shouldRepaint(BattleActionEffectPainter(visual, 0.3)));
+    QVERIFY(a.shouldRepaint(BattleActionEffectPainter(visual, 0.31)));
+    QVERIFY(a.shouldRepaint(BattleActionEffectPainter(std::make_shared<BattleActionVisual>(*visual), 0.3)));
+}
+
+// The battle scene with a monster picture of our own mapped, at `depth` and
+// `aura`.
+static void fightMappedMonster(SceneHarness& harness, const QString& imageId, double depth = 0, double aura = 0)
+{
+    harness.images.map(u"monsters"_s, u"slime"_s, u"assets/images/stand_ins/monsterSmall.png"_s);
+    harness.images.map(u"monsters"_s, u"beast"_s, u"assets/images/stand_ins/monsterWide.png"_s);
+    harness.images.map(u"monsters"_s, u"wraith"_s, u"assets/images/stand_ins/monsterTall.png"_s);
+    harness.start(64);
+    harness.fight();
+    Json state = battle::battleJson(u"b-1"_s, u"active"_s, 100);
+    state["battle_background_id"] = "cave";
+    state["enemy_image_id"] = json::toJsonText(imageId);
+    state["enemy_display_depth"] = depth;
+    state["enemy_display_aura"] = aura;
+    if (!harness.deliver(u"battle.updated"_s, state))
+        qFatal("the battle did not change");
+    harness.settle();
+}
+
+void TestBattleDrawing::shakeOnlyMovesTheComposition()
+{
+    SceneHarness harness;
+    fightMappedMonster(harness, u"slime"_s, 1, 5);
+    auto* layer = harness.find<BattleMonsterLayer>(u"battle-monster-shake"_s);
+    QVERIFY(layer && layer->isVisibleTo(harness.page));
+    const int builds = layer->compositionBuilds();
+    QCOMPARE(builds, 1);
+    QCOMPARE(layer->depthScale(), 0.75);
+    const QSizeF pane = layer->paneSize();
+    QCOMPARE(layer->positionOffset(), QPointF(0, pane.height() * (0.1 - 0.2)));
+
+    QVERIFY(harness.deliver(u"battle.action"_s, battle::hit().toJson()));
+    bool moved = false;
+    for (int ms = 0; ms < 300; ms += 10) {
+        harness.fixture.advance(std::chrono::milliseconds(10), std::chrono::milliseconds(10));
+        layer->repaint();
+        moved = moved || !layer->shakeOffset().isNull();
+    }
+    QVERIFY(moved);
+    QCOMPARE(layer->compositionBuilds(), builds);
+}
+
+// Lowered by a tenth of the pane, the monster's foot stands below its box
+// and is drawn there, not cut at the box's edge.
+void TestBattleDrawing::monsterReachesPastItsBox()
+{
+    SceneHarness harness;
+    fightMappedMonster(harness, u"slime"_s);
+    auto* layer = harness.find<BattleMonsterLayer>(u"battle-monster-shake"_s);
+    QVERIFY(layer);
+    const QRect box = layer->box();
+    QVERIFY(layer->rect().contains(box));
+    QImage drawn(layer->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    layer->render(&drawn);
+    const QImage below = drawn.copy(0, box.bottom() + 1, drawn.width(), drawn.height() - box.bottom() - 1);
+    QVERIFY(totalAlpha(below) > 0);
+}
+
+void TestBattleDrawing::unmappedMonsterDrawsNothing()
+{
+    SceneHarness harness;
+    fightMappedMonster(harness, u"nobody"_s);
+    auto* layer = harness.find<BattleMonsterLayer>(u"battle-monster-shake"_s);
+    QVERIFY(layer);
+    QVERIFY(layer->imagePath().isEmpty());
+    QImage drawn(layer->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    layer->render(&drawn);
+    QCOMPARE(totalAlpha(drawn), 0.0);
+    // The hit still plays its effect and the status window still shows.
+    QVERIFY(harness.deliver(u"battle.action"_s, battle::hit().toJson()));
+    harness.fixture.advance(std::chrono::milliseconds(20), std::chrono::milliseconds(10));
+    QVERIFY(harness.find(u"battle-action-effect"_s));
+    QVERIFY(harness.shows(u"battle-status-window"_s));
+    harness.settle();
+    QVERIFY(!harness.find(u"battle-action-effect"_s));
+}
+
+void TestBattleDrawing::effectPictures_data()
+{
+    addEffectRows("battle-effect-%s-%g", {0.25, 0.5, 0.9});
+}
+
+void TestBattleDrawing::effectPictures()
+{
+    QFETCH(int, type);
+    QFETCH(double, t);
+    SceneHarness harness;
+    fightMappedMonster(harness, u"slime"_s);
+    const auto visual = std::make_shared<BattleActionVisual>(
+        BattleActionVisual{BattleActionVisualType(type), type >= 2 ? QColor(0x7E, 0x57, 0xC2) : kC});
+    // The effect held at one moment over the scene.
+    auto* layer = new BattleActionEffectLayer([visual, t] { return BattleActionEffectPainter(visual, t); },
+                                              harness.pane()->actionEffectLayer());
+    layer->setGeometry(harness.pane()->actionEffectLayer()->rect());
+    layer->show();
+    harness.frame();
+    const QImage picture = grabCanvas(harness.canvas());
+    OV_VERIFY_PAINTED(picture);
+    QVERIFY(!savePagePicture(harness.canvas(), QString::fromUtf8(QTest::currentDataTag())).isEmpty());
+}
+
+void TestBattleDrawing::monsterPictures_data()
+{
+    QTest::addColumn<QString>("monster");
+    QTest::addColumn<double>("depth");
+    QTest::addColumn<double>("aura");
+    QTest::newRow("battle-monster-depth-0") << u"wraith"_s << 0.0 << 0.0;
+    QTest::newRow("battle-monster-depth-1") << u"wraith"_s << 1.0 << 0.0;
+    QTest::newRow("battle-monster-aura-0") << u"beast"_s << 0.0 << 0.0;
+    QTest::newRow("battle-monster-aura-2.5") << u"beast"_s << 0.0 << 2.5;
+    QTest::newRow("battle-monster-aura-5") << u"slime"_s << 0.0 << 5.0;
+}
+
+void TestBattleDrawing::monsterPictures()
+{
+    QFETCH(QString, monster);
+    QFETCH(double, depth);
+    QFETCH(double, aura);
+    SceneHarness harness;
+    fightMappedMonster(harness, monster, depth, aura);
+    const QImage picture = grabCanvas(harness.canvas());
+    OV_VERIFY_PAINTED(picture);
+    QVERIFY(!savePagePicture(harness.canvas(), QString::fromUtf8(QTest::currentDataTag())).isEmpty());
+}
+
+QTEST_MAIN(TestBattleDrawing)
+#include "tst_battle_drawing.moc"

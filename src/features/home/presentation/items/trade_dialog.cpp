@@ -211,8 +211,8 @@ QWidget* TradeDialog::buildTradeOfferControls(const std::shared_ptr<TradeDialogS
                          });
         column->addWidget(edit);
     };
-    field(u"数量"_s, state->quantityText(), u"trade-quantity-input"_s, &TradeDialogState::setQuantityText);
-    field(u"シルバー"_s, state->silverText(), u"trade-gold-input"_s, &TradeDialogState::setSilverText);
+    field(u"数量"_s, state->quantityController().text, u"trade-quantity-input"_s, &TradeDialogState::setQuantityText);
+    field(u"シルバー"_s, state->silverController().text, u"trade-gold-input"_s, &TradeDialogState::setSilverText);
     column->addWidget(styledLabel(u"最大 "_s + formatSilver(m_inputs.availableSilver),
                                   sizedTextStyle(TextRole::bodySmall, 18), u"trade-gold-max"_s));
     return controls;
@@ -299,8 +299,8 @@ void TradeDialog::showFormTexts(QWidget* content, const TradeDialogState& state)
         if (field && field->text() != text)
             field->setText(text);
     };
-    show(u"trade-quantity-input"_s, state.quantityText());
-    show(u"trade-gold-input"_s, state.silverText());
+    show(u"trade-quantity-input"_s, state.quantityController().text);
+    show(u"trade-gold-input"_s, state.silverController().text);
 }
 
 } // namespace ov

@@ -91,8 +91,8 @@ void TradeDialogState::syncOwnOffer(const std::optional<TradeParticipantModel>& 
 {
     const std::optional<InventoryItemModel> item = own ? own->item : std::nullopt;
     m_selectedItemInstanceId = item ? item->instanceId : QString();
-    m_quantityText = item ? QString::number(item->quantity) : u"0"_s;
-    m_silverText = own ? QString::number(own->silver) : u"0"_s;
+    m_quantityController.text = item ? QString::number(item->quantity) : u"0"_s;
+    m_silverController.text = own ? QString::number(own->silver) : u"0"_s;
 }
 
 QString TradeDialogState::shownItemInstanceId() const
@@ -104,16 +104,16 @@ void TradeDialogState::chooseItem(const QString& instanceId)
 {
     m_selectedItemInstanceId = instanceId;
     if (instanceId.isEmpty())
-        m_quantityText = u"0"_s;
-    else if (m_quantityText == u"0")
-        m_quantityText = u"1"_s;
+        m_quantityController.text = u"0"_s;
+    else if (m_quantityController.text == u"0")
+        m_quantityController.text = u"1"_s;
 }
 
 void TradeDialogState::submitOffer(const TradeOfferUpdate& update) const
 {
     const std::optional<InventoryItemModel> item = tradableItemById(m_inputs, m_selectedItemInstanceId);
-    const std::int64_t quantity = item ? readTradeWholeNumber(m_quantityText).value_or(0) : 0;
-    const std::optional<std::int64_t> silver = readTradeWholeNumber(m_silverText);
+    const std::int64_t quantity = item ? readTradeWholeNumber(m_quantityController.text).value_or(0) : 0;
+    const std::optional<std::int64_t> silver = readTradeWholeNumber(m_silverController.text);
     if (!silver || *silver < 0 || *silver > m_inputs.availableSilver)
         return;
     if (item && (quantity < 1 || quantity > item->quantity))

@@ -2,6 +2,7 @@
 
 #include "features/game/data/shop/trade_models.h"
 #include "features/game/data/social/social_player_models.h"
+#include "features/home/presentation/text_editing_controller.h"
 
 #include <QList>
 #include <QString>
@@ -53,16 +54,17 @@ public:
     bool update(const TradeDialogInputs& inputs);
 
     const TradeDialogInputs& inputs() const { return m_inputs; }
-    const QString& quantityText() const { return m_quantityText; }
-    const QString& silverText() const { return m_silverText; }
+    // The texts of the 数量 and シルバー fields.
+    const TextEditingController& quantityController() const { return m_quantityController; }
+    const TextEditingController& silverController() const { return m_silverController; }
     const QString& selectedItemInstanceId() const { return m_selectedItemInstanceId; }
     // The selector's value: the chosen stack while it can still be offered,
     // else none ("").
     QString shownItemInstanceId() const;
 
     // The player typed into a field.
-    void setQuantityText(const QString& text) { m_quantityText = text; }
-    void setSilverText(const QString& text) { m_silverText = text; }
+    void setQuantityText(const QString& text) { m_quantityController.text = text; }
+    void setSilverText(const QString& text) { m_silverController.text = text; }
     // The player chose an entry of the selector ("" for none): a first
     // stack starts at 1, none at 0.
     void chooseItem(const QString& instanceId);
@@ -76,8 +78,8 @@ private:
 
     TradeDialogInputs m_inputs;
     std::optional<TradeParticipantModel> m_ownOffer;
-    QString m_quantityText = QStringLiteral("0");
-    QString m_silverText = QStringLiteral("0");
+    TextEditingController m_quantityController{QStringLiteral("0")};
+    TextEditingController m_silverController{QStringLiteral("0")};
     QString m_selectedItemInstanceId;
 };
 

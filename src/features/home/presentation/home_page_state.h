@@ -113,7 +113,7 @@ public:
         const ChatMessageModel& message, bool openFriendChat = false,
         const std::optional<LinkStoneModel>& revokeLinkStone = std::nullopt);
     // The direct trade window with `member`; `startTrade` asks for the trade.
-    void showTradeDialog(const MemberModel& member, bool startTrade);
+    void showTradeDialog(const MemberModel& member, bool startTrade = true);
     // 在室者一覧: the players present at the location (the chat pane's button).
     void showLocationMemberDialog();
     // フレンド一覧 (the chat pane's button and the 交流 menu).

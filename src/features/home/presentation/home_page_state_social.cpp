@@ -1,6 +1,7 @@
 #include "features/home/presentation/home_page_state.h"
 
 #include "features/home/presentation/chat/chat_pane.h"
+#include "features/home/presentation/items/item_screens.h"
 #include "features/home/presentation/notices/notice_screens.h"
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
 #include "features/home/presentation/social/chat_character_menu.h"
@@ -64,8 +65,10 @@ void HomePageState::showLocationMemberDialog()
     resourceEntry().showLocationMemberDialog();
 }
 
-// The trade window is not built yet: the menu's 取り引き opens nothing.
-void HomePageState::showTradeDialog(const MemberModel& /*member*/, bool /*startTrade*/) {}
+void HomePageState::showTradeDialog(const MemberModel& member, bool startTrade)
+{
+    items().showTradeDialog(member, startTrade);
+}
 
 QWidget* HomePageState::buildChatPane()
 {

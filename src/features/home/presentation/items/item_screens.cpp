@@ -8,9 +8,13 @@
 #include "features/home/presentation/items/inventory_dialog.h"
 #include "features/home/presentation/items/inventory_item_action_dialog.h"
 #include "features/home/presentation/items/item_display.h"
+#include "features/home/presentation/items/trade_dialog.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+
+#include "core/presentation/modal_layer.h"
 
 #include <QPointer>
 
@@ -23,6 +27,12 @@ namespace ov {
 struct ItemScreens::CraftOpening {
     std::optional<CraftableSelection> selection;
     std::shared_ptr<CraftDialogState> state;
+    QPointer<FramedDialog> frame;
+};
+
+struct ItemScreens::TradeOpening {
+    MemberModel partner;
+    std::shared_ptr<TradeDialogState> state;
     QPointer<FramedDialog> frame;
 };
 
@@ -345,6 +355,96 @@ void ItemScreens::refreshCraftDialog(const std::shared_ptr<CraftOpening>& openin
     const CraftDialog dialog = craftDialog(opening);
     opening->state->update(dialog.inputs());
     opening->frame->refreshContent(dialog.buildContent(opening->state));
+}
+
+void ItemScreens::showTradeDialog(const MemberModel& partner, bool startTrade)
+{
+    // The session holds one trade: a second press opens nothing more.
+    if (!isShown() || (m_tradeFrame && ModalLayer::isOpen(m_tradeFrame)))
+        return;
+    GameClient& client = m_state.client();
+    if (client.character() && client.character()->cp <= 0)
+        return;
+    const QList<MemberModel>& members = client.locationMembers();
+    const bool present = std::any_of(members.cbegin(), members.cend(), [&partner](const MemberModel& member) {
+        return member.playerId == partner.playerId;
+    });
+    if (!present) {
+        client.showError(u"取り引き相手が同じLocationにいません"_s);
+        return;
+    }
+    const QPointer<ItemScreens> self(this);
+    if (startTrade)
+        client.openTrade(partner);
+    if (!self || !isShown())
+        return;
+    const auto opening = std::make_shared<TradeOpening>();
+    opening->partner = partner;
+    m_state.showLiveGameDialog<bool>(
+        [self, opening]() -> QWidget* {
+            const TradeDialog dialog = self->tradeDialog(opening);
+            opening->state = std::make_shared<TradeDialogState>(dialog.inputs());
+            FramedDialog* frame = dialog.build(opening->state);
+            opening->frame = frame;
+            self->m_tradeFrame = frame;
+            return frame;
+        },
+        [self, opening](QWidget*) {
+            if (self)
+                self->refreshTradeDialog(opening);
+        });
+}
+
+TradeDialog ItemScreens::tradeDialog(const std::shared_ptr<TradeOpening>& opening)
+{
+    const GameClient& client = m_state.client();
+    TradeDialogInputs inputs;
+    inputs.partner = opening->partner;
+    inputs.session = client.tradeSession();
+    inputs.currentPlayerId = client.ownPlayerId();
+    inputs.tradableItems = tradableItems(client.inventoryItems());
+    inputs.availableSilver = client.character() ? client.character()->silver : 0;
+    TradeDialog dialog(m_state.kit(), m_state.pressGuard(), std::move(inputs));
+
+    // What the window keeps reaches this feature only through the guard.
+    const QPointer<ItemScreens> self(this);
+    dialog.onUpdateOffer = [self](std::int64_t gold, const std::optional<InventoryItemModel>& item,
+                                  std::int64_t quantity) {
+        if (self && self->isShown())
+            self->m_state.client().updateTradeOffer(gold, item, quantity);
+    };
+    dialog.onSetReady = [self](bool ready) {
+        if (self && self->isShown())
+            self->m_state.client().setTradeReady(ready);
+    };
+    dialog.onCancel = [self] {
+        if (self && self->isShown())
+            self->m_state.client().cancelTrade();
+    };
+    const std::weak_ptr<TradeOpening> weak = opening;
+    // At once, without waiting for the server's answer to the cancel.
+    dialog.onClose = [weak] {
+        if (const std::shared_ptr<TradeOpening> open = weak.lock(); open && open->frame)
+            closeGameDialog(open->frame, {});
+    };
+    dialog.onRebuild = [self, weak] {
+        if (const std::shared_ptr<TradeOpening> open = weak.lock(); self && open)
+            self->refreshTradeDialog(open);
+    };
+    return dialog;
+}
+
+void ItemScreens::refreshTradeDialog(const std::shared_ptr<TradeOpening>& opening)
+{
+    if (!isShown() || !opening->frame || !opening->state)
+        return;
+    const TradeDialog dialog = tradeDialog(opening);
+    opening->state->update(dialog.inputs());
+    QWidget* content = dialog.buildContent(opening->state);
+    opening->frame->refreshContent(content);
+    // The player's place is kept, but the form follows the server.
+    TradeDialog::showFormTexts(content, *opening->state);
+    opening->frame->setActions(dialog.buildActions());
 }
 
 } // namespace ov

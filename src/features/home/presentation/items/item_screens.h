@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/social/social_player_models.h"
 
 #include <QList>
 #include <QObject>
@@ -20,6 +21,7 @@ class FramedDialog;
 class HomePageState;
 class InventoryDialog;
 class InventoryItemActionDialog;
+class TradeDialog;
 
 // The bag, equipment, crafting and direct trade screens. One feature of the
 // home page: its fields and timers live here, its operations are members,
@@ -57,6 +59,11 @@ public:
     // The dialog of one card, on top of the list.
     void showCraftExecutionDialog(const CraftableSelection& selection);
 
+    // ---- Direct trade
+    // The trade window with `partner` (one at a time, as the session holds
+    // one trade); `startTrade` asks the server for the trade first.
+    void showTradeDialog(const MemberModel& partner, bool startTrade = true);
+
 private:
     // One opening of the bag: its chosen tab and its frame.
     struct BagOpening {
@@ -67,6 +74,8 @@ private:
     // One open workbench dialog: the card it was opened for (none for the
     // list), the player's choices and its frame.
     struct CraftOpening;
+    // The open trade window: its partner, its form and its frame.
+    struct TradeOpening;
 
     bool isShown() const;
     // `firstBuild`: an execution dialog shows no result at its first build.
@@ -75,11 +84,15 @@ private:
     InventoryDialog inventoryDialog(const std::shared_ptr<BagOpening>& opening);
     void refreshInventoryDialog(const std::shared_ptr<BagOpening>& opening);
     InventoryItemActionDialog inventoryItemActionDialog(const InventoryItemModel& item);
+    TradeDialog tradeDialog(const std::shared_ptr<TradeOpening>& opening);
+    void refreshTradeDialog(const std::shared_ptr<TradeOpening>& opening);
 
     HomePageState& m_state;
     bool m_disposed = false;
     // The bag's icons, decoded once while it is open.
     std::unique_ptr<CachedGameImages> m_bagImages;
+    // The trade window while it is open.
+    QPointer<FramedDialog> m_tradeFrame;
 };
 
 } // namespace ov

@@ -13,3 +13,7 @@ foreach(name tst_craft_rules tst_material_selection)
 endforeach()
 ov_add_test(tst_craft_dialog SOURCES tst_craft_dialog.cpp item_harness.h LINKS ov_ui ov_session_test_support)
 add_dependencies(tst_craft_dialog ov_test_assets)
+# Direct trade.
+ov_add_test(tst_trade_number SOURCES tst_trade_number.cpp LINKS ov_ui)
+ov_add_test(tst_trade_dialog SOURCES tst_trade_dialog.cpp item_harness.h LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_trade_dialog ov_test_assets)

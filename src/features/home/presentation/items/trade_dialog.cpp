@@ -1,0 +1,306 @@
+#include "features/home/presentation/items/trade_dialog.h"
+
+#include "core/presentation/app_theme.h"
+#include "core/presentation/canvas_dropdown.h"
+#include "core/presentation/canvas_popup_list.h"
+#include "core/presentation/decorated_text_field.h"
+#include "core/text/money_text.h"
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/items/item_card_text.h"
+#include "features/home/presentation/kit/command_press_guard.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/kit_sizing.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/one_line_text.h"
+#include "features/home/presentation/kit/rich_image_button.h"
+#include "features/home/presentation/kit/self_placing_widget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+const QString kTradeIcon = u"assets/images/actions/items.png"_s;
+constexpr double kTextSize = 22;
+constexpr double kTitleSize = 24;
+constexpr int kCardInset = 10;
+constexpr int kCardTitleGap = 6;
+constexpr int kCardGap = 8;
+constexpr int kColumnGap = 16;
+constexpr int kStackedGap = 12;
+constexpr int kControlGap = 8;
+constexpr int kNoteGap = 12;
+
+TextStyle bodyStyle()
+{
+    return sizedTextStyle(TextRole::bodyMedium, kTextSize);
+}
+
+QVBoxLayout* columnLayout(QWidget* owner, int spacing, int inset = 0)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(inset, inset, inset, inset);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+// One line that may carry a name or an amount of any length: it ends in an
+// ellipsis rather than leaving its box.
+OneLineText* cardLine(const QString& text, const TextStyle& style, const QString& key)
+{
+    auto* line = new OneLineText(text, style, true);
+    line->setObjectName(key);
+    return line;
+}
+
+DecoratedTextField* numberField(const QString& label, const QString& text, const QString& key)
+{
+    InputDecorationStyle decoration = AppTheme::standard().textField;
+    decoration.labelText = label;
+    decoration.label = bodyStyle();
+    auto* field = new DecoratedTextField(decoration, bodyStyle());
+    field->setObjectName(key);
+    field->setText(text);
+    // A number keyboard, but any character may be typed: the form reads
+    // what it can and sends nothing otherwise.
+    field->setInputHints(Qt::ImhPreferNumbers);
+    return field;
+}
+
+// The offers and, while the trade runs, the form: side by side, equal
+// widths, when the row is wide enough, else the form under the offers.
+class TradeOfferRow final : public SelfPlacingWidget {
+public:
+    TradeOfferRow(QWidget* cards, QWidget* controls)
+        : m_cards(cards), m_controls(controls)
+    {
+        setObjectName(u"trade-offers"_s);
+        m_cards->setParent(this);
+        if (m_controls)
+            m_controls->setParent(this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    bool sideBySide(int width) const { return m_controls && width >= TradeDialog::kSideBySideWidth; }
+
+    QSize sizeHint() const override { return {TradeDialog::kBodyWidth, heightForWidth(TradeDialog::kBodyWidth)}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (!m_controls)
+            return heightAtWidth(m_cards, width);
+        if (sideBySide(width)) {
+            const int half = columnWidth(width);
+            return std::max(heightAtWidth(m_cards, half), heightAtWidth(m_controls, half));
+        }
+        return heightAtWidth(m_cards, width) + kStackedGap + heightAtWidth(m_controls, width);
+    }
+
+protected:
+    void placeChildren() override
+    {
+        const int w = width();
+        if (!m_controls) {
+            m_cards->setGeometry(0, 0, w, heightAtWidth(m_cards, w));
+            return;
+        }
+        if (sideBySide(w)) {
+            const int half = columnWidth(w);
+            m_cards->setGeometry(0, 0, half, heightAtWidth(m_cards, half));
+            m_controls->setGeometry(w - half, 0, half, heightAtWidth(m_controls, half));
+            return;
+        }
+        const int cardsHeight = heightAtWidth(m_cards, w);
+        m_cards->setGeometry(0, 0, w, cardsHeight);
+        m_controls->setGeometry(0, cardsHeight + kStackedGap, w, heightAtWidth(m_controls, w));
+    }
+
+private:
+    static int columnWidth(int width) { return std::max(0, (width - kColumnGap) / 2); }
+
+    QWidget* m_cards;
+    QWidget* m_controls;
+};
+
+} // namespace
+
+TradeDialog::TradeDialog(const KitServices& kit, CommandPressGuard& pressGuard, TradeDialogInputs inputs)
+    : m_kit(kit), m_pressGuard(pressGuard), m_inputs(std::move(inputs))
+{
+}
+
+QWidget* TradeDialog::buildParticipantOffer(const TradeParticipantModel& participant, bool own,
+                                            bool anyOffered) const
+{
+    const QString id = participant.playerId;
+    auto* body = new QWidget;
+    QVBoxLayout* column = columnLayout(body, 0, kCardInset);
+    column->addWidget(cardLine(own ? u"自分："_s + participant.displayName : participant.displayName,
+                               itemCardTextStyle(TextRole::titleSmall, kTitleSize), u"trade-participant-name-"_s + id));
+    column->addSpacing(kCardTitleGap);
+    const TextStyle line = itemCardTextStyle(TextRole::bodyMedium, kTextSize);
+    column->addWidget(cardLine(participant.item
+                                   ? participant.item->name + u" ×"_s + QString::number(participant.item->quantity)
+                                   : u"アイテムを提示しない"_s,
+                               line, u"trade-offer-item-"_s + id));
+    column->addWidget(cardLine(u"シルバー："_s + formatSilver(participant.silver), line, u"trade-offer-silver-"_s + id));
+    if (anyOffered) {
+        column->addWidget(cardLine(participant.ready ? u"合意済み"_s : u"未合意"_s, line,
+                                   u"trade-offer-agreement-"_s + id));
+    }
+    ListCardOptions card;
+    card.key = u"trade-participant-"_s + id;
+    return buildInteractiveListCard(body, true, std::move(card));
+}
+
+QWidget* TradeDialog::buildOfferCards() const
+{
+    const std::optional<TradeParticipantModel> own = ownTradeParticipant(m_inputs);
+    const TradeParticipantModel other = otherTradeParticipant(m_inputs);
+    const bool anyOffered = (own && hasOffered(*own)) || hasOffered(other);
+    auto* cards = new QWidget;
+    QVBoxLayout* column = columnLayout(cards, kCardGap);
+    if (own)
+        column->addWidget(buildParticipantOffer(*own, true, anyOffered));
+    column->addWidget(buildParticipantOffer(other, false, anyOffered));
+    return cards;
+}
+
+QWidget* TradeDialog::buildTradeOfferControls(const std::shared_ptr<TradeDialogState>& state) const
+{
+    auto* controls = new QWidget;
+    controls->setObjectName(u"trade-offer-controls"_s);
+    QVBoxLayout* column = columnLayout(controls, kControlGap);
+    column->addWidget(styledLabel(u"所持シルバー："_s + formatSilver(m_inputs.availableSilver), bodyStyle(),
+                                  u"trade-available-silver"_s));
+
+    QList<DropdownEntry> entries{{QString(), u"アイテムを提示しない"_s, std::nullopt}};
+    for (const InventoryItemModel& item : m_inputs.tradableItems)
+        entries.append({item.instanceId, item.name + u"（"_s + QString::number(item.quantity) + u"個）"_s, std::nullopt});
+    auto* selector = new CanvasDropdown(
+        u"渡すアイテム"_s, std::move(entries), state->shownItemInstanceId(),
+        [state, update = onUpdateOffer, rebuild = onRebuild](const QString& value) {
+            state->chooseItem(value);
+            if (rebuild)
+                rebuild();
+            state->submitOffer(update);
+        });
+    selector->setObjectName(u"trade-item-selector"_s);
+    selector->setTextPixelSize(kTextSize);
+    column->addWidget(selector);
+
+    // Only the player's own edits send: a refill sets the text, which
+    // textEdited never reports.
+    using Setter = void (TradeDialogState::*)(const QString&);
+    const auto field = [&](const QString& label, const QString& text, const QString& key, Setter set) {
+        DecoratedTextField* edit = numberField(label, text, key);
+        QObject::connect(edit->lineEdit(), &QLineEdit::textEdited, edit,
+                         [state, set, update = onUpdateOffer](const QString& typed) {
+                             ((*state).*set)(typed);
+                             state->submitOffer(update);
+                         });
+        column->addWidget(edit);
+    };
+    field(u"数量"_s, state->quantityController().text, u"trade-quantity-input"_s, &TradeDialogState::setQuantityText);
+    field(u"シルバー"_s, state->silverController().text, u"trade-gold-input"_s, &TradeDialogState::setSilverText);
+    column->addWidget(styledLabel(u"最大 "_s + formatSilver(m_inputs.availableSilver),
+                                  sizedTextStyle(TextRole::bodySmall, 18), u"trade-gold-max"_s));
+    return controls;
+}
+
+QWidget* TradeDialog::buildContent(const std::shared_ptr<TradeDialogState>& state) const
+{
+    auto* body = new QWidget;
+    body->setObjectName(u"trade-dialog-body"_s);
+    QVBoxLayout* column = columnLayout(body, kNoteGap);
+    const std::optional<TradeSessionModel>& session = m_inputs.session;
+    if (!session || session->status == u"opening") {
+        column->addWidget(styledLabel(u"取り引き相手の応答を待っています"_s, bodyStyle(), u"trade-waiting"_s, true));
+        return body;
+    }
+    const bool active = session->isActive();
+    column->addWidget(new TradeOfferRow(buildOfferCards(), active ? buildTradeOfferControls(state) : nullptr));
+    const std::optional<TradeParticipantModel> own = ownTradeParticipant(m_inputs);
+    if (active && !(own && hasOffered(*own)) && !hasOffered(otherTradeParticipant(m_inputs)))
+        column->addWidget(styledLabel(u"アイテムまたはシルバーを提示してください"_s, bodyStyle(), u"trade-hint"_s, true));
+    if (!session->message.isEmpty()) {
+        auto* message = new PlainTextBlock(session->message, bodyStyle());
+        message->setObjectName(u"trade-message"_s);
+        column->addWidget(message);
+    }
+    return body;
+}
+
+QList<QWidget*> TradeDialog::buildActions() const
+{
+    auto* close = new DialogImageButton(m_kit, FramedDialog::kCloseImage, u"閉じる"_s);
+    close->setObjectName(u"trade-dialog-close"_s);
+    close->setOnPressed([cancel = onCancel, closeWindow = onClose] {
+        if (cancel)
+            cancel();
+        if (closeWindow)
+            closeWindow();
+    });
+    QList<QWidget*> actions{close};
+
+    const std::optional<TradeParticipantModel> own = ownTradeParticipant(m_inputs);
+    if (!m_inputs.session || !m_inputs.session->isActive() || !own)
+        return actions;
+    const bool anyOffered = hasOffered(*own) || hasOffered(otherTradeParticipant(m_inputs));
+    RichImageButton::Options options;
+    options.height = 46;
+    options.iconSize = 28;
+    options.emphasized = true;
+    auto* ready = new RichImageButton(m_kit, kTradeIcon, options, own->ready ? u"合意を解除"_s : u"合意する"_s, {},
+                                      u"trade-ready"_s);
+    std::function<void()> toggle;
+    if (anyOffered || own->ready) {
+        toggle = [setReady = onSetReady, next = !own->ready] {
+            if (setReady)
+                setReady(next);
+        };
+    }
+    // One agreement a press, however often it is pressed.
+    m_pressGuard.bind(ready, std::move(toggle));
+    actions.append(ready);
+    return actions;
+}
+
+FramedDialog* TradeDialog::build(const std::shared_ptr<TradeDialogState>& state) const
+{
+    FramedDialogOptions options;
+    options.width = kBodyWidth;
+    options.maxWidth = 1040;
+    options.actionSpacing = 10;
+    options.showCloseButton = true;
+    options.scrollable = true;
+    options.key = u"trade-dialog"_s;
+    return new FramedDialog(
+        m_kit, new DialogHeading(m_kit, u"取り引き："_s + m_inputs.partner.displayName, kTradeIcon, Qt::AlignVCenter),
+        buildContent(state), buildActions(), options);
+}
+
+void TradeDialog::showFormTexts(QWidget* content, const TradeDialogState& state)
+{
+    if (!content)
+        return;
+    const auto show = [content](const QString& key, const QString& text) {
+        auto* field = content->findChild<DecoratedTextField*>(key);
+        if (field && field->text() != text)
+            field->setText(text);
+    };
+    show(u"trade-quantity-input"_s, state.quantityController().text);
+    show(u"trade-gold-input"_s, state.silverController().text);
+}
+
+} // namespace ov

@@ -1,0 +1,125 @@
+#include "features/home/presentation/items/trade_dialog_state.h"
+
+#include "features/home/presentation/items/trade_number.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ov {
+
+namespace {
+
+std::optional<InventoryItemModel> tradableItemById(const TradeDialogInputs& inputs, const QString& instanceId)
+{
+    if (instanceId.isEmpty())
+        return std::nullopt;
+    const auto found = std::find_if(inputs.tradableItems.cbegin(), inputs.tradableItems.cend(),
+                                    [&instanceId](const InventoryItemModel& item) { return item.instanceId == instanceId; });
+    if (found == inputs.tradableItems.cend())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace
+
+QList<InventoryItemModel> tradableItems(const QList<InventoryItemModel>& bag)
+{
+    QList<InventoryItemModel> items;
+    std::copy_if(bag.cbegin(), bag.cend(), std::back_inserter(items),
+                 [](const InventoryItemModel& item) { return item.canTrade() && item.quantity > 0; });
+    return items;
+}
+
+std::optional<TradeParticipantModel> ownTradeParticipant(const TradeDialogInputs& inputs)
+{
+    if (!inputs.session)
+        return std::nullopt;
+    return inputs.session->participantFor(inputs.currentPlayerId);
+}
+
+TradeParticipantModel otherTradeParticipant(const TradeDialogInputs& inputs)
+{
+    if (inputs.session) {
+        for (const TradeParticipantModel& participant : inputs.session->participants) {
+            if (participant.playerId != inputs.currentPlayerId)
+                return participant;
+        }
+    }
+    TradeParticipantModel placeholder;
+    placeholder.playerId = inputs.partner.playerId;
+    placeholder.displayName = inputs.partner.displayName;
+    return placeholder;
+}
+
+bool hasOffered(const TradeParticipantModel& participant)
+{
+    return participant.item.has_value() || participant.silver >= 1;
+}
+
+bool sameOffer(const std::optional<TradeParticipantModel>& a, const std::optional<TradeParticipantModel>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    const auto instanceId = [](const TradeParticipantModel& side) {
+        return side.item ? std::optional<QString>(side.item->instanceId) : std::nullopt;
+    };
+    const auto quantity = [](const TradeParticipantModel& side) {
+        return side.item ? std::optional<std::int64_t>(side.item->quantity) : std::nullopt;
+    };
+    return instanceId(*a) == instanceId(*b) && quantity(*a) == quantity(*b) && a->silver == b->silver;
+}
+
+TradeDialogState::TradeDialogState(const TradeDialogInputs& inputs) : m_inputs(inputs)
+{
+    m_ownOffer = ownTradeParticipant(inputs);
+    syncOwnOffer(m_ownOffer);
+}
+
+bool TradeDialogState::update(const TradeDialogInputs& inputs)
+{
+    m_inputs = inputs;
+    std::optional<TradeParticipantModel> own = ownTradeParticipant(inputs);
+    const bool changed = !sameOffer(m_ownOffer, own);
+    m_ownOffer = std::move(own);
+    if (changed)
+        syncOwnOffer(m_ownOffer);
+    return changed;
+}
+
+void TradeDialogState::syncOwnOffer(const std::optional<TradeParticipantModel>& own)
+{
+    const std::optional<InventoryItemModel> item = own ? own->item : std::nullopt;
+    m_selectedItemInstanceId = item ? item->instanceId : QString();
+    m_quantityController.text = item ? QString::number(item->quantity) : u"0"_s;
+    m_silverController.text = own ? QString::number(own->silver) : u"0"_s;
+}
+
+QString TradeDialogState::shownItemInstanceId() const
+{
+    return tradableItemById(m_inputs, m_selectedItemInstanceId) ? m_selectedItemInstanceId : QString();
+}
+
+void TradeDialogState::chooseItem(const QString& instanceId)
+{
+    m_selectedItemInstanceId = instanceId;
+    if (instanceId.isEmpty())
+        m_quantityController.text = u"0"_s;
+    else if (m_quantityController.text == u"0")
+        m_quantityController.text = u"1"_s;
+}
+
+void TradeDialogState::submitOffer(const TradeOfferUpdate& update) const
+{
+    const std::optional<InventoryItemModel> item = tradableItemById(m_inputs, m_selectedItemInstanceId);
+    const std::int64_t quantity = item ? readTradeWholeNumber(m_quantityController.text).value_or(0) : 0;
+    const std::optional<std::int64_t> silver = readTradeWholeNumber(m_silverController.text);
+    if (!silver || *silver < 0 || *silver > m_inputs.availableSilver)
+        return;
+    if (item && (quantity < 1 || quantity > item->quantity))
+        return;
+    if (update)
+        update(*silver, item, quantity);
+}
+
+} // namespace ov

@@ -253,7 +253,10 @@ void TestRequestsInbox::startingTheTradeTakesItOver()
     harness.settle();
 
     QVERIFY(harness.pressInDialog(u"trade-request-start-t1"_s));
-    QCOMPARE(harness.openDialogs(), 0);
+    // The inbox gives way to the trade window.
+    QCOMPARE(harness.openDialogs(), 1);
+    QVERIFY(harness.inDialog(u"trade-offers"_s));
+    QVERIFY(!harness.inDialog(u"trade-request-t1"_s));
     QVERIFY(!harness.client->incomingTradeSession());
     QVERIFY(harness.client->tradeSession());
     QCOMPARE(harness.client->tradeSession()->tradeId, u"t1"_s);

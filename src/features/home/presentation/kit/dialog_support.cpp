@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -143,9 +144,14 @@ QWidget* buildDetailRow(const QString& label, const QString& value, const Detail
 
 KitButton* closesOwnDialog(KitButton* button, const QVariant& result, std::function<void()> then)
 {
-    // The action lives in the button, so the raw pointer cannot outlive it.
-    button->setOnPressed([button, result, then = std::move(then)] {
-        closeGameDialog(button, result);
+    // A live refresh may hand this action to the button already shown and
+    // delete this one: the dialog to close is the running button's.
+    const QPointer<KitButton> own(button);
+    button->setOnPressed([own, result, then = std::move(then)] {
+        KitButton* pressed = KitButton::running() ? KitButton::running() : own.data();
+        if (!pressed)
+            return;
+        closeGameDialog(pressed, result);
         if (then)
             then();
     });

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -217,13 +218,24 @@ void KitButton::paintAt(QPainter& painter, QPointF origin)
     m_frames.keepGoing(anyAnimationRunning());
 }
 
+namespace {
+QPointer<KitButton> runningButton;
+} // namespace
+
+KitButton* KitButton::running()
+{
+    return runningButton.data();
+}
+
 void KitButton::activate()
 {
     if (!isButtonEnabled())
         return;
     // The action may close the dialog that holds this button; keep a copy.
     std::function<void()> action = m_onPressed;
+    const QPointer<KitButton> outer = std::exchange(runningButton, QPointer<KitButton>(this));
     action();
+    runningButton = outer;
 }
 
 bool KitButton::event(QEvent* event)

@@ -54,6 +54,11 @@ public:
     // Takes over `other`'s action, key and whether it is enabled, so that a
     // rebuilt description changes nothing else of this button.
     void adoptActionOf(const KitButton& other);
+    // The button whose action runs now, if any. An action built for one
+    // button may run in another that adopted it (a live refresh keeps the
+    // button on screen and drops the rebuilt one), so what the action does to
+    // "its" button it does to this one.
+    static KitButton* running();
 
     // Paints the button at `origin` (its top-left corner) on `painter`.
     void paintAt(QPainter& painter, QPointF origin);

@@ -5,6 +5,7 @@
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/list_cards.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void popAndRemoveDeliverResults();
     void removingOutsideADialogDoesNothing();
     void refreshKeepsEqualButtons();
+    void refreshedCloseButtonStillCloses();
     void framedDialogPicture();
     void selectionDialogPicture();
 
@@ -394,6 +396,25 @@ void TestFramedDialog::refreshKeepsEqualButtons()
     QCOMPARE(dialog->rowActions(), QList<QWidget*>{other});
     QVERIFY(!dialog->cancelButton());
     QCOMPARE(dialog->closeButton(), close);
+}
+
+// The rebuilt close button is dropped for the one shown, which takes over
+// its action: that action must close the dialog it now sits in, not reach
+// for the button it was built for.
+void TestFramedDialog::refreshedCloseButtonStillCloses()
+{
+    auto* dialog = new FramedDialog(m_kit, heading(), box(300, 80), {dialogCloseButton(m_kit, 7)}, {});
+    open(dialog);
+    DialogImageButton* shown = dialog->closeButton();
+    QVERIFY(shown);
+    DialogImageButton* rebuilt = dialogCloseButton(m_kit, 7);
+    QPointer<QWidget> rebuiltGuard = rebuilt;
+    dialog->setActions({rebuilt});
+    QVERIFY(rebuiltGuard.isNull());
+    QCOMPARE(dialog->closeButton(), shown);
+    test::sendClick(shown);
+    QTRY_VERIFY(m_result.has_value());
+    QCOMPARE(*m_result, std::optional<int>(7));
 }
 
 void TestFramedDialog::framedDialogPicture()

@@ -9,6 +9,8 @@
 // thread did since the previous drawn frame (events, the page's frame, the
 // paint), so idle time is not counted.
 
+#include "core/presentation/canvas_view.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QList>
@@ -38,7 +40,8 @@ inline double processCpuSeconds()
 // was busy since the previous one; keeps the area each paint was asked for.
 class PaintMeter final : public QApplication {
 public:
-    using QApplication::QApplication;
+    // As the client runs: see limitPaintHelperThreads.
+    PaintMeter(int& argc, char** argv) : QApplication(argc, argv) { limitPaintHelperThreads(); }
 
     QWidget* watched = nullptr;
     QElapsedTimer clock;

@@ -9,6 +9,7 @@
 #include "core/platform/window_channel.h"
 #include "core/platform/window_manager.h"
 #include "core/presentation/app_theme.h"
+#include "core/presentation/canvas_view.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -56,6 +57,7 @@ void AppRun::start()
 {
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
         applyAppTheme(*application);
+    limitPaintHelperThreads();
     AppFrame::installJapaneseLocale(*QCoreApplication::instance());
 
     if (!m_env.secureTransportConfigured) {

@@ -10,6 +10,7 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,11 @@ constexpr double kKeyboardGap = 12;
 constexpr auto kKeyboardSettleDelay = std::chrono::milliseconds(220);
 
 } // namespace
+
+void limitPaintHelperThreads()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+}
 
 CanvasPlacement placeCanvas(QSizeF window, double keyboardOffset)
 {

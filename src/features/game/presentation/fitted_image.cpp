@@ -1,5 +1,7 @@
 #include "features/game/presentation/fitted_image.h"
 
+#include "core/presentation/device_scaled_image.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -74,7 +76,7 @@ void paintFittedImage(QPainter& painter, const QRectF& box, const QImage& image,
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, drawn);
+    drawDeviceScaledImage(painter, target, drawn);
     painter.restore();
 }
 

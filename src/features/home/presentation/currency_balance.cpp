@@ -1,6 +1,7 @@
 #include "features/home/presentation/currency_balance.h"
 
 #include "core/assets/shipped_assets.h"
+#include "core/presentation/device_scaled_image.h"
 #include "features/home/presentation/kit/one_line_text.h"
 
 #include <QFontMetricsF>
@@ -67,7 +68,8 @@ void CurrencyCoinIcon::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF target(rect());
     const QSizeF fitted = QSizeF(m_image.size()).scaled(target.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(target.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), m_image);
+    drawDeviceScaledImage(painter, QRectF(target.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                          m_image);
 }
 
 CurrencyBalance::CurrencyBalance(CurrencyCoinType type, const QString& text, const TextStyle& textStyle,

@@ -1,5 +1,6 @@
 #include "features/home/presentation/drop_shadow.h"
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/home/presentation/kit/placement_events.h"
 #include "features/home/presentation/kit/soft_images.h"
 
@@ -61,7 +62,7 @@ void DropShadow::follow()
 void DropShadow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, m_image);
+    drawDeviceScaledImage(painter, QPointF(0, 0), m_image);
 }
 
 } // namespace ov

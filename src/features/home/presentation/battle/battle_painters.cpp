@@ -1,5 +1,6 @@
 #include "features/home/presentation/battle/battle_painters.h"
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/soft_images.h"
@@ -349,7 +350,7 @@ void BattleMonsterLayer::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(placement(area));
-    painter.drawImage(m_composition.origin(), picture);
+    drawDeviceScaledImage(painter, m_composition.origin(), picture);
     m_painted = placedRect();
 }
 

@@ -15,7 +15,6 @@
 #include <QScrollArea>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -30,8 +29,8 @@ constexpr int kChevronRoom = 24 + ListCard::kIndicatorInset;
 
 // The kit's card icon box (32 x 36, the picture at 32 from 4 down), with a
 // picture that can change when the card is bound to another row. The
-// picture is scaled once to the size it is drawn at on the screen and
-// shared by every card that shows it; a scroll repaints many cards a frame.
+// picture's copy scaled to the screen is shared by every card that shows it
+// (paintFittedImage); a scroll repaints many cards a frame.
 class CardIconBox final : public QWidget {
 public:
     CardIconBox()
@@ -53,33 +52,10 @@ protected:
         if (m_image.isNull())
             return;
         QPainter painter(this);
-        const QRectF box(0, 4, 32, 32);
-        const int device = int(std::ceil(box.width() * painter.deviceTransform().m11()));
-        if (device <= 0 || painter.deviceTransform().isRotating()) {
-            paintFittedImage(painter, box, m_image, BoxFit::contain, Qt::AlignCenter);
-            return;
-        }
-        const QImage& scaled = scaledIcon(m_image, device);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF shown = QSizeF(scaled.size()).scaled(box.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(box.center() - QPointF(shown.width() / 2, shown.height() / 2), shown), scaled);
+        paintFittedImage(painter, QRectF(0, 4, 32, 32), m_image, BoxFit::contain, Qt::AlignCenter);
     }
 
 private:
-    static const QImage& scaledIcon(const QImage& image, int size)
-    {
-        // Keyed by picture and size; a handful of icons in a few sizes.
-        static QHash<std::pair<qint64, int>, QImage> cache;
-        const auto key = std::pair(image.cacheKey(), size);
-        auto found = cache.find(key);
-        if (found == cache.end()) {
-            if (cache.size() > 256)
-                cache.clear();
-            found = cache.insert(key, image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        }
-        return *found;
-    }
-
     QImage m_image;
 };
 

@@ -1,6 +1,7 @@
 #include "features/home/presentation/kit/action_image_button.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/device_scaled_image.h"
 #include "core/presentation/painted_text.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/home/presentation/kit/soft_images.h"
@@ -134,11 +135,11 @@ void ActionImageButton::paintButton(QPainter& painter)
         glow.setAlphaF(float(0.7 * end.copyOpacity));
         const SoftImage shadow = boxShadow(icon.size(), 0, end.shadowBlur, end.shadowSpread, glow);
         painter.setOpacity(areaOpacity * weight);
-        painter.drawImage(icon.topLeft() + shadow.offset, shadow.image);
+        drawDeviceScaledImage(painter, icon.topLeft() + shadow.offset, shadow.image);
         if (!image().isNull()) {
             const SoftImage copy = blurredIcon(image(), icon.size().toSize(), end.sigma);
             painter.setOpacity(areaOpacity * weight * end.copyOpacity);
-            painter.drawImage(icon.topLeft() + copy.offset, copy.image);
+            drawDeviceScaledImage(painter, icon.topLeft() + copy.offset, copy.image);
         }
     }
     if (!image().isNull()) {

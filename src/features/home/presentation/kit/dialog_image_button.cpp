@@ -1,6 +1,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/device_scaled_image.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/home/presentation/kit/soft_images.h"
 
@@ -65,7 +66,7 @@ void DialogImageButton::paintButton(QPainter& painter)
         glow.setAlphaF(float(kGlowAlpha));
         const SoftImage shadow = boxShadow(box.size(), kRadius, kGlowBlur, 0, glow);
         painter.setOpacity(now.glow);
-        painter.drawImage(box.topLeft() + shadow.offset, shadow.image);
+        drawDeviceScaledImage(painter, box.topLeft() + shadow.offset, shadow.image);
     }
     if (!image().isNull()) {
         painter.setOpacity(now.imageOpacity);

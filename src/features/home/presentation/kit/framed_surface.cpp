@@ -1,5 +1,6 @@
 #include "features/home/presentation/kit/framed_surface.h"
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/game/presentation/game_image_source.h"
 
 #include <QPainter>
@@ -36,7 +37,7 @@ void paintNineSlice(QPainter& painter, const QRectF& target, const QImage& image
             const QRectF destination(QPointF(dx[column], dy[row]), QPointF(dx[column + 1], dy[row + 1]));
             if (source.isEmpty() || destination.isEmpty())
                 continue;
-            painter.drawImage(destination, image, source);
+            drawDeviceScaledImage(painter, destination, image, source);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "features/home/presentation/kit/rich_image_button.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/device_scaled_image.h"
 #include "core/presentation/painted_text.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/home/presentation/kit/soft_images.h"
@@ -114,7 +115,7 @@ void RichImageButton::paintButton(QPainter& painter)
         glow.setAlphaF(float(kShadowAlpha));
         const SoftImage shadow = boxShadow(box.size(), kRadius, kShadowBlur, kShadowSpread, glow);
         painter.setOpacity(shown.glow);
-        painter.drawImage(box.topLeft() + shadow.offset, shadow.image);
+        drawDeviceScaledImage(painter, box.topLeft() + shadow.offset, shadow.image);
         painter.setOpacity(1);
     }
 

@@ -1,5 +1,6 @@
 #include "features/home/presentation/scene/scene_content.h"
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
@@ -95,7 +96,7 @@ void SceneBackdrop::fitToSize()
     painter.fillRect(m_drawn.rect(), tint);
 }
 
-void SceneBackdrop::paintEvent(QPaintEvent* event)
+void SceneBackdrop::paintEvent(QPaintEvent*)
 {
     fitToSize();
     QPainter painter(this);
@@ -103,8 +104,9 @@ void SceneBackdrop::paintEvent(QPaintEvent* event)
         painter.fillRect(rect(), kPlainFill);
         return;
     }
-    const QRect area = event->rect();
-    painter.drawImage(area, m_drawn, area);
+    // The whole picture each time, cut to the exposed area by the paint
+    // event's clip: one scaled copy then serves every partial repaint.
+    drawDeviceScaledImage(painter, QPointF(0, 0), m_drawn);
 }
 
 ScenePane::ScenePane(QWidget* parent) : SelfPlacingWidget(parent)

@@ -1,6 +1,7 @@
 #include "features/home/presentation/travel/dungeon_map_dialog.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/device_scaled_image.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -258,7 +259,7 @@ void DungeonMapArea::paintEvent(QPaintEvent*)
             QPainter scaled(&m_scaled);
             paintFittedImage(scaled, QRectF(m_scaled.rect()), m_picture, BoxFit::cover, Qt::AlignCenter);
         }
-        painter.drawImage(box.topLeft(), m_scaled);
+        drawDeviceScaledImage(painter, box.topLeft(), m_scaled);
     }
     painter.fillRect(box, QColor(0, 0, 0, int(std::round(0.15 * 255))));
 }

@@ -1,6 +1,7 @@
 #include "features/home/presentation/travel/location_map_dialog.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/device_scaled_image.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -153,7 +154,7 @@ void LocationMapCanvas::paintEvent(QPaintEvent*)
             QPainter scaled(&m_scaled);
             paintFittedImage(scaled, QRectF(m_scaled.rect()), m_picture, BoxFit::cover, Qt::AlignCenter);
         }
-        painter.drawImage(0, 0, m_scaled);
+        drawDeviceScaledImage(painter, QPointF(0, 0), m_scaled);
     }
     QLinearGradient shade(0, 0, 0, height());
     shade.setColorAt(0, QColor(0, 0, 0, 0));

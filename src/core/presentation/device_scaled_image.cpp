@@ -1,0 +1,144 @@
+#include "core/presentation/device_scaled_image.h"
+
+#include <QCache>
+#include <QHashFunctions>
+#include <QPainter>
+#include <QTransform>
+
+namespace ov {
+
+namespace {
+
+struct ScaledKey {
+    qint64 image = 0;
+    QRect source;
+    QSize size;
+
+    friend bool operator==(const ScaledKey&, const ScaledKey&) = default;
+};
+
+size_t qHash(const ScaledKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.image, key.source.x(), key.source.y(), key.source.width(), key.source.height(),
+                      key.size.width(), key.size.height());
+}
+
+struct PictureKey {
+    qint64 image = 0;
+    QRect source;
+
+    friend bool operator==(const PictureKey&, const PictureKey&) = default;
+};
+
+size_t qHash(const PictureKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.image, key.source.x(), key.source.y(), key.source.width(), key.source.height());
+}
+
+// Enough for the copies of every frame, button and picture of a full
+// window at 1920x1080 several times over; the least recently used go first.
+constexpr qsizetype kCacheKilobytes = 96 * 1024;
+// Pictures are few; the sizes of ones long gone are forgotten all at once.
+constexpr qsizetype kMostRemembered = 4096;
+
+// The last two sizes a picture was asked for. A copy is made only for one
+// of them: a picture drawn once (a glow, a tinted copy) or at a new size
+// every frame (a window being resized) would only make copies to throw
+// away, while one drawn at the same one or two sizes frame after frame is
+// copied on its second frame.
+struct RecentSizes {
+    QSize last;
+    QSize before;
+
+    bool seen(QSize size) const { return size == last || size == before; }
+    void note(QSize size)
+    {
+        if (size != last) {
+            before = last;
+            last = size;
+        }
+    }
+};
+
+struct ScaledCache {
+    QCache<ScaledKey, QImage> copies{kCacheKilobytes};
+    QHash<PictureKey, RecentSizes> recent;
+};
+
+ScaledCache& cache()
+{
+    static ScaledCache instance;
+    return instance;
+}
+
+// `pixels` (device pixels of `painter`'s device) as the painter's own
+// coordinates for one draw: whatever transform the painter inherited from
+// the widgets and the view above it is undone.
+void drawOnDevicePixels(QPainter& painter, QPoint topLeft, const QImage& image, const QRect& source)
+{
+    painter.save();
+    // deviceTransform = world x the rest (redirection, view, pixel ratio);
+    // this world transform makes the whole product the identity.
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+    painter.drawImage(topLeft, image, source);
+    painter.restore();
+}
+
+} // namespace
+
+void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
+{
+    if (image.isNull() || target.isEmpty())
+        return;
+    const QRectF wanted = source.isEmpty() ? QRectF(image.rect()) : source;
+    const QRect whole = wanted.toRect();
+    const QTransform device = painter.deviceTransform();
+    const bool copyable = QRectF(whole) == wanted && image.rect().contains(whole) && !whole.isEmpty() &&
+                          device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
+    if (!copyable) {
+        painter.drawImage(target, image, wanted);
+        return;
+    }
+    const QRectF onDevice = device.mapRect(target);
+    const QRect pixels(QPoint(qRound(onDevice.left()), qRound(onDevice.top())),
+                       QPoint(qRound(onDevice.right()) - 1, qRound(onDevice.bottom()) - 1));
+    if (pixels.isEmpty())
+        return; // covers no whole pixel
+    if (pixels.size() == whole.size()) {
+        drawOnDevicePixels(painter, pixels.topLeft(), image, whole);
+        return;
+    }
+    const ScaledKey key{image.cacheKey(), whole, pixels.size()};
+    ScaledCache& scaled = cache();
+    if (const QImage* copy = scaled.copies.object(key)) {
+        drawOnDevicePixels(painter, pixels.topLeft(), *copy, copy->rect());
+        return;
+    }
+    RecentSizes& sizes = scaled.recent[PictureKey{key.image, whole}];
+    const bool again = sizes.seen(key.size);
+    sizes.note(key.size);
+    if (!again) {
+        if (scaled.recent.size() > kMostRemembered)
+            scaled.recent.clear();
+        painter.drawImage(target, image, wanted);
+        return;
+    }
+    const QImage copy = (whole == image.rect() ? image : image.copy(whole))
+                            .scaled(pixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    drawOnDevicePixels(painter, pixels.topLeft(), copy, copy.rect());
+    // A copy larger than the whole cache is not kept (QCache drops it).
+    scaled.copies.insert(key, new QImage(copy), std::max<qsizetype>(1, copy.sizeInBytes() / 1024));
+}
+
+void drawDeviceScaledImage(QPainter& painter, QPointF topLeft, const QImage& image)
+{
+    drawDeviceScaledImage(painter, QRectF(topLeft, image.deviceIndependentSize()), image);
+}
+
+int deviceScaledImageCount()
+{
+    return int(cache().copies.size());
+}
+
+} // namespace ov

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+
+class QPainter;
+
+namespace ov {
+
+// Draws `source` of `image` (the whole picture when empty) stretched over
+// `target`, smoothly, as QPainter::drawImage would.
+//
+// The canvas reaches the window through the view's scale, so every picture
+// drawn the plain way is resampled, pixel by pixel, on every frame; with a
+// dialog over the home page that was most of a frame's work. Here a picture
+// drawn again at one of the last two sizes it had on the device is scaled
+// once to the pixels it covers and copied from then on. The copy lands on whole device pixels, so
+// an edge may move by under half a device pixel against the plain way.
+// Under a rotation or shear, and for a picture seen once, it draws the plain
+// way. Painting happens on the GUI thread only, and so does the cache.
+void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage& image,
+                           const QRectF& source = QRectF());
+
+// Draws `image` at its own size (in painter coordinates, its pixel ratio
+// taken into account) with its top left corner at `topLeft`.
+void drawDeviceScaledImage(QPainter& painter, QPointF topLeft, const QImage& image);
+
+// The scaled copies held now; for tests and benchmarks.
+int deviceScaledImageCount();
+
+} // namespace ov

@@ -1,0 +1,166 @@
+#include "core/presentation/device_scaled_image.h"
+
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+using namespace ov;
+
+namespace {
+
+// A picture with a hard edge in both directions, so a misplaced or
+// mis-sized copy shows as a large difference.
+QImage checkerboard(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(QRect(QPoint(), size / 2), Qt::red);
+    painter.fillRect(QRect(QPoint(size.width() / 2, size.height() / 2), size / 2), Qt::blue);
+    return image;
+}
+
+// The bounds of what was painted, and how far two pictures differ per
+// channel on average.
+QRect paintedBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 128)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+double meanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
+                   std::abs(qAlpha(p) - qAlpha(q));
+        }
+    }
+    return sum / (4.0 * a.width() * a.height());
+}
+
+// A widget that draws the picture as the kit's painters do, rendered the
+// way the canvas view renders the canvas: through a painter that already
+// carries the view's scale and the widget's place.
+class PictureWidget final : public QWidget {
+public:
+    PictureWidget(QImage picture, QRectF target, QRectF source = {})
+        : m_picture(std::move(picture)), m_target(target), m_source(source)
+    {
+        resize(200, 150);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawDeviceScaledImage(painter, m_target, m_picture, m_source);
+    }
+
+private:
+    QImage m_picture;
+    QRectF m_target;
+    QRectF m_source;
+};
+
+QImage renderThroughView(QWidget& widget, const QTransform& view)
+{
+    QImage window(400, 300, QImage::Format_ARGB32_Premultiplied);
+    window.fill(Qt::transparent);
+    QPainter painter(&window);
+    painter.setTransform(view);
+    widget.render(&painter, QPoint(10, 6), QRegion(), QWidget::DrawChildren);
+    return window;
+}
+
+} // namespace
+
+class TestDeviceScaledImage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The copy lands where the plain drawing does, at the same size, with
+    // the same colours; only the second sight of a size makes one, and the
+    // ones after it reuse it.
+    void copyMatchesThePlainDrawing_data()
+    {
+        QTest::addColumn<QTransform>("view");
+        QTest::addColumn<QRectF>("target");
+        QTest::addColumn<QRectF>("source");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("the canvas at 1.5") << QTransform::fromScale(1.5, 1.5) << QRectF(12, 8, 64, 48) << QRectF()
+                                           << true;
+        QTest::newRow("scaled and moved by a fraction")
+            << QTransform(1.37, 0, 0, 1.37, 3.25, 7.5) << QRectF(20.5, 10.25, 90, 60) << QRectF() << true;
+        QTest::newRow("a piece of the picture") << QTransform::fromScale(1.5, 1.5) << QRectF(5, 5, 120, 30)
+                                                << QRectF(0, 16, 32, 16) << true;
+        QTest::newRow("already the device size") << QTransform() << QRectF(4, 4, 64, 64) << QRectF() << false;
+        QTest::newRow("rotated: drawn the plain way")
+            << QTransform().rotate(10) << QRectF(40, 10, 64, 48) << QRectF() << false;
+    }
+    void copyMatchesThePlainDrawing()
+    {
+        QFETCH(QTransform, view);
+        QFETCH(QRectF, target);
+        QFETCH(QRectF, source);
+        QFETCH(bool, copied);
+        PictureWidget widget(checkerboard(QSize(64, 64)), target, source);
+
+        const int before = deviceScaledImageCount();
+        const QImage plain = renderThroughView(widget, view);
+        QCOMPARE(deviceScaledImageCount(), before); // seen once: drawn the plain way
+        const QImage second = renderThroughView(widget, view);
+        QCOMPARE(deviceScaledImageCount(), before + (copied ? 1 : 0));
+        const QImage third = renderThroughView(widget, view);
+        QCOMPARE(deviceScaledImageCount(), before + (copied ? 1 : 0));
+
+        const QRect plainBounds = paintedBounds(plain);
+        QVERIFY(!plainBounds.isEmpty());
+        for (const QImage& copy : {second, third}) {
+            const QRect bounds = paintedBounds(copy);
+            QVERIFY2(std::abs(bounds.left() - plainBounds.left()) <= 1 && std::abs(bounds.top() - plainBounds.top()) <= 1 &&
+                         std::abs(bounds.right() - plainBounds.right()) <= 1 &&
+                         std::abs(bounds.bottom() - plainBounds.bottom()) <= 1,
+                     qPrintable(QStringLiteral("plain %1,%2 %3x%4, copy %5,%6 %7x%8")
+                                    .arg(plainBounds.x())
+                                    .arg(plainBounds.y())
+                                    .arg(plainBounds.width())
+                                    .arg(plainBounds.height())
+                                    .arg(bounds.x())
+                                    .arg(bounds.y())
+                                    .arg(bounds.width())
+                                    .arg(bounds.height())));
+            QVERIFY2(meanDifference(plain, copy) < 3, qPrintable(QString::number(meanDifference(plain, copy))));
+        }
+    }
+
+    // Opacity and the clip the caller set still apply to the copy.
+    void copyKeepsOpacityAndClip()
+    {
+        const QImage picture = checkerboard(QSize(40, 40));
+        QImage device(120, 120, QImage::Format_ARGB32_Premultiplied);
+        for (int pass = 0; pass < 2; ++pass) {
+            device.fill(Qt::transparent);
+            QPainter painter(&device);
+            painter.scale(2, 2);
+            painter.setClipRect(QRectF(0, 0, 20, 60));
+            painter.setOpacity(0.5);
+            drawDeviceScaledImage(painter, QRectF(0, 0, 40, 40), picture);
+        }
+        QVERIFY(std::abs(qAlpha(device.pixel(10, 10)) - 128) <= 1); // red quarter, half opacity
+        QCOMPARE(qAlpha(device.pixel(60, 10)), 0);    // outside the clip
+    }
+};
+
+QTEST_MAIN(TestDeviceScaledImage)
+#include "tst_device_scaled_image.moc"

@@ -524,6 +524,8 @@ void TestAssetDistributionManager::oversizedBodiesAreCutOff_data()
     QTest::newRow("required") << true;
 }
 
+// Over a second: the server offers 32 MiB against 16 declared bytes, and what
+// crosses TLS before the client cuts it off is part of what is tested.
 void TestAssetDistributionManager::oversizedBodiesAreCutOff()
 {
     QFETCH(bool, required);

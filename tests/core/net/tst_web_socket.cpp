@@ -232,6 +232,8 @@ void TestWebSocket::incomingMessagesAreBounded_data()
     QTest::newRow("one byte over") << kMaxIncomingMessageBytes + 1;
 }
 
+// Over a second: 16 MiB really crosses a TLS socket and is decoded, since the
+// bound is the adapter's own and only a message of that size reaches it.
 void TestWebSocket::incomingMessagesAreBounded()
 {
     QFETCH(qint64, bytes);

@@ -153,6 +153,8 @@ private Q_SLOTS:
     void fromStartToTheGameAndASecondCharacter();
 };
 
+// Over a second: the whole program from its first page through registration,
+// the first character and the game to a second character, against the servers.
 void TestOnboardingJourney::fromStartToTheGameAndASecondCharacter()
 {
     Journey journey;

@@ -341,6 +341,8 @@ void TestGameClientSessionEvents::refreshLocationsReplacesTheListQuietly()
     QCOMPARE(client->location()->name, u"始まりの村・改"_s);
 }
 
+// Over a second: a hundred real TLS WebSocket connections, each one handshake
+// and a session's first frames; fewer would not show a timer or socket piling up.
 void TestGameClientSessionEvents::aHundredDropsAfterSessionConnected()
 {
     Fixture fixture;

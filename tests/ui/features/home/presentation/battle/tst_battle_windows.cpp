@@ -441,7 +441,8 @@ void TestBattleWindows::pictures()
     check(harness, name);
 }
 
-// Two battles from the first event to the home scene again.
+// Two battles from the first event to the home scene again. Over a second:
+// a live session, two battles' windows and every frame of their ends drawn.
 void TestBattleWindows::wholeBattles()
 {
     SceneHarness harness;

@@ -3,11 +3,18 @@
 #include "support/test_certificates.h"
 #include "support/wss_test_server.h"
 
+#include <QCoreApplication>
 #include <QSslSocket>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +40,40 @@ QByteArray reasonPhrase(int status)
     case 503: return "Service Unavailable";
     default: return "Status";
     }
+}
+
+// The thread Qt starts for each QNetworkAccessManager, as the kernel names
+// it: the first 15 bytes of the name Qt gives it.
+constexpr std::string_view kNetworkThreadName = std::string_view("QNetworkAccessManager thread").substr(0, 15);
+
+bool networkThreadRuns()
+{
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == kNetworkThreadName)
+            return true;
+    }
+    return false;
+}
+
+// A network access manager ends its thread with QThread::wait, which returns
+// once the thread's event loop is done but before the thread has run its
+// exit handlers. One of them is OpenSSL's, which frees the thread's random
+// generators and error queue. When a test's last client goes just before
+// the process ends, OpenSSL's own clean-up at exit can run first, strand
+// that state, and fail the run with a leak report. Run as the application
+// ends (after every client, before OpenSSL's clean-up), this lets those
+// threads finish leaving. Nothing signals the end of a detached thread, so
+// it watches the process's threads; after the five seconds Qt itself waits
+// for such a thread it gives up and leaves a stuck one to the leak check.
+void awaitNetworkThreadsGone()
+{
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (networkThreadRuns() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
 }
 
 bool sameName(QByteArrayView a, QByteArrayView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -106,6 +147,9 @@ struct HttpsTestServer::Connection {
 
 HttpsTestServer::HttpsTestServer(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
 {
+    // Every client of this server is gone by the time the application ends.
+    static const bool awaitsNetworkThreads = (qAddPostRoutine(awaitNetworkThreadsGone), true);
+    Q_UNUSED(awaitsNetworkThreads);
     m_server.setSslConfiguration(serverSslConfiguration());
     connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &HttpsTestServer::accept);
     if (!m_server.listen(QHostAddress::LocalHost, 0))

@@ -1,5 +1,7 @@
 #include "core/json/json.h"
 
+#include "core/json/same_bytes.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -75,7 +77,7 @@ QString sharedText(std::string_view utf8)
     };
     thread_local std::array<Slot, kSlots> slots;
     Slot& slot = slots[slotOf(utf8) % kSlots];
-    if (slot.text.isNull() || slot.length != utf8.size() || std::memcmp(slot.utf8.data(), utf8.data(), utf8.size()) != 0) {
+    if (slot.text.isNull() || slot.length != utf8.size() || !sameBytes(slot.utf8.data(), utf8.data(), utf8.size())) {
         std::memcpy(slot.utf8.data(), utf8.data(), utf8.size());
         slot.length = utf8.size();
         slot.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -102,10 +104,8 @@ const Json* find(const Json& object, std::string_view key)
 {
     if (!object.is_object())
         return nullptr;
-    // Names of one length mostly differ in their first letter already.
     for (const auto& [name, value] : object.get_ref<const Json::object_t&>()) {
-        if (name.size() == key.size()
-            && (key.empty() || (name.front() == key.front() && std::memcmp(name.data(), key.data(), key.size()) == 0)))
+        if (name.size() == key.size() && sameBytes(name.data(), key.data(), key.size()))
             return value.is_null() ? nullptr : &value;
     }
     return nullptr;

@@ -1,5 +1,7 @@
 #include "core/json/json.h"
 
+#include "core/json/same_bytes.h"
+
 #include <simdjson.h>
 
 #include <cstring>
@@ -85,8 +87,7 @@ private:
             if (!maybeSeen && m_members.size() < kSearchedFromTheFront)
                 return nullptr;
             for (auto& member : m_members) {
-                if (member.first.size() == key.size()
-                    && (key.empty() || std::memcmp(member.first.data(), key.data(), key.size()) == 0))
+                if (member.first.size() == key.size() && sameBytes(member.first.data(), key.data(), key.size()))
                     return &member.second;
             }
             if (m_members.size() < kSearchedFromTheFront)
@@ -114,9 +115,10 @@ Json integer(std::int64_t value)
 // ---- The fast path
 
 // simdjson reads "-0" as the integer 0, where the library keeps a signed
-// zero. The text is searched for "-0" before what may end a number: a
-// comma, a bracket, a blank or the end. Ids and times with "-0" in them are
-// no such find; a text that holds one only costs the other path.
+// zero. A text whose tree holds an integer 0 is searched for "-0" before
+// what may end a number: a comma, a bracket, a blank or the end. Ids and
+// times with "-0" in them are no such find; a text that holds one only costs
+// the other path.
 bool holdsNegativeZeroInteger(std::string_view text)
 {
     const char* at = text.data();
@@ -143,7 +145,8 @@ bool holdsNegativeZeroInteger(std::string_view text)
     return false;
 }
 
-Json build(simdjson::dom::element element, int depth)
+// `zeroInteger` is set when an integer 0 is read.
+Json build(simdjson::dom::element element, int depth, bool& zeroInteger)
 {
     using Type = simdjson::dom::element_type;
     switch (element.type()) {
@@ -156,7 +159,7 @@ Json build(simdjson::dom::element element, int depth)
         members.reserve(object.size());
         MemberSlots slots(members);
         for (const simdjson::dom::key_value_pair field : object)
-            slots.add(field.key, [&] { return build(field.value, depth + 1); });
+            slots.add(field.key, [&] { return build(field.value, depth + 1, zeroInteger); });
         return value;
     }
     case Type::ARRAY: {
@@ -167,13 +170,16 @@ Json build(simdjson::dom::element element, int depth)
         auto& elements = value.get_ref<Json::array_t&>();
         elements.reserve(array.size());
         for (const simdjson::dom::element child : array)
-            elements.emplace_back(build(child, depth + 1));
+            elements.emplace_back(build(child, depth + 1, zeroInteger));
         return value;
     }
     case Type::STRING:
         return Json(element.get_string().value_unsafe());
-    case Type::INT64:
-        return integer(element.get_int64().value_unsafe());
+    case Type::INT64: {
+        const std::int64_t value = element.get_int64().value_unsafe();
+        zeroInteger = zeroInteger || value == 0;
+        return integer(value);
+    }
     case Type::UINT64:
         return Json(element.get_uint64().value_unsafe());
     case Type::DOUBLE:
@@ -206,8 +212,11 @@ std::optional<Json> fastParse(std::string_view text)
     std::optional<Json> value;
     if (error == simdjson::DEPTH_ERROR) {
         failNesting();
-    } else if (!error && !holdsNegativeZeroInteger(text)) {
-        value.emplace(build(root, 0));
+    } else if (!error) {
+        bool zeroInteger = false;
+        value.emplace(build(root, 0, zeroInteger));
+        if (zeroInteger && holdsNegativeZeroInteger(text))
+            value.reset();
     }
     if (parser.capacity() > kKeptCapacity)
         [[maybe_unused]] const simdjson::error_code allocated = parser.allocate(kFirstCapacity);

@@ -72,18 +72,29 @@ char* keepBytes(std::size_t bytes)
     return kept;
 }
 
-// A hash from the length and the first and last eight bytes: the repeated
+// A hash from the length and the first and last eight bytes (or four, or
+// each byte of a short text, read without a library call): the repeated
 // texts differ there (numbered ids and names, times), and a full hash of
 // every text read cost more than the conversion it saves.
 std::size_t hashOf(std::string_view utf8)
 {
+    const char* const text = utf8.data();
+    const std::size_t size = utf8.size();
     std::uint64_t head = 0;
     std::uint64_t tail = 0;
-    if (utf8.size() >= sizeof head) {
-        std::memcpy(&head, utf8.data(), sizeof head);
-        std::memcpy(&tail, utf8.data() + utf8.size() - sizeof tail, sizeof tail);
-    } else if (!utf8.empty()) {
-        std::memcpy(&head, utf8.data(), utf8.size());
+    if (size >= sizeof head) {
+        std::memcpy(&head, text, sizeof head);
+        std::memcpy(&tail, text + size - sizeof tail, sizeof tail);
+    } else if (size >= sizeof(std::uint32_t)) {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::memcpy(&first, text, sizeof first);
+        std::memcpy(&last, text + size - sizeof last, sizeof last);
+        head = first;
+        tail = last;
+    } else if (size > 0) {
+        head = static_cast<unsigned char>(text[0]) | static_cast<unsigned char>(text[size / 2]) << 8
+               | static_cast<unsigned>(static_cast<unsigned char>(text[size - 1])) << 16;
     }
     const std::uint64_t mixed =
         (head * 0x9E3779B97F4A7C15) ^ (tail * 0xC2B2AE3D27D4EB4F) ^ (utf8.size() * 0x165667B19E3779F9);

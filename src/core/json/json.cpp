@@ -1,6 +1,8 @@
 #include "core/json/json.h"
 
-#include <array>
+#include "core/json/same_bytes.h"
+#include "core/json/shared_text.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -37,52 +39,6 @@ const Json* arrayUnder(const Json& object, std::string_view key)
     return value;
 }
 
-// A slot from the length and the first and last eight bytes: the repeated
-// texts differ there (numbered ids and names, times), and a full hash of
-// every text read cost more than the conversion it saves.
-std::size_t slotOf(std::string_view utf8)
-{
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    if (utf8.size() >= sizeof head) {
-        std::memcpy(&head, utf8.data(), sizeof head);
-        std::memcpy(&tail, utf8.data() + utf8.size() - sizeof tail, sizeof tail);
-    } else if (!utf8.empty()) {
-        std::memcpy(&head, utf8.data(), utf8.size());
-    }
-    const std::uint64_t mixed =
-        (head * 0x9E3779B97F4A7C15) ^ (tail * 0xC2B2AE3D27D4EB4F) ^ (utf8.size() * 0x165667B19E3779F9);
-    // The bytes that differ may sit anywhere in the words: a last step
-    // spreads every bit over the top ones, which pick the slot.
-    return static_cast<std::size_t>(((mixed ^ (mixed >> 31)) * 0x94D049BB133111EB) >> 40);
-}
-
-// Server records repeat the same texts over and over: ids, names and kinds,
-// and a battle's whole log is sent again with every update. A text read
-// before is handed out as a shared copy of the one made then, which saves
-// an allocation and a UTF-8 conversion per field. The copy is the same
-// value a fresh conversion gives; the cache is small and per thread.
-QString sharedText(std::string_view utf8)
-{
-    constexpr std::size_t kSlots = 512;
-    constexpr std::size_t kLongest = 64;
-    if (utf8.empty() || utf8.size() > kLongest)
-        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    struct Slot {
-        std::size_t length = 0;
-        std::array<char, kLongest> utf8{};
-        QString text;
-    };
-    thread_local std::array<Slot, kSlots> slots;
-    Slot& slot = slots[slotOf(utf8) % kSlots];
-    if (slot.text.isNull() || slot.length != utf8.size() || std::memcmp(slot.utf8.data(), utf8.data(), utf8.size()) != 0) {
-        std::memcpy(slot.utf8.data(), utf8.data(), utf8.size());
-        slot.length = utf8.size();
-        slot.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    }
-    return slot.text;
-}
-
 } // namespace
 
 QByteArray serialize(const Json& value)
@@ -102,10 +58,8 @@ const Json* find(const Json& object, std::string_view key)
 {
     if (!object.is_object())
         return nullptr;
-    // Names of one length mostly differ in their first letter already.
     for (const auto& [name, value] : object.get_ref<const Json::object_t&>()) {
-        if (name.size() == key.size()
-            && (key.empty() || (name.front() == key.front() && std::memcmp(name.data(), key.data(), key.size()) == 0)))
+        if (name.size() == key.size() && sameBytes(name.data(), key.data(), key.size()))
             return value.is_null() ? nullptr : &value;
     }
     return nullptr;

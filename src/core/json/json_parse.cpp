@@ -1,9 +1,12 @@
 #include "core/json/json.h"
 
+#include "core/json/same_bytes.h"
+
 #include <simdjson.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,14 +55,16 @@ public:
             .second;
     }
 
-    // Adds `key` with the value `make` returns, made in place for a new key.
-    template <typename Make>
-    void add(std::string_view key, Make make)
+    // Adds `key` with the value made from `args`, in place for a new key.
+    template <typename... Args>
+    Json& add(std::string_view key, Args&&... args)
     {
         if (Json* earlier = find(key))
-            *earlier = make();
-        else
-            m_members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(make()));
+            return *earlier = Json(std::forward<Args>(args)...);
+        return m_members
+            .emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                          std::forward_as_tuple(std::forward<Args>(args)...))
+            .second;
     }
 
 private:
@@ -85,8 +90,7 @@ private:
             if (!maybeSeen && m_members.size() < kSearchedFromTheFront)
                 return nullptr;
             for (auto& member : m_members) {
-                if (member.first.size() == key.size()
-                    && (key.empty() || std::memcmp(member.first.data(), key.data(), key.size()) == 0))
+                if (member.first.size() == key.size() && sameBytes(member.first.data(), key.data(), key.size()))
                     return &member.second;
             }
             if (m_members.size() < kSearchedFromTheFront)
@@ -105,18 +109,13 @@ private:
     std::unique_ptr<std::unordered_map<std::string, std::size_t>> m_index;
 };
 
-// Integers as the library keeps them: unsigned unless negative.
-Json integer(std::int64_t value)
-{
-    return value < 0 ? Json(value) : Json(static_cast<std::uint64_t>(value));
-}
-
 // ---- The fast path
 
 // simdjson reads "-0" as the integer 0, where the library keeps a signed
-// zero. The text is searched for "-0" before what may end a number: a
-// comma, a bracket, a blank or the end. Ids and times with "-0" in them are
-// no such find; a text that holds one only costs the other path.
+// zero. A text whose tree holds an integer 0 is searched for "-0" before
+// what may end a number: a comma, a bracket, a blank or the end. Ids and
+// times with "-0" in them are no such find; a text that holds one only costs
+// the other path.
 bool holdsNegativeZeroInteger(std::string_view text)
 {
     const char* at = text.data();
@@ -143,7 +142,44 @@ bool holdsNegativeZeroInteger(std::string_view text)
     return false;
 }
 
-Json build(simdjson::dom::element element, int depth)
+// Where the fast path puts a value: the root, the end of an array, or an
+// object's member. The value is made there from the arguments, never made
+// first and moved.
+class Place {
+public:
+    explicit Place(std::optional<Json>& root)
+        : m_root(&root)
+    {
+    }
+    explicit Place(Json::array_t& elements)
+        : m_elements(&elements)
+    {
+    }
+    Place(MemberSlots& members, std::string_view key)
+        : m_members(&members)
+        , m_key(key)
+    {
+    }
+
+    template <typename... Args>
+    Json& make(Args&&... args)
+    {
+        if (m_members)
+            return m_members->add(m_key, std::forward<Args>(args)...);
+        if (m_elements)
+            return m_elements->emplace_back(std::forward<Args>(args)...);
+        return m_root->emplace(std::forward<Args>(args)...);
+    }
+
+private:
+    std::optional<Json>* m_root = nullptr;
+    Json::array_t* m_elements = nullptr;
+    MemberSlots* m_members = nullptr;
+    std::string_view m_key;
+};
+
+// `zeroInteger` is set when an integer 0 is read.
+void build(simdjson::dom::element element, int depth, bool& zeroInteger, Place place)
 {
     using Type = simdjson::dom::element_type;
     switch (element.type()) {
@@ -151,39 +187,49 @@ Json build(simdjson::dom::element element, int depth)
         if (depth >= kMaxNestingDepth)
             failNesting();
         const simdjson::dom::object object = element.get_object().value_unsafe();
-        Json value(Json::value_t::object);
-        auto& members = value.get_ref<Json::object_t&>();
+        auto& members = place.make(Json::value_t::object).get_ref<Json::object_t&>();
         members.reserve(object.size());
         MemberSlots slots(members);
         for (const simdjson::dom::key_value_pair field : object)
-            slots.add(field.key, [&] { return build(field.value, depth + 1); });
-        return value;
+            build(field.value, depth + 1, zeroInteger, Place(slots, field.key));
+        return;
     }
     case Type::ARRAY: {
         if (depth >= kMaxNestingDepth)
             failNesting();
         const simdjson::dom::array array = element.get_array().value_unsafe();
-        Json value(Json::value_t::array);
-        auto& elements = value.get_ref<Json::array_t&>();
+        auto& elements = place.make(Json::value_t::array).get_ref<Json::array_t&>();
         elements.reserve(array.size());
         for (const simdjson::dom::element child : array)
-            elements.emplace_back(build(child, depth + 1));
-        return value;
+            build(child, depth + 1, zeroInteger, Place(elements));
+        return;
     }
     case Type::STRING:
-        return Json(element.get_string().value_unsafe());
-    case Type::INT64:
-        return integer(element.get_int64().value_unsafe());
+        place.make(element.get_string().value_unsafe());
+        return;
+    case Type::INT64: {
+        // Integers as the library keeps them: unsigned unless negative.
+        const std::int64_t value = element.get_int64().value_unsafe();
+        zeroInteger = zeroInteger || value == 0;
+        if (value < 0)
+            place.make(value);
+        else
+            place.make(static_cast<std::uint64_t>(value));
+        return;
+    }
     case Type::UINT64:
-        return Json(element.get_uint64().value_unsafe());
+        place.make(element.get_uint64().value_unsafe());
+        return;
     case Type::DOUBLE:
-        return Json(element.get_double().value_unsafe());
+        place.make(element.get_double().value_unsafe());
+        return;
     case Type::BOOL:
-        return Json(element.get_bool().value_unsafe());
+        place.make(element.get_bool().value_unsafe());
+        return;
     case Type::NULL_VALUE:
         break;
     }
-    return Json(nullptr);
+    place.make(nullptr);
 }
 
 simdjson::dom::parser& threadParser()
@@ -206,8 +252,11 @@ std::optional<Json> fastParse(std::string_view text)
     std::optional<Json> value;
     if (error == simdjson::DEPTH_ERROR) {
         failNesting();
-    } else if (!error && !holdsNegativeZeroInteger(text)) {
-        value.emplace(build(root, 0));
+    } else if (!error) {
+        bool zeroInteger = false;
+        build(root, 0, zeroInteger, Place(value));
+        if (zeroInteger && holdsNegativeZeroInteger(text))
+            value.reset();
     }
     if (parser.capacity() > kKeptCapacity)
         [[maybe_unused]] const simdjson::error_code allocated = parser.allocate(kFirstCapacity);

@@ -324,12 +324,13 @@ void TestJson::writtenObjectsKeepKeyOrder()
     QCOMPARE(json::serialize(object(R"({"b": 1, "a": 2.0})")), QByteArray(R"({"b":1,"a":2.0})"));
 }
 
-// Texts read before are handed out from a small cache: whatever was read in
-// between, a read must give exactly what a fresh conversion gives.
+// Texts read before are handed out from a small cache, and texts read again
+// are kept for good: whatever was read in between, a read must give exactly
+// what a fresh conversion gives.
 void TestJson::textsReadAgainGiveTheSameValue()
 {
     std::vector<std::string> texts = {"", "a", "アルファ", std::string(64, 'x'), std::string(65, 'x'),
-                                      std::string("\xff\xfe", 2), std::string("a\0b", 3)};
+                                      std::string("\xff\xfe", 2), std::string("a\0b", 3), "絵文字\xF0\x9F\x98\x80"};
     for (int i = 0; i < 2000; ++i)
         texts.push_back("t" + std::to_string(i % 700) + (i % 3 == 0 ? "テキスト" : ""));
     Json list = Json::array();

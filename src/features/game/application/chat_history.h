@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,13 @@ namespace ov {
 // the oldest when the history is full, and none of the others moves. The
 // message ids are indexed, so that a repeat is found without reading the
 // history.
+//
+// A long session holds hundreds of full conversations that are rarely
+// read, so filing into one must touch as little of it as it can: each
+// message's own texts (its id and its text) sit in one character ring of
+// the conversation instead of allocations of their own, and giving up the
+// oldest message frees nothing but its place. A message is therefore read
+// as a value, made when it is asked for.
 //
 // A copy shares the messages with the original until one of the two
 // changes; the shown list and the stored history are one history so.
@@ -37,12 +45,14 @@ public:
 
     qsizetype size() const { return d ? d->count : 0; }
     bool isEmpty() const { return size() == 0; }
-    const ChatMessageModel& at(qsizetype index) const { return d->slots[d->physical(index)]; }
-    const ChatMessageModel& operator[](qsizetype index) const { return at(index); }
-    const ChatMessageModel& first() const { return at(0); }
-    const ChatMessageModel& last() const { return at(size() - 1); }
-    const ChatMessageModel& constFirst() const { return first(); }
-    const ChatMessageModel& constLast() const { return last(); }
+    ChatMessageModel at(qsizetype index) const { return d->message(d->physical(index)); }
+    ChatMessageModel operator[](qsizetype index) const { return at(index); }
+    ChatMessageModel first() const { return at(0); }
+    ChatMessageModel last() const { return at(size() - 1); }
+    ChatMessageModel constFirst() const { return first(); }
+    ChatMessageModel constLast() const { return last(); }
+    // The time of one message, read without making the message.
+    Instant occurredAt(qsizetype index) const { return d->slots[d->physical(index)].occurredAt; }
     QList<ChatMessageModel> toList() const;
     bool containsMessageId(const QString& messageId) const;
     bool isSharedWith(const ChatHistory& other) const { return d && d == other.d; }
@@ -52,14 +62,22 @@ public:
         using iterator_category = std::random_access_iterator_tag;
         using value_type = ChatMessageModel;
         using difference_type = qsizetype;
-        using pointer = const ChatMessageModel*;
-        using reference = const ChatMessageModel&;
+        using reference = ChatMessageModel;
+        // `->` on a message made for the purpose.
+        class pointer {
+        public:
+            explicit pointer(ChatMessageModel message) : m_message(std::move(message)) {}
+            const ChatMessageModel* operator->() const { return &m_message; }
+
+        private:
+            ChatMessageModel m_message;
+        };
 
         const_iterator() = default;
         const_iterator(const ChatHistory* history, qsizetype index) : m_history(history), m_index(index) {}
 
         reference operator*() const { return m_history->at(m_index); }
-        pointer operator->() const { return &m_history->at(m_index); }
+        pointer operator->() const { return pointer(m_history->at(m_index)); }
         reference operator[](difference_type offset) const { return m_history->at(m_index + offset); }
         const_iterator& operator++() { ++m_index; return *this; }
         const_iterator operator++(int) { const_iterator before = *this; ++m_index; return before; }
@@ -93,26 +111,82 @@ public:
     void replaceEach(const std::function<std::optional<ChatMessageModel>(const ChatMessageModel&)>& replacement);
 
 private:
+    // A profile is on few messages: it is held apart, so that every other
+    // message is small.
+    class ProfileBox {
+    public:
+        ProfileBox() = default;
+        explicit ProfileBox(std::optional<ChatCharacterProfileModel>&& profile);
+        ProfileBox(const ProfileBox& other);
+        ProfileBox& operator=(const ProfileBox& other);
+        ProfileBox(ProfileBox&&) noexcept = default;
+        ProfileBox& operator=(ProfileBox&&) noexcept = default;
+        ~ProfileBox() = default;
+        std::optional<ChatCharacterProfileModel> value() const;
+
+    private:
+        std::unique_ptr<const ChatCharacterProfileModel> m_profile;
+    };
+
+    // A message without its own texts, which are in the character ring:
+    // the id from `textAt`, the text right after it.
+    struct Slot {
+        Instant occurredAt{};
+        QString playerId{};
+        QString displayName{};
+        QString characterImageId{};
+        QString iconImageId{};
+        QString iconBackgroundColor{};
+        QString channel{};
+        ProfileBox profile{};
+        qsizetype textAt = 0;
+        // Characters the ring left unused before this message's texts,
+        // because they did not fit at its end.
+        qsizetype skipped = 0;
+        std::uint32_t idLength = 0;
+        std::uint32_t textLength = 0;
+        std::uint32_t idHash = 0;
+        bool isSubLocation = false;
+
+        qsizetype length() const { return qsizetype(idLength) + qsizetype(textLength); }
+    };
+
+    // An id table entry: the id's hash and its slot + 1 (0: empty), so that
+    // a search and a removal read the table alone.
+    struct IdEntry {
+        std::uint32_t hash = 0;
+        std::uint32_t slot = 0;
+    };
+
     struct Data : QSharedData {
         // The ring: `count` messages from `head` on, wrapping at the end.
         // It grows by doubling up to kCapacity and never past it.
-        std::vector<ChatMessageModel> slots;
+        std::vector<Slot> slots;
         qsizetype head = 0;
         qsizetype count = 0;
-        // Message ids by hash, open addressing: each entry is a slot + 1
-        // (0: empty). slotHashes holds every slot's id hash.
-        std::vector<std::uint32_t> table;
-        std::vector<std::uint32_t> slotHashes;
+        // The texts of the messages in ring order: `charCount` characters
+        // (those skipped included) from `charHead` on, wrapping at the end.
+        std::vector<char16_t> chars;
+        qsizetype charHead = 0;
+        qsizetype charCount = 0;
+        std::vector<IdEntry> table;
         // The newest message's time, read without reaching for the message.
         Instant newestAt;
 
         qsizetype capacity() const { return static_cast<qsizetype>(slots.size()); }
+        qsizetype charCapacity() const { return static_cast<qsizetype>(chars.size()); }
         std::size_t physical(qsizetype index) const
         {
             const qsizetype at = head + index;
             return static_cast<std::size_t>(at < capacity() ? at : at - capacity());
         }
-        std::optional<std::size_t> findSlot(const QString& messageId, std::uint32_t hash) const;
+        ChatMessageModel message(std::size_t slot) const;
+        QStringView idOf(const Slot& slot) const;
+        std::optional<std::size_t> findSlot(QStringView messageId, std::uint32_t hash) const;
+        void append(ChatMessageModel&& message, std::uint32_t hash);
+        void dropOldest();
+        bool placeTexts(Slot& slot, const ChatMessageModel& message);
+        void layOutTexts(qsizetype capacity);
         void indexSlot(std::size_t slot);
         void unindexSlot(std::size_t slot);
         void reindex();
@@ -120,8 +194,7 @@ private:
     };
 
     Data& own();
-    void appendToFull(Data& data, ChatMessageModel message, std::uint32_t hash);
-    void insertEarlier(Data& data, ChatMessageModel message);
+    void rebuild(const QList<ChatMessageModel>& messages);
 
     QExplicitlySharedDataPointer<Data> d;
 };

@@ -10,7 +10,7 @@ namespace {
 
 std::int64_t lastMessageMs(const ChatHistory& messages)
 {
-    return messages.isEmpty() ? 0 : messages.constLast().occurredAt.millisecondsSinceEpoch();
+    return messages.isEmpty() ? 0 : messages.occurredAt(messages.size() - 1).millisecondsSinceEpoch();
 }
 
 // Location and sub-location chat is never unread: it is the chat of where
@@ -36,7 +36,7 @@ std::optional<Instant> ChatHistoryStore::latestMessageAt(const QString& key) con
     const ChatHistory& messages = value(key);
     if (messages.isEmpty())
         return std::nullopt;
-    return messages.constLast().occurredAt;
+    return messages.occurredAt(messages.size() - 1);
 }
 
 void ChatHistoryStore::insert(const QString& key, ChatHistory messages)

@@ -10,6 +10,7 @@ ov_add_test(tst_game_client_start SOURCES tst_game_client_start.cpp LINKS ov_ses
 ov_add_test(tst_game_client_frames SOURCES tst_game_client_frames.cpp LINKS ov_session_test_support)
 ov_add_test(tst_game_client_connection SOURCES tst_game_client_connection.cpp LINKS ov_session_test_support)
 ov_add_test(tst_game_client_session_events SOURCES tst_game_client_session_events.cpp LINKS ov_session_test_support)
+ov_add_test(tst_chat_history SOURCES tst_chat_history.cpp LINKS ov_session)
 ov_add_test(tst_game_client_chat_history SOURCES tst_game_client_chat_history.cpp LINKS ov_session_test_support)
 ov_add_test(tst_game_client_room_reset SOURCES tst_game_client_room_reset.cpp world_test_events.h
   LINKS ov_session_test_support)

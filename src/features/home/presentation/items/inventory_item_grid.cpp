@@ -183,6 +183,24 @@ void InventoryItemGrid::layoutCards()
     if (m_laying || width() <= 0)
         return;
     m_laying = true;
+    // A second pass when the measured row height changed the rows in view.
+    // Only one: cards of different heights could otherwise make the height
+    // change back and forth for ever.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!bindShownRows(pass == 0))
+            break;
+    }
+    for (Card& card : m_cards) {
+        if (card.index < 0)
+            continue;
+        card.card->setGeometry(cellRect(card.index, width()));
+        card.card->show();
+    }
+    m_laying = false;
+}
+
+bool InventoryItemGrid::bindShownRows(bool remeasure)
+{
     const int width = this->width();
     const int columns = columnsAt(width);
     const int rowStep = m_rowHeight + kStandardCardSpacing;
@@ -219,26 +237,17 @@ void InventoryItemGrid::layoutCards()
         bound.insert(index, free);
     }
 
-    // Every card is as tall as any other; the first one bound tells.
-    if (!bound.isEmpty()) {
-        const Card& sample = m_cards[bound.cbegin().value()];
-        const int cellWidth = cellRect(sample.index, width).width();
-        const int measured = sample.card->heightForWidth(cellWidth);
-        if (measured > 0 && measured != m_rowHeight) {
-            m_rowHeight = measured;
-            updateGeometry();
-            m_laying = false;
-            layoutCards();
-            return;
-        }
-    }
-    for (Card& card : m_cards) {
-        if (card.index < 0)
-            continue;
-        card.card->setGeometry(cellRect(card.index, width));
-        card.card->show();
-    }
-    m_laying = false;
+    // Every card is as tall as any other; the first row's first card tells
+    // (the same card whatever order the table keeps).
+    if (!remeasure || !bound.contains(first))
+        return false;
+    const Card& sample = m_cards[bound.value(first)];
+    const int measured = sample.card->heightForWidth(cellRect(sample.index, width).width());
+    if (measured <= 0 || measured == m_rowHeight)
+        return false;
+    m_rowHeight = measured;
+    updateGeometry();
+    return true;
 }
 
 bool InventoryItemGrid::ensureKeyVisible(const QString& key)

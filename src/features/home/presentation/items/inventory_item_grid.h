@@ -68,6 +68,9 @@ private:
     void release(Card& card);
     // Builds, binds and places the cards the shown part needs.
     void layoutCards();
+    // Binds the rows the shown part needs; with `remeasure`, true when a
+    // card measured a new row height (the rows to bind then change).
+    bool bindShownRows(bool remeasure);
     QRect shownRect() const;
 
     KitServices m_kit;

@@ -9,20 +9,7 @@ namespace ov {
 
 namespace {
 
-struct ScaledKey {
-    qint64 image = 0;
-    QRect source;
-    QSize size;
-
-    friend bool operator==(const ScaledKey&, const ScaledKey&) = default;
-};
-
-size_t qHash(const ScaledKey& key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.image, key.source.x(), key.source.y(), key.source.width(), key.source.height(),
-                      key.size.width(), key.size.height());
-}
-
+// A picture, or a piece of one.
 struct PictureKey {
     qint64 image = 0;
     QRect source;
@@ -33,6 +20,19 @@ struct PictureKey {
 size_t qHash(const PictureKey& key, size_t seed = 0)
 {
     return qHashMulti(seed, key.image, key.source.x(), key.source.y(), key.source.width(), key.source.height());
+}
+
+// That picture at one size on the device.
+struct ScaledKey {
+    PictureKey picture;
+    QSize size;
+
+    friend bool operator==(const ScaledKey&, const ScaledKey&) = default;
+};
+
+size_t qHash(const ScaledKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.picture, key.size.width(), key.size.height());
 }
 
 // Enough for the copies of every frame, button and picture of a full
@@ -71,9 +71,9 @@ ScaledCache& cache()
     return instance;
 }
 
-// `pixels` (device pixels of `painter`'s device) as the painter's own
-// coordinates for one draw: whatever transform the painter inherited from
-// the widgets and the view above it is undone.
+// Draws `source` of `image` 1:1 on the device's pixels with its top left
+// corner at the device pixel `topLeft`: whatever transform the painter
+// inherited from the widgets and the view above it is undone.
 void drawOnDevicePixels(QPainter& painter, QPoint topLeft, const QImage& image, const QRect& source)
 {
     painter.save();
@@ -108,13 +108,13 @@ void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage
         drawOnDevicePixels(painter, pixels.topLeft(), image, whole);
         return;
     }
-    const ScaledKey key{image.cacheKey(), whole, pixels.size()};
+    const ScaledKey key{{image.cacheKey(), whole}, pixels.size()};
     ScaledCache& scaled = cache();
     if (const QImage* copy = scaled.copies.object(key)) {
         drawOnDevicePixels(painter, pixels.topLeft(), *copy, copy->rect());
         return;
     }
-    RecentSizes& sizes = scaled.recent[PictureKey{key.image, whole}];
+    RecentSizes& sizes = scaled.recent[key.picture];
     const bool again = sizes.seen(key.size);
     sizes.note(key.size);
     if (!again) {

@@ -14,7 +14,6 @@
 // Frames are only drawn where the window is shown on a screen: run it under
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
-#include "core/assets/shipped_assets.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
 #include "features/game/application/game_client.h"
@@ -27,6 +26,7 @@
 #include "support/test_certificates.h"
 
 #include "bench_frame_meter.h"
+#include "bench_images.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,18 +48,15 @@ constexpr double kCpuGoalPercent = 40;
 constexpr double kFrameGoalMs = 16.7;
 
 // The stand-in monster and cave, read from the shipped pictures.
-class BattleImages final : public GameImageSource {
-public:
-    QString assetPathFor(const QString& category, const QString& id) const override
-    {
-        if (category == u"monsters"_s && id == u"slime"_s)
-            return u"assets/images/stand_ins/monsterSmall.png"_s;
-        if (category == u"battle_backgrounds"_s && id == u"cave"_s)
-            return u"assets/images/stand_ins/battleCave.png"_s;
-        return {};
-    }
-    QImage image(const QString& path) const override { return QImage(shippedAssetFile(path)); }
-};
+// The monster's and the cave's pictures.
+QString battleAssetPath(const QString& category, const QString& id)
+{
+    if (category == u"monsters"_s && id == u"slime"_s)
+        return u"assets/images/stand_ins/monsterSmall.png"_s;
+    if (category == u"battle_backgrounds"_s && id == u"cave"_s)
+        return u"assets/images/stand_ins/battleCave.png"_s;
+    return {};
+}
 
 Json action(int serial, const QString& kind)
 {
@@ -171,7 +168,7 @@ void BM_BattleScene(benchmark::State& state)
         window.resize(1920, 1080);
         auto* view = new CanvasView(Clock::system(), &window);
         view->setGeometry(window.rect());
-        BattleImages images;
+        bench::ShippedImages images(battleAssetPath);
         HomePageFields fields;
         fields.client = &client;
         auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}});
@@ -225,6 +222,9 @@ void BM_BattleScene(benchmark::State& state)
         state.counters["frames_drawn"] = double(meter->frameMs.size());
         state.counters["actions_sent"] = sent;
         state.counters["monster_compositions_per_second"] = buildsPerSecond;
+        // Where the time goes: how much of the window a frame repaints.
+        state.counters["repainted_share_per_frame"] = meter->repaintedShare();
+        state.counters["whole_window_repaints"] = meter->wholeRepaints;
         state.SetIterationTime(elapsed);
         std::printf("battle scene: CPU %.1f %% of one core (goal <= %.0f: %s); frame p50 %.2f / p95 %.2f / max %.2f ms "
                     "over %d drawn frames (goal p95 <= %.1f: %s); %.2f monster compositions built per second "

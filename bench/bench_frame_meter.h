@@ -53,6 +53,12 @@ public:
     // Every drawn frame, warm-up or not.
     int drawnFrames = 0;
 
+    // The share of the window an average drawn frame repainted.
+    double repaintedShare() const
+    {
+        return frameMs.isEmpty() || wholeArea <= 0 ? 0 : repaintedArea / wholeArea / double(frameMs.size());
+    }
+
     void reset()
     {
         frameMs.clear();

@@ -13,7 +13,6 @@
 // Run it under a virtual X server (see bench_frame_meter.h):
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_inventory_dialog
 
-#include "core/assets/shipped_assets.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
 #include "features/game/application/game_client.h"
@@ -28,6 +27,7 @@
 #include "support/test_certificates.h"
 
 #include "bench_frame_meter.h"
+#include "bench_images.h"
 
 #include <QEventLoop>
 #include <QScrollArea>
@@ -53,15 +53,6 @@ constexpr double kCpuGoalPercent = 40;
 constexpr double kFrameGoalMs = 16.7;
 
 // The shipped pictures, read from the assets beside the benchmark.
-class ShippedImages final : public GameImageSource {
-public:
-    QString assetPathFor(const QString&, const QString&) const override { return {}; }
-    QImage image(const QString& assetPath) const override
-    {
-        return QImage(shippedAssetFile(assetPath));
-    }
-};
-
 Json piece(const QString& id, const QString& slot, const QString& category, const QString& artisanSlot = {})
 {
     Json object = Json::object();
@@ -171,7 +162,7 @@ void BM_InventoryDialog(benchmark::State& state)
         window.resize(1920, 1080);
         auto* view = new CanvasView(Clock::system(), &window);
         view->setGeometry(window.rect());
-        ShippedImages images;
+        bench::ShippedImages images;
         HomePageFields fields;
         fields.client = &client;
         auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}});
@@ -268,6 +259,8 @@ void BM_InventoryDialog(benchmark::State& state)
         state.counters["frame_ms_p50"] = p50;
         state.counters["frame_ms_p95"] = p95;
         state.counters["frames_drawn"] = double(meter->frameMs.size());
+        state.counters["repainted_share_per_frame"] = meter->repaintedShare();
+        state.counters["whole_window_repaints"] = meter->wholeRepaints;
         state.SetIterationTime(elapsed);
         const int frames = int(meter->frameMs.size());
         std::printf("bag of %d stacks: open %.1f ms median of %d (goal <= %.0f: %s); open and still: CPU %.1f %%; "

@@ -11,7 +11,6 @@
 // Frames are only drawn where the window is shown on a screen: run it under
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
-#include "core/assets/shipped_assets.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
 #include "features/game/application/game_client.h"
@@ -26,6 +25,7 @@
 #include "support/test_certificates.h"
 
 #include "bench_frame_meter.h"
+#include "bench_images.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,12 +49,6 @@ constexpr double kCpuGoalPercent = 40;
 constexpr double kFrameGoalMs = 16.7;
 
 // The shipped pictures, as the client draws them.
-class ShippedImages final : public GameImageSource {
-public:
-    QString assetPathFor(const QString&, const QString&) const override { return {}; }
-    QImage image(const QString& path) const override { return QImage(shippedAssetFile(path)); }
-};
-
 // The places of the three maps, with their names and neighbours.
 QList<LocationModel> world()
 {
@@ -144,7 +138,7 @@ void BM_RegionMapUnderRoomEvents(benchmark::State& state)
         window.resize(1920, 1080);
         auto* view = new CanvasView(Clock::system(), &window);
         view->setGeometry(window.rect());
-        ShippedImages images;
+        bench::ShippedImages images;
         HomePageFields fields;
         fields.client = &client;
         auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}});

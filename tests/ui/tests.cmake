@@ -12,6 +12,7 @@ ov_add_test(tst_qt_window_manager SOURCES ../core/config/tst_qt_window_manager.c
 ov_add_test(tst_character_visual SOURCES features/game/presentation/tst_character_visual.cpp LINKS ov_ui)
 ov_add_test(tst_character_carousels SOURCES features/game/presentation/tst_character_carousels.cpp LINKS ov_ui)
 ov_add_test(tst_character_icon_colors SOURCES features/game/presentation/tst_character_icon_colors.cpp LINKS ov_ui)
+ov_add_test(tst_game_asset_images SOURCES features/game/presentation/tst_game_asset_images.cpp LINKS ov_ui)
 ov_add_test(tst_picture_checks SOURCES support/tst_picture_checks.cpp)
 ov_add_test(tst_canvas_popups SOURCES core/presentation/tst_canvas_popups.cpp LINKS ov_ui)
 ov_add_test(tst_decorated_text_field SOURCES core/presentation/tst_decorated_text_field.cpp LINKS ov_ui)

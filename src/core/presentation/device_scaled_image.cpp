@@ -84,7 +84,29 @@ void drawOnDevicePixels(QPainter& painter, QPoint topLeft, const QImage& image, 
     painter.restore();
 }
 
+bool isPlainScale(const QTransform& device)
+{
+    return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
+}
+
+// The whole device pixels `target` covers.
+QRect devicePixels(const QTransform& device, const QRectF& target)
+{
+    const QRectF onDevice = device.mapRect(target);
+    return QRect(QPoint(qRound(onDevice.left()), qRound(onDevice.top())),
+                 QPoint(qRound(onDevice.right()) - 1, qRound(onDevice.bottom()) - 1));
+}
+
 } // namespace
+
+QSize deviceScaledSize(const QPainter& painter, const QRectF& target)
+{
+    const QTransform device = painter.deviceTransform();
+    if (target.isEmpty() || !isPlainScale(device))
+        return {};
+    const QRect pixels = devicePixels(device, target);
+    return pixels.isEmpty() ? QSize() : pixels.size();
+}
 
 void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
 {
@@ -93,15 +115,13 @@ void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage
     const QRectF wanted = source.isEmpty() ? QRectF(image.rect()) : source;
     const QRect whole = wanted.toRect();
     const QTransform device = painter.deviceTransform();
-    const bool copyable = QRectF(whole) == wanted && image.rect().contains(whole) && !whole.isEmpty() &&
-                          device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
+    const bool copyable =
+        QRectF(whole) == wanted && image.rect().contains(whole) && !whole.isEmpty() && isPlainScale(device);
     if (!copyable) {
         painter.drawImage(target, image, wanted);
         return;
     }
-    const QRectF onDevice = device.mapRect(target);
-    const QRect pixels(QPoint(qRound(onDevice.left()), qRound(onDevice.top())),
-                       QPoint(qRound(onDevice.right()) - 1, qRound(onDevice.bottom()) - 1));
+    const QRect pixels = devicePixels(device, target);
     if (pixels.isEmpty())
         return; // covers no whole pixel
     if (pixels.size() == whole.size()) {

@@ -25,6 +25,12 @@ void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage
 // taken into account) with its top left corner at `topLeft`.
 void drawDeviceScaledImage(QPainter& painter, QPointF topLeft, const QImage& image);
 
+// The device pixels `target` covers through the painter's transform, as
+// drawDeviceScaledImage places a copy: an image of this size drawn over
+// `target` with it is copied 1:1. Empty under a rotation or shear, or where
+// the target covers no whole pixel.
+QSize deviceScaledSize(const QPainter& painter, const QRectF& target);
+
 // The scaled copies held now; for tests and benchmarks.
 int deviceScaledImageCount();
 

@@ -2,7 +2,8 @@
 
 #include "features/game/presentation/game_image_source.h"
 
-#include <QHash>
+#include <QCache>
+#include <QDateTime>
 
 namespace ov {
 
@@ -13,9 +14,33 @@ class AssetDistributionManager;
 // neither can be read.
 QImage gameAssetImage(const AssetDistributionManager& assets, const QString& assetPath);
 
+// Picture files decoded once and kept while they stay as they were (same
+// size and modification time); the least recently used go first.
+class DecodedPictureFiles {
+public:
+    DecodedPictureFiles();
+
+    // The picture in `file`, premultiplied for drawing; null when it cannot
+    // be read (not kept: it may be readable later).
+    QImage image(const QString& file);
+
+private:
+    struct Decoded {
+        qint64 size = -1;
+        QDateTime modified;
+        QImage image;
+    };
+
+    QCache<QString, Decoded> m_decoded;
+};
+
 // The client's pictures: ids through the shipped asset mapping catalog,
-// files through gameAssetImage. Each lookup asks afresh, so a widget built
-// after a sync shows the new file.
+// files through gameAssetImage. Each lookup asks afresh which file serves,
+// so a widget built after a sync shows the new file; a file read before and
+// unchanged since (same path, size and modification time) is not decoded
+// again. Screens rebuilt on every server event ask for the same frames and
+// icons many times a second, and one decoded picture shared by all of them
+// also lets the painters keep their scaled copies of it.
 class GameAssetImages final : public GameImageSource {
 public:
     explicit GameAssetImages(const AssetDistributionManager& assets) : m_assets(assets) {}
@@ -29,15 +54,8 @@ public:
     void preload(const QString& assetPath);
 
 private:
-    struct Preloaded {
-        QString file;
-        QImage image;
-    };
-
     const AssetDistributionManager& m_assets;
-    // Handed out once: a later lookup reads the file again, as it would
-    // without the preload.
-    mutable QHash<QString, Preloaded> m_preloaded;
+    mutable DecodedPictureFiles m_decoded;
 };
 
 } // namespace ov

@@ -328,17 +328,25 @@ QString BattleMonsterLayer::imagePath() const
     return m_source.images->assetPathFor(QStringLiteral("monsters"), battle->enemyImageId);
 }
 
-void BattleMonsterLayer::paintEvent(QPaintEvent*)
+BattleMonsterComposition::Inputs BattleMonsterLayer::inputs() const
 {
     const auto battle = m_source.battle ? m_source.battle() : std::nullopt;
     const BattleDisplayParameters display = BattleDisplayParameters::of(battle);
     BattleMonsterComposition::Inputs inputs;
     inputs.path = imagePath();
     inputs.pictureKey = battle ? qHash(battle->enemyImageId) : 0;
-    const QRect area = box();
-    inputs.size = area.size();
+    inputs.size = box().size();
     inputs.depth = display.depth;
     inputs.aura = display.aura;
+    return inputs;
+}
+
+void BattleMonsterLayer::paintEvent(QPaintEvent*)
+{
+    const BattleMonsterComposition::Inputs inputs = this->inputs();
+    const QRect area = box();
+    m_paintedInputs = inputs;
+    m_paintedPlacement = placement(area);
     const GameImageSource* images = m_source.images;
     const QImage& picture = m_composition.composition(inputs, [images, path = inputs.path] {
         return images ? images->image(path) : QImage();
@@ -349,7 +357,7 @@ void BattleMonsterLayer::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(placement(area));
+    painter.setTransform(m_paintedPlacement);
     drawDeviceScaledImage(painter, m_composition.origin(), picture);
     m_painted = placedRect();
 }
@@ -386,6 +394,16 @@ void BattleMonsterLayer::follow()
     update(m_painted | placedRect());
 }
 
+void BattleMonsterLayer::refresh()
+{
+    if (!m_paintedInputs || *m_paintedInputs != inputs()) {
+        update();
+        return;
+    }
+    if (placement(box()) != m_paintedPlacement)
+        follow();
+}
+
 BattleActionEffectLayer::BattleActionEffectLayer(std::function<BattleActionEffectPainter()> painter, QWidget* parent)
     : QWidget(parent), m_painter(std::move(painter))
 {
@@ -400,7 +418,8 @@ void BattleActionEffectLayer::follow()
         return;
     const BattleActionEffectPainter next = m_painter();
     if (!m_shown) {
-        update();
+        // Nothing drawn yet: only where the first frame draws.
+        update(next.bounds(QSizeF(size())));
         return;
     }
     // Only where the last frame drew and where the next one draws.

@@ -115,11 +115,16 @@ public:
     // Repaints where the monster was and where it stands now: a shake tick
     // touches only the monster's own area, not the whole pane.
     void follow();
+    // After the battle changed: repaints only what of the monster did. The
+    // log and the meters change with every action; the monster's picture,
+    // depth, aura and place seldom.
+    void refresh();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    BattleMonsterComposition::Inputs inputs() const;
     // Layer coordinates of the composition's pixels as they stand now.
     QTransform placement(const QRect& area) const;
     QRect placedRect() const;
@@ -128,6 +133,9 @@ private:
     BattleMonsterComposition m_composition;
     // What the last paint covered; empty before the first.
     QRect m_painted;
+    // What it drew, and where.
+    std::optional<BattleMonsterComposition::Inputs> m_paintedInputs;
+    QTransform m_paintedPlacement;
 };
 
 // The effect's layer over the whole pane, shown while a visual is set.

@@ -143,7 +143,7 @@ void BattleScreens::refreshBattleLayers(ScenePane& pane)
         m_monsterLayer->setGeometry(pane.monsterLayer()->rect());
         m_monsterLayer->show();
     }
-    m_monsterLayer->update();
+    m_monsterLayer->refresh();
     syncActionEffectLayer();
 }
 

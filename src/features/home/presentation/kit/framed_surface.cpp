@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace ov {
 
 namespace {
@@ -54,14 +56,32 @@ FramedSurface::FramedSurface(const KitServices& kit, QWidget* child, QMargins in
         layout->addWidget(child);
 }
 
-void FramedSurface::paintEvent(QPaintEvent*)
+void FramedSurface::paintPanel(QPainter& painter) const
 {
-    QPainter painter(this);
     QColor fill(Qt::black);
     fill.setAlphaF(float(m_fillOpacity));
     painter.fillRect(rect(), fill);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintNineSlice(painter, QRectF(rect()), m_frame, kCentreSlice, kImageScale);
+}
+
+void FramedSurface::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QSize size = deviceScaledSize(painter, QRectF(rect()));
+    if (size.isEmpty() || size != std::exchange(m_lastDeviceSize, size)) {
+        paintPanel(painter);
+        return;
+    }
+    if (m_panel.size() != size || m_panelSize != this->size()) {
+        m_panelSize = this->size();
+        m_panel = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_panel.fill(Qt::transparent);
+        QPainter panelPainter(&m_panel);
+        panelPainter.scale(size.width() / double(width()), size.height() / double(height()));
+        paintPanel(panelPainter);
+    }
+    drawDeviceScaledImage(painter, QRectF(rect()), m_panel);
 }
 
 } // namespace ov

@@ -38,9 +38,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintPanel(QPainter& painter) const;
+
     QWidget* m_child;
     QImage m_frame;
     double m_fillOpacity;
+    // The fill and the frame together on the device's pixels, made once the
+    // panel is painted twice at one size: the scene under a panel changes
+    // many times a second in a battle, and every change repainted both over
+    // the panel's whole area.
+    QSize m_lastDeviceSize;
+    QImage m_panel;
+    QSize m_panelSize; // in the widget's own pixels
 };
 
 } // namespace ov

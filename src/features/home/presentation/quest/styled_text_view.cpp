@@ -66,7 +66,18 @@ double StyledTextView::scale() const
     return size > 0 ? size / m_basePixelSize : 1;
 }
 
-StyledTextView::Shown StyledTextView::shownAt(int width) const
+std::shared_ptr<const StyledTextView::Shown> StyledTextView::shownAt(int width) const
+{
+    if (!(m_shown[0].second && m_shown[0].first == width)) {
+        if (m_shown[1].second && m_shown[1].first == width)
+            std::swap(m_shown[0], m_shown[1]);
+        else
+            m_shown[1] = std::exchange(m_shown[0], {width, layOut(width)});
+    }
+    return m_shown[0].second;
+}
+
+std::unique_ptr<StyledTextView::Shown> StyledTextView::layOut(int width) const
 {
     const double factor = scale();
     auto makeLayout = [&](const StyledText& text) {
@@ -98,7 +109,8 @@ StyledTextView::Shown StyledTextView::shownAt(int width) const
         return layout;
     };
 
-    Shown shown;
+    auto result = std::make_unique<Shown>();
+    Shown& shown = *result;
     shown.layout = makeLayout(m_text);
     const int total = shown.layout->lineCount();
     if (m_maxLines && total > *m_maxLines) {
@@ -122,12 +134,13 @@ StyledTextView::Shown StyledTextView::shownAt(int width) const
         shown.height += shown.layout->lineAt(i).height();
     if (shown.lineCount == 0)
         shown.height = QFontMetricsF(font()).height();
-    return shown;
+    return result;
 }
 
 QStringList StyledTextView::visibleLines(int width) const
 {
-    const Shown shown = shownAt(width);
+    const std::shared_ptr<const Shown> kept = shownAt(width);
+    const Shown& shown = *kept;
     QStringList lines;
     const QString text = shown.layout->text();
     for (int i = 0; i < shown.lineCount; ++i) {
@@ -139,12 +152,13 @@ QStringList StyledTextView::visibleLines(int width) const
 
 int StyledTextView::heightForWidth(int width) const
 {
-    return int(std::ceil(shownAt(width).height));
+    return int(std::ceil(shownAt(width)->height));
 }
 
 QSize StyledTextView::sizeHint() const
 {
-    const Shown wide = shownAt(QWIDGETSIZE_MAX / 4);
+    const std::shared_ptr<const Shown> kept = shownAt(QWIDGETSIZE_MAX / 4);
+    const Shown& wide = *kept;
     double widest = 0;
     for (int i = 0; i < wide.lineCount; ++i)
         widest = std::max(widest, wide.layout->lineAt(i).naturalTextWidth());
@@ -161,7 +175,8 @@ void StyledTextView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    const Shown shown = shownAt(width());
+    const std::shared_ptr<const Shown> kept = shownAt(width());
+    const Shown& shown = *kept;
     recordWrappedParagraphs(this, shown.cut ? QList<QStringList>() : paragraphsOf(*shown.layout, shown.lineCount));
     for (int i = 0; i < shown.lineCount; ++i)
         shown.layout->lineAt(i).draw(&painter, QPointF(0, 0));
@@ -170,6 +185,8 @@ void StyledTextView::paintEvent(QPaintEvent*)
 void StyledTextView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
+        m_shown[0] = {};
+        m_shown[1] = {};
         updateGeometry();
         update();
     }

@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace ov {
 
@@ -34,12 +36,17 @@ protected:
 
 private:
     struct Shown;
-    Shown shownAt(int width) const;
+    std::shared_ptr<const Shown> shownAt(int width) const;
+    std::unique_ptr<Shown> layOut(int width) const;
     double scale() const;
 
     StyledText m_text;
     std::optional<int> m_maxLines;
     double m_basePixelSize = 24;
+    // A paint, the height for a width and the size hint each need the text
+    // laid out, at the widget's width and at the widest: the last two are
+    // kept until the font changes (the text never does).
+    mutable std::pair<int, std::shared_ptr<const Shown>> m_shown[2];
 };
 
 } // namespace ov

@@ -7,6 +7,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/framed_surface.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
@@ -18,6 +19,7 @@
 #include "support/fake_clock.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,6 +27,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ov;
@@ -73,6 +76,7 @@ private Q_SLOTS:
     void removingOutsideADialogDoesNothing();
     void refreshKeepsEqualButtons();
     void refreshedCloseButtonStillCloses();
+    void panelKeptOnTheDeviceLooksTheSame();
     void framedDialogPicture();
     void selectionDialogPicture();
 
@@ -129,6 +133,70 @@ void TestFramedDialog::open(QWidget* dialog)
     showGameDialog<int>(m_page, [dialog] { return dialog; }).then(this, [this](Result<std::optional<int>> result) {
         m_result = result.get();
     });
+}
+
+// A panel painted again at one size is drawn from its fill and frame kept
+// on the device's pixels: through the view's scale and an offset it lands
+// where the plain drawing lands, with the same colours, and a new size
+// draws the plain way again.
+void TestFramedDialog::panelKeptOnTheDeviceLooksTheSame()
+{
+    FramedSurface surface(m_kit, nullptr, QMargins());
+    QVERIFY(surface.hasFrameImage());
+    QPoint offset;
+    const auto render = [&offset](QWidget& widget) {
+        QImage window(700, 500, QImage::Format_ARGB32_Premultiplied);
+        window.fill(QColor::fromRgb(0x406080));
+        QPainter painter(&window);
+        painter.scale(1.5, 1.5);
+        widget.render(&painter, offset, QRegion(), QWidget::DrawChildren);
+        return window;
+    };
+    // The mean difference per channel, and the share of pixels off by more
+    // than a shade (where an edge of the frame fell on the next pixel).
+    const auto compare = [](const QImage& a, const QImage& b) {
+        double sum = 0;
+        int off = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                const int worst = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                            std::abs(qBlue(p) - qBlue(q))});
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+                off += worst > 8 ? 1 : 0;
+            }
+        }
+        const double pixels = double(a.width()) * a.height();
+        return std::pair(sum / (3 * pixels), off / pixels);
+    };
+    // The same panel painted the plain way by a surface that has not kept
+    // one (its frame's pieces already scaled once, as in any frame after
+    // the first). On whole device pixels the two agree but for the blends'
+    // rounding; elsewhere every edge may fall half a pixel over.
+    const struct {
+        QPoint offset;
+        QSize size;
+        double mean;
+        double off;
+    } cases[] = {{QPoint(12, 8), QSize(300, 210), 0.05, 0.0005}, {QPoint(12, 8), QSize(180, 98), 0.05, 0.0005},
+                 {QPoint(13, 7), QSize(301, 211), 1.0, 0.02}};
+    for (const auto& row : cases) {
+        offset = row.offset;
+        surface.resize(row.size);
+        render(surface);
+        const QImage kept = render(surface);
+        QCOMPARE(render(surface), kept);
+        FramedSurface fresh(m_kit, nullptr, QMargins());
+        fresh.resize(row.size);
+        const QImage plain = render(fresh);
+        const auto [mean, off] = compare(plain, kept);
+        QVERIFY2(mean < row.mean && off < row.off, qPrintable(u"mean %1, off %2"_s.arg(mean).arg(off)));
+        QCOMPARE(kept.pixel(5, 5), plain.pixel(5, 5)); // outside the panel
+        const auto [meanInside, offInside] =
+            compare(plain.copy(150, 100, 100, 80), kept.copy(150, 100, 100, 80)); // under the fill alone
+        QVERIFY(meanInside < 1.0 && offInside == 0);
+    }
 }
 
 void TestFramedDialog::cornerButtons_data()

@@ -6,9 +6,9 @@
 // use it without the rest of the test support.
 
 #include "core/json/json.h"
+#include "core/json/same_value.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -59,40 +59,11 @@ inline std::optional<Json> ourParse(std::string_view text)
     }
 }
 
-// Equal in kind as well as in value: Json's own == finds 1 (unsigned) equal
-// to 1 (signed) and 0.0 equal to -0.0, which a reader can tell apart.
-inline bool identicalJson(const Json& a, const Json& b)
-{
-    if (a.type() != b.type())
-        return false;
-    switch (a.type()) {
-    case Json::value_t::object: {
-        const auto& left = a.get_ref<const Json::object_t&>();
-        const auto& right = b.get_ref<const Json::object_t&>();
-        return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                          [](const auto& l, const auto& r) { return l.first == r.first && identicalJson(l.second, r.second); });
-    }
-    case Json::value_t::array: {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (!identicalJson(a[i], b[i]))
-                return false;
-        }
-        return true;
-    }
-    case Json::value_t::number_float:
-        return std::bit_cast<std::uint64_t>(a.get<double>()) == std::bit_cast<std::uint64_t>(b.get<double>());
-    default:
-        return a == b;
-    }
-}
-
 inline bool sameParse(const std::optional<Json>& a, const std::optional<Json>& b)
 {
     if (a.has_value() != b.has_value())
         return false;
-    return !a || identicalJson(*a, *b);
+    return !a || json::sameValue(*a, *b);
 }
 
 } // namespace ov::test

@@ -1,8 +1,10 @@
 #include "core/json/json.h"
 
 #include "core/json/same_bytes.h"
+#include "core/json/same_value.h"
 #include "core/json/shared_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -75,6 +77,58 @@ bool isInteger(const Json& value)
     if (value.is_number_unsigned())
         return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     return value.is_number_integer();
+}
+
+bool sameValue(const Json& a, const Json& b)
+{
+    if (a.type() != b.type())
+        return false;
+    switch (a.type()) {
+    case Json::value_t::object: {
+        const auto& left = a.get_ref<const Json::object_t&>();
+        const auto& right = b.get_ref<const Json::object_t&>();
+        if (left.size() != right.size())
+            return false;
+        for (auto l = left.begin(), r = right.begin(); l != left.end(); ++l, ++r) {
+            if (l->first.size() != r->first.size() || !sameBytes(l->first.data(), r->first.data(), l->first.size())
+                || !sameValue(l->second, r->second))
+                return false;
+        }
+        return true;
+    }
+    case Json::value_t::array: {
+        const auto& left = a.get_ref<const Json::array_t&>();
+        const auto& right = b.get_ref<const Json::array_t&>();
+        if (left.size() != right.size())
+            return false;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            if (!sameValue(left[i], right[i]))
+                return false;
+        }
+        return true;
+    }
+    case Json::value_t::string: {
+        const auto& left = a.get_ref<const std::string&>();
+        const auto& right = b.get_ref<const std::string&>();
+        return left.size() == right.size() && sameBytes(left.data(), right.data(), left.size());
+    }
+    case Json::value_t::number_float: {
+        // Bit for bit: -0.0 is not 0.0 to a reader that keeps the sign.
+        return std::bit_cast<std::uint64_t>(a.get<double>()) == std::bit_cast<std::uint64_t>(b.get<double>());
+    }
+    case Json::value_t::number_integer:
+        return a.get<std::int64_t>() == b.get<std::int64_t>();
+    case Json::value_t::number_unsigned:
+        return a.get<std::uint64_t>() == b.get<std::uint64_t>();
+    case Json::value_t::boolean:
+        return a.get<bool>() == b.get<bool>();
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+        return true;
+    case Json::value_t::binary:
+        return a == b;
+    }
+    return false;
 }
 
 std::int64_t truncateToInt64(double value)

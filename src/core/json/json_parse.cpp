@@ -70,12 +70,18 @@ public:
 private:
     static constexpr std::size_t kSearchedFromTheFront = 16;
 
+    // One bit of 64 for a key, from its length and three of its letters,
+    // mixed so that keys alike but for a middle part ("actor_id",
+    // "actor_name", "target_id") seldom share a bit.
     static std::uint64_t signOf(std::string_view key)
     {
-        const std::size_t mixed = key.empty() ? 0
-                                              : key.size() * 7 + static_cast<unsigned char>(key.front()) * 3
-                                                    + static_cast<unsigned char>(key.back());
-        return std::uint64_t{1} << (mixed % 64);
+        if (key.empty())
+            return 1;
+        const auto letter = [&key](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(key[at])}; };
+        const std::uint64_t mixed = (key.size() | letter(0) << 8 | letter(key.size() / 2) << 16
+                                     | letter(key.size() - 1) << 24)
+                                    * 0x9E3779B97F4A7C15ULL;
+        return std::uint64_t{1} << (mixed >> 58);
     }
 
     // The member already under `key`, else none; a new key is recorded.
@@ -162,7 +168,7 @@ public:
     }
 
     template <typename... Args>
-    Json& make(Args&&... args)
+    Json& make(Args&&... args) const
     {
         if (m_members)
             return m_members->add(m_key, std::forward<Args>(args)...);
@@ -178,8 +184,10 @@ private:
     std::string_view m_key;
 };
 
-// `zeroInteger` is set when an integer 0 is read.
-void build(simdjson::dom::element element, int depth, bool& zeroInteger, Place place)
+// `zeroInteger` is set when an integer 0 is read. The place is passed by
+// reference: copied into the call as an argument, it was written in parts
+// and read back whole, which stalled every call.
+void build(simdjson::dom::element element, int depth, bool& zeroInteger, const Place& place)
 {
     using Type = simdjson::dom::element_type;
     switch (element.type()) {

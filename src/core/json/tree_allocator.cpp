@@ -72,6 +72,12 @@ struct ThreadChunks {
     char* next = nullptr;
     char* end = nullptr;
     Header* spare = nullptr; // one empty chunk kept for the next
+    // Blocks given back to `pending`, a chunk of this thread's that it has
+    // left, and not yet counted down there: a tree kept past the chunk it
+    // was made in comes back node by node, and one atomic step for all of
+    // them costs far less than one each.
+    Header* pending = nullptr;
+    std::ptrdiff_t pendingBlocks = 0;
     bool ended = false; // the thread is ending: nothing more is kept
 };
 
@@ -123,6 +129,16 @@ void giveUp(ThreadChunks& thread, Header* chunk)
     }
 }
 
+// Counts down the blocks given back to the pending chunk; the chunk goes
+// if they were its last.
+void flushPending(ThreadChunks& thread)
+{
+    Header* chunk = std::exchange(thread.pending, nullptr);
+    const std::ptrdiff_t blocks = std::exchange(thread.pendingBlocks, 0);
+    if (chunk && chunk->shared.fetch_sub(blocks, std::memory_order_acq_rel) == blocks)
+        giveUp(thread, chunk);
+}
+
 // This thread stops cutting from its current chunk: the chunk keeps its
 // blocks and goes when the last comes back, whichever thread gives it back.
 void leaveCurrent(ThreadChunks& thread)
@@ -139,6 +155,7 @@ struct ThreadEnd {
     {
         ThreadChunks& thread = t_chunks;
         thread.ended = true;
+        flushPending(thread);
         leaveCurrent(thread);
         if (Header* spare = std::exchange(thread.spare, nullptr)) {
             markInUse(spare, kChunkBytes);
@@ -156,6 +173,7 @@ void startChunk(ThreadChunks& thread)
         return;
     }
     static_cast<void>(&t_end); // made, and so ended, with the thread's first chunk
+    flushPending(thread);
     leaveCurrent(thread);
     Header* chunk = thread.spare ? std::exchange(thread.spare, nullptr) : newRegion(kChunkBytes, &thread);
     restart(thread, chunk);
@@ -193,7 +211,13 @@ void release(void* block, std::size_t bytes) noexcept
     ThreadChunks& thread = t_chunks;
     if (chunk != thread.current) {
         // Another thread's chunk, or one this thread has left.
-        if (chunk->owner == &thread) {
+        if (chunk->owner == &thread && !thread.ended) {
+            if (chunk != thread.pending) {
+                flushPending(thread);
+                thread.pending = chunk;
+            }
+            ++thread.pendingBlocks;
+        } else if (chunk->owner == &thread) {
             if (chunk->shared.fetch_sub(1, std::memory_order_acq_rel) == 1)
                 giveUp(thread, chunk);
         } else if (chunk->shared.fetch_sub(1, std::memory_order_acq_rel) == 1) {

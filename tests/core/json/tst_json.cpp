@@ -1,5 +1,6 @@
 #include "core/json/json.h"
 #include "core/json/json_frame.h"
+#include "core/json/same_value.h"
 
 #include <QtTest>
 
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void parsedValues_data();
     void parsedValues();
     void objectListsSkipNonObjects();
+    void sameValue_data();
+    void sameValue();
     void lenientReads_data();
     void lenientReads();
     void nestedRecordsAndLegacyKeys();
@@ -260,6 +263,45 @@ void TestJson::objectListsSkipNonObjects()
                                                                   "items", [](const Json& item) {
                                                                       return json::requireInteger(item, "n");
                                                                   }));
+}
+
+void TestJson::sameValue_data()
+{
+    QTest::addColumn<QByteArray>("left");
+    QTest::addColumn<QByteArray>("right");
+    QTest::addColumn<bool>("same");
+
+    const QByteArray record = R"({"id": "a-1", "n": 1, "x": -2, "r": 2.5, "ok": true, "none": null,
+                                  "list": [{"t": "長いテキストは別の場所に置かれる"}, []]})";
+    QTest::newRow("a record and its copy") << record << record << true;
+    QTest::newRow("a text one byte longer")
+        << record << QByteArray(record).replace("置かれる", "置かれるよ") << false;
+    QTest::newRow("a text that differs at its end")
+        << QByteArray(R"(["長いテキストは別の場所に置かれる"])") << QByteArray(R"(["長いテキストは別の場所に置かれた"])")
+        << false;
+    QTest::newRow("a key renamed") << QByteArray(R"({"a": 1})") << QByteArray(R"({"b": 1})") << false;
+    QTest::newRow("keys in another order") << QByteArray(R"({"a": 1, "b": 2})") << QByteArray(R"({"b": 2, "a": 1})")
+                                           << false;
+    QTest::newRow("a key more") << QByteArray(R"({"a": 1})") << QByteArray(R"({"a": 1, "b": null})") << false;
+    QTest::newRow("an element more") << QByteArray("[1, 2]") << QByteArray("[1, 2, 3]") << false;
+    // Equal to the library, but of another kind, which a reader may tell apart.
+    QTest::newRow("1 and 1.0") << QByteArray("[1]") << QByteArray("[1.0]") << false;
+    QTest::newRow("-1 and -1.0") << QByteArray("[-1]") << QByteArray("[-1.0]") << false;
+    QTest::newRow("0.0 and -0.0") << QByteArray("[0.0]") << QByteArray("[-0.0]") << false;
+    QTest::newRow("0 and -0") << QByteArray("[0]") << QByteArray("[-0]") << false;
+    QTest::newRow("false and null") << QByteArray("[false]") << QByteArray("[null]") << false;
+    QTest::newRow("an empty list and an empty object") << QByteArray("[[]]") << QByteArray("[{}]") << false;
+}
+
+void TestJson::sameValue()
+{
+    QFETCH(QByteArray, left);
+    QFETCH(QByteArray, right);
+    QFETCH(bool, same);
+    const Json a = json::parse(QByteArrayView(left));
+    const Json b = json::parse(QByteArrayView(right));
+    QCOMPARE(json::sameValue(a, b), same);
+    QCOMPARE(json::sameValue(b, a), same);
 }
 
 void TestJson::lenientReads_data()

@@ -2,6 +2,7 @@
 
 #include "core/text/unicode_text.h"
 #include "features/game/application/game_client_payload.h"
+#include "features/game/data/battle/battle_log_reader.h"
 
 #include <algorithm>
 
@@ -36,6 +37,15 @@ Json logicIdPayload(const QString& logicId)
     Json payload = Json::object();
     payload["logic_id"] = json::toJsonText(logicId);
     return payload;
+}
+
+// The log read last on this thread. A record depends on its entry alone, so
+// whichever client read it, the records it hands back are those of a fresh
+// read.
+BattleLogReader& battleLogReader()
+{
+    thread_local BattleLogReader reader;
+    return reader;
 }
 
 } // namespace
@@ -295,7 +305,7 @@ void GameClient::handleBattleState(const GameEventModel& event)
 {
     if (!m_subLocation || event.subLocationId != m_subLocation->id)
         return;
-    BattleModel battle = BattleModel::fromJson(*event.payload);
+    BattleModel battle = readBattle(*event.payload, event.payload, battleLogReader());
     if (!battle.actionLog.isEmpty())
         m_lastBattleAction = battle.actionLog.constLast();
     m_battle = std::move(battle);
@@ -314,7 +324,8 @@ void GameClient::handleBattleCompleted(const GameEventModel& event)
     const Json& payload = *event.payload;
     // Read whole first, so that a malformed part leaves the old result shown
     // rather than a battle beside somebody else's reward.
-    const std::optional<BattleModel> battle = json::readRecordIfObject(payload, "battle", &BattleModel::fromJson);
+    const std::optional<BattleModel> battle = json::readRecordIfObject(
+        payload, "battle", [&](const Json& object) { return readBattle(object, event.payload, battleLogReader()); });
     const std::optional<BattleRewardModel> reward =
         json::readRecordIfObject(payload, "reward", &BattleRewardModel::fromJson);
     const Json* character = event_payload::object(payload, "character");

@@ -1,5 +1,6 @@
 #include "features/game/application/game_client.h"
 
+#include "core/json/repeated_list_reader.h"
 #include "core/text/money_text.h"
 #include "features/game/data/equipment/equipment_slots.h"
 #include "features/game/application/game_client_payload.h"
@@ -46,6 +47,26 @@ Json questPayload(const QuestDefinitionModel& quest)
     Json payload = Json::object();
     payload["quest_id"] = json::toJsonText(quest.id);
     return payload;
+}
+
+enum class RoomKind { location, subLocation };
+
+// The member lists read last on this thread, one for each kind of room. A
+// record depends on its element alone, so whichever client read it, the
+// records handed back are those of a fresh read.
+json::RepeatedListReader<MemberModel>& memberReader(RoomKind room)
+{
+    thread_local json::RepeatedListReader<MemberModel> readers[2];
+    return readers[room == RoomKind::location ? 0 : 1];
+}
+
+// As GameClient::parseMembers, over the members of the event's payload.
+QList<MemberModel> readMembers(const GameEventModel& event, json::RepeatedListReader<MemberModel>& reader)
+{
+    const Json* value = json::find(*event.payload, "members");
+    if (!value || !value->is_array())
+        return {};
+    return reader.read(std::shared_ptr<const Json>(event.payload, value), &MemberModel::fromJson);
 }
 
 } // namespace
@@ -391,7 +412,7 @@ void GameClient::handleLocationState(const GameEventModel& event)
         return;
     // Read whole before anything changes.
     LocationModel next = LocationModel::fromJson(*object);
-    QList<MemberModel> members = parseMembers(json::find(payload, "members"));
+    QList<MemberModel> members = readMembers(event, memberReader(RoomKind::location));
 
     const bool isNew = !m_location || m_location->id != next.id;
     const bool joinWasPending = m_isJoiningRoom;
@@ -446,8 +467,10 @@ void GameClient::handleSubLocationState(const Json& payload)
 
 void GameClient::handlePresence(const GameEventModel& event)
 {
-    QList<MemberModel> members = parseMembers(json::find(*event.payload, "members"));
-    if (event.scopeType == u"sublocation") {
+    const bool inSubLocation = event.scopeType == u"sublocation";
+    QList<MemberModel> members =
+        readMembers(event, memberReader(inSubLocation ? RoomKind::subLocation : RoomKind::location));
+    if (inSubLocation) {
         if (m_subLocation && m_subLocation->id == event.subLocationId)
             m_subLocationMembers = std::move(members);
     } else if (m_location && m_location->id == event.locationId) {

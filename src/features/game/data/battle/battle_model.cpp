@@ -1,5 +1,7 @@
 #include "features/game/data/battle/battle_model.h"
 
+#include "features/game/data/battle/battle_log_reader.h"
+
 #include "features/game/data/battle/battle_time.h"
 
 using namespace Qt::StringLiterals;
@@ -43,7 +45,10 @@ BattleEnemyModel BattleEnemyModel::fromJson(const Json& object)
     return enemy;
 }
 
-BattleModel BattleModel::fromJson(const Json& object)
+namespace {
+
+template <typename LogReader>
+BattleModel readBattleWith(const Json& object, LogReader readLog)
 {
     BattleModel battle;
     battle.battleId = json::requireText(object, "battle_id");
@@ -59,7 +64,7 @@ BattleModel BattleModel::fromJson(const Json& object)
     battle.lastAction = json::readText(object, "last_action");
     battle.participants = json::readObjectList(object, "participants", &BattleParticipantModel::fromJson);
     battle.enemies = json::readObjectList(object, "enemies", &BattleEnemyModel::fromJson);
-    battle.actionLog = json::readObjectList(object, "action_log", &BattleActionModel::fromJson);
+    battle.actionLog = readLog();
     battle.enemyImageId = json::readText(object, "enemy_image_id");
     battle.enemyRarity = json::readText(object, "enemy_rarity");
     battle.enemyIsBoss = json::readBool(object, "enemy_is_boss");
@@ -71,6 +76,25 @@ BattleModel BattleModel::fromJson(const Json& object)
     battle.enemyDisplayOffsetY = json::readReal(object, "enemy_display_offset_y");
     battle.enemyDisplayAura = json::readReal(object, "enemy_display_aura");
     return battle;
+}
+
+} // namespace
+
+BattleModel BattleModel::fromJson(const Json& object)
+{
+    return readBattleWith(object,
+                          [&] { return json::readObjectList(object, "action_log", &BattleActionModel::fromJson); });
+}
+
+BattleModel readBattle(const Json& object, const std::shared_ptr<const Json>& tree, BattleLogReader& log)
+{
+    return readBattleWith(object, [&] {
+        const Json* entries = json::find(object, "action_log");
+        // No log, or the usual failure for a log that is no list.
+        if (!entries || !entries->is_array())
+            return json::readObjectList(object, "action_log", &BattleActionModel::fromJson);
+        return log.read(std::shared_ptr<const Json>(tree, entries), &BattleActionModel::fromJson);
+    });
 }
 
 BattleModel BattleModel::copyWith(Instant newLastActionAt, const QString& newStatus) const

@@ -1,7 +1,13 @@
+#include "features/game/data/battle/battle_log_reader.h"
 #include "features/game/data/battle/battle_model.h"
 #include "features/game/data/battle/battle_reward_model.h"
 
+#include <QHash>
 #include <QtTest>
+
+#include <memory>
+#include <optional>
+#include <tuple>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
@@ -23,6 +29,16 @@ Json battleWith(const QString& patch)
     return battle;
 }
 
+auto everyField(const BattleActionModel& action)
+{
+    static_assert(sizeof(BattleActionModel) == 11 * sizeof(QString) + 3 * sizeof(QList<int>) + 4 * sizeof(std::int64_t),
+                  "a field was added: compare it here too");
+    return std::tie(action.battleId, action.actorType, action.actorId, action.actorName, action.actionId,
+                    action.actionName, action.message, action.targetType, action.targetId, action.targetName,
+                    action.targetIds, action.targetNames, action.damages, action.element, action.damage,
+                    action.recovery, action.selfFatigue, action.occurredAt);
+}
+
 } // namespace
 
 class TestBattleModels : public QObject {
@@ -38,6 +54,8 @@ private Q_SLOTS:
     void rewards_data();
     void rewards();
     void copyWithChangesOnlyStatusAndTime();
+    void logReadAgainMatchesAFreshRead_data();
+    void logReadAgainMatchesAFreshRead();
 };
 
 void TestBattleModels::minimalBattleHasDocumentedDefaults()
@@ -235,6 +253,72 @@ void TestBattleModels::copyWithChangesOnlyStatusAndTime()
     QCOMPARE(left.enemyCp, battle.enemyCp);
     QCOMPARE(left.enemyRarity, battle.enemyRarity);
     QCOMPARE(left.startedAt, battle.startedAt);
+}
+
+void TestBattleModels::logReadAgainMatchesAFreshRead_data()
+{
+    // Each step is the battle's action log as the server sends it next, in
+    // letters that stand for entries (see below); "-" sends no log at all.
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("the same log again") << QStringList{u"[A,B,C]"_s, u"[A,B,C]"_s, u"[A,B,C]"_s};
+    QTest::newRow("old entries drop off the front") << QStringList{u"[A,B,C]"_s, u"[B,C,D]"_s, u"[C,D,E]"_s};
+    QTest::newRow("an entry changes in place") << QStringList{u"[A,B,C]"_s, u"[A,E,C]"_s, u"[A,B,C]"_s};
+    QTest::newRow("the log shrinks, empties and grows")
+        << QStringList{u"[A,B,C,D]"_s, u"[D]"_s, u"[]"_s, u"[A,B]"_s, u"-"_s, u"[A,B,C]"_s};
+    QTest::newRow("reordered, repeated and non-object entries")
+        << QStringList{u"[A,B,C]"_s, u"[C,A,B]"_s, u"[A,A,3,null]"_s, u"[null,A,A,A]"_s};
+    // 10.0 is no integer to the reader, though the library finds it equal to 10.
+    QTest::newRow("an integer written as a fraction") << QStringList{u"[A,B]"_s, u"[F,B]"_s, u"[A,B]"_s};
+    QTest::newRow("keys in another order") << QStringList{u"[A,K]"_s, u"[A,L]"_s, u"[K,A]"_s};
+}
+
+void TestBattleModels::logReadAgainMatchesAFreshRead()
+{
+    QFETCH(QStringList, steps);
+    const QHash<QChar, QString> entries = {
+        {u'A', uR"({"actor_name": "アリス", "action_name": "攻撃", "damage": 10, "element": "fire",
+                   "occurred_at": "2024-03-05T06:07:08Z", "message": "アリスの攻撃！スライムに10のダメージ"})"_s},
+        {u'B', uR"({"actor_name": "スライム", "damages": [3, 4], "target_names": ["アリス", "ボブ"]})"_s},
+        {u'C', uR"({"actor_name": "ボブ", "recovery": 5, "target_name": "アリス", "self_fatigue": 2})"_s},
+        {u'D', uR"({"actor_name": "ボブ", "recovery": 6, "target_name": "アリス", "self_fatigue": 2})"_s},
+        {u'E', uR"({"actor_name": "スライム", "damages": [3, 5], "target_names": ["アリス", "ボブ"]})"_s},
+        {u'F', uR"({"actor_name": "アリス", "action_name": "攻撃", "damage": 10.0, "element": "fire",
+                   "occurred_at": "2024-03-05T06:07:08Z", "message": "アリスの攻撃！スライムに10のダメージ"})"_s},
+        {u'K', uR"({"actor_name": "ボブ", "damage": 1, "element": "water"})"_s},
+        {u'L', uR"({"element": "water", "damage": 1, "actor_name": "ボブ"})"_s},
+    };
+
+    BattleLogReader log;
+    for (const QString& step : steps) {
+        QString patch;
+        if (step == u"-")
+            patch = uR"({"action_log": null})"_s;
+        else {
+            QStringList texts;
+            for (const QString& part : step.mid(1, step.size() - 2).split(u',', Qt::SkipEmptyParts))
+                texts.append(entries.value(part.at(0), part));
+            patch = uR"({"action_log": [)"_s + texts.join(u',') + u"]}"_s;
+        }
+        const auto tree = std::make_shared<const Json>(battleWith(patch));
+
+        std::optional<BattleModel> fresh;
+        try {
+            fresh = BattleModel::fromJson(*tree);
+        } catch (const JsonTypeError&) {
+        }
+        std::optional<BattleModel> again;
+        try {
+            again = readBattle(*tree, tree, log);
+        } catch (const JsonTypeError&) {
+        }
+        QCOMPARE(again.has_value(), fresh.has_value());
+        if (!fresh)
+            continue;
+        QCOMPARE(again->actionLog.size(), fresh->actionLog.size());
+        for (qsizetype i = 0; i < fresh->actionLog.size(); ++i)
+            QVERIFY(everyField(again->actionLog.at(i)) == everyField(fresh->actionLog.at(i)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBattleModels)

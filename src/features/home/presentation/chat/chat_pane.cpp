@@ -261,7 +261,7 @@ QWidget* ChatPane::buildChatPane(ChatPaneHooks hooks)
         const QPointer<ConnectionIndicator> indicator = m_indicator;
         rotation->addListener([indicator] {
             if (indicator)
-                indicator->update();
+                indicator->follow();
         });
     }
     m_pane = new ChatFrame(surface, m_indicator);

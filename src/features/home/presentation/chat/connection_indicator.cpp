@@ -1,5 +1,7 @@
 #include "features/home/presentation/chat/connection_indicator.h"
 
+#include "core/presentation/modal_layer.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -86,6 +88,18 @@ QColor ConnectionIndicator::color() const
 double ConnectionIndicator::angle() const
 {
     return -360.0 * (m_turn ? m_turn() : 0.0);
+}
+
+void ConnectionIndicator::follow()
+{
+    const ModalLayer* dialogs = ModalLayer::of(this);
+    if (dialogs && dialogs->openCount() > 0) {
+        if (++m_framesUnderDialog % 4 != 0)
+            return;
+    } else {
+        m_framesUnderDialog = 0;
+    }
+    update();
 }
 
 void ConnectionIndicator::paintEvent(QPaintEvent*)

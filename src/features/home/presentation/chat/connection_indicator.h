@@ -26,6 +26,11 @@ public:
     QColor color() const;
     // The angle drawn now, in degrees (counter-clockwise is negative).
     double angle() const;
+    // A frame of the turn. Under an open dialog the page is dimmed and takes
+    // no input, and the icon turns on every fourth frame only: the canvas
+    // view repaints one box around everything that changed in a frame, and
+    // this icon, far from any dialog, made that box take in most of the page.
+    void follow();
 
     QSize sizeHint() const override { return {kSize, kSize}; }
 
@@ -35,6 +40,7 @@ protected:
 private:
     std::function<double()> m_turn;
     ConnectionStatus m_status = ConnectionStatus::disconnected;
+    int m_framesUnderDialog = 0;
 };
 
 // The tooltip and accessible text of a connection state.

@@ -8,6 +8,7 @@
 #include <QSharedData>
 #include <QString>
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <functional>
@@ -128,34 +129,47 @@ private:
         std::unique_ptr<const ChatCharacterProfileModel> m_profile;
     };
 
-    // A message without its own texts, which are in the character ring:
-    // the id from `textAt`, the text right after it.
-    struct Slot {
-        Instant occurredAt{};
+    // Who sent a message, as its messages carry it. A conversation has few
+    // senders, so its messages name one of its records instead of holding
+    // the six texts each: a message is then small, and giving up the oldest
+    // touches no text's reference count.
+    struct Sender {
         QString playerId{};
         QString displayName{};
         QString characterImageId{};
         QString iconImageId{};
         QString iconBackgroundColor{};
         QString channel{};
+        std::uint32_t uses = 0; // messages that name it; 0: a free record
+
+        bool sentAs(const ChatMessageModel& message) const;
+    };
+
+    // A message without its own texts, which are in the character ring:
+    // the id from `textAt`, the text right after it.
+    struct Slot {
+        Instant occurredAt{};
         ProfileBox profile{};
         qsizetype textAt = 0;
         // Characters the ring left unused before this message's texts,
-        // because they did not fit at its end.
-        qsizetype skipped = 0;
+        // because they did not fit at its end (fewer than its own).
+        std::uint32_t skipped = 0;
         std::uint32_t idLength = 0;
         std::uint32_t textLength = 0;
-        std::uint32_t idHash = 0;
+        std::uint32_t sender = 0;
         bool isSubLocation = false;
 
         qsizetype length() const { return qsizetype(idLength) + qsizetype(textLength); }
     };
 
-    // An id table entry: the id's hash and its slot + 1 (0: empty), so that
-    // a search and a removal read the table alone.
+    // An id table entry: the id's hash and the message's number (0: an
+    // empty entry). Messages are numbered as they are appended; an entry
+    // whose number is below the oldest held message's is left over from a
+    // message given up, and is taken again by a later insert. Giving up a
+    // message therefore does not reach into the table.
     struct IdEntry {
         std::uint32_t hash = 0;
-        std::uint32_t slot = 0;
+        std::uint32_t number = 0;
     };
 
     struct Data : QSharedData {
@@ -164,12 +178,23 @@ private:
         std::vector<Slot> slots;
         qsizetype head = 0;
         qsizetype count = 0;
+        // The number of the message at `head`; the next one appended is
+        // firstNumber + count.
+        std::uint32_t firstNumber = 1;
         // The texts of the messages in ring order: `charCount` characters
         // (those skipped included) from `charHead` on, wrapping at the end.
         std::vector<char16_t> chars;
         qsizetype charHead = 0;
         qsizetype charCount = 0;
         std::vector<IdEntry> table;
+        qsizetype tableUsed = 0; // entries not empty, left over ones included
+        std::vector<Sender> senders;
+        std::vector<std::uint32_t> freeSenders;
+        // The senders of the latest messages, most recent first, tried
+        // before a new record is made.
+        static constexpr std::size_t kRecentSenders = 4;
+        std::array<std::uint32_t, kRecentSenders> recentSenders{};
+        std::size_t recentCount = 0;
         // The newest message's time, read without reaching for the message.
         Instant newestAt;
 
@@ -182,17 +207,29 @@ private:
         }
         ChatMessageModel message(std::size_t slot) const;
         QStringView idOf(const Slot& slot) const;
+        void prefetchForAppend(std::uint32_t hash, qsizetype length) const;
         std::optional<std::size_t> findSlot(QStringView messageId, std::uint32_t hash) const;
-        void append(ChatMessageModel&& message, std::uint32_t hash);
+        std::optional<std::uint32_t> findSender(const ChatMessageModel& message) const;
+        std::uint32_t addSender(ChatMessageModel& message);
+        std::uint32_t useSender(std::uint32_t sender);
+        void releaseSender(std::uint32_t sender);
+        void append(ChatMessageModel& message, std::uint32_t hash, QStringView id, QStringView text,
+                    std::uint32_t sender);
         void dropOldest();
-        bool placeTexts(Slot& slot, const ChatMessageModel& message);
+        bool placeTexts(Slot& slot, QStringView id, QStringView text);
         void layOutTexts(qsizetype capacity);
-        void indexSlot(std::size_t slot);
-        void unindexSlot(std::size_t slot);
-        void reindex();
+        void index(std::uint32_t hash, std::uint32_t number);
+        void retable(std::size_t size, std::uint32_t first);
         void grow();
     };
 
+    // Texts up to this length (id and text together) are copied aside while
+    // a message is filed.
+    static constexpr qsizetype kCopiedTextLength = 256;
+    static constexpr qsizetype kPrefetchedTextBytes = 256;
+
+    bool fileNewest(ChatMessageModel message, std::uint32_t hash);
+    static void forgetSender(ChatMessageModel& message);
     Data& own();
     void rebuild(const QList<ChatMessageModel>& messages);
 

@@ -30,32 +30,6 @@ std::size_t tableSizeFor(qsizetype capacity)
 
 } // namespace
 
-ChatHistory::ProfileBox::ProfileBox(std::optional<ChatCharacterProfileModel>&& profile)
-{
-    if (profile)
-        m_profile = std::make_unique<const ChatCharacterProfileModel>(std::move(*profile));
-}
-
-ChatHistory::ProfileBox::ProfileBox(const ProfileBox& other)
-{
-    if (other.m_profile)
-        m_profile = std::make_unique<const ChatCharacterProfileModel>(*other.m_profile);
-}
-
-ChatHistory::ProfileBox& ChatHistory::ProfileBox::operator=(const ProfileBox& other)
-{
-    if (this != &other)
-        *this = ProfileBox(other);
-    return *this;
-}
-
-std::optional<ChatCharacterProfileModel> ChatHistory::ProfileBox::value() const
-{
-    if (!m_profile)
-        return std::nullopt;
-    return *m_profile;
-}
-
 ChatHistory::ChatHistory(std::initializer_list<ChatMessageModel> messages)
     : ChatHistory(QList<ChatMessageModel>(messages))
 {
@@ -82,9 +56,14 @@ bool ChatHistory::containsMessageId(const QString& messageId) const
 
 bool ChatHistory::fileOnce(ChatMessageModel message)
 {
+    if (const Data* held = d.data()) {
+        const auto* header = reinterpret_cast<const char*>(held);
+        for (std::size_t offset = 0; offset < sizeof(Data); offset += 64)
+            __builtin_prefetch(header + offset);
+    }
     const std::uint32_t hash = idHash(message.messageId);
     if (!d || d->count == 0 || message.occurredAt >= d->newestAt)
-        return fileNewest(std::move(message), hash);
+        return fileNewest(message, hash);
     if (d->findSlot(message.messageId, hash))
         return false;
     // Older than the newest: laid out again with it in its place.
@@ -102,7 +81,7 @@ bool ChatHistory::fileOnce(ChatMessageModel message)
 // What filing will read and write there is asked for first; the message's
 // own texts, whose reference counts are atomic, are let go of before the
 // history's memory is touched, so that letting go does not wait for it.
-bool ChatHistory::fileNewest(ChatMessageModel message, std::uint32_t hash)
+bool ChatHistory::fileNewest(ChatMessageModel& message, std::uint32_t hash)
 {
     const qsizetype length = message.messageId.size() + message.text.size();
     if (d)
@@ -211,7 +190,7 @@ ChatMessageModel ChatHistory::Data::message(std::size_t slot) const
         .characterImageId = sender.characterImageId,
         .iconImageId = sender.iconImageId,
         .iconBackgroundColor = sender.iconBackgroundColor,
-        .characterProfile = held.profile.value(),
+        .characterProfile = held.profile == 0 ? std::nullopt : std::optional(profiles[held.profile - 1]),
         .channel = sender.channel,
     };
 }
@@ -253,7 +232,7 @@ bool ChatHistory::Sender::sentAs(const ChatMessageModel& message) const
 
 std::optional<std::uint32_t> ChatHistory::Data::findSender(const ChatMessageModel& message) const
 {
-    for (std::size_t i = 0; i < recentCount; ++i) {
+    for (std::uint32_t i = 0; i < recentCount; ++i) {
         if (senders[recentSenders[i]].sentAs(message))
             return recentSenders[i];
     }
@@ -264,7 +243,7 @@ std::uint32_t ChatHistory::Data::useSender(std::uint32_t sender)
 {
     ++senders[sender].uses;
     // Most recent first.
-    std::size_t at = 0;
+    std::uint32_t at = 0;
     while (at < recentCount && recentSenders[at] != sender)
         ++at;
     if (at == recentCount) {
@@ -305,7 +284,29 @@ void ChatHistory::Data::releaseSender(std::uint32_t sender)
     freeSenders.push_back(sender);
     const auto last = recentSenders.begin() + static_cast<std::ptrdiff_t>(recentCount);
     const auto kept = std::remove(recentSenders.begin(), last, sender);
-    recentCount = static_cast<std::size_t>(kept - recentSenders.begin());
+    recentCount = static_cast<std::uint32_t>(kept - recentSenders.begin());
+}
+
+std::uint32_t ChatHistory::Data::addProfile(std::optional<ChatCharacterProfileModel>& profile)
+{
+    if (!profile)
+        return 0;
+    if (freeProfiles.empty()) {
+        profiles.push_back(std::move(*profile));
+        return static_cast<std::uint32_t>(profiles.size());
+    }
+    const std::uint32_t at = freeProfiles.back();
+    freeProfiles.pop_back();
+    profiles[at] = std::move(*profile);
+    return at + 1;
+}
+
+void ChatHistory::Data::releaseProfile(std::uint32_t profile)
+{
+    if (profile == 0)
+        return;
+    profiles[profile - 1] = ChatCharacterProfileModel{};
+    freeProfiles.push_back(profile - 1);
 }
 
 void ChatHistory::Data::append(ChatMessageModel& message, std::uint32_t hash, QStringView id, QStringView text,
@@ -316,7 +317,7 @@ void ChatHistory::Data::append(ChatMessageModel& message, std::uint32_t hash, QS
     const std::size_t at = physical(count);
     Slot& slot = slots[at];
     slot.occurredAt = message.occurredAt;
-    slot.profile = ProfileBox(std::move(message.characterProfile));
+    slot.profile = addProfile(message.characterProfile);
     slot.sender = sender;
     slot.isSubLocation = message.isSubLocation;
     slot.idLength = static_cast<std::uint32_t>(id.size());
@@ -359,13 +360,15 @@ bool ChatHistory::Data::placeTexts(Slot& slot, QStringView id, QStringView text)
     return true;
 }
 
-// The slot itself is left as it is: the message appended next takes it.
+// The slot itself is left as it is: the message appended next takes it
+// whole.
 void ChatHistory::Data::dropOldest()
 {
     const Slot& oldest = slots[static_cast<std::size_t>(head)];
     charCount -= oldest.skipped + oldest.length();
     charHead = oldest.textAt + oldest.length();
     releaseSender(oldest.sender);
+    releaseProfile(oldest.profile);
     head = head + 1 == capacity() ? 0 : head + 1;
     ++firstNumber;
     --count;

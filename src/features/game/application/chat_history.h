@@ -14,7 +14,6 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -112,23 +111,6 @@ public:
     void replaceEach(const std::function<std::optional<ChatMessageModel>(const ChatMessageModel&)>& replacement);
 
 private:
-    // A profile is on few messages: it is held apart, so that every other
-    // message is small.
-    class ProfileBox {
-    public:
-        ProfileBox() = default;
-        explicit ProfileBox(std::optional<ChatCharacterProfileModel>&& profile);
-        ProfileBox(const ProfileBox& other);
-        ProfileBox& operator=(const ProfileBox& other);
-        ProfileBox(ProfileBox&&) noexcept = default;
-        ProfileBox& operator=(ProfileBox&&) noexcept = default;
-        ~ProfileBox() = default;
-        std::optional<ChatCharacterProfileModel> value() const;
-
-    private:
-        std::unique_ptr<const ChatCharacterProfileModel> m_profile;
-    };
-
     // Who sent a message, as its messages carry it. A conversation has few
     // senders, so its messages name one of its records instead of holding
     // the six texts each: a message is then small, and giving up the oldest
@@ -146,10 +128,10 @@ private:
     };
 
     // A message without its own texts, which are in the character ring:
-    // the id from `textAt`, the text right after it.
+    // the id from `textAt`, the text right after it. It holds nothing that
+    // must be let go of, so that giving up a history frees its slots whole.
     struct Slot {
         Instant occurredAt{};
-        ProfileBox profile{};
         qsizetype textAt = 0;
         // Characters the ring left unused before this message's texts,
         // because they did not fit at its end (fewer than its own).
@@ -157,6 +139,9 @@ private:
         std::uint32_t idLength = 0;
         std::uint32_t textLength = 0;
         std::uint32_t sender = 0;
+        // A profile is on few messages: its place in `profiles` + 1, 0 for
+        // none.
+        std::uint32_t profile = 0;
         bool isSubLocation = false;
 
         qsizetype length() const { return qsizetype(idLength) + qsizetype(textLength); }
@@ -172,31 +157,35 @@ private:
         std::uint32_t number = 0;
     };
 
+    // What filing reads of a history is in its first lines, which it asks
+    // for at once.
     struct Data : QSharedData {
+        // The number of the message at `head`; the next one appended is
+        // firstNumber + count.
+        std::uint32_t firstNumber = 1;
         // The ring: `count` messages from `head` on, wrapping at the end.
         // It grows by doubling up to kCapacity and never past it.
         std::vector<Slot> slots;
         qsizetype head = 0;
         qsizetype count = 0;
-        // The number of the message at `head`; the next one appended is
-        // firstNumber + count.
-        std::uint32_t firstNumber = 1;
+        // The newest message's time, read without reaching for the message.
+        Instant newestAt;
         // The texts of the messages in ring order: `charCount` characters
         // (those skipped included) from `charHead` on, wrapping at the end.
-        std::vector<char16_t> chars;
         qsizetype charHead = 0;
+        std::vector<char16_t> chars;
         qsizetype charCount = 0;
         std::vector<IdEntry> table;
         qsizetype tableUsed = 0; // entries not empty, left over ones included
         std::vector<Sender> senders;
-        std::vector<std::uint32_t> freeSenders;
         // The senders of the latest messages, most recent first, tried
         // before a new record is made.
-        static constexpr std::size_t kRecentSenders = 4;
+        static constexpr std::uint32_t kRecentSenders = 8;
         std::array<std::uint32_t, kRecentSenders> recentSenders{};
-        std::size_t recentCount = 0;
-        // The newest message's time, read without reaching for the message.
-        Instant newestAt;
+        std::uint32_t recentCount = 0;
+        std::vector<std::uint32_t> freeSenders;
+        std::vector<ChatCharacterProfileModel> profiles;
+        std::vector<std::uint32_t> freeProfiles;
 
         qsizetype capacity() const { return static_cast<qsizetype>(slots.size()); }
         qsizetype charCapacity() const { return static_cast<qsizetype>(chars.size()); }
@@ -213,6 +202,8 @@ private:
         std::uint32_t addSender(ChatMessageModel& message);
         std::uint32_t useSender(std::uint32_t sender);
         void releaseSender(std::uint32_t sender);
+        std::uint32_t addProfile(std::optional<ChatCharacterProfileModel>& profile);
+        void releaseProfile(std::uint32_t profile);
         void append(ChatMessageModel& message, std::uint32_t hash, QStringView id, QStringView text,
                     std::uint32_t sender);
         void dropOldest();
@@ -228,7 +219,7 @@ private:
     static constexpr qsizetype kCopiedTextLength = 256;
     static constexpr qsizetype kPrefetchedTextBytes = 256;
 
-    bool fileNewest(ChatMessageModel message, std::uint32_t hash);
+    bool fileNewest(ChatMessageModel& message, std::uint32_t hash);
     static void forgetSender(ChatMessageModel& message);
     Data& own();
     void rebuild(const QList<ChatMessageModel>& messages);

@@ -8,12 +8,12 @@
 #include <QSharedData>
 #include <QString>
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -111,67 +111,81 @@ public:
     void replaceEach(const std::function<std::optional<ChatMessageModel>(const ChatMessageModel&)>& replacement);
 
 private:
-    // A profile is on few messages: it is held apart, so that every other
-    // message is small.
-    class ProfileBox {
-    public:
-        ProfileBox() = default;
-        explicit ProfileBox(std::optional<ChatCharacterProfileModel>&& profile);
-        ProfileBox(const ProfileBox& other);
-        ProfileBox& operator=(const ProfileBox& other);
-        ProfileBox(ProfileBox&&) noexcept = default;
-        ProfileBox& operator=(ProfileBox&&) noexcept = default;
-        ~ProfileBox() = default;
-        std::optional<ChatCharacterProfileModel> value() const;
-
-    private:
-        std::unique_ptr<const ChatCharacterProfileModel> m_profile;
-    };
-
-    // A message without its own texts, which are in the character ring:
-    // the id from `textAt`, the text right after it.
-    struct Slot {
-        Instant occurredAt{};
+    // Who sent a message, as its messages carry it. A conversation has few
+    // senders, so its messages name one of its records instead of holding
+    // the six texts each: a message is then small, and giving up the oldest
+    // touches no text's reference count.
+    struct Sender {
         QString playerId{};
         QString displayName{};
         QString characterImageId{};
         QString iconImageId{};
         QString iconBackgroundColor{};
         QString channel{};
-        ProfileBox profile{};
+        std::uint32_t uses = 0; // messages that name it; 0: a free record
+
+        bool sentAs(const ChatMessageModel& message) const;
+    };
+
+    // A message without its own texts, which are in the character ring:
+    // the id from `textAt`, the text right after it. It holds nothing that
+    // must be let go of, so that giving up a history frees its slots whole.
+    struct Slot {
+        Instant occurredAt{};
         qsizetype textAt = 0;
         // Characters the ring left unused before this message's texts,
-        // because they did not fit at its end.
-        qsizetype skipped = 0;
+        // because they did not fit at its end (fewer than its own).
+        std::uint32_t skipped = 0;
         std::uint32_t idLength = 0;
         std::uint32_t textLength = 0;
-        std::uint32_t idHash = 0;
+        std::uint32_t sender = 0;
+        // A profile is on few messages: its place in `profiles` + 1, 0 for
+        // none.
+        std::uint32_t profile = 0;
         bool isSubLocation = false;
 
         qsizetype length() const { return qsizetype(idLength) + qsizetype(textLength); }
     };
 
-    // An id table entry: the id's hash and its slot + 1 (0: empty), so that
-    // a search and a removal read the table alone.
+    // An id table entry: the id's hash and the message's number (0: an
+    // empty entry). Messages are numbered as they are appended; an entry
+    // whose number is below the oldest held message's is left over from a
+    // message given up, and is taken again by a later insert. Giving up a
+    // message therefore does not reach into the table.
     struct IdEntry {
         std::uint32_t hash = 0;
-        std::uint32_t slot = 0;
+        std::uint32_t number = 0;
     };
 
+    // What filing reads of a history is in its first lines, which it asks
+    // for at once.
     struct Data : QSharedData {
+        // The number of the message at `head`; the next one appended is
+        // firstNumber + count.
+        std::uint32_t firstNumber = 1;
         // The ring: `count` messages from `head` on, wrapping at the end.
         // It grows by doubling up to kCapacity and never past it.
         std::vector<Slot> slots;
         qsizetype head = 0;
         qsizetype count = 0;
-        // The texts of the messages in ring order: `charCount` characters
-        // (those skipped included) from `charHead` on, wrapping at the end.
-        std::vector<char16_t> chars;
-        qsizetype charHead = 0;
-        qsizetype charCount = 0;
-        std::vector<IdEntry> table;
         // The newest message's time, read without reaching for the message.
         Instant newestAt;
+        // The texts of the messages in ring order: `charCount` characters
+        // (those skipped included) from `charHead` on, wrapping at the end.
+        qsizetype charHead = 0;
+        std::vector<char16_t> chars;
+        qsizetype charCount = 0;
+        std::vector<IdEntry> table;
+        qsizetype tableUsed = 0; // entries not empty, left over ones included
+        std::vector<Sender> senders;
+        // The senders of the latest messages, most recent first, tried
+        // before a new record is made.
+        static constexpr std::uint32_t kRecentSenders = 8;
+        std::array<std::uint32_t, kRecentSenders> recentSenders{};
+        std::uint32_t recentCount = 0;
+        std::vector<std::uint32_t> freeSenders;
+        std::vector<ChatCharacterProfileModel> profiles;
+        std::vector<std::uint32_t> freeProfiles;
 
         qsizetype capacity() const { return static_cast<qsizetype>(slots.size()); }
         qsizetype charCapacity() const { return static_cast<qsizetype>(chars.size()); }
@@ -182,17 +196,31 @@ private:
         }
         ChatMessageModel message(std::size_t slot) const;
         QStringView idOf(const Slot& slot) const;
+        void prefetchForAppend(std::uint32_t hash, qsizetype length) const;
         std::optional<std::size_t> findSlot(QStringView messageId, std::uint32_t hash) const;
-        void append(ChatMessageModel&& message, std::uint32_t hash);
+        std::optional<std::uint32_t> findSender(const ChatMessageModel& message) const;
+        std::uint32_t addSender(ChatMessageModel& message);
+        std::uint32_t useSender(std::uint32_t sender);
+        void releaseSender(std::uint32_t sender);
+        std::uint32_t addProfile(std::optional<ChatCharacterProfileModel>& profile);
+        void releaseProfile(std::uint32_t profile);
+        void append(ChatMessageModel& message, std::uint32_t hash, QStringView id, QStringView text,
+                    std::uint32_t sender);
         void dropOldest();
-        bool placeTexts(Slot& slot, const ChatMessageModel& message);
+        bool placeTexts(Slot& slot, QStringView id, QStringView text);
         void layOutTexts(qsizetype capacity);
-        void indexSlot(std::size_t slot);
-        void unindexSlot(std::size_t slot);
-        void reindex();
+        void index(std::uint32_t hash, std::uint32_t number);
+        void retable(std::size_t size, std::uint32_t first);
         void grow();
     };
 
+    // Texts up to this length (id and text together) are copied aside while
+    // a message is filed.
+    static constexpr qsizetype kCopiedTextLength = 256;
+    static constexpr qsizetype kPrefetchedTextBytes = 256;
+
+    bool fileNewest(ChatMessageModel& message, std::uint32_t hash);
+    static void forgetSender(ChatMessageModel& message);
     Data& own();
     void rebuild(const QList<ChatMessageModel>& messages);
 

@@ -45,14 +45,14 @@ void ChatHistoryStore::insert(const QString& key, ChatHistory messages)
     if (found == m_histories.end())
         found = addHistory(key);
     found->messages = std::move(messages);
-    reorder(key, *found);
+    reorder(*found);
 }
 
 void ChatHistoryStore::remove(const QString& key)
 {
     const auto found = m_histories.constFind(key);
     if (found != m_histories.cend()) {
-        m_evictionOrder.erase({found->lastMessageMs, key});
+        m_evictionOrder.erase(found->order);
         m_histories.erase(found);
     }
     m_unreadKeys.remove(key);
@@ -77,7 +77,7 @@ ChatHistoryStore::Filing ChatHistoryStore::file(const QString& key, ChatMessageM
             markRead(key);
         return filing;
     }
-    reorder(key, *found);
+    reorder(*found);
     filing.added = true;
     filing.trimmed = trim(shownKey);
     filing.kept = !filing.trimmed || m_histories.contains(key);
@@ -92,24 +92,20 @@ ChatHistoryStore::Filing ChatHistoryStore::file(const QString& key, ChatMessageM
 
 QHash<QString, ChatHistoryStore::History>::iterator ChatHistoryStore::addHistory(const QString& key)
 {
-    m_evictionOrder.insert({0, key});
-    return m_histories.insert(key, History{});
+    const Order::iterator order = m_evictionOrder.insert({0, key}).first;
+    return m_histories.insert(key, History{.messages = {}, .order = order});
 }
 
-void ChatHistoryStore::reorder(const QString& key, History& history)
+void ChatHistoryStore::reorder(History& history)
 {
     const std::int64_t ms = lastMessageMs(history.messages);
-    if (ms == history.lastMessageMs)
+    if (ms == history.order->first)
         return;
-    // The entry moves without being made anew.
-    auto entry = m_evictionOrder.extract({history.lastMessageMs, key});
-    if (entry.empty()) {
-        m_evictionOrder.insert({ms, key});
-    } else {
-        entry.value().first = ms;
-        m_evictionOrder.insert(std::move(entry));
-    }
-    history.lastMessageMs = ms;
+    // The entry moves without being made anew; a new message is usually the
+    // newest of all, whose place the hint finds without a search.
+    auto entry = m_evictionOrder.extract(history.order);
+    entry.value().first = ms;
+    history.order = m_evictionOrder.insert(m_evictionOrder.end(), std::move(entry));
 }
 
 bool ChatHistoryStore::trim(const QString& keptKey)

@@ -36,6 +36,10 @@ public:
     // The session keeps kMaxHistories; a smaller limit lets a measurement
     // give up conversations with only a few of them.
     explicit ChatHistoryStore(qsizetype maxHistories = kMaxHistories);
+    // Each history knows its place in the eviction order, which a copy
+    // would not share.
+    ChatHistoryStore(const ChatHistoryStore&) = delete;
+    ChatHistoryStore& operator=(const ChatHistoryStore&) = delete;
 
     // The history under the key; an empty one when there is none.
     const ChatHistory& value(const QString& key) const;
@@ -73,10 +77,6 @@ public:
     Filing file(const QString& key, ChatMessageModel message, const QString& shownKey);
 
 private:
-    struct History {
-        ChatHistory messages;
-        std::int64_t lastMessageMs = 0; // its place in m_evictionOrder
-    };
     // The first to give up first: oldest last message in whole milliseconds,
     // equal times by key, the greater first.
     struct EvictionOrder {
@@ -85,14 +85,21 @@ private:
             return a.first != b.first ? a.first < b.first : b.second < a.second;
         }
     };
+    using Order = std::set<std::pair<std::int64_t, QString>, EvictionOrder>;
+    struct History {
+        ChatHistory messages;
+        // Its entry in m_evictionOrder, which holds its last message's time:
+        // moving it needs no search through the order.
+        Order::iterator order;
+    };
 
     QHash<QString, History>::iterator addHistory(const QString& key);
-    void reorder(const QString& key, History& history);
+    void reorder(History& history);
     bool trim(const QString& keptKey);
 
     qsizetype m_maxHistories;
     QHash<QString, History> m_histories;
-    std::set<std::pair<std::int64_t, QString>, EvictionOrder> m_evictionOrder;
+    Order m_evictionOrder;
     QSet<QString> m_unreadKeys;
 };
 

@@ -20,14 +20,25 @@ struct Recipe {
     int repeatEvery = 0; // 0: never; else every n-th message repeats an earlier id
     int earlierEvery = 0; // 0: never; else every n-th message is older than the newest
     int longTextAt = -1; // one message of 20,000 characters
+    int givenUpRepeatEvery = 0; // 0: never; else every n-th message repeats an id given up long ago
+    bool manySenders = false; // more than a conversation remembers, leaving and coming back, renamed
 };
 
-ChatMessageModel messageNo(int n, qsizetype textLength, Instant at)
+QString senderOf(int n, bool manySenders)
+{
+    if (!manySenders)
+        return u"p-"_s + QString::number(n % 3);
+    // Runs of one sender among a few who talk all the time: 97 runs of 7
+    // are more than a history holds, so senders leave it and come back.
+    return u"p-"_s + QString::number(n % 2 == 0 ? n / 14 % 97 : 100 + n % 5);
+}
+
+ChatMessageModel messageNo(int n, qsizetype textLength, Instant at, bool manySenders = false)
 {
     return ChatMessageModel{
         .messageId = n % 7 == 3 ? QString() : u"m-"_s + QString::number(n),
-        .playerId = u"p-"_s + QString::number(n % 3),
-        .displayName = u"冒険者"_s,
+        .playerId = senderOf(n, manySenders),
+        .displayName = manySenders && n / 300 % 2 == 1 ? u"改名した冒険者"_s : u"冒険者"_s,
         .text = QString(textLength, QChar(u'a' + n % 26)),
         .occurredAt = at,
         .isSubLocation = n % 2 == 0,
@@ -98,6 +109,12 @@ void TestChatHistory::keepsWhatAListKeeps_data()
         << Recipe{.messages = 1400, .shortest = 1, .longest = 90, .repeatEvery = 4, .earlierEvery = 9};
     QTest::newRow("one very long text, then short ones")
         << Recipe{.messages = 1500, .shortest = 5, .longest = 12, .longTextAt = 300};
+    // A given up id is new again, and the entries it left behind in the id
+    // table are taken again or cleared away as thousands follow.
+    QTest::newRow("ids given up come back")
+        << Recipe{.messages = 4000, .shortest = 3, .longest = 30, .givenUpRepeatEvery = 5};
+    QTest::newRow("many senders, renamed, leaving and coming back")
+        << Recipe{.messages = 2500, .shortest = 0, .longest = 40, .repeatEvery = 6, .manySenders = true};
 }
 
 void TestChatHistory::keepsWhatAListKeeps()
@@ -108,13 +125,16 @@ void TestChatHistory::keepsWhatAListKeeps()
     QList<ChatMessageModel> expected;
     qint64 ms = 1'000'000;
     for (int n = 0; n < recipe.messages; ++n) {
-        const int id = recipe.repeatEvery > 0 && n % recipe.repeatEvery == 1 && n > 10 ? n - 5 : n;
+        int id = recipe.repeatEvery > 0 && n % recipe.repeatEvery == 1 && n > 10 ? n - 5 : n;
+        if (recipe.givenUpRepeatEvery > 0 && n % recipe.givenUpRepeatEvery == 2 && n > 700)
+            id = n - 700;
         const qsizetype length = n == recipe.longTextAt
                                      ? 20'000
                                      : std::uniform_int_distribution<int>(recipe.shortest, recipe.longest)(random);
         ms += 10;
         const bool earlier = recipe.earlierEvery > 0 && n % recipe.earlierEvery == 0;
-        const ChatMessageModel message = messageNo(id, length, Instant::fromMilliseconds(earlier ? ms - 3000 : ms));
+        const ChatMessageModel message =
+            messageNo(id, length, Instant::fromMilliseconds(earlier ? ms - 3000 : ms), recipe.manySenders);
         QCOMPARE(history.fileOnce(message), fileInto(expected, message));
         if (n % 97 == 0 || n + 1 == recipe.messages) {
             QCOMPARE(described(history.toList()), described(expected));

@@ -93,6 +93,49 @@ function(ov_add_layer target)
   if(ARG_PCH)
     target_precompile_headers(${target} PRIVATE ${ARG_PCH})
   endif()
+  if(OV_BUILD_TESTS)
+    ov_add_test_layer(${target} ${ARG_LINKS})
+  endif()
+endfunction()
+
+# The layers as the tests link them: each static layer wrapped whole in a
+# shared library that links the layer below it the same way. A test
+# executable linked against the static layers copied (and compressed) their
+# debug info again, some five seconds of linking and a hundred megabytes of
+# disk for each of the many tests; against these it links its own object.
+# The objects are the static layer's own (position-independent), so nothing
+# is compiled twice. The product and the benchmarks keep the static layers.
+set(OV_LAYERS ov_core ov_data ov_session ov_ui)
+function(ov_add_test_layer layer)
+  set(links ${ARGN})
+  foreach(lower IN LISTS OV_LAYERS)
+    list(TRANSFORM links REPLACE "^${lower}$" "${lower}_tests")
+  endforeach()
+  set(anchor "${PROJECT_BINARY_DIR}/ov_test_layer.cpp")
+  if(NOT EXISTS "${anchor}")
+    file(WRITE "${anchor}" "// The shared test layers hold only their static layer's objects.\n")
+  endif()
+  add_library(${layer}_tests SHARED "${anchor}")
+  set_target_properties(${layer}_tests PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_link_libraries(${layer}_tests PUBLIC ${links})
+  target_link_libraries(${layer}_tests PRIVATE
+    -Wl,--whole-archive "$<TARGET_FILE:${layer}>" -Wl,--no-whole-archive)
+  add_dependencies(${layer}_tests ${layer})
+  set_property(TARGET ${layer}_tests APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:${layer}>")
+  foreach(usage INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES)
+    set_property(TARGET ${layer}_tests APPEND PROPERTY INTERFACE_${usage}
+      "$<TARGET_PROPERTY:${layer},INTERFACE_${usage}>")
+  endforeach()
+endfunction()
+
+# The layer a test-support library links: the shared one for tests, the
+# static one for the benchmarks that use the support code (OV_OPTIMISED),
+# which time the product as it ships.
+function(ov_link_test_layers target)
+  foreach(layer IN LISTS ARGN)
+    target_link_libraries(${target} PUBLIC
+      "$<IF:$<BOOL:$<TARGET_PROPERTY:OV_OPTIMISED>>,${layer},${layer}_tests>")
+  endforeach()
 endfunction()
 
 # One QtTest executable per test source, registered with CTest under its name.
@@ -102,6 +145,9 @@ function(ov_add_test name)
   list(TRANSFORM ARG_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
   add_executable(${name} ${ARG_SOURCES})
   ov_configure_target(${name})
+  foreach(layer IN LISTS OV_LAYERS)
+    list(TRANSFORM ARG_LINKS REPLACE "^${layer}$" "${layer}_tests")
+  endforeach()
   target_link_libraries(${name} PRIVATE ov_test_support ${ARG_LINKS})
   target_precompile_headers(${name} REUSE_FROM ov_test_support)
   # A test keeps its QObject classes in its .cpp and includes their .moc.
@@ -140,7 +186,7 @@ function(ov_reaches_widgets out target)
     return()
   endif()
   set_property(GLOBAL APPEND PROPERTY OV_WIDGET_CHECK_SEEN ${target})
-  if(target STREQUAL "ov_ui")
+  if(target STREQUAL "ov_ui" OR target STREQUAL "ov_ui_tests")
     set(${out} TRUE PARENT_SCOPE)
     return()
   endif()
@@ -157,8 +203,14 @@ function(ov_reaches_widgets out target)
       list(APPEND next ${values})
     endif()
   endforeach()
+  # Plain names, $<LINK_ONLY:…> and the layer choice of ov_link_test_layers:
+  # every target named in an item counts.
+  set(names)
   foreach(item IN LISTS next)
-    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    string(REGEX MATCHALL "[A-Za-z0-9_]+(::[A-Za-z0-9_]+)*" words "${item}")
+    list(APPEND names ${words})
+  endforeach()
+  foreach(item IN LISTS names)
     if(TARGET ${item})
       ov_reaches_widgets(result ${item})
       if(result)

@@ -3,7 +3,8 @@
 add_library(ov_app_test_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/app_test_environment.cpp ${CMAKE_CURRENT_LIST_DIR}/app_test_environment.h)
 ov_configure_target(ov_app_test_support)
-target_link_libraries(ov_app_test_support PUBLIC ov_ui ov_session_test_support)
+target_link_libraries(ov_app_test_support PUBLIC ov_session_test_support)
+ov_link_test_layers(ov_app_test_support ov_ui)
 target_precompile_headers(ov_app_test_support REUSE_FROM ov_test_support)
 
 ov_add_test(tst_app_startup SOURCES tst_app_startup.cpp LINKS ov_app_test_support)

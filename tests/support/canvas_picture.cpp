@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QImageWriter>
 #include <QLabel>
 #include <QPixmap>
 #include <QTextBlock>
@@ -210,7 +211,11 @@ QString savePagePicture(QWidget* page, const QString& name)
     if (!QDir().mkpath(folder))
         return {};
     const QString path = QDir(folder).filePath(name + u".png"_s);
-    return grabCanvas(page).save(path, "PNG") ? path : QString();
+    // The same pixels as at Qt's default compression in half the CPU, for a
+    // file about a quarter larger: every picture test writes one.
+    QImageWriter writer(path, "png");
+    writer.setCompression(23);
+    return writer.write(grabCanvas(page)) ? path : QString();
 }
 
 QString flatPictureProblem(const QImage& picture)

@@ -1,6 +1,9 @@
 #include "support/fake_clock.h"
 
 #include "core/math/saturating_math.h"
+#include "core/platform/process_memory.h"
+
+#include <QThreadPool>
 
 #include <algorithm>
 #include <limits>
@@ -34,9 +37,29 @@ private:
     bool* m_active;
 };
 
+// A test process that shows the client's screens runs them as the client's
+// own process does (see appMain): pictures in memory kept for reuse, and
+// Qt's fills on one helper thread. With the fills spread over the global
+// pool, waking its threads for every tall fill cost these processes a third
+// of their CPU, most of it in the system, with nothing gained when the
+// tests run side by side. Every test that drives a screen runs on virtual
+// time, so its clock is where this is done.
+void prepareLikeTheClient()
+{
+    static const bool prepared = [] {
+        preparePixelMemory();
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        return true;
+    }();
+    (void)prepared;
+}
+
 } // namespace
 
-FakeClock::FakeClock(Instant start) : m_now(start) {}
+FakeClock::FakeClock(Instant start) : m_now(start)
+{
+    prepareLikeTheClient();
+}
 
 std::unique_ptr<ScheduledCall> FakeClock::schedule(std::chrono::milliseconds delay, std::chrono::milliseconds interval,
                                                    std::function<void()> callback)

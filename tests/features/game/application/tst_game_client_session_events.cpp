@@ -372,6 +372,10 @@ void TestGameClientSessionEvents::aHundredDropsAfterSessionConnected()
                  qPrintable(u"drop %1 was not noticed"_s.arg(drop)));
         QCOMPARE(client->connectionStatus(), ConnectionStatus::reconnecting);
         QVERIFY(client->chatMessages().isEmpty());
+        // The time-outs of what is still under way when the drop is noticed
+        // (the cut socket's close, an answer on its way) end as the loop runs
+        // on, later on a loaded machine; timers that stay are the fault.
+        (void)ov::test::waitFor([&] { return fixture.clock().pendingCount() <= 3; }, 2'000);
         mostTimers = std::max(mostTimers, fixture.clock().pendingCount());
         fixture.clock().advance(999ms);
         Fixture::drainEvents();

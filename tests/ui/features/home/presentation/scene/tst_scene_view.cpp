@@ -242,10 +242,14 @@ void TestSceneView::scenes()
     QCOMPARE(harness.canvas()->focusWidget() == button, usable);
     QTest::keyClick(button, Qt::Key_Space);
     QCOMPARE(clicks.count(), usable ? 2 : 0);
-    // A shortcut clicks as a button does: released a moment later.
+    // A shortcut clicks as a button does: pressed at once, released by the
+    // button's own timer a moment later. A shortcut that does not press the
+    // button cannot click it.
+    QSignalSpy presses(button, &QPushButton::pressed);
     QTest::keyClick(harness.view, Qt::Key_T, Qt::ControlModifier);
-    QTest::qWait(200);
-    QCOMPARE(clicks.count(), usable ? 3 : 0);
+    GameSessionFixture::drainEvents();
+    QCOMPARE(presses.count(), usable ? 1 : 0);
+    QTRY_COMPARE(clicks.count(), usable ? 3 : 0);
 }
 
 void TestSceneView::tabNeverEntersABlockedPane()
@@ -545,9 +549,12 @@ void TestSceneView::deathOverlayTakesAllInput()
     clickThroughTheView(harness, button);
     button->setFocus();
     QCoreApplication::processEvents();
+    QSignalSpy presses(button, &QPushButton::pressed);
     QTest::keyClick(button, Qt::Key_Space);
     QTest::keyClick(harness.view, Qt::Key_T, Qt::ControlModifier);
-    QTest::qWait(200);
+    GameSessionFixture::drainEvents();
+    // Not pressed, so the shortcut's delayed click cannot follow.
+    QCOMPARE(presses.count(), 0);
     QCOMPARE(clicks.count(), 0);
     QVERIFY(!insidePane(harness, harness.canvas()->focusWidget()));
     // Red near its height, at the top of the first rise.

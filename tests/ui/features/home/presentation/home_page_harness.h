@@ -4,7 +4,7 @@
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
 #include "features/game/application/game_client.h"
-#include "features/game/presentation/game_image_source.h"
+#include "features/game/presentation/game_asset_images.h"
 #include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/client_toast.h"
 #include "features/home/presentation/home_page.h"
@@ -82,12 +82,14 @@ public:
     {
         if (m_images.contains(path))
             return m_images.value(path);
-        return QImage(shippedAssetFile(path));
+        return m_files.image(shippedAssetFile(path));
     }
 
 private:
     QHash<QString, QHash<QString, QString>> m_paths;
     QHash<QString, QImage> m_images;
+    // Each shipped file decoded once, as the client does.
+    mutable DecodedPictureFiles m_files;
 };
 
 // A figure of our own: a robed silhouette on a transparent ground.

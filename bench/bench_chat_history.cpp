@@ -1,8 +1,9 @@
 // What a long session's chat costs: 500 conversations of 500 messages each,
 // filed through the session's own history store. Prints the heap that the
 // full store holds and how the time to file one message changes between
-// 10 and 500 conversations of the same length: into a full conversation,
-// and into a new one that makes the store give up its oldest.
+// 10 and 500 conversations of the same length: into a full conversation
+// (the median of several rounds), and into a new one that makes the store
+// give up its oldest.
 //
 // Every message has an id of its own (36 characters) and a text of its own
 // (20 characters); the 50 senders' names, pictures and profile cards are
@@ -14,6 +15,7 @@
 #include <malloc.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -181,6 +183,13 @@ double openMicros(MessageMaker& maker, int histories)
     return microseconds(spent) / opened;
 }
 
+double median(std::vector<double> values)
+{
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 bool report(const char* what, double small, double large, double goal)
 {
     const double ratio = large / small;
@@ -210,8 +219,19 @@ int main()
 
     auto small = std::make_unique<ChatHistoryStore>();
     fill(*small, maker, 10);
-    const double smallFull = fullInsertMicros(*small, maker, 10);
-    const double largeFull = fullInsertMicros(*large, maker, kHistories);
+    // One round takes a few milliseconds, about as long as the machine's
+    // other work may take it away: the median of several rounds is what the
+    // two stores compare by. Each store's rounds follow one another, so that
+    // the other store's do not push the small one out of the caches.
+    constexpr int kRounds = 9;
+    std::vector<double> smallRounds;
+    std::vector<double> largeRounds;
+    for (int round = 0; round < kRounds; ++round)
+        smallRounds.push_back(fullInsertMicros(*small, maker, 10));
+    for (int round = 0; round < kRounds; ++round)
+        largeRounds.push_back(fullInsertMicros(*large, maker, kHistories));
+    const double smallFull = median(smallRounds);
+    const double largeFull = median(largeRounds);
     met = report("filing into a full history (500 messages)", smallFull, largeFull, kFullInsertRatioGoal) && met;
     small.reset();
     large.reset();

@@ -14,24 +14,12 @@
 // Frames are only drawn where the window is shown on a screen: run it under
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
-#include "core/presentation/app_theme.h"
-#include "core/presentation/canvas_view.h"
-#include "features/game/application/game_client.h"
-#include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/battle/battle_painters.h"
-#include "features/home/presentation/home_page.h"
-#include "support/fake_stores.h"
-#include "support/fake_web_socket.h"
-#include "support/game_session_fixture.h"
-#include "support/test_certificates.h"
 
-#include "bench_frame_meter.h"
 #include "bench_images.h"
+#include "bench_live_session.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -47,8 +35,7 @@ constexpr int kLogEntries = 40;
 constexpr double kCpuGoalPercent = 40;
 constexpr double kFrameGoalMs = 16.7;
 
-// The stand-in monster and cave, read from the shipped pictures.
-// The monster's and the cave's pictures.
+// The monster's and the cave's pictures: shipped stand-ins.
 QString battleAssetPath(const QString& category, const QString& id)
 {
     if (category == u"monsters"_s && id == u"slime"_s)
@@ -125,35 +112,13 @@ Json battleState(int serial)
 void BM_BattleScene(benchmark::State& state)
 {
     auto* meter = static_cast<bench::PaintMeter*>(qApp);
-    const int seconds = qEnvironmentVariableIsSet("OV_BENCH_SECONDS") ? qEnvironmentVariableIntValue("OV_BENCH_SECONDS")
-                                                                       : 10;
     for (auto _ : state) {
-        test::GameSessionFixture server;
-        test::InMemoryPreferenceStore preferences;
-        test::FakeWebSocketConnector connector;
-        GameClientServices services{Clock::system(), connector.connector(), server.http().baseUrl(),
-                                    platformHttpClientFactory(Clock::system(), test::trustingSslConfiguration()),
-                                    preferences};
-        GameClient client([] {}, services, u"1.0.0"_s, test::GameSessionFixture::session(), std::nullopt);
-        client.start();
-        if (!bench::waitFor([&] {
-                return connector.attemptCount() > 0 && connector.latest() && connector.latest()->hasListener();
-            })) {
-            state.SkipWithError("the client did not connect");
+        bench::LiveSession session;
+        GameClient& client = session.client();
+        if (!session.connect(state))
             return;
-        }
-        const auto socket = connector.latest();
-        int eventId = 0;
         const Json arena = Json::object({{"type", "sublocation"}, {"location_id", "loc-1"}, {"sub_location_id", "arena"}});
-        const auto send = [&](const QString& type, const Json& payload) {
-            socket->receive(test::GameSessionFixture::eventText(type, payload, arena,
-                                                                u"ev-"_s + QString::number(++eventId), Instant::now()));
-        };
-        send(u"session.connected"_s, test::GameSessionFixture::connectedPayload());
-        if (!bench::waitFor([&] { return client.connectionStatus() == ConnectionStatus::connected; })) {
-            state.SkipWithError("the session was not confirmed");
-            return;
-        }
+        const auto send = [&](const QString& type, const Json& payload) { session.send(type, payload, arena); };
         Json room = Json::object({{"id", "arena"}, {"location_id", "loc-1"}, {"target_id", "t-arena"},
                                   {"name", "洞窟"}, {"activity_type", "battle"}});
         send(u"sublocation.state"_s, Json::object({{"sub_location", room}, {"members", Json::array()}}));
@@ -164,26 +129,17 @@ void BM_BattleScene(benchmark::State& state)
             return;
         }
 
-        QWidget window;
-        window.resize(1920, 1080);
-        auto* view = new CanvasView(Clock::system(), &window);
-        view->setGeometry(window.rect());
         bench::ShippedImages images(battleAssetPath);
-        HomePageFields fields;
-        fields.client = &client;
-        auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}});
-        view->setContent(page);
-        window.show();
-        bench::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+        bench::HomeWindow home(client, images);
+        home.show();
         bench::waitFor([] { return false; }, 400);
-        auto* monster = page->findChild<BattleMonsterLayer*>(u"battle-monster-shake"_s);
+        auto* monster = home.page->findChild<BattleMonsterLayer*>(u"battle-monster-shake"_s);
         if (!monster) {
             state.SkipWithError("the monster's layer was not shown");
             return;
         }
 
-        meter->watched = view->viewport();
-        meter->wholeArea = double(view->viewport()->width()) * view->viewport()->height();
+        home.watchWith(*meter);
         meter->reset();
         const int buildsBefore = monster->compositionBuilds();
 
@@ -202,41 +158,29 @@ void BM_BattleScene(benchmark::State& state)
         });
         feed.start(kActionIntervalMs);
 
-        const double cpuBefore = bench::processCpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
-        QCoreApplication::exec();
-        const double cpu = bench::processCpuSeconds() - cpuBefore;
-        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        const bench::MeasuredStretch run = bench::runEventLoopFor(bench::benchmarkSeconds());
         feed.stop();
         meter->watched = nullptr;
 
-        const double cpuPercent = 100.0 * cpu / elapsed;
         const double p95 = bench::percentile(meter->frameMs, 0.95);
-        const double buildsPerSecond = double(monster->compositionBuilds() - buildsBefore) / elapsed;
-        state.counters["cpu_percent_of_one_core"] = cpuPercent;
-        state.counters["frame_ms_p50"] = bench::percentile(meter->frameMs, 0.50);
-        state.counters["frame_ms_p95"] = p95;
-        state.counters["frame_ms_max"] = bench::percentile(meter->frameMs, 1.0);
-        state.counters["frames_drawn"] = double(meter->frameMs.size());
+        const double buildsPerSecond = double(monster->compositionBuilds() - buildsBefore) / run.seconds;
+        state.counters["cpu_percent_of_one_core"] = run.cpuPercent;
+        bench::countFrames(state, *meter);
         state.counters["actions_sent"] = sent;
         state.counters["monster_compositions_per_second"] = buildsPerSecond;
         // Where the time goes: how much of the window a frame repaints.
         state.counters["repainted_share_per_frame"] = meter->repaintedShare();
         state.counters["whole_window_repaints"] = meter->wholeRepaints;
-        state.SetIterationTime(elapsed);
+        state.SetIterationTime(run.seconds);
         std::printf("battle scene: CPU %.1f %% of one core (goal <= %.0f: %s); frame p50 %.2f / p95 %.2f / max %.2f ms "
                     "over %d drawn frames (goal p95 <= %.1f: %s); %.2f monster compositions built per second "
                     "(goal 0: %s); %d actions\n",
-                    cpuPercent, kCpuGoalPercent, cpuPercent <= kCpuGoalPercent ? "met" : "MISSED",
+                    run.cpuPercent, kCpuGoalPercent, run.cpuPercent <= kCpuGoalPercent ? "met" : "MISSED",
                     bench::percentile(meter->frameMs, 0.50), p95, bench::percentile(meter->frameMs, 1.0),
                     int(meter->frameMs.size()), kFrameGoalMs,
                     meter->frameMs.isEmpty() ? "not measured, no drawn frames" : p95 <= kFrameGoalMs ? "met" : "MISSED",
                     buildsPerSecond, buildsPerSecond == 0 ? "met" : "MISSED", sent);
         std::fflush(stdout);
-        view->setContent(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -246,12 +190,5 @@ BENCHMARK(BM_BattleScene)->Iterations(1)->UseManualTime()->Unit(benchmark::kSeco
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::PaintMeter application(argc, argv);
-    applyAppTheme(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runUiBenchmarks(argc, argv);
 }

@@ -12,23 +12,12 @@
 // Frames are only drawn where the window is shown on a screen: run it under
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
-#include "core/presentation/app_theme.h"
-#include "core/presentation/canvas_view.h"
-#include "features/game/application/game_client.h"
-#include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/chat/chat_message_list.h"
-#include "features/home/presentation/home_page.h"
-#include "support/fake_stores.h"
-#include "support/fake_web_socket.h"
 #include "support/game_session_fixture.h"
-#include "support/test_certificates.h"
 
-#include "bench_frame_meter.h"
+#include "bench_live_session.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -43,12 +32,6 @@ constexpr int kEventsPerSecond = 50;
 constexpr int kChatLines = 500;
 constexpr double kCpuGoalPercent = 30;
 constexpr double kFrameGoalMs = 16.7;
-
-class NoImages final : public GameImageSource {
-public:
-    QString assetPathFor(const QString&, const QString&) const override { return {}; }
-    QImage image(const QString&) const override { return {}; }
-};
 
 // Japanese, Latin, emoji, stamps, own and others' lines, long names and titles.
 Json chatLine(int index)
@@ -83,58 +66,28 @@ Json locationScope()
 void BM_ChatPaneUnderMessages(benchmark::State& state)
 {
     auto* meter = static_cast<bench::PaintMeter*>(qApp);
-    const int seconds = qEnvironmentVariableIsSet("OV_BENCH_SECONDS") ? qEnvironmentVariableIntValue("OV_BENCH_SECONDS")
-                                                                       : 10;
     for (auto _ : state) {
-        test::GameSessionFixture server;
-        test::InMemoryPreferenceStore preferences;
-        test::FakeWebSocketConnector connector;
-        GameClientServices services{Clock::system(), connector.connector(), server.http().baseUrl(),
-                                    platformHttpClientFactory(Clock::system(), test::trustingSslConfiguration()),
-                                    preferences};
-        GameClient client([] {}, services, u"1.0.0"_s, test::GameSessionFixture::session(), std::nullopt);
-        client.start();
-        if (!bench::waitFor([&] { return connector.latest() && connector.latest()->hasListener(); })) {
-            state.SkipWithError("the client did not connect");
+        bench::LiveSession session;
+        GameClient& client = session.client();
+        if (!session.connect(state))
             return;
-        }
-        const auto socket = connector.latest();
-        int eventId = 0;
-        const auto send = [&](const QString& type, const Json& payload, const Json& scope = Json::object()) {
-            socket->receive(test::GameSessionFixture::eventText(type, payload, scope,
-                                                                u"ev-"_s + QString::number(++eventId), Instant::now()));
-        };
-        send(u"session.connected"_s, test::GameSessionFixture::connectedPayload());
-        if (!bench::waitFor([&] { return client.connectionStatus() == ConnectionStatus::connected; })) {
-            state.SkipWithError("the session was not confirmed");
-            return;
-        }
         // The location's chat runs from the start (no location state is sent).
         test::GameClientProbe::locationChatStartedAt(client) = Instant::fromMilliseconds(0);
         for (int i = 0; i < kChatLines; ++i)
-            send(u"chat.message"_s, chatLine(i), locationScope());
+            session.send(u"chat.message"_s, chatLine(i), locationScope());
         bench::waitFor([&] { return client.chatMessages().size() >= kChatLines; });
 
-        QWidget window;
-        window.resize(1920, 1080);
-        auto* view = new CanvasView(Clock::system(), &window);
-        view->setGeometry(window.rect());
-        NoImages images;
-        HomePageFields fields;
-        fields.client = &client;
-        auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}});
-        view->setContent(page);
-        window.show();
-        bench::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+        bench::NoImages images;
+        bench::HomeWindow home(client, images);
+        home.show();
         QCoreApplication::processEvents();
-        auto* list = page->findChild<ChatMessageList*>();
+        auto* list = home.page->findChild<ChatMessageList*>();
         if (!list) {
             state.SkipWithError("the chat pane has no message list");
             return;
         }
 
-        meter->watched = view->viewport();
-        meter->wholeArea = double(view->viewport()->width()) * view->viewport()->height();
+        home.watchWith(*meter);
         meter->reset();
         const int layoutsBefore = list->layoutsMade();
 
@@ -144,49 +97,36 @@ void BM_ChatPaneUnderMessages(benchmark::State& state)
         QObject::connect(&feed, &QTimer::timeout, [&] {
             if (meter->clock.elapsed() <= bench::kWarmUpMs)
                 return;
-            send(u"chat.message"_s, chatLine(kChatLines + sent), locationScope());
+            session.send(u"chat.message"_s, chatLine(kChatLines + sent), locationScope());
             ++sent;
         });
         feed.start(1000 / kEventsPerSecond);
 
-        const double cpuBefore = bench::processCpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
-        QCoreApplication::exec();
-        const double cpu = bench::processCpuSeconds() - cpuBefore;
-        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        const bench::MeasuredStretch run = bench::runEventLoopFor(bench::benchmarkSeconds());
         feed.stop();
         QCoreApplication::processEvents();
         meter->watched = nullptr;
 
         const double perAppend = sent > 0 ? double(list->layoutsMade() - layoutsBefore) / sent : 0;
         const double p95 = bench::percentile(meter->frameMs, 0.95);
-        state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / elapsed;
-        state.counters["frame_ms_p50"] = bench::percentile(meter->frameMs, 0.50);
-        state.counters["frame_ms_p95"] = p95;
-        state.counters["frame_ms_max"] = bench::percentile(meter->frameMs, 1.0);
-        state.counters["frames_drawn"] = double(meter->frameMs.size());
+        state.counters["cpu_percent_of_one_core"] = run.cpuPercent;
+        bench::countFrames(state, *meter);
         state.counters["messages_sent"] = sent;
         state.counters["lines_laid_out_per_append"] = perAppend;
         state.counters["whole_canvas_repaints"] = meter->wholeRepaints;
-        state.SetIterationTime(elapsed);
+        state.SetIterationTime(run.seconds);
         std::printf("chat pane: CPU %.1f %% of one core (goal <= %.0f: %s); frames p50 %.2f / p95 %.2f / max %.2f ms "
                     "over %d drawn frames (goal p95 <= %.1f: %s); %.2f lines laid out per append (goal 1), "
                     "%d whole-canvas repaints\n",
-                    100.0 * cpu / elapsed, kCpuGoalPercent, 100.0 * cpu / elapsed <= kCpuGoalPercent ? "met" : "MISSED",
+                    run.cpuPercent, kCpuGoalPercent, run.cpuPercent <= kCpuGoalPercent ? "met" : "MISSED",
                     bench::percentile(meter->frameMs, 0.5), p95, bench::percentile(meter->frameMs, 1.0),
                     int(meter->frameMs.size()), kFrameGoalMs,
                     meter->frameMs.isEmpty() ? "not measured, no drawn frames" : p95 <= kFrameGoalMs ? "met" : "MISSED",
                     perAppend, meter->wholeRepaints);
         std::fflush(stdout);
-        if (meter->wholeRepaints > 0 || perAppend > 1.0) {
-            state.SkipWithError(perAppend > 1.0 ? "an append laid out an older line"
-                                                : "an append repainted the whole canvas");
-            qApp->setProperty("ovBenchFailed", true);
-        }
-        view->setContent(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (meter->wholeRepaints > 0 || perAppend > 1.0)
+            bench::failRun(state, perAppend > 1.0 ? "an append laid out an older line"
+                                                  : "an append repainted the whole canvas");
     }
 }
 
@@ -196,12 +136,5 @@ BENCHMARK(BM_ChatPaneUnderMessages)->Iterations(1)->UseManualTime()->Unit(benchm
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::PaintMeter application(argc, argv);
-    applyAppTheme(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return application.property("ovBenchFailed").toBool() ? 1 : 0;
+    return bench::runUiBenchmarks(argc, argv);
 }

@@ -20,30 +20,19 @@
 // since the previous drawn frame (events, the page's frame, the paint), so
 // idle time is not counted.
 
-#include "core/presentation/app_theme.h"
-#include "core/presentation/canvas_view.h"
-#include "features/game/application/game_client.h"
-#include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/character/status_dialog.h"
-#include "features/home/presentation/home_page.h"
 #include "support/direct_input.h"
-#include "support/fake_stores.h"
 #include "support/fake_url_launcher.h"
-#include "support/fake_web_socket.h"
 #include "support/game_session_fixture.h"
-#include "support/test_certificates.h"
 
-#include "bench_frame_meter.h"
+#include "bench_live_session.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -104,12 +93,6 @@ private:
     const GameClient& m_client;
     qsizetype m_shownCount = -1;
     QString m_shownLast;
-};
-
-class NoImages final : public GameImageSource {
-public:
-    QString assetPathFor(const QString&, const QString&) const override { return {}; }
-    QImage image(const QString&) const override { return {}; }
 };
 
 Json member(int index)
@@ -190,32 +173,12 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
     auto* meter = static_cast<bench::PaintMeter*>(qApp);
     const bool npcScene = state.range(0) == 1;
     const bool statusDialog = state.range(0) == 2;
-    const int seconds = qEnvironmentVariableIsSet("OV_BENCH_SECONDS") ? qEnvironmentVariableIntValue("OV_BENCH_SECONDS")
-                                                                       : 10;
     for (auto _ : state) {
-        test::GameSessionFixture server; // serves the location list over TLS
-        test::InMemoryPreferenceStore preferences;
-        test::FakeWebSocketConnector connector;
-        GameClientServices services{Clock::system(), connector.connector(), server.http().baseUrl(),
-                                    platformHttpClientFactory(Clock::system(), test::trustingSslConfiguration()),
-                                    preferences};
-        GameClient client([] {}, services, u"1.0.0"_s, test::GameSessionFixture::session(), std::nullopt);
-        client.start();
-        if (!bench::waitFor([&] { return connector.attemptCount() > 0 && connector.latest() && connector.latest()->hasListener(); })) {
-            state.SkipWithError("the client did not connect");
+        bench::LiveSession session;
+        GameClient& client = session.client();
+        if (!session.connect(state))
             return;
-        }
-        const auto socket = connector.latest();
-        int eventId = 0;
-        const auto send = [&](const QString& type, const Json& payload) {
-            socket->receive(test::GameSessionFixture::eventText(type, payload, Json::object(),
-                                                                u"ev-"_s + QString::number(++eventId), Instant::now()));
-        };
-        send(u"session.connected"_s, test::GameSessionFixture::connectedPayload());
-        if (!bench::waitFor([&] { return client.connectionStatus() == ConnectionStatus::connected; })) {
-            state.SkipWithError("the session was not confirmed");
-            return;
-        }
+        const auto send = [&](const QString& type, const Json& payload) { session.send(type, payload); };
         Json members = Json::array();
         for (int i = 0; i < kMembers; ++i)
             members.push_back(member(i));
@@ -237,22 +200,16 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
 
         // Opens nothing; it outlives the page.
         test::RecordingUrlLauncher launcher;
-        QWidget window;
-        window.resize(1920, 1080);
-        auto* view = new CanvasView(Clock::system(), &window);
-        view->setGeometry(window.rect());
-        NoImages images;
-        HomePageFields fields;
-        fields.client = &client;
-        auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}, &launcher});
-        view->setContent(page);
+        bench::NoImages images;
+        bench::HomeWindow home(client, images, &launcher);
+        CanvasView* view = home.view;
+        HomePage* page = home.page;
         // The real chat pane stands in its slot; the stand-in list only where it does not.
         QWidget* slot = page->findChild<QWidget*>(u"chat-pane-outer-padding"_s);
         if (slot && !page->findChild<QWidget*>(u"chat-frame-surface"_s))
             slot->layout()->addWidget(new PaintedChatList(client));
-        window.show();
         // The first expose repaints everything; it is not an event's doing.
-        bench::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+        home.show();
         QCoreApplication::processEvents();
         if (npcScene) {
             if (!standBeforeTheElder(client)) {
@@ -276,8 +233,7 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
             bench::waitFor([] { return false; }, 300);
         }
 
-        meter->watched = view->viewport();
-        meter->wholeArea = double(view->viewport()->width()) * view->viewport()->height();
+        home.watchWith(*meter);
         meter->reset();
 
         int sent = 0;
@@ -294,49 +250,34 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
             case 1:
                 send(u"chat.message"_s, chatLine(kChatLines + sent, Instant::now()));
                 break;
-            default: {
-                Json payload = Json::object();
-                payload["character"] = test::GameSessionFixture::characterJson(u"char-1"_s, u"player-1"_s, u"loc-1"_s,
-                                                                                 10 + sent % 90);
-                send(u"character.updated"_s, payload);
+            default:
+                // The event's payload is the character itself.
+                send(u"character.updated"_s, test::GameSessionFixture::characterJson(u"char-1"_s, u"player-1"_s,
+                                                                                     u"loc-1"_s, 10 + sent % 90));
                 break;
-            }
             }
             ++sent;
         });
         feed.start(1000 / kEventsPerSecond);
 
-        const double cpuBefore = bench::processCpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
-        QCoreApplication::exec();
-        const double cpu = bench::processCpuSeconds() - cpuBefore;
-        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        const bench::MeasuredStretch run = bench::runEventLoopFor(bench::benchmarkSeconds());
         feed.stop();
         meter->watched = nullptr;
 
         const double scale = view->placement().scale;
-        state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / elapsed;
-        state.counters["frame_ms_p50"] = bench::percentile(meter->frameMs, 0.50);
-        state.counters["frame_ms_p95"] = bench::percentile(meter->frameMs, 0.95);
-        state.counters["frame_ms_max"] = bench::percentile(meter->frameMs, 1.0);
+        state.counters["cpu_percent_of_one_core"] = run.cpuPercent;
+        bench::countFrames(state, *meter);
         state.counters["paint_ms_p95"] = bench::percentile(meter->paintMs, 0.95);
-        state.counters["frames_drawn"] = double(meter->frameMs.size());
         state.counters["events_sent"] = sent;
         state.counters["canvas_px_repainted_per_event"] =
             sent > 0 ? meter->repaintedArea / (scale * scale) / double(sent) : 0;
         state.counters["whole_canvas_repaints"] = meter->wholeRepaints;
-        state.SetIterationTime(elapsed);
-        printAgainstGoals(npcScene ? "NPC scene" : statusDialog ? "status dialog" : "room", 100.0 * cpu / elapsed, bench::percentile(meter->frameMs, 0.95),
+        state.SetIterationTime(run.seconds);
+        printAgainstGoals(npcScene ? "NPC scene" : statusDialog ? "status dialog" : "room", run.cpuPercent, bench::percentile(meter->frameMs, 0.95),
                           int(meter->frameMs.size()),
                           sent > 0 ? meter->repaintedArea / (scale * scale) / double(sent) : 0, meter->wholeRepaints);
-        if (meter->wholeRepaints > 0) {
-            state.SkipWithError("an event repainted the whole canvas");
-            qApp->setProperty("ovBenchFailed", true);
-        }
-        view->setContent(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (meter->wholeRepaints > 0)
+            bench::failRun(state, "an event repainted the whole canvas");
     }
 }
 
@@ -353,14 +294,5 @@ BENCHMARK(BM_HomePageUnderRoomEvents)
 
 int main(int argc, char** argv)
 {
-    // Offscreen draws no frames; a display (a virtual one will do) does.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::PaintMeter application(argc, argv);
-    applyAppTheme(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // A failed goal fails the run.
-    return application.property("ovBenchFailed").toBool() ? 1 : 0;
+    return bench::runUiBenchmarks(argc, argv);
 }

@@ -13,27 +13,17 @@
 // Run it under a virtual X server (see bench_frame_meter.h):
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_inventory_dialog
 
-#include "core/presentation/app_theme.h"
-#include "core/presentation/canvas_view.h"
-#include "features/game/application/game_client.h"
-#include "features/game/presentation/game_image_source.h"
-#include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/items/item_screens.h"
 #include "features/home/presentation/kit/game_dialog.h"
-#include "support/fake_stores.h"
-#include "support/fake_web_socket.h"
 #include "support/game_session_fixture.h"
-#include "support/test_certificates.h"
 
-#include "bench_frame_meter.h"
 #include "bench_images.h"
+#include "bench_live_session.h"
 
-#include <QEventLoop>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -127,51 +117,23 @@ Json bigBag()
 void BM_InventoryDialog(benchmark::State& state)
 {
     auto* meter = static_cast<bench::PaintMeter*>(qApp);
-    const int seconds = qEnvironmentVariableIsSet("OV_BENCH_SECONDS") ? qEnvironmentVariableIntValue("OV_BENCH_SECONDS")
-                                                                       : 10;
     for (auto _ : state) {
-        test::GameSessionFixture server; // serves the location list over TLS
-        test::InMemoryPreferenceStore preferences;
-        test::FakeWebSocketConnector connector;
-        GameClientServices services{Clock::system(), connector.connector(), server.http().baseUrl(),
-                                    platformHttpClientFactory(Clock::system(), test::trustingSslConfiguration()),
-                                    preferences};
-        GameClient client([] {}, services, u"1.0.0"_s, test::GameSessionFixture::session(), std::nullopt);
-        client.start();
-        if (!bench::waitFor([&] { return connector.latest() && connector.latest()->hasListener(); })) {
-            state.SkipWithError("the client did not connect");
+        bench::LiveSession session;
+        GameClient& client = session.client();
+        if (!session.connect(state, test::GameSessionFixture::connectedPayload(u"loc-1"_s, {}, wornCharacter())))
             return;
-        }
-        const auto socket = connector.latest();
-        int eventId = 0;
-        const auto send = [&](const QString& type, const Json& payload) {
-            socket->receive(test::GameSessionFixture::eventText(type, payload, Json::object(),
-                                                                u"ev-"_s + QString::number(++eventId), Instant::now()));
-        };
-        send(u"session.connected"_s, test::GameSessionFixture::connectedPayload(u"loc-1"_s, {}, wornCharacter()));
-        send(u"inventory.state"_s, bigBag());
-        if (!bench::waitFor([&] {
-                return client.connectionStatus() == ConnectionStatus::connected
-                       && client.inventoryItems().size() == kStacks;
-            })) {
-            state.SkipWithError("the session or the bag did not arrive");
+        session.send(u"inventory.state"_s, bigBag());
+        if (!bench::waitFor([&] { return client.inventoryItems().size() == kStacks; })) {
+            state.SkipWithError("the bag did not arrive");
             return;
         }
 
-        QWidget window;
-        window.resize(1920, 1080);
-        auto* view = new CanvasView(Clock::system(), &window);
-        view->setGeometry(window.rect());
         bench::ShippedImages images;
-        HomePageFields fields;
-        fields.client = &client;
-        auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}});
-        view->setContent(page);
-        window.show();
-        bench::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+        bench::HomeWindow home(client, images);
+        home.show();
         bench::waitFor([] { return false; }, 300);
-        meter->watched = view->viewport();
-        meter->wholeArea = double(view->viewport()->width()) * view->viewport()->height();
+        home.watchWith(*meter);
+        HomePage* page = home.page;
         ItemScreens& items = page->state()->items();
 
         // Opening: from the call to the first frame drawn with the bag.
@@ -205,16 +167,7 @@ void BM_InventoryDialog(benchmark::State& state)
         QScrollBar* bar = scroll->verticalScrollBar();
         // What the page costs with the bag open and nothing moving, for
         // comparison: its own animations run meanwhile.
-        const double idleCpuBefore = bench::processCpuSeconds();
-        QElapsedTimer idleWall;
-        idleWall.start();
-        {
-            QEventLoop still;
-            QTimer::singleShot(3000, &still, &QEventLoop::quit);
-            still.exec();
-        }
-        const double idlePercent =
-            100.0 * (bench::processCpuSeconds() - idleCpuBefore) / (double(idleWall.nsecsElapsed()) / 1e9);
+        const double idlePercent = bench::runEventLoopFor(3).cpuPercent;
         double position = 0;
         double direction = 1;
         QElapsedTimer stepClock;
@@ -235,33 +188,22 @@ void BM_InventoryDialog(benchmark::State& state)
         });
         meter->reset();
         scroller.start(kStepMs);
-        const double cpuBefore = bench::processCpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        {
-            QEventLoop scrolling;
-            QTimer::singleShot(seconds * 1000, &scrolling, &QEventLoop::quit);
-            scrolling.exec();
-        }
-        const double cpu = bench::processCpuSeconds() - cpuBefore;
-        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        const bench::MeasuredStretch run = bench::runEventLoopFor(bench::benchmarkSeconds());
         scroller.stop();
         meter->watched = nullptr;
 
         const double openMedian = bench::percentile(openMs, 0.5);
-        const double cpuPercent = 100.0 * cpu / elapsed;
+        const double cpuPercent = run.cpuPercent;
         const double p50 = bench::percentile(meter->frameMs, 0.50);
         const double p95 = bench::percentile(meter->frameMs, 0.95);
         state.counters["open_ms_median"] = openMedian;
         state.counters["open_ms_max"] = bench::percentile(openMs, 1.0);
         state.counters["cpu_percent_of_one_core"] = cpuPercent;
         state.counters["idle_cpu_percent_of_one_core"] = idlePercent;
-        state.counters["frame_ms_p50"] = p50;
-        state.counters["frame_ms_p95"] = p95;
-        state.counters["frames_drawn"] = double(meter->frameMs.size());
+        bench::countFrames(state, *meter);
         state.counters["repainted_share_per_frame"] = meter->repaintedShare();
         state.counters["whole_window_repaints"] = meter->wholeRepaints;
-        state.SetIterationTime(elapsed);
+        state.SetIterationTime(run.seconds);
         const int frames = int(meter->frameMs.size());
         std::printf("bag of %d stacks: open %.1f ms median of %d (goal <= %.0f: %s); open and still: CPU %.1f %%; "
                     "scrolling: CPU %.1f %% of one core (goal <= %.0f: %s); frame p50 %.2f ms, p95 %.2f ms over %d "
@@ -270,8 +212,6 @@ void BM_InventoryDialog(benchmark::State& state)
                     idlePercent, cpuPercent, kCpuGoalPercent, cpuPercent <= kCpuGoalPercent ? "met" : "MISSED", p50, p95, frames,
                     kFrameGoalMs, frames == 0 ? "not measured, no drawn frames" : p95 <= kFrameGoalMs ? "met" : "MISSED");
         std::fflush(stdout);
-        view->setContent(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -281,13 +221,5 @@ BENCHMARK(BM_InventoryDialog)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    // Offscreen draws no frames; a display (a virtual one will do) does.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::PaintMeter application(argc, argv);
-    applyAppTheme(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runUiBenchmarks(argc, argv);
 }

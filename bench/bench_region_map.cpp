@@ -11,26 +11,16 @@
 // Frames are only drawn where the window is shown on a screen: run it under
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
-#include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
-#include "features/game/application/game_client.h"
-#include "features/game/presentation/game_image_source.h"
-#include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/travel/location_map_dialog.h"
 #include "features/home/presentation/travel/travel_screens.h"
-#include "support/fake_stores.h"
-#include "support/fake_web_socket.h"
 #include "support/game_session_fixture.h"
-#include "support/test_certificates.h"
 
-#include "bench_frame_meter.h"
 #include "bench_images.h"
+#include "bench_live_session.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +38,6 @@ constexpr int kMembers = 30;
 constexpr double kCpuGoalPercent = 40;
 constexpr double kFrameGoalMs = 16.7;
 
-// The shipped pictures, as the client draws them.
 // The places of the three maps, with their names and neighbours.
 QList<LocationModel> world()
 {
@@ -95,34 +84,11 @@ Json member(int index)
 void BM_RegionMapUnderRoomEvents(benchmark::State& state)
 {
     auto* meter = static_cast<bench::PaintMeter*>(qApp);
-    const int seconds = qEnvironmentVariableIsSet("OV_BENCH_SECONDS") ? qEnvironmentVariableIntValue("OV_BENCH_SECONDS")
-                                                                       : 10;
     for (auto _ : state) {
-        test::GameSessionFixture server;
-        test::InMemoryPreferenceStore preferences;
-        test::FakeWebSocketConnector connector;
-        GameClientServices services{Clock::system(), connector.connector(), server.http().baseUrl(),
-                                    platformHttpClientFactory(Clock::system(), test::trustingSslConfiguration()),
-                                    preferences};
-        GameClient client([] {}, services, u"1.0.0"_s, test::GameSessionFixture::session(), std::nullopt);
-        client.start();
-        if (!bench::waitFor([&] {
-                return connector.attemptCount() > 0 && connector.latest() && connector.latest()->hasListener();
-            })) {
-            state.SkipWithError("the client did not connect");
+        bench::LiveSession session;
+        GameClient& client = session.client();
+        if (!session.connect(state))
             return;
-        }
-        const auto socket = connector.latest();
-        int eventId = 0;
-        const auto send = [&](const QString& type, const Json& payload) {
-            socket->receive(test::GameSessionFixture::eventText(type, payload, Json::object(),
-                                                                u"ev-"_s + QString::number(++eventId), Instant::now()));
-        };
-        send(u"session.connected"_s, test::GameSessionFixture::connectedPayload());
-        if (!bench::waitFor([&] { return client.connectionStatus() == ConnectionStatus::connected; })) {
-            state.SkipWithError("the session was not confirmed");
-            return;
-        }
         // The list the server answered is replaced by the three maps' places.
         bench::waitFor([] { return false; }, 300);
         const QList<LocationModel> places = world();
@@ -134,33 +100,25 @@ void BM_RegionMapUnderRoomEvents(benchmark::State& state)
         Json presence = Json::object();
         presence["members"] = members;
 
-        QWidget window;
-        window.resize(1920, 1080);
-        auto* view = new CanvasView(Clock::system(), &window);
-        view->setGeometry(window.rect());
         bench::ShippedImages images;
-        HomePageFields fields;
-        fields.client = &client;
-        auto* page = new HomePage(fields, HomePageServices{Clock::system(), images, {}});
-        view->setContent(page);
-        window.show();
-        bench::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+        bench::HomeWindow home(client, images);
+        home.show();
         QCoreApplication::processEvents();
-        page->state()->travel().showLocationSelector();
+        CanvasView* view = home.view;
+        home.page->state()->travel().showLocationSelector();
         if (!bench::waitFor([&] { return view->canvas()->findChild<LocationMapView*>() != nullptr; })) {
             state.SkipWithError("the map did not open");
             return;
         }
 
-        meter->watched = view->viewport();
-        meter->wholeArea = double(view->viewport()->width()) * view->viewport()->height();
+        home.watchWith(*meter);
         meter->reset();
 
         int sent = 0;
         QTimer feed;
         feed.setTimerType(Qt::PreciseTimer);
         QObject::connect(&feed, &QTimer::timeout, [&] {
-            send(u"presence.updated"_s, presence);
+            session.send(u"presence.updated"_s, presence);
             ++sent;
         });
         feed.start(1000 / kEventsPerSecond);
@@ -173,8 +131,8 @@ void BM_RegionMapUnderRoomEvents(benchmark::State& state)
         QObject::connect(&frames, &QTimer::timeout, [&] {
             ++frame;
             const double t = 0.5 + 0.5 * std::sin(frame * 0.1);
-            window.resize(int(1280 + t * 640), int(720 + t * 360));
-            view->setGeometry(window.rect());
+            home.window().resize(int(1280 + t * 640), int(720 + t * 360));
+            view->setGeometry(home.window().rect());
             if (frame % 10 == 0) {
                 if (auto* map = view->canvas()->findChild<LocationMapView*>())
                     map->switchRegion(regions[(frame / 10) % regions.size()]);
@@ -182,35 +140,23 @@ void BM_RegionMapUnderRoomEvents(benchmark::State& state)
         });
         frames.start(1000 / kFramesPerSecond);
 
-        const double cpuBefore = bench::processCpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
-        QCoreApplication::exec();
-        const double cpu = bench::processCpuSeconds() - cpuBefore;
-        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        const bench::MeasuredStretch run = bench::runEventLoopFor(bench::benchmarkSeconds());
         feed.stop();
         frames.stop();
         meter->watched = nullptr;
 
-        const double cpuPercent = 100.0 * cpu / elapsed;
         const double p95 = bench::percentile(meter->frameMs, 0.95);
-        state.counters["cpu_percent_of_one_core"] = cpuPercent;
-        state.counters["frame_ms_p50"] = bench::percentile(meter->frameMs, 0.50);
-        state.counters["frame_ms_p95"] = p95;
-        state.counters["frame_ms_max"] = bench::percentile(meter->frameMs, 1.0);
-        state.counters["frames_drawn"] = double(meter->frameMs.size());
+        state.counters["cpu_percent_of_one_core"] = run.cpuPercent;
+        bench::countFrames(state, *meter);
         state.counters["events_sent"] = sent;
-        state.SetIterationTime(elapsed);
+        state.SetIterationTime(run.seconds);
         const bool drawn = !meter->frameMs.isEmpty();
         std::printf("region map: CPU %.1f %% of one core (goal <= %.0f: %s); frame p95 %.2f ms over %d drawn frames "
                     "(goal <= %.1f: %s); %d events\n",
-                    cpuPercent, kCpuGoalPercent, cpuPercent <= kCpuGoalPercent ? "met" : "MISSED", p95,
+                    run.cpuPercent, kCpuGoalPercent, run.cpuPercent <= kCpuGoalPercent ? "met" : "MISSED", p95,
                     int(meter->frameMs.size()), kFrameGoalMs,
                     !drawn ? "not measured, no drawn frames" : p95 <= kFrameGoalMs ? "met" : "MISSED", sent);
         std::fflush(stdout);
-        view->setContent(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -220,12 +166,5 @@ BENCHMARK(BM_RegionMapUnderRoomEvents)->Iterations(1)->UseManualTime()->Unit(ben
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::PaintMeter application(argc, argv);
-    applyAppTheme(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runUiBenchmarks(argc, argv);
 }

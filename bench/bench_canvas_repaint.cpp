@@ -4,6 +4,7 @@
 // CPU time per second of animation, in percent of one core; the goal is at
 // most 40.
 
+#include "core/platform/process_memory.h"
 #include "core/presentation/canvas_view.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 // thread did since the previous drawn frame (events, the page's frame, the
 // paint), so idle time is not counted.
 
-#include "core/presentation/canvas_view.h"
+#include "core/platform/process_memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

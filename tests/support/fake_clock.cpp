@@ -3,8 +3,6 @@
 #include "core/math/saturating_math.h"
 #include "core/platform/process_memory.h"
 
-#include <QThreadPool>
-
 #include <algorithm>
 #include <limits>
 
@@ -48,7 +46,7 @@ void prepareLikeTheClient()
 {
     static const bool prepared = [] {
         preparePixelMemory();
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        limitPaintHelperThreads();
         return true;
     }();
     (void)prepared;

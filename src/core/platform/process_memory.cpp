@@ -1,5 +1,7 @@
 #include "core/platform/process_memory.h"
 
+#include <QThreadPool>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
@@ -56,5 +58,10 @@ void preparePixelMemory()
 void preparePixelMemory() {}
 
 #endif
+
+void limitPaintHelperThreads()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+}
 
 } // namespace ov

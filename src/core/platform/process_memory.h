@@ -13,4 +13,12 @@ namespace ov {
 // elsewhere than on glibc it does nothing.
 void preparePixelMemory();
 
+// Qt's raster engine hands every fill taller than 96 device rows to the
+// global thread pool in pieces and waits for them. Nearly every fill of the
+// scaled canvas is that tall, and waking eight threads for each costs more
+// than the pieces save: with one helper thread a frame takes as long and
+// the process spends a third to half less CPU (the UI benchmarks). Call once
+// the application exists; nothing of ours uses the global pool.
+void limitPaintHelperThreads();
+
 } // namespace ov

@@ -10,7 +10,6 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QResizeEvent>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +25,6 @@ constexpr double kKeyboardGap = 12;
 constexpr auto kKeyboardSettleDelay = std::chrono::milliseconds(220);
 
 } // namespace
-
-void limitPaintHelperThreads()
-{
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-}
 
 CanvasPlacement placeCanvas(QSizeF window, double keyboardOffset)
 {

@@ -47,14 +47,6 @@ double keyboardOffsetTarget(const KeyboardOffsetInput& input);
 // Shifts under half a pixel are not worth a re-layout.
 bool isKeyboardOffsetChange(double current, double target);
 
-// Qt's raster engine hands every fill taller than 96 device rows to the
-// global thread pool in pieces and waits for them. Nearly every fill of the
-// scaled canvas is that tall, and waking eight threads for each costs more
-// than the pieces save: with one helper thread a frame takes as long and
-// the process spends a third to half less CPU (the UI benchmarks). Call once
-// the application exists; nothing of ours uses the global pool.
-void limitPaintHelperThreads();
-
 // The window's view of the canvas: a graphics view that scales one proxied
 // 1280x720 widget uniformly into a centred 16:9 box and paints the rest black.
 // Text stays vector-sharp at any scale because the canvas is rendered through

@@ -107,12 +107,17 @@ public:
     }
 
     bool openSettings() { return pressKit(QStringLiteral("settings-menu-button")); }
-    // Opens a ticket list from the settings dialog and waits for it.
+    // Opens a ticket list from the settings dialog and waits for it. A list
+    // closed a moment ago lingers while it fades, so only a list on top is
+    // the one this opened.
     bool openList(const QString& button, const QString& list)
     {
         if (!shown(QStringLiteral("settings-dialog")) && !openSettings())
             return false;
-        return pressKit(button) && until([&] { return shown(list); });
+        return pressKit(button) && until([&] {
+            QWidget* top = topDialog();
+            return top && top->objectName() == list && top->isVisible();
+        });
     }
     bool openReports() { return openList(QStringLiteral("settings-report-button"), QStringLiteral("report-list-dialog")); }
     bool openInquiries()

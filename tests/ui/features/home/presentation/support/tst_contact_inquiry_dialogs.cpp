@@ -75,11 +75,7 @@ void TestContactInquiryDialogs::listShowsSubjectsCategoriesAndStatuses()
     harness.answerInquiries(Json::array());
     QVERIFY(harness.pressKit(u"contact-inquiry-list-close"_s));
     QVERIFY(harness.openInquiries());
-    // The list closed a moment ago can still be on screen while the new one
-    // waits for its answer (the new one opens once the list has loaded), so
-    // opening is not yet the empty list on a busy machine.
-    QVERIFY(harness.until([&] { return harness.shown(u"contact-inquiry-list-empty"_s); }));
-    auto* empty = harness.inCanvas<QLabel>(u"contact-inquiry-list-empty"_s);
+    auto* empty = harness.topDialog()->findChild<QLabel*>(u"contact-inquiry-list-empty"_s);
     QVERIFY(empty && empty->isVisible());
     QCOMPARE(empty->text(), u"お問い合わせはありません。"_s);
 }

@@ -189,6 +189,10 @@ HttpsTestServer::Connection* HttpsTestServer::connectionOf(QTcpSocket* socket) c
 void HttpsTestServer::accept()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        // Answers go out in several small writes; with Nagle's rule each one
+        // after the first waits for the client's delayed acknowledgement,
+        // 40 ms a time on loopback, which was most of every test's wall time.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         ++m_connectionCount;
         m_connections.insert(socket, std::make_shared<Connection>());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });

@@ -108,6 +108,10 @@ class Promise;
 
 namespace detail {
 
+// Destroys `owner` on a later pass of the UI loop (at once when there is no
+// application object).
+void releaseLater(std::function<void()> owner);
+
 template <typename T>
 struct PendingState {
     std::optional<Result<T>> result;
@@ -115,18 +119,24 @@ struct PendingState {
     QPointer<QObject> context;
     bool settled = false;
 
+    // The callback's captures may own whatever is settling this state (an
+    // HTTP client owns its exchanges, and an exchange the state): they must
+    // not die inside settle(), nor may this state be touched once they went.
     void deliverWhenReady()
     {
         if (!result || !callback)
             return;
+        std::function<void(Result<T>)> ready = std::exchange(callback, nullptr);
+        Result<T> value = std::move(*result);
+        result.reset();
         if (context) {
             QMetaObject::invokeMethod(
                 context.data(),
-                [callback = std::move(callback), result = std::move(*result)]() mutable { callback(std::move(result)); },
+                [ready = std::move(ready), value = std::move(value)]() mutable { ready(std::move(value)); },
                 Qt::QueuedConnection);
+        } else {
+            releaseLater([dropped = std::move(ready)] {});
         }
-        callback = nullptr;
-        result.reset();
     }
 };
 

@@ -16,6 +16,7 @@ class TestPending : public QObject {
 private Q_SLOTS:
     void deliversOnceOnALaterTurnOfTheLoop();
     void neverCallsADestroyedContext();
+    void aDroppedCallbackIsReleasedAfterTheSettle();
     void mapTransformsValuesAndCarriesFailures();
 };
 
@@ -65,6 +66,26 @@ void TestPending::neverCallsADestroyedContext()
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QVERIFY(!called);
+}
+
+// A callback may own what settles it, as a request's callback owns its HTTP
+// client and the client the exchange holding the promise. Dropped because its
+// context went, it must not die inside settle() and take the settler along.
+void TestPending::aDroppedCallbackIsReleasedAfterTheSettle()
+{
+    struct Producer {
+        Promise<int> promise;
+    };
+    auto producer = std::make_shared<Producer>();
+    const std::weak_ptr<Producer> watch = producer;
+    auto context = std::make_unique<QObject>();
+    producer->promise.pending().then(context.get(), [producer](Result<int>) {});
+    Producer* settling = producer.get();
+    producer.reset();
+    context.reset();
+    settling->promise.settle(Result<int>::success(1));
+    QVERIFY(!watch.expired());
+    QTRY_VERIFY(watch.expired());
 }
 
 void TestPending::mapTransformsValuesAndCarriesFailures()

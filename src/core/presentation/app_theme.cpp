@@ -1,5 +1,7 @@
 #include "core/presentation/app_theme.h"
 
+#include "core/presentation/scroll_indicator.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -118,6 +120,61 @@ public:
         if (metric == PM_ScrollBarExtent)
             return AppTheme::standard().scrollbar.thickness;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    // Scroll bars look like the scroll indicator: a rounded track over the
+    // whole bar and a rounded thumb in its two colours, without arrow
+    // buttons. (The base style's bevelled bar with arrows was also most of
+    // what a scrolled list cost to draw under the canvas scale.)
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        ScrollIndicatorGeometry geometry = barGeometry(*bar);
+        geometry.track.translate(bar->rect.topLeft());
+        geometry.thumb.translate(bar->rect.topLeft());
+        paintScrollIndicatorParts(*painter, geometry);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const QRect whole = bar->rect;
+        const QRect thumb = barGeometry(*bar).thumb.toRect().translated(whole.topLeft());
+        const bool vertical = bar->orientation == Qt::Vertical;
+        switch (part) {
+        case SC_ScrollBarGroove:
+            return whole;
+        case SC_ScrollBarSlider:
+            return thumb;
+        case SC_ScrollBarSubPage:
+            return vertical ? QRect(whole.topLeft(), QPoint(whole.right(), thumb.top() - 1))
+                            : QRect(whole.topLeft(), QPoint(thumb.left() - 1, whole.bottom()));
+        case SC_ScrollBarAddPage:
+            return vertical ? QRect(QPoint(whole.left(), thumb.bottom() + 1), whole.bottomRight())
+                            : QRect(QPoint(thumb.right() + 1, whole.top()), whole.bottomRight());
+        default:
+            return {}; // no arrow buttons
+        }
+    }
+
+private:
+    static ScrollIndicatorGeometry barGeometry(const QStyleOptionSlider& bar)
+    {
+        ScrollMetrics metrics;
+        metrics.pixels = double(bar.sliderPosition) - bar.minimum;
+        metrics.maxScrollExtent = std::max(0.0, double(bar.maximum) - bar.minimum);
+        metrics.viewportDimension = bar.pageStep;
+        if (bar.upsideDown)
+            metrics.pixels = metrics.maxScrollExtent - metrics.pixels;
+        return scrollBarGeometry(QSizeF(bar.rect.size()), metrics, bar.orientation);
     }
 };
 

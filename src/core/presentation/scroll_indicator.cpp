@@ -46,44 +46,67 @@ private:
 
 } // namespace
 
-ScrollIndicatorGeometry scrollIndicatorGeometry(QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis)
+namespace {
+
+ScrollIndicatorGeometry trackAndThumb(QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis, double margin,
+                                      std::optional<double> thickness = std::nullopt)
 {
     const bool vertical = axis == Qt::Vertical;
     const double along = vertical ? area.height() : area.width();
     const double across = vertical ? area.width() : area.height();
-    const double length = std::max(0.0, along - 2 * kMargin);
+    const double length = std::max(0.0, along - 2 * margin);
     const double extent = metrics.viewportDimension + metrics.maxScrollExtent;
     const double proportional = extent > 0 ? length * metrics.viewportDimension / extent : length;
     const double thumb = std::max(kMinimumThumb, proportional);
     const double travel = std::max(0.0, length - thumb);
     const double position =
         metrics.maxScrollExtent > 0 ? std::max(0.0, std::min(metrics.pixels / metrics.maxScrollExtent, 1.0)) : 0.0;
-    const double thumbStart = travel * position + kMargin;
+    const double thumbStart = travel * position + margin;
     const double thumbLength = std::min(thumb, length);
-    const double crossStart = across - kThickness - kMargin;
+    const double breadth = thickness.value_or(kThickness);
+    const double crossStart = across - breadth - margin;
 
     ScrollIndicatorGeometry geometry;
     if (vertical) {
-        geometry.track = QRectF(crossStart, kMargin, kThickness, length);
-        geometry.thumb = QRectF(crossStart, thumbStart, kThickness, thumbLength);
+        geometry.track = QRectF(crossStart, margin, breadth, length);
+        geometry.thumb = QRectF(crossStart, thumbStart, breadth, thumbLength);
     } else {
-        geometry.track = QRectF(kMargin, crossStart, length, kThickness);
-        geometry.thumb = QRectF(thumbStart, crossStart, thumbLength, kThickness);
+        geometry.track = QRectF(margin, crossStart, length, breadth);
+        geometry.thumb = QRectF(thumbStart, crossStart, thumbLength, breadth);
     }
     return geometry;
+}
+
+} // namespace
+
+ScrollIndicatorGeometry scrollIndicatorGeometry(QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis)
+{
+    return trackAndThumb(area, metrics, axis, kMargin);
+}
+
+ScrollIndicatorGeometry scrollBarGeometry(QSizeF bar, const ScrollMetrics& metrics, Qt::Orientation axis)
+{
+    return trackAndThumb(bar, metrics, axis, 0, axis == Qt::Vertical ? bar.width() : bar.height());
+}
+
+void paintScrollIndicatorParts(QPainter& painter, const ScrollIndicatorGeometry& geometry)
+{
+    const ScrollbarStyle& style = AppTheme::standard().scrollbar;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(style.track);
+    painter.drawRoundedRect(geometry.track, kRadius, kRadius);
+    painter.setBrush(style.thumb);
+    painter.drawRoundedRect(geometry.thumb, kRadius, kRadius);
+    painter.restore();
 }
 
 void paintScrollIndicator(QPainter& painter, QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis)
 {
     if (!(metrics.maxScrollExtent > 0))
         return;
-    const ScrollbarStyle& style = AppTheme::standard().scrollbar;
-    const ScrollIndicatorGeometry geometry = scrollIndicatorGeometry(area, metrics, axis);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(style.track);
-    painter.drawRoundedRect(geometry.track, kRadius, kRadius);
-    painter.setBrush(style.thumb);
-    painter.drawRoundedRect(geometry.thumb, kRadius, kRadius);
+    paintScrollIndicatorParts(painter, scrollIndicatorGeometry(area, metrics, axis));
 }
 
 AlwaysVisibleScrollIndicator::AlwaysVisibleScrollIndicator(Qt::Orientation axis, QAbstractScrollArea* child,

@@ -30,6 +30,12 @@ struct ScrollIndicatorGeometry {
 ScrollIndicatorGeometry scrollIndicatorGeometry(QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis);
 void paintScrollIndicator(QPainter& painter, QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis);
 
+// The same track and thumb filling a toolkit scroll bar of `bar` (its
+// thickness is the track's, so without the margin), for the app's style.
+ScrollIndicatorGeometry scrollBarGeometry(QSizeF bar, const ScrollMetrics& metrics, Qt::Orientation axis);
+// Draws a track and thumb in the indicator's two colours, antialiased.
+void paintScrollIndicatorParts(QPainter& painter, const ScrollIndicatorGeometry& geometry);
+
 // Wraps a scroll area and draws an indicator that stays visible while the
 // content is longer than the view, in place of the toolkit's own scroll bar.
 // A vertical one keeps a 12 px lane at the right of the list for the track.

@@ -1,8 +1,12 @@
 #include "core/presentation/scroll_indicator.h"
 
+#include "core/presentation/app_theme.h"
+
 #include <QtTest>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
@@ -17,6 +21,7 @@ private Q_SLOTS:
     void geometry();
     void showsOnlyWhenTheContentScrolls();
     void takesTheNewestPositionOncePerPass();
+    void toolkitScrollBarsAreTheIndicatorsTrackAndThumb();
 };
 
 void TestScrollIndicator::geometry_data()
@@ -138,6 +143,49 @@ void TestScrollIndicator::takesTheNewestPositionOncePerPass()
     QCoreApplication::processEvents();
     // ...and one update afterwards draws the newest position.
     QCOMPARE(indicator->metrics()->pixels, 100.0);
+}
+
+// The app's style draws a toolkit scroll bar as the indicator's track and
+// thumb filling the bar, with no arrow buttons, and clicks land accordingly.
+void TestScrollIndicator::toolkitScrollBarsAreTheIndicatorsTrackAndThumb()
+{
+    applyAppTheme(*qApp);
+    QScrollBar bar(Qt::Vertical);
+    bar.resize(8, 204);
+    bar.setRange(0, 300);
+    bar.setPageStep(100);
+    bar.setValue(300);
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.pageStep = bar.pageStep();
+    const auto part = [&](QStyle::SubControl control) {
+        return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, control, &bar);
+    };
+    // Thumb max(28, 204 x 100 / 400) = 51 long, at the end of its 153 px travel.
+    QCOMPARE(part(QStyle::SC_ScrollBarSlider), QRect(0, 153, 8, 51));
+    QCOMPARE(part(QStyle::SC_ScrollBarGroove), QRect(0, 0, 8, 204));
+    QVERIFY(part(QStyle::SC_ScrollBarAddLine).isEmpty());
+    QVERIFY(part(QStyle::SC_ScrollBarSubLine).isEmpty());
+
+    // Drawn alone, the bar is the two translucent colours: the track, and
+    // the thumb over it.
+    QImage picture(bar.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    bar.render(&picture, {}, {}, QWidget::RenderFlags());
+    const ScrollbarStyle& colors = AppTheme::standard().scrollbar;
+    QCOMPARE(picture.pixelColor(4, 100).alpha(), colors.track.alpha());
+    QVERIFY(std::abs(picture.pixelColor(4, 100).red() - colors.track.red()) <= 3); // premultiplied rounding
+    QVERIFY(picture.pixelColor(4, 180).alpha() > colors.thumb.alpha());
+    QVERIFY(picture.pixelColor(4, 180).red() > colors.track.red());
+
+    // Above the thumb is the page before it.
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(4, 20));
+    QCOMPARE(bar.value(), 200);
 }
 
 QTEST_MAIN(TestScrollIndicator)

@@ -9,6 +9,8 @@
 #include <QGraphicsScene>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -179,6 +181,20 @@ void CanvasView::relayout()
     m_proxy->setScale(m_placement.scale);
     m_proxy->setPos(m_placement.box.topLeft());
     updateInputItemTransform();
+}
+
+void CanvasView::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    // The canvas fills its own box opaque, so the black is needed only on
+    // the bars beside it: filling the whole window first doubled the cost
+    // of every frame that repaints all of it. The pixels the box's edges
+    // cover only in part keep the black beneath them.
+    const QRectF& box = m_placement.box;
+    const QRect inside(QPoint(int(std::ceil(box.left())) + 1, int(std::ceil(box.top())) + 1),
+                       QPoint(int(std::floor(box.right())) - 2, int(std::floor(box.bottom())) - 2));
+    const QRegion bars = QRegion(rect.toAlignedRect()).subtracted(inside.isValid() ? QRegion(inside) : QRegion());
+    for (const QRect& bar : bars)
+        painter->fillRect(bar, backgroundBrush());
 }
 
 void CanvasView::scheduleKeyboardRelayout()

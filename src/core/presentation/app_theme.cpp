@@ -124,8 +124,8 @@ public:
 
     // Scroll bars look like the scroll indicator: a rounded track over the
     // whole bar and a rounded thumb in its two colours, without arrow
-    // buttons. (The base style's bevelled bar with arrows was also most of
-    // what a scrolled list cost to draw under the canvas scale.)
+    // buttons. (The base style's bevelled bar with arrows was also the
+    // largest single cost of drawing a scrolled list under the canvas scale.)
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {

@@ -192,7 +192,8 @@ void CanvasView::drawBackground(QPainter* painter, const QRectF& rect)
     const QRectF& box = m_placement.box;
     const QRect inside(QPoint(int(std::ceil(box.left())) + 1, int(std::ceil(box.top())) + 1),
                        QPoint(int(std::floor(box.right())) - 2, int(std::floor(box.bottom())) - 2));
-    const QRegion bars = QRegion(rect.toAlignedRect()).subtracted(inside.isValid() ? QRegion(inside) : QRegion());
+    // A box too small to have an inside gives an empty region: all is bars.
+    const QRegion bars = QRegion(rect.toAlignedRect()).subtracted(QRegion(inside));
     for (const QRect& bar : bars)
         painter->fillRect(bar, backgroundBrush());
 }

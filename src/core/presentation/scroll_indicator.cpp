@@ -19,6 +19,34 @@ constexpr double kThickness = 8;
 constexpr double kMinimumThumb = 28;
 constexpr double kRadius = 4;
 
+ScrollIndicatorGeometry trackAndThumb(QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis, double margin,
+                                      double breadth)
+{
+    const bool vertical = axis == Qt::Vertical;
+    const double along = vertical ? area.height() : area.width();
+    const double across = vertical ? area.width() : area.height();
+    const double length = std::max(0.0, along - 2 * margin);
+    const double extent = metrics.viewportDimension + metrics.maxScrollExtent;
+    const double proportional = extent > 0 ? length * metrics.viewportDimension / extent : length;
+    const double thumb = std::max(kMinimumThumb, proportional);
+    const double travel = std::max(0.0, length - thumb);
+    const double position =
+        metrics.maxScrollExtent > 0 ? std::max(0.0, std::min(metrics.pixels / metrics.maxScrollExtent, 1.0)) : 0.0;
+    const double thumbStart = travel * position + margin;
+    const double thumbLength = std::min(thumb, length);
+    const double crossStart = across - breadth - margin;
+
+    ScrollIndicatorGeometry geometry;
+    if (vertical) {
+        geometry.track = QRectF(crossStart, margin, breadth, length);
+        geometry.thumb = QRectF(crossStart, thumbStart, breadth, thumbLength);
+    } else {
+        geometry.track = QRectF(margin, crossStart, length, breadth);
+        geometry.thumb = QRectF(thumbStart, crossStart, thumbLength, breadth);
+    }
+    return geometry;
+}
+
 // The painted layer over the scrollable; it never takes input.
 class IndicatorOverlay final : public QWidget {
 public:
@@ -36,7 +64,6 @@ protected:
         if (!metrics)
             return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         paintScrollIndicator(painter, QSizeF(size()), *metrics, m_indicator->axis());
     }
 
@@ -46,42 +73,9 @@ private:
 
 } // namespace
 
-namespace {
-
-ScrollIndicatorGeometry trackAndThumb(QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis, double margin,
-                                      std::optional<double> thickness = std::nullopt)
-{
-    const bool vertical = axis == Qt::Vertical;
-    const double along = vertical ? area.height() : area.width();
-    const double across = vertical ? area.width() : area.height();
-    const double length = std::max(0.0, along - 2 * margin);
-    const double extent = metrics.viewportDimension + metrics.maxScrollExtent;
-    const double proportional = extent > 0 ? length * metrics.viewportDimension / extent : length;
-    const double thumb = std::max(kMinimumThumb, proportional);
-    const double travel = std::max(0.0, length - thumb);
-    const double position =
-        metrics.maxScrollExtent > 0 ? std::max(0.0, std::min(metrics.pixels / metrics.maxScrollExtent, 1.0)) : 0.0;
-    const double thumbStart = travel * position + margin;
-    const double thumbLength = std::min(thumb, length);
-    const double breadth = thickness.value_or(kThickness);
-    const double crossStart = across - breadth - margin;
-
-    ScrollIndicatorGeometry geometry;
-    if (vertical) {
-        geometry.track = QRectF(crossStart, margin, breadth, length);
-        geometry.thumb = QRectF(crossStart, thumbStart, breadth, thumbLength);
-    } else {
-        geometry.track = QRectF(margin, crossStart, length, breadth);
-        geometry.thumb = QRectF(thumbStart, crossStart, thumbLength, breadth);
-    }
-    return geometry;
-}
-
-} // namespace
-
 ScrollIndicatorGeometry scrollIndicatorGeometry(QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis)
 {
-    return trackAndThumb(area, metrics, axis, kMargin);
+    return trackAndThumb(area, metrics, axis, kMargin, kThickness);
 }
 
 ScrollIndicatorGeometry scrollBarGeometry(QSizeF bar, const ScrollMetrics& metrics, Qt::Orientation axis)

@@ -1,14 +1,23 @@
 # The widget layer's sources compiled together, a group a unit (see
 # ov_add_unity_groups). Each group is a few files of one folder that share
-# their headers. A file whose own names (in its anonymous namespace, say)
-# clash with another file's of the layer stays out, as do the slowest files. A file not listed here is compiled on its own, so new
-# files need no entry.
+# their headers, kept to some fifteen seconds of compiling; the slowest
+# files stay alone. Two files with a file-local name in common (in an
+# anonymous namespace, or static) go to different groups: one unit would not
+# build with the same signature twice, but it would with two overloads, and a
+# call could then pick the other file's function without a word. To check a
+# group, build the layer with -DOV_UNITY_BUILD=OFF at -O0 and compare its
+# files' local function symbols (nm -C, type t). A file that leaves a `using`
+# at file scope comes last in its group. A file not listed here is compiled
+# on its own, so new files need no entry.
 set(OV_UI_UNITY_GROUPS
   "core/presentation/focus_visibility.cpp core/presentation/balanced_label.cpp core/presentation/balanced_lines.cpp core/presentation/app_theme.cpp"
   "core/presentation/real_number_text.cpp core/presentation/text_scaler.cpp core/presentation/clock_animation.cpp core/presentation/symbol_painter.cpp"
-  "core/presentation/progress_ring.cpp core/presentation/theme_button.cpp core/presentation/canvas_popup.cpp"
+  "core/presentation/progress_ring.cpp core/presentation/theme_button.cpp core/presentation/canvas_popup.cpp core/presentation/device_scaled_image.cpp"
+  "core/presentation/modal_layer.cpp core/presentation/canvas_dropdown.cpp core/presentation/canvas_view.cpp core/presentation/decorated_text_field.cpp"
+  "core/presentation/canvas_popup_list.cpp core/presentation/scroll_indicator.cpp core/presentation/canvas_context_menu.cpp"
   "features/game/presentation/haptics.cpp features/game/presentation/fitted_image.cpp features/game/presentation/game_asset_images.cpp"
   "features/game/presentation/image_asset_icon.cpp features/game/presentation/character_icon_colors.cpp"
+  "features/game/presentation/character_carousels.cpp features/game/presentation/plain_text_block.cpp features/game/presentation/character_visual.cpp"
   "app/app_frame.cpp app/app_environment.cpp app/ostrell_velmora_app_state.cpp app/app_state_pages.cpp"
   "app/app_state_toast.cpp app/app_state_assets.cpp app/app_state_audio.cpp app/app_state_account.cpp"
   "app/app_state_session.cpp app/game_music_situation.cpp app/stage_switcher.cpp app/update_page_button.cpp"
@@ -16,30 +25,56 @@ set(OV_UI_UNITY_GROUPS
   "app/shadowed_label.cpp app/shrink_to_fit_text.cpp app/town_background.cpp app/data_clear_dialog.cpp"
   "app/symbol_box.cpp app/account_verification_page.cpp app/remembered_login_store.cpp app/app_state_characters.cpp"
   "app/app_state_account_maintenance.cpp app/character_create_identity_step.cpp app/app_state_character_create.cpp"
+  "app/app_state_window.cpp app/character_create_page.cpp app/title_image_button.cpp app/account_auth_page.cpp"
+  "app/app_main.cpp app/character_select_page.cpp app/character_create_abilities_step.cpp app/account_form.cpp"
+  "app/character_select_card.cpp app/character_create_appearance_step.cpp app/character_create_step_progress.cpp app/title_page.cpp"
+  "app/password_reset_page.cpp app/start_pages.cpp app/app_error_toast.cpp app/title_asset_download_status.cpp"
+  "app/startup_blocked_page.cpp app/character_select_dialogs.cpp app/onboarding_confirmation.cpp app/onboarding_panel.cpp"
   "features/home/presentation/kit/kit_animation.cpp features/home/presentation/kit/kit_sizing.cpp features/home/presentation/kit/kit_symbols.cpp features/home/presentation/kit/one_line_text.cpp"
   "features/home/presentation/kit/text_scale.cpp features/home/presentation/kit/right_aligned_wrap.cpp features/home/presentation/kit/self_placing_widget.cpp features/home/presentation/kit/kit_button.cpp"
   "features/home/presentation/kit/dialog_tab_bar.cpp features/home/presentation/kit/framed_surface.cpp features/home/presentation/kit/dialog_heading.cpp features/home/presentation/kit/two_column_list.cpp"
   "features/home/presentation/kit/compact_status_meter.cpp features/home/presentation/kit/selection_dialog.cpp features/home/presentation/kit/collapsible_tile.cpp features/home/presentation/kit/view_state.cpp"
-  "features/home/presentation/kit/dialog_support.cpp features/home/presentation/kit/command_press_guard.cpp"
+  "features/home/presentation/kit/dialog_support.cpp features/home/presentation/kit/command_press_guard.cpp features/home/presentation/kit/dialog_image_button.cpp features/home/presentation/kit/tab_bar_frame_painter.cpp"
+  "features/home/presentation/kit/action_image_button.cpp features/home/presentation/kit/message_window.cpp features/home/presentation/kit/dialog_form.cpp features/home/presentation/kit/list_cards.cpp"
+  "features/home/presentation/kit/framed_dialog.cpp features/home/presentation/kit/rich_image_button.cpp features/home/presentation/kit/game_dialog.cpp features/home/presentation/kit/soft_images.cpp"
   "features/home/presentation/quest/quest_rules.cpp features/home/presentation/quest/quest_texts.cpp features/home/presentation/quest/npc_quest_dialogue.cpp features/home/presentation/quest/quest_commands.cpp"
+  "features/home/presentation/quest/npc_quest_scene.cpp features/home/presentation/quest/styled_text_view.cpp"
+  "features/home/presentation/quest/quest_status_dialog.cpp features/home/presentation/quest/quest_board_dialog.cpp"
   "features/home/presentation/items/item_display.cpp features/home/presentation/items/equipment_requirement_text.cpp features/home/presentation/items/craft_labels.cpp features/home/presentation/items/craft_rules.cpp"
   "features/home/presentation/items/material_selection.cpp features/home/presentation/items/craft_dialog_state.cpp features/home/presentation/items/equipment_slot_rules.cpp features/home/presentation/items/trade_dialog_state.cpp"
   "features/home/presentation/items/item_screens.cpp features/home/presentation/items/cached_game_images.cpp"
+  "features/home/presentation/items/craft_dialog.cpp features/home/presentation/items/inventory_item_grid.cpp features/home/presentation/items/item_detail_text.cpp"
+  "features/home/presentation/items/inventory_dialog.cpp features/home/presentation/items/item_vocabulary.cpp"
+  "features/home/presentation/items/equipment_selection_dialog.cpp features/home/presentation/items/inventory_item_action_dialog.cpp"
   "features/home/presentation/character/ability_texts.cpp features/home/presentation/character/character_options.cpp features/home/presentation/character/status_rules.cpp"
   "features/home/presentation/character/fame_status_tab.cpp features/home/presentation/character/character_appearance_editor.cpp"
+  "features/home/presentation/character/status_dialog.cpp features/home/presentation/character/skills_dialog.cpp"
+  "features/home/presentation/character/ability_status_tab.cpp features/home/presentation/character/character_profile_card.cpp features/home/presentation/character/learned_detail.cpp"
+  "features/home/presentation/character/learned_status_tab.cpp features/home/presentation/character/ability_target_dialog.cpp"
   "features/home/presentation/settings/settings_texts.cpp features/home/presentation/settings/selectable_text_block.cpp"
+  "features/home/presentation/settings/volume_setting.cpp features/home/presentation/settings/settings_dialog.cpp features/home/presentation/settings/account_change_rules.cpp"
   "features/home/presentation/battle/battle_presentation.cpp features/home/presentation/battle/battle_presentation_feedback.cpp features/home/presentation/battle/battle_presentation_scene.cpp"
   "features/home/presentation/battle/battle_log.cpp features/home/presentation/battle/battle_screens.cpp features/home/presentation/battle/battle_drawing.cpp"
-  "features/home/presentation/scene/scene_overlays.cpp features/home/presentation/scene/scene_view.cpp"
+  "features/home/presentation/scene/scene_overlays.cpp features/home/presentation/scene/scene_view.cpp features/home/presentation/scene/scene_content.cpp"
   "features/home/presentation/battle_logic/battle_logic_vocabulary.cpp features/home/presentation/battle_logic/battle_logic_edits.cpp features/home/presentation/battle_logic/battle_logic_value_rules.cpp features/home/presentation/battle_logic/battle_logic_list_rules.cpp"
   "features/home/presentation/battle_logic/battle_logic_control_values.cpp features/home/presentation/battle_logic/battle_logic_control_column.cpp features/home/presentation/battle_logic/battle_logic_screens.cpp"
+  "features/home/presentation/battle_logic/battle_logic_dialog.cpp features/home/presentation/battle_logic/battle_logic_value_inputs.cpp features/home/presentation/battle_logic/battle_logic_controls.cpp"
+  "features/home/presentation/battle_logic/battle_logic_rule_card.cpp features/home/presentation/battle_logic/battle_logic_list_dialog.cpp"
   "features/home/presentation/travel/location_map_layout.cpp features/home/presentation/travel/location_map_marker.cpp features/home/presentation/travel/target_labels.cpp features/home/presentation/travel/travel_screens.cpp"
+  "features/home/presentation/travel/location_map_dialog.cpp features/home/presentation/travel/sub_location_selector.cpp features/home/presentation/travel/location_travel_overlay.cpp"
   "features/home/presentation/economy/economy_screens.cpp features/home/presentation/economy/economy_screens_bank.cpp features/home/presentation/economy/bank_amounts.cpp"
   "features/home/presentation/economy/economy_screens_gold.cpp features/home/presentation/economy/gold_purchase_dialog.cpp"
-  "features/home/presentation/chat/chat_rules.cpp features/home/presentation/chat/chat_text_format.cpp features/home/presentation/chat/connection_indicator.cpp"
+  "features/home/presentation/economy/economy_screens_bazaar.cpp features/home/presentation/economy/shop_rules.cpp features/home/presentation/economy/bazaar_digit_editor.cpp"
+  "features/home/presentation/economy/bazaar_rules.cpp features/home/presentation/economy/bazaar_browser_dialog.cpp features/home/presentation/economy/shop_widgets.cpp"
+  "features/home/presentation/economy/shop_dialog.cpp features/home/presentation/economy/shop_product_detail_dialog.cpp"
+  "features/home/presentation/chat/chat_rules.cpp features/home/presentation/chat/chat_text_format.cpp features/home/presentation/chat/connection_indicator.cpp features/home/presentation/chat/chat_stamp_artwork.cpp"
+  "features/home/presentation/chat/chat_pane.cpp features/home/presentation/chat/chat_input_field.cpp features/home/presentation/chat/chat_stamp_buttons.cpp"
+  "features/home/presentation/chat/chat_message_list.cpp features/home/presentation/chat/chat_stamp_dialog.cpp"
+  "features/home/presentation/chat/chat_selection_dialogs.cpp features/home/presentation/chat/chat_line.cpp"
   "features/home/presentation/social/chat_character_profile_dialog.cpp features/home/presentation/social/social_chip.cpp features/home/presentation/social/social_player_row.cpp"
   "features/home/presentation/social/social_screens.cpp features/home/presentation/social/social_screens_lists.cpp features/home/presentation/social/social_sender_cards.cpp"
   "features/home/presentation/notices/notice_screens.cpp features/home/presentation/notices/notice_rules.cpp features/home/presentation/notices/announcement_dialogs.cpp"
+  "features/home/presentation/notices/friend_request_dialog.cpp features/home/presentation/notices/reputation_dialog.cpp"
   "features/home/presentation/support/new_ticket_forms.cpp features/home/presentation/support/report_status_badge.cpp features/home/presentation/support/support_screens.cpp"
   "features/home/presentation/support/support_texts.cpp features/home/presentation/support/ticket_text_field.cpp features/home/presentation/support/ticket_view.cpp"
   "features/home/presentation/animation_controller.cpp features/home/presentation/battle_shake.cpp features/home/presentation/unread_badge.cpp features/home/presentation/input_block.cpp"
@@ -48,4 +83,13 @@ set(OV_UI_UNITY_GROUPS
   "features/home/presentation/home_page.cpp features/home/presentation/home_page_state.cpp features/home/presentation/home_page_state_toast.cpp features/home/presentation/home_page_state_notifications.cpp"
   "features/home/presentation/home_page_state_layout.cpp features/home/presentation/home_page_state_scene.cpp features/home/presentation/home_page_state_battle.cpp features/home/presentation/home_page_state_feedback.cpp"
   "features/home/presentation/home_page_state_travel.cpp features/home/presentation/home_page_state_items.cpp features/home/presentation/home_page_state_social.cpp features/home/presentation/home_page_state_character.cpp"
+  "features/home/presentation/home_page_state_settings.cpp features/home/presentation/client_toast.cpp features/home/presentation/status_styles.cpp"
+  "features/home/presentation/home_page_state_status.cpp features/home/presentation/battle_effect_badges.cpp features/home/presentation/status_window.cpp"
+  "features/home/presentation/resource_entry/resource_entry_screens.cpp features/home/presentation/resource_entry/resource_entry_model.cpp features/home/presentation/resource_entry/resource_entry_dialog.cpp"
+  # Files whose own folder's groups are full or share a name with them.
+  "features/home/presentation/social/link_stone_management.cpp features/home/presentation/economy/bank_storage_dialog.cpp core/presentation/canvas_tooltip.cpp"
+  "features/home/presentation/social/chat_character_menu.cpp features/home/presentation/items/trade_dialog.cpp"
+  "features/home/presentation/social/link_stone_dialogs.cpp features/home/presentation/travel/dungeon_map_dialog.cpp features/home/presentation/economy/bazaar_product_dialog.cpp"
+  "features/home/presentation/social/social_player_lists.cpp features/home/presentation/economy/equipment_repair_dialog.cpp features/home/presentation/location_members/location_member_dialog.cpp features/home/presentation/quest/quest_offer_dialog.cpp"
+  "features/home/presentation/economy/shop_buyback_dialog.cpp features/home/presentation/support/ticket_dialogs.cpp features/home/presentation/battle/battle_painters.cpp"
 )

@@ -52,6 +52,12 @@ if(NOT WIN32)
   endif()
 endif()
 
+# Every header with Q_OBJECT costs a moc run that parses Qt's headers again,
+# about a second each, so a class declares it only when it needs its own meta
+# object: signals, slots or properties, a class name something looks up, or a
+# lookup by type (qobject_cast, findChild and the test harnesses' typed finds).
+# A missing Q_OBJECT fails qobject_cast at compile time, but findChild<T>
+# still compiles and returns the first child of T's nearest base with one.
 function(ov_configure_target target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES

@@ -29,8 +29,6 @@ const AppTheme& accountFormTheme();
 // scroll view with 24 px padding holds the framed panel, centred and at most
 // `maxPanelWidth` wide; the page's content goes into column().
 class AccountFormFrame final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kPadding = 24;
     static constexpr std::chrono::milliseconds kScrollTime{180};

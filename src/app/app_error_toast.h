@@ -8,8 +8,6 @@ namespace ov {
 // lives in window space above the canvas, so it keeps its pixel size whatever
 // the canvas scale, and it never takes a click: what lies beneath gets it.
 class AppErrorToast final : public QWidget {
-    Q_OBJECT
-
 public:
     explicit AppErrorToast(QWidget* parent = nullptr);
 

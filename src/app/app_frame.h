@@ -17,8 +17,6 @@ class CanvasView;
 // the tap listener over it (focus and haptics) and, above it in window space,
 // the app error toast.
 class AppFrame final : public QWidget {
-    Q_OBJECT
-
 public:
     static inline const QString kTitle = QStringLiteral("OSTRELL VELMORA");
 

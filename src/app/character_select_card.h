@@ -67,8 +67,6 @@ private:
 
 // A free slot: the same dark card with "空きスロット".
 class EmptyCharacterSelectCard final : public QWidget {
-    Q_OBJECT
-
 public:
     explicit EmptyCharacterSelectCard(QWidget* parent = nullptr);
 
@@ -79,8 +77,6 @@ protected:
 // The battle and craft levels, label left and value right; the block shrinks
 // as a whole from its top left when the width is short.
 class CharacterStats final : public QWidget {
-    Q_OBJECT
-
 public:
     explicit CharacterStats(const CharacterModel& character, QWidget* parent = nullptr);
 

@@ -50,8 +50,6 @@ class SecureStore;
 // Every handler that waits checks isMounted() before it changes anything
 // afterwards.
 class OstrellVelmoraAppState final : public QObject {
-    Q_OBJECT
-
 public:
     static constexpr std::chrono::milliseconds kSplashHold{2'700};
     static constexpr std::chrono::milliseconds kErrorToastTime{6'000};

@@ -7,8 +7,6 @@ namespace ov {
 // One line of plain text in a colour over a dark shadow two pixels below it,
 // for text that lies on a picture.
 class ShadowedLabel final : public QLabel {
-    Q_OBJECT
-
 public:
     ShadowedLabel(const QString& text, const QFont& font, QColor color, Qt::Alignment alignment,
                   QWidget* parent = nullptr);

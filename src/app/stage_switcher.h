@@ -18,8 +18,6 @@ namespace ov {
 // colour the new page rises from that colour; without one it shows through
 // the fading picture of the old.
 class StageSwitcher final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr std::chrono::milliseconds kCrossFade{420};
 

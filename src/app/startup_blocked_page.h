@@ -27,8 +27,6 @@ struct StartupBlockedApp {
 // that opens it in the browser. It fills the window directly, without the
 // scaled canvas, and offers nothing else: the player closes the window.
 class StartupBlockedPage final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kMaxColumnWidth = 640;
 

@@ -10,8 +10,6 @@ namespace ov {
 // One of our pictograms in a square of `size`, in one colour; it takes no
 // clicks.
 class SymbolBox final : public QWidget {
-    Q_OBJECT
-
 public:
     SymbolBox(Symbol symbol, QColor color, int size, QWidget* parent = nullptr);
 

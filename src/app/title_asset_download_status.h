@@ -14,8 +14,6 @@ namespace ov {
 // border and glow, and inside it the track whose warm gradient fill follows
 // the progress, easing over 220 ms from where it was.
 class TitleAssetProgressBar final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kHeight = 24;
 

@@ -10,8 +10,6 @@ class GameImageSource;
 // The town picture behind the account and character screens, covering the
 // area under a darkening gradient, with the child on top filling it.
 class TownBackground final : public QWidget {
-    Q_OBJECT
-
 public:
     static inline const QString kImage = QStringLiteral("assets/images/ui/townBackground.png");
 
@@ -35,8 +33,6 @@ void paintCoveringPicture(QPainter& painter, const QRectF& box, const QImage& im
 // A background picture covering its area under a darkening gradient; it takes
 // no clicks.
 class CoveringPicture final : public QWidget {
-    Q_OBJECT
-
 public:
     CoveringPicture(QImage image, QColor top, QColor bottom, QWidget* parent = nullptr);
 

@@ -21,8 +21,6 @@ class UrlLauncher;
 // that can be selected and copied, so the update is still within reach.
 // Its parts are named `key` + "-button" and `key` + "-address".
 class UpdatePageButton final : public QWidget {
-    Q_OBJECT
-
 public:
     static inline const QString kNotOpenedText =
         QStringLiteral("ブラウザでページを開けませんでした。下のアドレスをお使いください");

@@ -9,8 +9,6 @@ namespace ov {
 // the breaks fall changes; the label is as tall as a plain one for every
 // width. Plain text only.
 class BalancedLabel final : public QLabel {
-    Q_OBJECT
-
 public:
     explicit BalancedLabel(const QString& text = {}, QWidget* parent = nullptr);
 

@@ -20,8 +20,6 @@ struct PopupRow {
 // End highlight a row, a click or Enter chooses it. A list longer than its
 // box scrolls and shows a scroll indicator.
 class CanvasPopupList : public CanvasPopup {
-    Q_OBJECT
-
 public:
     static constexpr int kPadding = 16;
     static constexpr int kBorder = 1;

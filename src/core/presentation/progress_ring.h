@@ -25,8 +25,6 @@ void paintProgressRing(QPainter& painter, const QRectF& box, double strokeWidth,
 // An endless spinner of a fixed diameter that turns with the clock while it
 // is shown.
 class ProgressRing final : public QWidget {
-    Q_OBJECT
-
 public:
     ProgressRing(Clock& clock, int diameter, double strokeWidth, QColor color, QWidget* parent = nullptr);
 

@@ -24,8 +24,6 @@ bool isInteractiveSemantics(QAccessibleInterface& element);
 // text field takes the keyboard focus away (closing an on-screen keyboard),
 // and a press on an interactive element gives a strong haptic pulse.
 class InteractiveHapticListener final : public QObject {
-    Q_OBJECT
-
 public:
     using Haptic = std::function<void()>;
 

@@ -20,8 +20,6 @@ QString currencyCoinName(CurrencyCoinType type);
 // "currency-coin-" + name, its picture "currency-coin-image-" + name and
 // announced as ゴールド or シルバー.
 class CurrencyCoinIcon final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kSize = 16;
     static constexpr int kDrop = 2;
@@ -48,8 +46,6 @@ private:
 // An amount with its coin: the coin, 3, then the text in its style; as
 // narrow as that. Keyed "currency-balance-" + the coin's name.
 class CurrencyBalance final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kGap = 3;
 

@@ -20,8 +20,6 @@ struct DropShadowStyle {
 // reaches past the widget's box. It follows the widget's geometry,
 // visibility and stacking, never takes input and goes with the widget.
 class DropShadow final : public QWidget {
-    Q_OBJECT
-
 public:
     static DropShadow* attach(QWidget* owner, const DropShadowStyle& style);
 

@@ -68,8 +68,6 @@ struct ConfirmationOptions;
 // runs the sync steps in their fixed order and asks for one rebuild at the
 // next frame, however many changes come before it.
 class HomePageState final : public QObject {
-    Q_OBJECT
-
 public:
     HomePageState(HomePage& page, const HomePageFields& fields, HomePageServices services);
     ~HomePageState() override;

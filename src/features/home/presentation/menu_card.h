@@ -9,8 +9,6 @@ namespace ov {
 // radius 16, a 1 px border of white at 28 % and a shadow of black at 28 %
 // (blur 18, 6 below), around one child inside `inset`.
 class MenuCard final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr double kRadius = 16;
 

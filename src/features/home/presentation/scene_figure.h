@@ -8,8 +8,6 @@ namespace ov {
 // A figure standing in the scene: a picture contained in its box and set on
 // the box's bottom centre. It takes no clicks. Keyed by its owner.
 class SceneFigure final : public QWidget {
-    Q_OBJECT
-
 public:
     SceneFigure(const QImage& image, const QString& imageKey, QWidget* parent = nullptr);
 

@@ -12,8 +12,6 @@ class OneLineText;
 // battle level, "職人Lv." and the craft level, the gold and the silver, 8
 // apart. Short of room the row shrinks as a whole, never wraps.
 class StatusValuesRow final : public SelfPlacingWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kSpacing = 8;
 

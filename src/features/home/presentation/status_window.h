@@ -18,8 +18,6 @@ class StatusValuesRow;
 // The face of the status window: a circle of radius 34 in the icon colour
 // holding the face icon at 68 on the same colour.
 class StatusFace final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kDiameter = 68;
 
@@ -42,8 +40,6 @@ private:
 // the effect badges while there are effects. Refreshed in place: parts whose
 // values did not change are left alone.
 class CharacterStatus final : public SelfPlacingWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kFaceGap = 8;
     static constexpr int kTitleGap = 6;

@@ -140,8 +140,6 @@ private:
 
 // The effect's layer over the whole pane, shown while a visual is set.
 class BattleActionEffectLayer final : public QWidget {
-    Q_OBJECT
-
 public:
     explicit BattleActionEffectLayer(std::function<BattleActionEffectPainter()> painter, QWidget* parent = nullptr);
     // Repaints when the painter would draw something else.

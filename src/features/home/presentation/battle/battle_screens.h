@@ -32,8 +32,6 @@ class ScenePane;
 // header. One feature of the home page: it reads the client and the battle
 // presentation through the state that owns it.
 class BattleScreens final : public QObject {
-    Q_OBJECT
-
 public:
     explicit BattleScreens(HomePageState& state);
     ~BattleScreens() override;

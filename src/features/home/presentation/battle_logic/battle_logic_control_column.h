@@ -16,8 +16,6 @@ namespace ov {
 // focus, an open list, the text being typed) and only takes the new rows
 // and value; the others are made anew or removed.
 class LogicControlColumn final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kSpacing = 8;
     // The size the editor's drop-downs are drawn at.

@@ -47,8 +47,6 @@ private:
 
 // The rounded panel of a rule and of the fallback action.
 class LogicCard : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr double kRadius = 12;
 
@@ -61,8 +59,6 @@ protected:
 // A painted control that a click (pressed and released on it), Space or
 // Enter activates.
 class LogicTapTarget : public QWidget {
-    Q_OBJECT
-
 protected:
     explicit LogicTapTarget(QWidget* parent = nullptr);
 
@@ -80,8 +76,6 @@ private:
 // Space or Enter reports the other state; the switch shows what it is told
 // (setOn), not what was clicked.
 class LogicSwitch final : public LogicTapTarget {
-    Q_OBJECT
-
 public:
     static constexpr QSize kSize{52, 32};
 

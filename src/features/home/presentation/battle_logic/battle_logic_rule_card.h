@@ -30,8 +30,6 @@ struct RuleCardHandlers {
 // holds the condition, action and target columns. The body is made when the
 // tile first opens; the card is brought up to date in place (sync).
 class BattleLogicRuleCard final : public LogicCard {
-    Q_OBJECT
-
 public:
     static constexpr int kIconButtonBox = 48;
     static constexpr int kIconSize = 32;

@@ -18,8 +18,6 @@ struct BattleLogicListChoice;
 // operations are members, and it reaches the page, the client and the kit
 // through the state that owns it.
 class BattleLogicScreens final : public QObject {
-    Q_OBJECT
-
 public:
     explicit BattleLogicScreens(HomePageState& state);
     ~BattleLogicScreens() override;

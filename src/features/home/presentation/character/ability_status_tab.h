@@ -20,8 +20,6 @@ class CanvasDropdown;
 // points are left to spread. It changes nothing itself: a choice or a "+"
 // goes to its actions and the figures come back with the server's update.
 class AbilityStatusTab final : public QScrollArea {
-    Q_OBJECT
-
 public:
     struct Actions {
         std::function<void(const QString& titleId)> selectTitle;

@@ -67,8 +67,6 @@ private:
 // in place, so the strips keep where the player scrolled them; they are
 // built again only when what they offer changes.
 class CharacterAppearanceEditor final : public QWidget {
-    Q_OBJECT
-
 public:
     CharacterAppearanceEditor(const GameImageSource& images, CharacterAppearanceEditorFields fields,
                               QWidget* parent = nullptr);

@@ -39,8 +39,6 @@ struct ChatPaneHooks {
 // operations are members, and it reaches the page, the client and the kit
 // through the state that owns it.
 class ChatPane final : public QObject {
-    Q_OBJECT
-
 public:
     explicit ChatPane(HomePageState& state);
     ~ChatPane() override;

@@ -27,8 +27,6 @@ struct StoreOpeners;
 // operations are members, and it reaches the page, the client and the kit
 // through the state that owns it.
 class EconomyScreens final : public QObject {
-    Q_OBJECT
-
 public:
     explicit EconomyScreens(HomePageState& state);
     ~EconomyScreens() override;

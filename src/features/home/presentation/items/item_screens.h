@@ -28,8 +28,6 @@ class TradeDialog;
 // and it reaches the page, the client and the kit through the state that
 // owns it.
 class ItemScreens final : public QObject {
-    Q_OBJECT
-
 public:
     explicit ItemScreens(HomePageState& state);
     ~ItemScreens() override;

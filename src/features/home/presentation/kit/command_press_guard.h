@@ -27,8 +27,6 @@ class KitButton;
 // leaves the button dead. Holds are kept by the control's key, so a control
 // built again by a live refresh while its command is out is held too.
 class CommandPressGuard final : public QObject {
-    Q_OBJECT
-
 public:
     static constexpr std::chrono::milliseconds kLongestHold{2000};
 

@@ -26,8 +26,6 @@ class KitButton;
 // belong to its owner. While busy its buttons are disabled, so a submission
 // goes out once and the form cannot be closed under it.
 class DialogForm final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kDefaultWidth = 480;
 

@@ -16,8 +16,6 @@ class ImageAssetIcon;
 // top. A text title is plain text that wraps; it takes its font and colour
 // from the row, which the frame sets.
 class DialogHeading final : public SelfPlacingWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kIconSize = 28;
     static constexpr int kGap = 10;

@@ -22,8 +22,6 @@ void paintNineSlice(QPainter& painter, const QRectF& target, const QImage& image
 // nine-slice, and the child inside `inset`. Without the picture only the fill
 // is drawn.
 class FramedSurface final : public QWidget {
-    Q_OBJECT
-
 public:
     static inline const QString kFrameImage = QStringLiteral("assets/images/ui/panelFrame.png");
     static constexpr double kDefaultFillOpacity = 0.72;

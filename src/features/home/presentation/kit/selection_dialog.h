@@ -25,8 +25,6 @@ struct SelectionDialogOptions {
 // wide) or one spaced column (at most 500), at most 0.8 x 720 tall,
 // scrolling itself.
 class SelectionDialogContent final : public QWidget {
-    Q_OBJECT
-
 public:
     SelectionDialogContent(QList<QWidget*> items, bool twoColumns, QWidget* parent = nullptr);
 

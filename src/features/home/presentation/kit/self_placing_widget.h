@@ -8,8 +8,6 @@ namespace ov {
 // whenever it is resized or a child asks for another size (which also tells
 // its own parent that its size hint may have changed).
 class SelfPlacingWidget : public QWidget {
-    Q_OBJECT
-
 protected:
     using QWidget::QWidget;
 

@@ -13,8 +13,6 @@ namespace ov {
 // inherits the scaled one. Scopes nest and multiply. Widgets added later
 // and fonts changed later are scaled too.
 class TextScaleScope final : public QObject {
-    Q_OBJECT
-
 public:
     TextScaleScope(QWidget* root, double factor);
     ~TextScaleScope() override;

@@ -19,8 +19,6 @@ enum class ChatCharacterAction;
 // operations are members, and it reaches the page, the client and the kit
 // through the state that owns it.
 class NoticeScreens final : public QObject {
-    Q_OBJECT
-
 public:
     explicit NoticeScreens(HomePageState& state);
     ~NoticeScreens() override;

@@ -24,8 +24,6 @@ struct ChatMessageModel;
 // operations are members, and it reaches the page, the client and the kit
 // through the state that owns it.
 class ResourceEntryScreens final : public QObject {
-    Q_OBJECT
-
 public:
     explicit ResourceEntryScreens(HomePageState& state);
     ~ResourceEntryScreens() override;

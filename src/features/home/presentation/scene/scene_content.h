@@ -13,8 +13,6 @@ namespace ov {
 // fill without one (or when it does not load), under a vertical tint. What
 // it shows is drawn once per picture and size and only copied on a repaint.
 class SceneBackdrop final : public QWidget {
-    Q_OBJECT
-
 public:
     static inline const QColor kPlainFill = QColor::fromRgba(0xFF1B263D);
 
@@ -61,8 +59,6 @@ struct ScenePaneFlags {
 // action bar). The monster, effect and battle parts are filled by the battle
 // screens; the monster and effect layers never take a click.
 class ScenePane final : public SelfPlacingWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kCornerRadius = 12;
 
@@ -132,8 +128,6 @@ private:
 // that the pane (3) above the chat (2). The chat pane sits 8 in from the top
 // and bottom and 4 from the right ("chat-pane-outer-padding").
 class SceneContent final : public SelfPlacingWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kWideFrom = 768;
     static constexpr int kPaneGap = 4;

@@ -20,8 +20,6 @@ inline const QColor kDeathFlashColor = QColor::fromRgb(0xF44336);
 // flash's colour at its alpha, sampled from the presentation as it paints.
 // Every click and key passes through it.
 class BattleFlashOverlay final : public QWidget {
-    Q_OBJECT
-
 public:
     explicit BattleFlashOverlay(const BattlePresentation& presentation, QWidget* parent = nullptr);
 
@@ -36,8 +34,6 @@ private:
 // it stands, nothing under `blocked` (the page's layers) takes a click, a
 // key, a shortcut or the focus.
 class DeathFlashOverlay final : public QWidget {
-    Q_OBJECT
-
 public:
     DeathFlashOverlay(const BattlePresentation& presentation, QWidget* blocked, QWidget* parent = nullptr);
     ~DeathFlashOverlay() override;

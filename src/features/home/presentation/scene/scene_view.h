@@ -21,8 +21,6 @@ class HomePageState;
 // the battle presentation through the state that owns it, and reads every
 // animated value from the presentation as it paints.
 class SceneView final : public QObject {
-    Q_OBJECT
-
 public:
     explicit SceneView(HomePageState& state);
     ~SceneView() override;

@@ -18,8 +18,6 @@ namespace ov {
 // its release is saved; a change without a drag (a click on the groove, the
 // keys, the wheel) is applied and saved at once.
 class VolumeSetting final : public QWidget {
-    Q_OBJECT
-
 public:
     struct Keys {
         QString value;

@@ -23,8 +23,6 @@ class ScheduledCall;
 // operations are members, and it reaches the page, the client and the kit
 // through the state that owns it.
 class SocialScreens final : public QObject {
-    Q_OBJECT
-
 public:
     // How long the menu stays after フレンドチャットを開く.
     static constexpr std::chrono::milliseconds kFriendChatCloseDelay{180};

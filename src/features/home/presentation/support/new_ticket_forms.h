@@ -36,8 +36,6 @@ struct NewContactInquiryFields {
 // press until the answer, and the dialog closed once it yields true. A
 // refused send leaves the form as typed and ready again.
 class NewTicketForm : public QWidget {
-    Q_OBJECT
-
 public:
     bool isSubmitting() const { return m_submitting; }
     // Runs the checks and, when they pass and nothing is being sent, sends.
@@ -62,8 +60,6 @@ private:
 // 新規通報: five fields in two columns 18 apart whatever the width; the
 // incident field starts at the present local minute.
 class NewReportForm final : public NewTicketForm {
-    Q_OBJECT
-
 public:
     static constexpr int kWidth = 960;
     static constexpr int kColumnGap = 18;
@@ -94,8 +90,6 @@ private:
 
 // 新規お問い合わせ: the category, the subject and the body in one column.
 class NewContactInquiryForm final : public NewTicketForm {
-    Q_OBJECT
-
 public:
     static constexpr int kWidth = 960;
     static constexpr int kFieldGap = 14;

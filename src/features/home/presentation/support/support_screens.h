@@ -15,8 +15,6 @@ class TicketDetailDialog;
 // operations are members, and it reaches the page, the client and the kit
 // through the state that owns it.
 class SupportScreens final : public QObject {
-    Q_OBJECT
-
 public:
     explicit SupportScreens(HomePageState& state);
     ~SupportScreens() override;

@@ -58,8 +58,6 @@ std::pair<QRect, QRect> ticketDetailCardRects(QSize size);
 
 // The two cards of a detail placed by ticketDetailCardRects at its width.
 class TicketDetailCards final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kWidth = 960;
     static constexpr int kHeight = 540;
@@ -84,8 +82,6 @@ private:
 // refresh it re-fetches the ticket every 5 s from its creation, one fetch
 // at a time.
 class TicketDetailDialog final : public QObject {
-    Q_OBJECT
-
 public:
     using Refresh = std::function<Pending<std::optional<TicketView>>()>;
     static constexpr std::chrono::seconds kRefreshInterval{5};
@@ -127,8 +123,6 @@ private:
 // from a press until the answer. The dialog closes itself once the send
 // yields a ticket and otherwise keeps the text for another try.
 class TicketReplyForm final : public QWidget {
-    Q_OBJECT
-
 public:
     static constexpr int kMaxLength = 2000;
     static constexpr int kWidth = 640;

@@ -83,8 +83,6 @@ private:
 
 // The dungeon's picture under a tint, the floor column centred on it.
 class DungeonMapArea final : public QWidget {
-    Q_OBJECT
-
 public:
     DungeonMapArea(QImage picture, DungeonFloorColumn* column, QWidget* parent = nullptr);
 

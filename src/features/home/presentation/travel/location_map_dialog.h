@@ -86,8 +86,6 @@ private:
 
 // A round button with an arrow that pages the map.
 class MapArrowButton final : public QAbstractButton {
-    Q_OBJECT
-
 public:
     MapArrowButton(bool pointsLeft, QWidget* parent = nullptr);
 

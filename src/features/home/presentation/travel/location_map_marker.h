@@ -38,8 +38,6 @@ QColor gold();
 
 // A marker's inside: the current-place picture, or the painted pin.
 class MarkerInnerIcon final : public QWidget {
-    Q_OBJECT
-
 public:
     MarkerInnerIcon(QImage picture, QColor pinColor, QWidget* parent = nullptr);
     void setOpacity(double opacity);
@@ -79,8 +77,6 @@ private:
 
 // A location's name under its marker, on one line.
 class MapNameLabel final : public QWidget {
-    Q_OBJECT
-
 public:
     MapNameLabel(QString name, double textScale, QWidget* parent = nullptr);
     const QString& text() const { return m_name; }
@@ -96,8 +92,6 @@ private:
 // A round tap area holding a marker: reacts inside its circle only, an
 // accessible button named after its location.
 class MapMarkerButton final : public QAbstractButton {
-    Q_OBJECT
-
 public:
     MapMarkerButton(const QString& name, QWidget* parent = nullptr);
 

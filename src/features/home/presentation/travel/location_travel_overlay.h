@@ -36,8 +36,6 @@ private:
 // picture and name in a framed panel. While it stands nothing on the page
 // takes a click, a key, a shortcut or the focus.
 class LocationTravelOverlay final : public QWidget {
-    Q_OBJECT
-
 public:
     LocationTravelOverlay(const KitServices& kit, QWidget* blocked, const QString& destinationName, QImage picture,
                           QWidget* parent = nullptr);

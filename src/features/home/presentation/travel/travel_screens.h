@@ -19,8 +19,6 @@ struct LocationMapDialog;
 // members, and it reaches the page, the client and the kit through the state
 // that owns it (which keeps the travel fields other features read).
 class TravelScreens final : public QObject {
-    Q_OBJECT
-
 public:
     static constexpr int kTravelMilliseconds = 10'000;
 

@@ -13,9 +13,9 @@
 #include "support/fake_web_socket.h"
 #include "support/game_session_fixture.h"
 
+#include "bench_event_routing_parsers.h"
+
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
-#include <simdjson.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -105,6 +105,15 @@ Burst& burst()
     return loaded;
 }
 
+} // namespace
+
+const std::vector<std::string>& burstTexts()
+{
+    return burst().utf8;
+}
+
+namespace {
+
 // A connected client in the battle room "arena" of loc-1, where the burst
 // takes place, on a fake connection the benchmark feeds.
 struct Session {
@@ -184,10 +193,7 @@ void routeBurst(benchmark::State& state)
         for (const QString& frame : std::as_const(frames.frames))
             session.connection->receive(WebSocketFrame(frame));
         const double routed = threadSeconds();
-        for (const std::string& text : frames.utf8) {
-            nlohmann::json value = nlohmann::json::parse(text);
-            benchmark::DoNotOptimize(value);
-        }
+        parseWithJsonLibrary(frames.utf8);
         reference += threadSeconds() - routed;
         routing += routed - start;
     }
@@ -203,27 +209,6 @@ void routeBurst(benchmark::State& state)
     else if (session.client->chatMessages().size() < 100 || session.client->directChats().isEmpty()
              || session.client->lastError() == u"イベントを読み込めませんでした"_s)
         state.SkipWithError("chat lines were dropped, or an event did not read");
-}
-
-// simdjson's parse alone, into its own reused document, from padded text.
-void simdjsonParse(benchmark::State& state)
-{
-    std::vector<simdjson::padded_string> texts;
-    for (const std::string& text : burst().utf8)
-        texts.emplace_back(text);
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        for (const simdjson::padded_string& text : texts) {
-            simdjson::dom::element root;
-            if (parser.parse(text).get(root) != simdjson::SUCCESS) {
-                state.SkipWithError("simdjson refused a frame of the burst");
-                return;
-            }
-            benchmark::DoNotOptimize(root);
-        }
-    }
-    state.counters["frames/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(texts.size()), benchmark::Counter::kIsRate);
 }
 
 // Keeps every counter the benchmarks report, for the comparison at the end.
@@ -252,7 +237,6 @@ public:
 } // namespace
 
 BENCHMARK(routeBurst)->Unit(benchmark::kMillisecond)->MinTime(4.0);
-BENCHMARK(simdjsonParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

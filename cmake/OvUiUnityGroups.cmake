@@ -1,15 +1,15 @@
 # The widget layer's sources compiled together, a group a unit (see
 # ov_add_unity_groups). Each group is a few files of one folder (of
 # neighbouring ones in the last few) that share their headers, kept to some
-# fifteen seconds of compiling; the slowest files stay alone. Two files with
-# a file-local name in common (in an anonymous namespace, or static) go to
-# different groups: one unit would not build with the same signature twice,
-# but it would with two overloads, and a call could then pick the other
-# file's function without a word. To check a group, build the layer with
-# -DOV_UNITY_BUILD=OFF at -O0 and compare its files' local function symbols
-# (nm -C, type t). A file that leaves a `using` at file scope comes last in
-# its group. A file not listed here is compiled on its own, so new files
-# need no entry.
+# fifteen seconds of compiling, so the slowest files share a group with small
+# ones only. Two files with a file-local name in common (in an anonymous
+# namespace, or static) go to different groups: one unit would not build
+# with the same signature twice, but it would with two overloads, and a call
+# could then pick the other file's function without a word. To check a
+# group, build the layer with -DOV_UNITY_BUILD=OFF at -O0 and compare its
+# files' local function symbols (nm -C, type t). A file that leaves a `using`
+# at file scope comes last in its group. A file not listed here is compiled
+# on its own, so new files need no entry.
 set(OV_UI_UNITY_GROUPS
   "core/presentation/focus_visibility.cpp core/presentation/balanced_label.cpp core/presentation/balanced_lines.cpp core/presentation/app_theme.cpp"
   "core/presentation/real_number_text.cpp core/presentation/text_scaler.cpp core/presentation/clock_animation.cpp core/presentation/symbol_painter.cpp"

@@ -8,6 +8,7 @@
 #include "support/fake_clock.h"
 #include "support/file_test_helpers.h"
 #include "support/https_test_server.h"
+#include "support/temporary_paths.h"
 #include "support/test_certificates.h"
 
 #include <QtTest>
@@ -16,21 +17,13 @@ using namespace ov;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using test::listing;
+using test::TemporaryPaths;
 using test::readFile;
 using test::writeFile;
 
 namespace {
 
 constexpr std::chrono::milliseconds kDay = 24h;
-
-class TemporaryPaths final : public PathProvider {
-public:
-    explicit TemporaryPaths(QString root) : m_root(std::move(root)) {}
-    QString applicationSupportDirectory() const override { return m_root; }
-
-private:
-    QString m_root;
-};
 
 struct ServedFile {
     ServedFile(QByteArray path, QByteArray content, bool required = false, QByteArray claimedDigest = {},

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QWidget>
 
 #include <algorithm>
 #include <ctime>

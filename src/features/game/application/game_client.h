@@ -277,7 +277,7 @@ public:
     bool hasUnreadChat(ChatChannel channel) const;
     bool sendChat(const QString& text);
 
-    // ---- Notices and support inbox (game_client_notices.cpp)
+    // ---- Notices and support inbox (game_client_notices.cpp, game_client_tickets.cpp)
     const QList<ReportModel>& reports() const { return m_reports; }
     const QList<ContactInquiryModel>& contactInquiries() const { return m_contactInquiries; }
 
@@ -549,7 +549,8 @@ private:
     void resetLocationChatSession();
     void onChatMessage(const GameEventModel& event);
 
-    // ---- Notices (game_client_notices.cpp)
+    // ---- Notices (game_client_notices.cpp; the tickets over REST in
+    // game_client_tickets.cpp)
     struct NotificationReadStateLoad; // defined where the read state is loaded
     Pending<void> ensureNotificationReadStateLoaded();
     Pending<void> loadNotificationReadState(const QString& playerId);

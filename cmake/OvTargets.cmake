@@ -139,11 +139,14 @@ function(ov_moc_headers target)
     string(MAKE_C_IDENTIFIER "${relative}" name)
     set(output "${moc_dir}/moc_${name}.cpp")
     # -p: the output includes the header by its path below src/, so that
-    # ccache finds a unit compiled in another checkout.
+    # ccache finds a unit compiled in another checkout. The dep file names
+    # the project headers moc read, whose macros it may have expanded.
     add_custom_command(OUTPUT "${output}"
       COMMAND Qt6::moc "-I${PROJECT_SOURCE_DIR}/src" "-I${PROJECT_BINARY_DIR}/src/generated"
         -p "${folder}" "${source}" -o "${output}"
+        --output-dep-file --dep-file-path "${output}.d" --dep-file-rule-name "${output}"
       DEPENDS "${source}" Qt6::moc
+      DEPFILE "${output}.d"
       COMMENT "Running moc on ${relative}"
       VERBATIM)
     set_source_files_properties("${output}" PROPERTIES HEADER_FILE_ONLY ON)

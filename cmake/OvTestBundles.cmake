@@ -9,13 +9,14 @@
 #  - its tests are on the same side of the widget layer (ov_label_tests_by_layer
 #    refuses a bundle that mixes them, so the sanitizer run keeps its tests);
 #  - no two of its tests define a file-local name in common. The same
-#    function or constant twice fails to build, but two overloads of one
-#    name build, and a call in the later file could pick the earlier file's.
-#    Compare the tests' local function symbols (`nm -C`, type t, and what
-#    lies in an anonymous namespace) from a build with -DOV_UNITY_BUILD=OFF
-#    and -DCMAKE_BUILD_TYPE=Debug;
-#  - its unit compiles in at most about 14 s on the 8-core machine, as the
-#    slowest test alone does: heavy tests stay alone or pair with light ones.
+#    function, constant or Q_DECLARE_METATYPE twice fails to build, but two
+#    overloads of one name build, and a call in the later file could pick
+#    the earlier file's. Compare the names each test file defines at file
+#    scope, and its local function symbols (`nm -C`, type t, and what lies
+#    in an anonymous namespace) from a build with -DOV_UNITY_BUILD=OFF;
+#  - its unit compiles in at most about 15 s in a clean -j2 build on the
+#    8-core machine, as the slowest test alone does: heavy tests stay alone
+#    or pair with light ones.
 # A test named nowhere here is built alone, as are tests whose target takes
 # settings of its own (compile definitions, other programs).
 ov_test_bundle(ov_tests_01 tst_ability_model tst_game_client_rooms)

@@ -5,7 +5,7 @@
 #include "runner/core/dpi_arithmetic.h"
 #include "runner/core/elf_image_check.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

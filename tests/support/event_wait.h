@@ -9,7 +9,7 @@
 // dispatcher until the next event comes and checks its condition after each
 // one, so it returns as soon as the event that makes it true was handled.
 //
-// Every test unit includes this file after <QtTest> (it is part of the
+// Every test unit includes this file after <QTest> (it is part of the
 // tests' precompiled header), and it points the QTRY_ macros at waitFor.
 
 #include <QCoreApplication>

@@ -14,7 +14,7 @@
 // Only the generated bundle units include this header, after the
 // precompiled one and before the test files.
 
-#include <QtTest>
+#include <QTest>
 
 namespace ov::test {
 

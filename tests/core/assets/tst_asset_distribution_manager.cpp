@@ -11,7 +11,7 @@
 #include "support/temporary_paths.h"
 #include "support/test_certificates.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace std::chrono_literals;

@@ -2,7 +2,7 @@
 #include "core/assets/asset_manifest.h"
 #include "core/errors/user_facing_error.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

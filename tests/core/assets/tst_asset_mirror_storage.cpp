@@ -3,7 +3,7 @@
 #include "core/errors/user_facing_error.h"
 #include "support/file_test_helpers.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "core/async/pending.h"
 #include "support/await_result.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <stdexcept>
 

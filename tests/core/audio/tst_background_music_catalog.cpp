@@ -1,7 +1,7 @@
 #include "core/audio/background_music_catalog.h"
 #include "core/audio/game_bgm_resolver.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

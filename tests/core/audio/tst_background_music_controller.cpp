@@ -3,7 +3,7 @@
 #include "support/await_result.h"
 #include "support/fake_audio.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 #include "support/fake_audio.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

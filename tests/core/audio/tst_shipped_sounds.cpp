@@ -5,7 +5,7 @@
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

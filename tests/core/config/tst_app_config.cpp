@@ -1,7 +1,7 @@
 #include "core/config/app_config.h"
 #include "core/errors/user_facing_error.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

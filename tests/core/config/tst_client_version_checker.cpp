@@ -7,7 +7,7 @@
 #include "support/test_certificates.h"
 
 #include <QTcpServer>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace std::chrono_literals;

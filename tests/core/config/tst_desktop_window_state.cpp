@@ -3,7 +3,7 @@
 #include "support/fake_stores.h"
 #include "support/fake_window.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 #include "support/await_result.h"
 #include "support/fake_window.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -1,7 +1,8 @@
 #include "core/platform/window_manager.h"
 #include "support/await_result.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWindow>
 
 using namespace ov;

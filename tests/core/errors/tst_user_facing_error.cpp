@@ -1,7 +1,7 @@
 #include "core/errors/user_facing_error.h"
 #include "core/json/json_errors.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

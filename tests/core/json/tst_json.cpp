@@ -2,7 +2,10 @@
 #include "core/json/json_frame.h"
 #include "core/json/same_value.h"
 
-#include <QtTest>
+// QCOMPARE on two Json values weighs the qfloat16 overload too, whose
+// type must then be complete.
+#include <QFloat16>
+#include <QTest>
 
 #include <limits>
 #include <thread>

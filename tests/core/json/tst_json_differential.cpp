@@ -6,7 +6,7 @@
 #include "support/json_reference.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include <array>
 #include <random>

@@ -1,6 +1,6 @@
 #include "core/math/saturating_math.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "core/json/json_errors.h"
 #include "core/net/body_text.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

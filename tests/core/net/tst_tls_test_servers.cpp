@@ -4,8 +4,9 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWebSocket>
-#include <QtTest>
 
 #include <memory>
 

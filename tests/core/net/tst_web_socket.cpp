@@ -6,7 +6,7 @@
 #include "support/test_certificates.h"
 #include "support/wss_test_server.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "support/fake_clock.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace std::chrono_literals;

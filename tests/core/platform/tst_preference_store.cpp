@@ -1,6 +1,6 @@
 #include "core/platform/preference_store.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

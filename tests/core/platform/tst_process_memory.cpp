@@ -1,7 +1,7 @@
 #include "core/platform/process_memory.h"
 
 #include <QByteArray>
-#include <QtTest>
+#include <QTest>
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -1,7 +1,7 @@
 #include "core/platform/clock.h"
 
 #include <QCoreApplication>
-#include <QtTest>
+#include <QTest>
 
 #include <climits>
 

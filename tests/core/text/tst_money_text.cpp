@@ -1,6 +1,6 @@
 #include "core/text/money_text.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "core/text/unicode_text.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "core/time/instant.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -21,7 +21,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QTcpServer>
-#include <QtTest>
+#include <QTest>
 
 namespace ov::test::account_pages {
 

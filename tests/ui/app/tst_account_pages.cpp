@@ -1,6 +1,6 @@
 #include "account_pages_client.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test::account_pages;

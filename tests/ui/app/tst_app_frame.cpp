@@ -7,11 +7,12 @@
 #include "support/canvas_picture.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -15,9 +15,10 @@
 #include "support/canvas_picture.h"
 #include "support/test_certificates.h"
 
-#include <QtTest>
 #include <QLabel>
 #include <QLibrary>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace ov;
 using namespace std::chrono_literals;

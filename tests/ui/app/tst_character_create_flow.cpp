@@ -10,7 +10,7 @@
 
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace std::chrono_literals;

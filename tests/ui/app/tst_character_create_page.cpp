@@ -21,7 +21,7 @@
 #include <QAccessible>
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace std::chrono_literals;

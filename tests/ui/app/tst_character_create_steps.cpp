@@ -19,10 +19,10 @@
 #include "support/fake_audio.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -6,7 +6,7 @@
 #include "features/home/presentation/home_page.h"
 #include "support/await_result.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace std::chrono_literals;

@@ -12,9 +12,9 @@
 #include "support/fake_audio.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -10,7 +10,7 @@
 #include "features/game/data/api/game_api_client.h"
 #include "support/await_result.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 
 #include <QPainter>
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace std::chrono_literals;

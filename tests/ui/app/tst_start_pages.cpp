@@ -16,8 +16,8 @@
 #include "support/fake_clock.h"
 #include "support/fake_url_launcher.h"
 
-#include <QtTest>
 #include <QLabel>
+#include <QTest>
 
 using namespace ov;
 using namespace std::chrono_literals;

@@ -8,7 +8,7 @@
 #include "features/game/application/game_client.h"
 
 #include <QAbstractButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace std::chrono_literals;

@@ -1,6 +1,7 @@
 #include "game_client_test_items.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

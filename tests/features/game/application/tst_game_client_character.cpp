@@ -4,7 +4,7 @@
 #include "world_test_events.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

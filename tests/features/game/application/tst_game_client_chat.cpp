@@ -1,6 +1,7 @@
 #include "support/game_session_fixture.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "support/game_session_fixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 #include "support/game_session_fixture.h"
 #include "world_test_events.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <array>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "support/game_session_fixture.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -4,8 +4,8 @@
 #include "core/presentation/painted_text.h"
 #include "support/canvas_picture.h"
 
+#include <QTest>
 #include <QTextLayout>
-#include <QtTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

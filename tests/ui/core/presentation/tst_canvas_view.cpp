@@ -1,9 +1,10 @@
 #include "core/presentation/canvas_view.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -6,7 +6,8 @@
 
 #include <QClipboard>
 #include <QInputMethodEvent>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

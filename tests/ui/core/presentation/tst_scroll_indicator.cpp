@@ -2,11 +2,11 @@
 
 #include "core/presentation/app_theme.h"
 
-#include <QtTest>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

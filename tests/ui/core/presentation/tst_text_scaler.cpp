@@ -1,7 +1,7 @@
 #include "core/presentation/real_number_text.h"
 #include "core/presentation/text_scaler.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

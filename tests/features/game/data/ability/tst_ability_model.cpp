@@ -1,7 +1,7 @@
 #include "features/game/data/ability/ability_model.h"
 #include "features/game/data/ability/skill_models.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 #include "features/game/data/ability/ability_model.h"
 #include "features/game/data/ability/stat_rules.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

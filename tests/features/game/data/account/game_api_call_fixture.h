@@ -8,7 +8,7 @@
 #include "support/https_test_server.h"
 #include "support/test_certificates.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

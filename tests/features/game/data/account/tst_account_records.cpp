@@ -2,7 +2,7 @@
 #include "features/game/data/account/character_name_rule.h"
 #include "features/game/data/account/code_confirmation_requests.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "features/game/data/account/account_session.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

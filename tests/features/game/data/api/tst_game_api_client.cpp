@@ -7,7 +7,7 @@
 #include "support/https_test_server.h"
 #include "support/test_certificates.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace std::chrono_literals;

@@ -1,7 +1,7 @@
 #include "features/game/data/battle/battle_action_model.h"
 #include "features/game/data/battle/battle_effect_model.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

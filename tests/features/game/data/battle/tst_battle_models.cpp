@@ -3,7 +3,7 @@
 #include "features/game/data/battle/battle_reward_model.h"
 
 #include <QHash>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <optional>

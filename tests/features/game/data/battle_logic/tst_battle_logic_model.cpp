@@ -1,6 +1,6 @@
 #include "features/game/data/battle_logic/battle_logic_model.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

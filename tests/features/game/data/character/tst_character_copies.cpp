@@ -1,7 +1,7 @@
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/character/hand_equipment_conflict.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "features/game/data/character/character_model.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 #include "features/game/data/chat/direct_chat_conversation_model.h"
 #include "features/game/data/item/inventory_item_model.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

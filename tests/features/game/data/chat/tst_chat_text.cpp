@@ -1,6 +1,6 @@
 #include "features/game/data/chat/chat_text.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

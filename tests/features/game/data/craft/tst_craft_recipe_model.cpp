@@ -1,7 +1,7 @@
 #include "features/game/data/craft/craft_recipe_model.h"
 #include "features/game/data/craft/item_quantity_model.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

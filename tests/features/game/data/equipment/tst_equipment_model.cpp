@@ -1,6 +1,6 @@
 #include "features/game/data/equipment/equipment_model.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "features/game/data/equipment/equipment_slots.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

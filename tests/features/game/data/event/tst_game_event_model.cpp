@@ -1,6 +1,6 @@
 #include "features/game/data/event/game_event_model.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 

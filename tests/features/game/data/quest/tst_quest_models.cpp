@@ -1,6 +1,6 @@
 #include "features/game/data/quest/quest_state_model.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "features/game/data/shop/bazaar_models.h"
 #include "features/game/data/shop/trade_models.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

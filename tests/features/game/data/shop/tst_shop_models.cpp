@@ -1,7 +1,7 @@
 #include "features/game/data/shop/bank_state_model.h"
 #include "features/game/data/shop/shop_model.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

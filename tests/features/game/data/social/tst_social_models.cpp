@@ -2,7 +2,7 @@
 #include "features/game/data/social/profile_models.h"
 #include "features/game/data/social/social_player_models.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

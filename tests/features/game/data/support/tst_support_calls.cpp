@@ -1,6 +1,6 @@
 #include "features/game/data/account/game_api_call_fixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 #include <functional>

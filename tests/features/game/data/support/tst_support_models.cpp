@@ -3,7 +3,7 @@
 #include "features/game/data/support/gold_checkout_session_model.h"
 #include "features/game/data/support/report_models.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "features/game/data/world/location_model.h"
 #include "features/game/data/world/sub_location_model.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -2,10 +2,10 @@
 #include "features/game/presentation/character_visual.h"
 #include "support/fake_game_images.h"
 
-#include <QtTest>
 #include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "features/game/presentation/character_icon_colors.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -4,9 +4,9 @@
 #include "features/game/presentation/plain_text_block.h"
 #include "support/fake_game_images.h"
 
-#include <QtTest>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -2,12 +2,12 @@
 #include "features/game/presentation/haptics.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

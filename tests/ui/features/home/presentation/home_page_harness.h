@@ -16,7 +16,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

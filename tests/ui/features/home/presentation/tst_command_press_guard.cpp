@@ -5,7 +5,7 @@
 #include "support/game_session_fixture.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

@@ -1,7 +1,7 @@
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

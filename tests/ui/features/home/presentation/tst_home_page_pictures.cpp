@@ -5,7 +5,7 @@
 #include "home_page_harness.h"
 #include "support/canvas_picture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

@@ -13,7 +13,7 @@
 #include "support/canvas_picture.h"
 #include "support/fake_clock.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

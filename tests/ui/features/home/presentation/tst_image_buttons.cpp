@@ -13,7 +13,7 @@
 #include "support/fake_clock.h"
 
 #include <QAccessible>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -8,7 +8,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -5,8 +5,8 @@
 
 #include "support/direct_input.h"
 
-#include <QtTest>
 #include <QLabel>
+#include <QTest>
 
 #include <memory>
 

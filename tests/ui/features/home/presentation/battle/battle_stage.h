@@ -10,7 +10,7 @@
 #include "features/game/application/world_test_events.h"
 
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

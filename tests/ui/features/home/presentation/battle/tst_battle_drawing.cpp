@@ -7,7 +7,7 @@
 #include "support/canvas_picture.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #include "features/home/presentation/battle/battle_log.h"
 #include "features/home/presentation/battle/battle_presentation.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

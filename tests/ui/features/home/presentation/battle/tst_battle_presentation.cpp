@@ -1,6 +1,6 @@
 #include "battle_stage.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

@@ -8,7 +8,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

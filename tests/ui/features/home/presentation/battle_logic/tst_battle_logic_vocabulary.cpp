@@ -3,7 +3,7 @@
 #include "features/home/presentation/battle_logic/battle_logic_value_rules.h"
 #include "features/home/presentation/battle_logic/battle_logic_vocabulary.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

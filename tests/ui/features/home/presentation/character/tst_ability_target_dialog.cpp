@@ -5,7 +5,7 @@
 #include "skills_harness.h"
 #include "support/canvas_picture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 

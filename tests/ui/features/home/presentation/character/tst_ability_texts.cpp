@@ -1,6 +1,6 @@
 #include "features/home/presentation/character/ability_texts.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

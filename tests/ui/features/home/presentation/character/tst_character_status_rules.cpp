@@ -3,7 +3,7 @@
 #include "features/home/presentation/character/status_rules.h"
 #include "features/game/presentation/character_icon_colors.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

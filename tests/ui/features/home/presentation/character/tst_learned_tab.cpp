@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>

@@ -11,7 +11,10 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QtTest>
+// QCOMPARE on two Json values weighs the qfloat16 overload too, whose
+// type must then be complete.
+#include <QFloat16>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

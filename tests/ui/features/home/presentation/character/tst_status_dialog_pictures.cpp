@@ -8,7 +8,7 @@
 #include "support/canvas_picture.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

@@ -5,7 +5,7 @@
 #include "features/home/presentation/kit/kit_services.h"
 #include "../home_page_harness.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace ov::test {
 

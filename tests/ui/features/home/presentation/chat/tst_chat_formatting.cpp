@@ -1,6 +1,6 @@
 #include "features/home/presentation/chat/chat_text_format.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 

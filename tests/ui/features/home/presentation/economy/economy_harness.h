@@ -5,7 +5,7 @@
 #include "features/home/presentation/kit/kit_button.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 namespace ov::test {
 

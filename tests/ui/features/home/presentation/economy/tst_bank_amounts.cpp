@@ -1,6 +1,6 @@
 #include "features/home/presentation/economy/bank_amounts.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

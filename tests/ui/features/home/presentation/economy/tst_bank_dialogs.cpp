@@ -1,7 +1,7 @@
 #include "economy_harness.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

@@ -1,7 +1,7 @@
 #include "features/home/presentation/economy/bazaar_rules.h"
 #include "features/home/presentation/items/item_vocabulary.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 #include <limits>

@@ -4,7 +4,7 @@
 #include "support/fake_clock.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

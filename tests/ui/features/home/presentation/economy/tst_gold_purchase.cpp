@@ -1,7 +1,7 @@
 #include "economy_harness.h"
 #include "support/https_test_server.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

@@ -2,7 +2,7 @@
 #include "support/canvas_picture.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

@@ -1,6 +1,6 @@
 #include "features/home/presentation/economy/shop_rules.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "features/home/presentation/items/craft_labels.h"
 #include "features/home/presentation/items/craft_rules.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

@@ -5,7 +5,7 @@
 #include "item_harness.h"
 #include "support/canvas_picture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

@@ -1,6 +1,6 @@
 #include "features/home/presentation/items/item_display.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 #include "features/home/presentation/items/equipment_slot_rules.h"
 #include "features/home/presentation/items/item_vocabulary.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "features/home/presentation/items/material_selection.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

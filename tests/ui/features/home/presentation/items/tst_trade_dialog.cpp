@@ -9,7 +9,7 @@
 #include "support/canvas_picture.h"
 
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "features/home/presentation/items/trade_number.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

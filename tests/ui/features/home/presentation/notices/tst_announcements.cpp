@@ -6,7 +6,7 @@
 #include "features/home/presentation/notices/notice_rules.h"
 #include "features/home/presentation/unread_badge.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace ov;

@@ -3,7 +3,7 @@
 #include "features/home/presentation/notices/notice_rules.h"
 #include "features/home/presentation/social/social_player_row.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "features/home/presentation/notices/friend_request_dialog.h"
 #include "features/home/presentation/notices/notice_rules.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace ov;

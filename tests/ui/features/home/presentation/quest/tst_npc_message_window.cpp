@@ -2,7 +2,7 @@
 
 #include "features/home/presentation/kit/rich_image_button.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

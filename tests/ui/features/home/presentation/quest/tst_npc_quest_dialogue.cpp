@@ -2,7 +2,7 @@
 
 #include "quest_fixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 
 #include "quest_fixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

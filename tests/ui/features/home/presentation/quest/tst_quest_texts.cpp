@@ -1,6 +1,6 @@
 #include "features/home/presentation/quest/quest_texts.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QFontMetricsF>
 #include <QTextLayout>

@@ -10,7 +10,7 @@
 #include "features/home/presentation/social/social_player_row.h"
 #include "features/home/presentation/status_styles.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

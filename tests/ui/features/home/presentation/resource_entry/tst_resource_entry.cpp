@@ -6,7 +6,7 @@
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
 
 #include <QProgressBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

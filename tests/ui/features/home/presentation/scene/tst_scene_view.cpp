@@ -9,7 +9,8 @@
 
 #include <QPushButton>
 #include <QShortcut>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "scene_harness.h"
 #include "support/canvas_picture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

@@ -5,7 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace ov::test;

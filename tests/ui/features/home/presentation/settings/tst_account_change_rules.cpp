@@ -1,7 +1,7 @@
 #include "features/home/presentation/settings/account_change_rules.h"
 #include "features/home/presentation/settings/volume_setting.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace ov;
 using namespace Qt::StringLiterals;

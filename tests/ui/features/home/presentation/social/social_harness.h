@@ -4,7 +4,7 @@
 #include "features/home/presentation/social/chat_character_menu.h"
 #include "features/home/presentation/social/social_screens.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 

@@ -13,8 +13,8 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace ov;
 using namespace ov::test;

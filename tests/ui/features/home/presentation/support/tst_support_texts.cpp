@@ -5,7 +5,7 @@
 #include "features/home/presentation/support/ticket_dialogs.h"
 #include "features/home/presentation/support/ticket_view.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 

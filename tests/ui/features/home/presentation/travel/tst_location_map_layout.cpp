@@ -1,7 +1,7 @@
 #include "features/home/presentation/travel/location_map_layout.h"
 #include "features/home/presentation/travel/target_labels.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

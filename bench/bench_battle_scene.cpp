@@ -14,7 +14,9 @@
 // Frames are only drawn where the window is shown on a screen: run it under
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
+#include "features/game/application/game_client.h"
 #include "features/home/presentation/battle/battle_painters.h"
+#include "features/home/presentation/home_page.h"
 
 #include "bench_images.h"
 #include "bench_live_session.h"

@@ -13,6 +13,7 @@
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
 #include "features/home/presentation/chat/chat_message_list.h"
+#include "features/home/presentation/home_page.h"
 #include "support/game_session_fixture.h"
 
 #include "bench_live_session.h"

@@ -20,7 +20,9 @@
 // since the previous drawn frame (events, the page's frame, the paint), so
 // idle time is not counted.
 
+#include "core/presentation/canvas_view.h"
 #include "features/home/presentation/character/status_dialog.h"
+#include "features/home/presentation/home_page.h"
 #include "support/direct_input.h"
 #include "support/fake_url_launcher.h"
 #include "support/game_session_fixture.h"

@@ -13,6 +13,7 @@
 // Run it under a virtual X server (see bench_frame_meter.h):
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_inventory_dialog
 
+#include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/items/item_screens.h"
 #include "features/home/presentation/kit/game_dialog.h"

@@ -12,6 +12,7 @@
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
 #include "core/presentation/canvas_view.h"
+#include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/travel/location_map_dialog.h"
 #include "features/home/presentation/travel/travel_screens.h"

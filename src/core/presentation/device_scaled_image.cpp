@@ -3,6 +3,9 @@
 #include <QCache>
 #include <QHashFunctions>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 
 namespace ov {
@@ -80,6 +83,10 @@ void drawOnDevicePixels(QPainter& painter, QPoint topLeft, const QImage& image, 
     // deviceTransform = world x the rest (redirection, view, pixel ratio);
     // this world transform makes the whole product the identity.
     painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+    // 1:1 on whole pixels there is nothing to smooth, and with the hint set
+    // the raster engine leaves its direct row blend and copy for its general
+    // path, which hands tall pictures to the helper thread piece by piece.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(topLeft, image, source);
     painter.restore();
 }
@@ -143,9 +150,12 @@ void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage
         painter.drawImage(target, image, wanted);
         return;
     }
-    const QImage copy = (whole == image.rect() ? image : image.copy(whole))
-                            .scaled(pixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // An opaque picture keeps an opaque copy: it is then copied row by row
+    // rather than blended.
+    const QImage copy =
+        (whole == image.rect() ? image : image.copy(whole))
+            .scaled(pixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     drawOnDevicePixels(painter, pixels.topLeft(), copy, copy.rect());
     // A copy larger than the whole cache is not kept (QCache drops it).
     scaled.copies.insert(key, new QImage(copy), std::max<qsizetype>(1, copy.sizeInBytes() / 1024));
@@ -154,6 +164,37 @@ void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage
 void drawDeviceScaledImage(QPainter& painter, QPointF topLeft, const QImage& image)
 {
     drawDeviceScaledImage(painter, QRectF(topLeft, image.deviceIndependentSize()), image);
+}
+
+void paintOnHelperThread(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw)
+{
+    const QTransform device = painter.deviceTransform();
+    const QRect pixels = isPlainScale(device) ? devicePixels(device, area) : QRect();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pixels.isEmpty() || pool->contains(QThread::currentThread())) {
+        draw(painter);
+        return;
+    }
+    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const QPainter::RenderHints hints = painter.renderHints();
+    const double opacity = painter.opacity();
+    QSemaphore done;
+    pool->start([&] {
+        {
+            QPainter offscreen(&picture);
+            offscreen.setRenderHints(hints);
+            offscreen.setOpacity(opacity);
+            offscreen.setTransform(device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+            draw(offscreen);
+        }
+        done.release();
+    });
+    done.acquire();
+    painter.save();
+    painter.setOpacity(1);
+    drawOnDevicePixels(painter, pixels.topLeft(), picture, picture.rect());
+    painter.restore();
 }
 
 int deviceScaledImageCount()

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRectF>
 
+#include <functional>
+
 class QPainter;
 
 namespace ov {
@@ -30,6 +32,22 @@ void drawDeviceScaledImage(QPainter& painter, QPointF topLeft, const QImage& ima
 // `target` with it is copied 1:1. Empty under a rotation or shear, or where
 // the target covers no whole pixel.
 QSize deviceScaledSize(const QPainter& painter, const QRectF& target);
+
+// Runs `draw` into a picture of the device pixels `area` (in the painter's
+// coordinates) covers, then lays that picture over the painter's device
+// 1:1. `draw` gets a painter of its own with this one's transform, hints
+// and opacity; what it draws outside `area` is lost.
+//
+// The drawing runs on the thread of the global pool and the GUI thread
+// waits for it. On the GUI thread Qt's raster engine hands every fill
+// taller than 96 device rows to that pool in pieces and waits for each
+// (see limitPaintHelperThreads); a painter of many large antialiased
+// strokes spends more on the hand-overs than on the strokes. On the pool's
+// own thread the engine fills at once: the whole drawing is one hand-over.
+// Drawn over a transparent picture and then laid over, it looks as drawn in
+// place. Under a rotation or shear, or on a thread of the pool, `draw`
+// paints in place.
+void paintOnHelperThread(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw);
 
 // The scaled copies held now; for tests and benchmarks.
 int deviceScaledImageCount();

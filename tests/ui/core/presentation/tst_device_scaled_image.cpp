@@ -160,6 +160,52 @@ private Q_SLOTS:
         QVERIFY(std::abs(qAlpha(device.pixel(10, 10)) - 128) <= 1); // red quarter, half opacity
         QCOMPARE(qAlpha(device.pixel(60, 10)), 0);    // outside the clip
     }
+
+    // Drawn on the helper thread, strokes and discs look as drawn in place:
+    // through a picture under a plain scale, in place under a rotation.
+    void helperThreadDrawingLooksAsDrawnInPlace_data()
+    {
+        QTest::addColumn<QTransform>("view");
+        QTest::addColumn<double>("opacity");
+        QTest::newRow("the canvas at 1.5") << QTransform::fromScale(1.5, 1.5) << 1.0;
+        QTest::newRow("scaled, moved by a fraction, half opaque") << QTransform(1.37, 0, 0, 1.37, 3.25, 7.5) << 0.5;
+        QTest::newRow("rotated") << QTransform().rotate(10) << 1.0;
+    }
+    void helperThreadDrawingLooksAsDrawnInPlace()
+    {
+        QFETCH(QTransform, view);
+        QFETCH(double, opacity);
+        // Overlapping translucent shapes: drawn apart, each is laid over the
+        // other, as in place.
+        const auto draw = [](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(255, 200, 40, 200), 6, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(20, 20), QPointF(180, 130));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(40, 120, 255, 160));
+            painter.drawEllipse(QPointF(100, 70), 50, 50);
+        };
+        const auto render = [&](bool onHelper) {
+            QImage device(400, 300, QImage::Format_ARGB32_Premultiplied);
+            device.fill(Qt::darkGreen);
+            {
+                QPainter painter(&device);
+                painter.setTransform(view);
+                painter.setOpacity(opacity);
+                if (onHelper)
+                    paintOnHelperThread(painter, QRectF(0, 0, 200, 150), draw);
+                else
+                    draw(painter);
+            }
+            return device;
+        };
+        QImage backdrop(400, 300, QImage::Format_ARGB32_Premultiplied);
+        backdrop.fill(Qt::darkGreen);
+        const QImage inPlace = render(false);
+        const QImage onHelper = render(true);
+        QVERIFY(meanDifference(inPlace, backdrop) > 2);
+        QVERIFY2(meanDifference(inPlace, onHelper) < 0.1, qPrintable(QString::number(meanDifference(inPlace, onHelper))));
+    }
 };
 
 QTEST_MAIN(TestDeviceScaledImage)

@@ -5,6 +5,7 @@
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/soft_images.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -427,14 +428,19 @@ void BattleActionEffectLayer::follow()
         update(m_shownBounds | next.bounds(QSizeF(size())));
 }
 
-void BattleActionEffectLayer::paintEvent(QPaintEvent*)
+void BattleActionEffectLayer::paintEvent(QPaintEvent* event)
 {
     if (!m_painter)
         return;
     m_shown = m_painter();
     m_shownBounds = m_shown->bounds(QSizeF(size()));
+    const QRect exposed = m_shownBounds & event->rect();
+    if (exposed.isEmpty())
+        return;
+    // Dozens of large antialiased strokes a frame: see paintOnHelperThread.
     QPainter painter(this);
-    m_shown->paint(painter, QSizeF(size()));
+    const QSizeF area(size());
+    paintOnHelperThread(painter, QRectF(exposed), [&](QPainter& target) { m_shown->paint(target, area); });
 }
 
 } // namespace ov

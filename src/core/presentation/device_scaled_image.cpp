@@ -2,6 +2,7 @@
 
 #include <QCache>
 #include <QHashFunctions>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThread>
@@ -41,6 +42,8 @@ size_t qHash(const ScaledKey& key, size_t seed = 0)
 // Enough for the copies of every frame, button and picture of a full
 // window at 1920x1080 several times over; the least recently used go first.
 constexpr qsizetype kCacheKilobytes = 96 * 1024;
+// A clip region of more pieces than this is drawn through in one go.
+constexpr int kMostClipPieces = 64;
 // Pictures are few; the sizes of ones long gone are forgotten all at once.
 constexpr qsizetype kMostRemembered = 4096;
 
@@ -87,7 +90,24 @@ void drawOnDevicePixels(QPainter& painter, QPoint topLeft, const QImage& image, 
     // the raster engine leaves its direct row blend and copy for its general
     // path, which hands tall pictures to the helper thread piece by piece.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(topLeft, image, source);
+    // Clipped to a region of several rectangles (what the paint system
+    // leaves of a widget around its opaque children), the engine takes that
+    // general path too. One rectangle at a time, each copy is direct again.
+    const QPaintEngine* engine = painter.paintEngine();
+    const QRegion system = engine ? engine->systemClip() : QRegion();
+    if (painter.hasClipping() || system.rectCount() <= 1 || system.rectCount() > kMostClipPieces) {
+        painter.drawImage(topLeft, image, source);
+        painter.restore();
+        return;
+    }
+    const QRect drawn(topLeft, source.size());
+    for (const QRect& piece : system) {
+        const QRect part = piece & drawn;
+        if (part.isEmpty())
+            continue;
+        painter.setClipRect(part);
+        painter.drawImage(part.topLeft(), image, part.translated(source.topLeft() - topLeft));
+    }
     painter.restore();
 }
 

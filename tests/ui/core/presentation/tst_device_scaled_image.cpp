@@ -98,15 +98,20 @@ private Q_SLOTS:
         QTest::addColumn<QRectF>("target");
         QTest::addColumn<QRectF>("source");
         QTest::addColumn<bool>("copied");
+        QTest::addColumn<bool>("opaqueChild");
         QTest::newRow("the canvas at 1.5") << QTransform::fromScale(1.5, 1.5) << QRectF(12, 8, 64, 48) << QRectF()
-                                           << true;
+                                           << true << false;
+        // The paint system clips the picture to the region around the child.
+        QTest::newRow("around an opaque child")
+            << QTransform::fromScale(1.5, 1.5) << QRectF(12, 8, 120, 90) << QRectF() << true << true;
         QTest::newRow("scaled and moved by a fraction")
-            << QTransform(1.37, 0, 0, 1.37, 3.25, 7.5) << QRectF(20.5, 10.25, 90, 60) << QRectF() << true;
+            << QTransform(1.37, 0, 0, 1.37, 3.25, 7.5) << QRectF(20.5, 10.25, 90, 60) << QRectF() << true << false;
         QTest::newRow("a piece of the picture") << QTransform::fromScale(1.5, 1.5) << QRectF(5, 5, 120, 30)
-                                                << QRectF(0, 16, 32, 16) << true;
-        QTest::newRow("already the device size") << QTransform() << QRectF(4, 4, 64, 64) << QRectF() << false;
+                                                << QRectF(0, 16, 32, 16) << true << false;
+        QTest::newRow("already the device size")
+            << QTransform() << QRectF(4, 4, 64, 64) << QRectF() << false << false;
         QTest::newRow("rotated: drawn the plain way")
-            << QTransform().rotate(10) << QRectF(40, 10, 64, 48) << QRectF() << false;
+            << QTransform().rotate(10) << QRectF(40, 10, 64, 48) << QRectF() << false << false;
     }
     void copyMatchesThePlainDrawing()
     {
@@ -114,7 +119,19 @@ private Q_SLOTS:
         QFETCH(QRectF, target);
         QFETCH(QRectF, source);
         QFETCH(bool, copied);
+        QFETCH(bool, opaqueChild);
         PictureWidget widget(checkerboard(QSize(64, 64)), target, source);
+        if (opaqueChild) {
+            auto* child = new QWidget(&widget);
+            child->setGeometry(40, 30, 50, 40);
+            child->setAutoFillBackground(true);
+            QPalette palette = child->palette();
+            palette.setColor(QPalette::Window, Qt::green);
+            child->setPalette(palette);
+            // Only a shown child is taken out of its parent's region.
+            widget.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        }
 
         const int before = deviceScaledImageCount();
         const QImage plain = renderThroughView(widget, view);

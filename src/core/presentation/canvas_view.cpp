@@ -194,8 +194,13 @@ void CanvasView::drawBackground(QPainter* painter, const QRectF& rect)
                        QPoint(int(std::floor(box.right())) - 2, int(std::floor(box.bottom())) - 2));
     // A box too small to have an inside gives an empty region: all is bars.
     const QRegion bars = QRegion(rect.toAlignedRect()).subtracted(QRegion(inside));
+    // The bars are whole pixels: antialiased, each tall bar would go
+    // through the rasterizer row by row and to the paint helper thread.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, false);
     for (const QRect& bar : bars)
         painter->fillRect(bar, backgroundBrush());
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void CanvasView::scheduleKeyboardRelayout()

@@ -55,7 +55,7 @@ set(OV_UI_UNITY_GROUPS
   "features/home/presentation/settings/settings_texts.cpp features/home/presentation/settings/selectable_text_block.cpp"
   "features/home/presentation/settings/volume_setting.cpp features/home/presentation/settings/settings_dialog.cpp features/home/presentation/settings/account_change_rules.cpp"
   "features/home/presentation/battle/battle_presentation.cpp features/home/presentation/battle/battle_presentation_feedback.cpp features/home/presentation/battle/battle_presentation_scene.cpp"
-  "features/home/presentation/battle/battle_log.cpp features/home/presentation/battle/battle_screens.cpp features/home/presentation/battle/battle_drawing.cpp"
+  "features/home/presentation/battle/battle_log.cpp features/home/presentation/battle/battle_drawing.cpp"
   "features/home/presentation/scene/scene_overlays.cpp features/home/presentation/scene/scene_view.cpp features/home/presentation/scene/scene_content.cpp"
   "features/home/presentation/battle_logic/battle_logic_vocabulary.cpp features/home/presentation/battle_logic/battle_logic_edits.cpp features/home/presentation/battle_logic/battle_logic_value_rules.cpp features/home/presentation/battle_logic/battle_logic_list_rules.cpp"
   "features/home/presentation/battle_logic/battle_logic_control_values.cpp features/home/presentation/battle_logic/battle_logic_control_column.cpp features/home/presentation/battle_logic/battle_logic_screens.cpp"

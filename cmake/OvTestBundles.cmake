@@ -63,8 +63,7 @@ ov_test_bundle(ov_tests_28 tst_bazaar_rules tst_character_carousels tst_characte
 ov_test_bundle(ov_tests_29 tst_body_text tst_equipment_model tst_instant tst_money_text
   tst_process_memory)
 ov_test_bundle(ov_tests_30 tst_character_copies tst_game_client_appearance)
-ov_test_bundle(ov_tests_31 tst_character_create_page tst_contact_inquiry_dialogs
-  tst_location_members tst_npc_quest_dialogue)
+ov_test_bundle(ov_tests_31 tst_character_create_page tst_contact_inquiry_dialogs)
 ov_test_bundle(ov_tests_32 tst_character_create_steps tst_link_stone_forms)
 ov_test_bundle(ov_tests_33 tst_character_select_flow tst_social_lists)
 ov_test_bundle(ov_tests_34 tst_character_status_rules tst_onboarding_journey)
@@ -90,3 +89,4 @@ ov_test_bundle(ov_tests_51 tst_live_session tst_status_dialog_pictures)
 ov_test_bundle(ov_tests_52 tst_npc_message_window tst_player_action_menu)
 ov_test_bundle(ov_tests_53 tst_preference_store tst_saturating_math tst_system_clock
   tst_unicode_text tst_user_facing_error)
+ov_test_bundle(ov_tests_54 tst_location_members tst_npc_quest_dialogue)

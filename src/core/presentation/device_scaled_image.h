@@ -45,8 +45,9 @@ QSize deviceScaledSize(const QPainter& painter, const QRectF& target);
 // strokes spends more on the hand-overs than on the strokes. On the pool's
 // own thread the engine fills at once: the whole drawing is one hand-over.
 // Drawn over a transparent picture and then laid over, it looks as drawn in
-// place. Under a rotation or shear, or on a thread of the pool, `draw`
-// paints in place.
+// place. As it runs off the GUI thread, `draw` may use images, paths and
+// text but no QPixmap or widget. Under a rotation or shear, or on a thread
+// of the pool, `draw` paints in place.
 void paintOnHelperThread(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw);
 
 // The scaled copies held now; for tests and benchmarks.

@@ -9,6 +9,8 @@
 #include <QThreadPool>
 #include <QTransform>
 
+#include <algorithm>
+
 namespace ov {
 
 namespace {
@@ -215,6 +217,59 @@ void paintOnHelperThread(QPainter& painter, const QRectF& area, const std::funct
     painter.setOpacity(1);
     drawOnDevicePixels(painter, pixels.topLeft(), picture, picture.rect());
     painter.restore();
+}
+
+void fillRectInBands(QPainter& painter, const QRectF& area, const QColor& color)
+{
+    // Rows a fill may have before the engine splits it: it hands over a fill
+    // of 96 spans or more, and a plain band has one span a row.
+    constexpr int kBandRows = 64;
+    const QTransform device = painter.deviceTransform();
+    if (!isPlainScale(device) || painter.paintEngine() == nullptr
+        || painter.paintEngine()->type() != QPaintEngine::Raster) {
+        painter.fillRect(area, color);
+        return;
+    }
+    // The engine rounds a fill's edges to the nearest device pixel.
+    const QRectF onDevice = device.mapRect(area.normalized());
+    const QRect pixels(QPoint(qRound(onDevice.left()), qRound(onDevice.top())),
+                       QPoint(qRound(onDevice.right()) - 1, qRound(onDevice.bottom()) - 1));
+    if (pixels.isEmpty())
+        return;
+    painter.save();
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+    for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows)
+        painter.fillRect(QRect(pixels.left(), top, pixels.width(), std::min(kBandRows, pixels.bottom() + 1 - top)),
+                         color);
+    painter.restore();
+}
+
+void DevicePicture::paint(QPainter& painter, const QRectF& area, bool sameLook,
+                          const std::function<void(QPainter&)>& draw)
+{
+    const QTransform device = painter.deviceTransform();
+    const QRect pixels = isPlainScale(device) ? devicePixels(device, area) : QRect();
+    const QSize size = pixels.isEmpty() ? QSize()
+                                        : QSize(std::max(1, qRound(area.width() * device.m11())),
+                                                std::max(1, qRound(area.height() * device.m22())));
+    const bool steady = sameLook && !size.isEmpty() && size == m_lastDeviceSize && area.size() == m_areaSize;
+    m_lastDeviceSize = size;
+    m_areaSize = area.size();
+    if (!steady) {
+        m_picture = QImage();
+        draw(painter);
+        return;
+    }
+    if (m_picture.isNull()) {
+        m_picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_picture.fill(Qt::transparent);
+        QPainter pictured(&m_picture);
+        pictured.setRenderHints(painter.renderHints());
+        pictured.scale(size.width() / area.width(), size.height() / area.height());
+        pictured.translate(-area.topLeft());
+        draw(pictured);
+    }
+    drawOnDevicePixels(painter, pixels.topLeft(), m_picture, m_picture.rect());
 }
 
 int deviceScaledImageCount()

@@ -4,6 +4,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -49,6 +50,59 @@ QSize deviceScaledSize(const QPainter& painter, const QRectF& target);
 // text but no QPixmap or widget. Under a rotation or shear, or on a thread
 // of the pool, `draw` paints in place.
 void paintOnHelperThread(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw);
+
+// Fills `area` with `color` as QPainter::fillRect does, in bands of device
+// rows the raster engine fills at once. A fill taller than 96 device rows
+// goes to the helper thread in pieces (see paintOnHelperThread); a
+// translucent fill over the whole window, repainted every frame of a flash,
+// spent more on those hand-overs than on the fill.
+void fillRectInBands(QPainter& painter, const QRectF& area, const QColor& color);
+
+// One widget's picture of a drawing that seldom changes, on the device
+// pixels it covers and copied from then on (see drawDeviceScaledImage).
+// Antialiased shapes cost the raster engine far more than a copy does, and
+// every repaint of what lies beneath them (a battle's effect, a flash over
+// the whole window) paints them again.
+//
+// A drawing painted with the look (`sameLook`) and the device size of the
+// frame before is drawn once into the picture and copied from then on; one
+// with a new look or size is drawn in place, so an animation or a window
+// being resized makes no picture to throw away. The size counted is the
+// area's size times the scale, wherever it lies: a widget of odd width
+// moved by one canvas pixel at a scale of 1.5 (the screen shake) keeps its
+// picture. The copy lands on whole device pixels, so an edge may move by up
+// to one device pixel against drawing in place.
+class DevicePicture {
+public:
+    // `draw` paints in the painter's coordinates; what it draws outside
+    // `area` is lost once pictured.
+    void paint(QPainter& painter, const QRectF& area, bool sameLook, const std::function<void(QPainter&)>& draw);
+    bool isPictured() const { return !m_picture.isNull(); }
+
+private:
+    QSizeF m_areaSize;
+    QSize m_lastDeviceSize;
+    QImage m_picture;
+};
+
+// A DevicePicture that tells looks apart itself: `Look` is any value with
+// ==, holding everything the drawing depends on besides its size.
+template <typename Look>
+class DevicePaintCache {
+public:
+    void paint(QPainter& painter, const QRectF& area, const Look& look, const std::function<void(QPainter&)>& draw)
+    {
+        const bool same = m_look && *m_look == look;
+        if (!same)
+            m_look = look;
+        m_picture.paint(painter, area, same, draw);
+    }
+    bool isPictured() const { return m_picture.isPictured(); }
+
+private:
+    std::optional<Look> m_look;
+    DevicePicture m_picture;
+};
 
 // The scaled copies held now; for tests and benchmarks.
 int deviceScaledImageCount();

@@ -1,6 +1,7 @@
 #include "core/presentation/scroll_indicator.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/device_scaled_image.h"
 
 #include <QAbstractScrollArea>
 #include <QPainter>
@@ -63,12 +64,18 @@ protected:
         const std::optional<ScrollMetrics> metrics = m_indicator->metrics();
         if (!metrics)
             return;
+        if (!(metrics->maxScrollExtent > 0))
+            return;
         QPainter painter(this);
-        paintScrollIndicator(painter, QSizeF(size()), *metrics, m_indicator->axis());
+        const ScrollIndicatorGeometry geometry = scrollIndicatorGeometry(QSizeF(size()), *metrics, m_indicator->axis());
+        m_parts.paint(painter, geometry.track, geometry,
+                      [&](QPainter& parts) { paintScrollIndicatorParts(parts, geometry); });
     }
 
 private:
     AlwaysVisibleScrollIndicator* m_indicator;
+    // The track stands still while what it scrolls repaints under it.
+    DevicePaintCache<ScrollIndicatorGeometry> m_parts;
 };
 
 } // namespace

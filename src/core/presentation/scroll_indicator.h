@@ -22,6 +22,8 @@ struct ScrollMetrics {
 struct ScrollIndicatorGeometry {
     QRectF track;
     QRectF thumb;
+
+    friend bool operator==(const ScrollIndicatorGeometry&, const ScrollIndicatorGeometry&) = default;
 };
 
 // The track and thumb inside an indicator area of `area` (canvas pixels):

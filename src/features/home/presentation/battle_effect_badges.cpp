@@ -1,6 +1,7 @@
 #include "features/home/presentation/battle_effect_badges.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/device_scaled_image.h"
 #include "core/presentation/painted_text.h"
 #include "features/game/data/ability/ability_labels.h"
 
@@ -51,16 +52,18 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-        QColor fill = m_color;
-        fill.setAlphaF(0.18f);
-        QColor border = m_color;
-        border.setAlphaF(0.52f);
-        painter.fillPath(path, fill);
-        painter.setPen(QPen(border, 1));
-        painter.drawPath(path);
+        m_box.paint(painter, QRectF(rect()), true, [this](QPainter& box) {
+            box.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+            QColor fill = m_color;
+            fill.setAlphaF(0.18f);
+            QColor border = m_color;
+            border.setAlphaF(0.52f);
+            box.fillPath(path, fill);
+            box.setPen(QPen(border, 1));
+            box.drawPath(path);
+        });
         const QFontMetricsF metrics(font());
         const QString shown = metrics.elidedText(m_label, Qt::ElideRight, std::max(0, width() - 2 * kInsetX));
         painter.setPen(badgeStyle().color);
@@ -72,6 +75,7 @@ protected:
 private:
     QString m_label;
     QColor m_color;
+    DevicePicture m_box;
 };
 
 } // namespace

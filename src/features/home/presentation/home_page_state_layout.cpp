@@ -1,5 +1,6 @@
 #include "features/home/presentation/home_page_state.h"
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/battle/battle_presentation.h"
@@ -55,7 +56,7 @@ protected:
             return;
         QPainter painter(this);
         painter.setOpacity(opacity);
-        painter.fillRect(rect(), Qt::black);
+        fillRectInBands(painter, rect(), Qt::black);
     }
 
 private:

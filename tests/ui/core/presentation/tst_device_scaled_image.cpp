@@ -5,6 +5,7 @@
 #include <QWidget>
 
 using namespace ov;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -32,6 +33,11 @@ QRect paintedBounds(const QImage& image)
         }
     }
     return bounds;
+}
+
+QString rectText(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
 double meanDifference(const QImage& a, const QImage& b)
@@ -73,13 +79,35 @@ private:
     QRectF m_source;
 };
 
-QImage renderThroughView(QWidget& widget, const QTransform& view)
+// A translucent antialiased box drawn through a DevicePaintCache, its look
+// the box's colour.
+class PicturedBox final : public QWidget {
+public:
+    PicturedBox() { resize(77, 41); } // odd sizes: 1.5 of them are not whole
+
+    QColor colour = QColor(40, 120, 255, 160);
+    DevicePaintCache<QRgb> cache;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        cache.paint(painter, QRectF(rect()), colour.rgba(), [this](QPainter& box) {
+            box.setRenderHint(QPainter::Antialiasing);
+            box.setPen(QPen(Qt::white, 1));
+            box.setBrush(colour);
+            box.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        });
+    }
+};
+
+QImage renderThroughView(QWidget& widget, const QTransform& view, QPoint at = QPoint(10, 6))
 {
     QImage window(400, 300, QImage::Format_ARGB32_Premultiplied);
     window.fill(Qt::transparent);
     QPainter painter(&window);
     painter.setTransform(view);
-    widget.render(&painter, QPoint(10, 6), QRegion(), QWidget::DrawChildren);
+    widget.render(&painter, at, QRegion(), QWidget::DrawChildren);
     return window;
 }
 
@@ -148,15 +176,7 @@ private Q_SLOTS:
             QVERIFY2(std::abs(bounds.left() - plainBounds.left()) <= 1 && std::abs(bounds.top() - plainBounds.top()) <= 1 &&
                          std::abs(bounds.right() - plainBounds.right()) <= 1 &&
                          std::abs(bounds.bottom() - plainBounds.bottom()) <= 1,
-                     qPrintable(QStringLiteral("plain %1,%2 %3x%4, copy %5,%6 %7x%8")
-                                    .arg(plainBounds.x())
-                                    .arg(plainBounds.y())
-                                    .arg(plainBounds.width())
-                                    .arg(plainBounds.height())
-                                    .arg(bounds.x())
-                                    .arg(bounds.y())
-                                    .arg(bounds.width())
-                                    .arg(bounds.height())));
+                     qPrintable(u"plain "_s + rectText(plainBounds) + u", copy "_s + rectText(bounds)));
             QVERIFY2(meanDifference(plain, copy) < 3, qPrintable(QString::number(meanDifference(plain, copy))));
         }
     }
@@ -222,6 +242,70 @@ private Q_SLOTS:
         const QImage onHelper = render(true);
         QVERIFY(meanDifference(inPlace, backdrop) > 2);
         QVERIFY2(meanDifference(inPlace, onHelper) < 0.1, qPrintable(QString::number(meanDifference(inPlace, onHelper))));
+    }
+
+    // Filled in bands, a fill covers the very pixels of the plain fill,
+    // each once: no seam between bands, no band blended twice.
+    void bandedFillMatchesThePlainFill_data()
+    {
+        QTest::addColumn<QTransform>("view");
+        QTest::addColumn<QRectF>("area");
+        QTest::addColumn<double>("opacity");
+        QTest::newRow("the canvas at 1.5, moved by a fraction")
+            << QTransform(1.5, 0, 0, 1.5, 0.25, 0.75) << QRectF(3.3, 2.6, 180, 140) << 1.0;
+        QTest::newRow("one band, half opaque") << QTransform::fromScale(1.5, 1.5) << QRectF(10, 10, 50, 20) << 0.5;
+        QTest::newRow("rotated: the plain fill") << QTransform().rotate(10) << QRectF(40, 10, 150, 200) << 1.0;
+    }
+    void bandedFillMatchesThePlainFill()
+    {
+        QFETCH(QTransform, view);
+        QFETCH(QRectF, area);
+        QFETCH(double, opacity);
+        const auto render = [&](bool banded) {
+            QImage device = checkerboard(QSize(400, 400));
+            QPainter painter(&device);
+            painter.setTransform(view);
+            painter.setOpacity(opacity);
+            if (banded)
+                fillRectInBands(painter, area, QColor(255, 255, 0, 90));
+            else
+                painter.fillRect(area, QColor(255, 255, 0, 90));
+            painter.end();
+            return device;
+        };
+        const QImage plain = render(false);
+        QVERIFY(plain != checkerboard(QSize(400, 400)));
+        QCOMPARE(render(true), plain);
+    }
+
+    // A steady drawing is pictured on its second frame and then looks as
+    // drawn in place; a new look is drawn in place and drops the picture;
+    // moved by one canvas pixel, where its device size rounds the other
+    // way, it keeps the picture.
+    void devicePictureCopiesASteadyDrawing()
+    {
+        const QTransform view = QTransform::fromScale(1.5, 1.5);
+        PicturedBox box;
+        const QImage plain = renderThroughView(box, view);
+        QVERIFY(!box.cache.isPictured());
+        const QImage pictured = renderThroughView(box, view);
+        QVERIFY(box.cache.isPictured());
+        QVERIFY2(meanDifference(plain, pictured) < 0.5, qPrintable(QString::number(meanDifference(plain, pictured))));
+
+        const QImage moved = renderThroughView(box, view, QPoint(11, 7));
+        QVERIFY(box.cache.isPictured());
+        const QRect from = paintedBounds(pictured);
+        const QRect to = paintedBounds(moved);
+        QVERIFY2(std::abs(to.left() - from.left() - 2) <= 1 && std::abs(to.top() - from.top() - 2) <= 1 &&
+                     std::abs(to.width() - from.width()) <= 1 && std::abs(to.height() - from.height()) <= 1,
+                 qPrintable(rectText(from) + u" to "_s + rectText(to)));
+
+        box.colour = QColor(255, 60, 40, 160);
+        const QImage recoloured = renderThroughView(box, view);
+        QVERIFY(!box.cache.isPictured());
+        QVERIFY(meanDifference(recoloured, pictured) > 1);
+        QVERIFY2(meanDifference(renderThroughView(box, view), recoloured) < 0.5, "the new look pictured");
+        QVERIFY(box.cache.isPictured());
     }
 };
 

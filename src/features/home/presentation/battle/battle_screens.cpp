@@ -1,6 +1,7 @@
 #include "features/home/presentation/battle/battle_screens.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/device_scaled_image.h"
 #include "features/game/application/game_client.h"
 #include "features/game/data/battle/battle_effect_model.h"
 #include "features/game/presentation/image_asset_icon.h"
@@ -58,18 +59,21 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_color;
-        fill.setAlphaF(0.2f);
-        QColor border = m_color;
-        border.setAlphaF(0.68f);
-        painter.setPen(QPen(border, 1));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        m_pill.paint(painter, QRectF(rect()), true, [this](QPainter& pill) {
+            pill.setRenderHint(QPainter::Antialiasing);
+            QColor fill = m_color;
+            fill.setAlphaF(0.2f);
+            QColor border = m_color;
+            border.setAlphaF(0.68f);
+            pill.setPen(QPen(border, 1));
+            pill.setBrush(fill);
+            pill.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        });
     }
 
 private:
     QColor m_color;
+    DevicePicture m_pill;
 };
 
 // The text of a log line in its runs.

@@ -68,11 +68,16 @@ void ChatStampImageButton::paintButton(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(borderColor(), 1));
-    painter.setBrush(fillColor());
-    painter.drawRoundedRect(box, kRadius, kRadius);
-    if (isPressed() && isButtonEnabled())
-        paintPressHighlight(painter, box, kRadius);
+    const QColor fill = fillColor();
+    const QColor border = borderColor();
+    const bool pressed = isPressed() && isButtonEnabled();
+    m_box.paint(painter, QRectF(rect()), {fill.rgba(), border.rgba(), pressed}, [&](QPainter& boxPainter) {
+        boxPainter.setPen(QPen(border, 1));
+        boxPainter.setBrush(fill);
+        boxPainter.drawRoundedRect(box, kRadius, kRadius);
+        if (pressed)
+            paintPressHighlight(boxPainter, box, kRadius);
+    });
     if (!image().isNull()) {
         const QRectF picture(QPointF(width() / 2.0 - kPictureSize / 2, height() / 2.0 - kPictureSize / 2),
                              QSizeF(kPictureSize, kPictureSize));

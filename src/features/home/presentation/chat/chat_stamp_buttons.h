@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/game/data/chat/chat_stamps.h"
 #include "features/home/presentation/kit/kit_button.h"
+
+#include <tuple>
 
 namespace ov {
 
@@ -33,6 +36,8 @@ protected:
 private:
     // 0 disabled .. 1 enabled.
     AnimatedValue m_enabled{0};
+    // The panel by fill, border and whether it shows pressed.
+    DevicePaintCache<std::tuple<QRgb, QRgb, bool>> m_box;
 };
 
 // One cell of the stamp picker: the stamp at 76 in a rounded card; a tap

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <utility>
+#include <algorithm>
 
 namespace ov {
 
@@ -60,7 +60,7 @@ void FramedSurface::paintPanel(QPainter& painter) const
 {
     QColor fill(Qt::black);
     fill.setAlphaF(float(m_fillOpacity));
-    painter.fillRect(rect(), fill);
+    fillRectInBands(painter, rect(), fill);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintNineSlice(painter, QRectF(rect()), m_frame, kCentreSlice, kImageScale);
 }
@@ -68,20 +68,7 @@ void FramedSurface::paintPanel(QPainter& painter) const
 void FramedSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QSize size = deviceScaledSize(painter, QRectF(rect()));
-    if (size.isEmpty() || size != std::exchange(m_lastDeviceSize, size)) {
-        paintPanel(painter);
-        return;
-    }
-    if (m_panel.size() != size || m_panelSize != this->size()) {
-        m_panelSize = this->size();
-        m_panel = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_panel.fill(Qt::transparent);
-        QPainter panelPainter(&m_panel);
-        panelPainter.scale(size.width() / double(width()), size.height() / double(height()));
-        paintPanel(panelPainter);
-    }
-    drawDeviceScaledImage(painter, QRectF(rect()), m_panel);
+    m_panel.paint(painter, QRectF(rect()), true, [this](QPainter& panel) { paintPanel(panel); });
 }
 
 } // namespace ov

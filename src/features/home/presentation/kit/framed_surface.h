@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/home/presentation/kit/kit_services.h"
 
 #include <QImage>
@@ -41,13 +42,10 @@ private:
     QWidget* m_child;
     QImage m_frame;
     double m_fillOpacity;
-    // The fill and the frame together on the device's pixels, made once the
-    // panel is painted twice at one size: the scene under a panel changes
-    // many times a second in a battle, and every change repainted both over
-    // the panel's whole area.
-    QSize m_lastDeviceSize;
-    QImage m_panel;
-    QSize m_panelSize; // in the widget's own pixels
+    // The fill and the frame together: the scene under a panel changes many
+    // times a second in a battle, and every change repainted both over the
+    // panel's whole area.
+    DevicePicture m_panel;
 };
 
 } // namespace ov

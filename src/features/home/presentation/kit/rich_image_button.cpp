@@ -119,20 +119,24 @@ void RichImageButton::paintButton(QPainter& painter)
         painter.setOpacity(1);
     }
 
-    QPainterPath shape;
-    shape.addRoundedRect(box, kRadius, kRadius);
-    QColor fill = colors.surface;
-    fill.setAlphaF(float(m_fillAlpha.valueAt(at)));
-    painter.fillPath(shape, fill);
+    const double fillAlpha = m_fillAlpha.valueAt(at);
+    const double borderAlpha = m_borderAlpha.valueAt(at);
     const double borderWidth = shown.borderWidth;
-    QColor border = colors.primary;
-    border.setAlphaF(float(m_borderAlpha.valueAt(at)));
-    QPainterPath borderPath;
-    const double half = borderWidth / 2;
-    borderPath.addRoundedRect(box.adjusted(half, half, -half, -half), kRadius - half, kRadius - half);
-    painter.setPen(QPen(border, borderWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(borderPath);
+    m_box.paint(painter, box, {fillAlpha, borderAlpha, borderWidth}, [&](QPainter& boxPainter) {
+        QPainterPath shape;
+        shape.addRoundedRect(box, kRadius, kRadius);
+        QColor fill = colors.surface;
+        fill.setAlphaF(float(fillAlpha));
+        boxPainter.fillPath(shape, fill);
+        QColor border = colors.primary;
+        border.setAlphaF(float(borderAlpha));
+        QPainterPath borderPath;
+        const double half = borderWidth / 2;
+        borderPath.addRoundedRect(box.adjusted(half, half, -half, -half), kRadius - half, kRadius - half);
+        boxPainter.setPen(QPen(border, borderWidth));
+        boxPainter.setBrush(Qt::NoBrush);
+        boxPainter.drawPath(borderPath);
+    });
 
     // Icon and label centred as one; the label gives way first.
     const QFontMetricsF metrics(font());

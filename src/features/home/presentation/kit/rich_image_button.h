@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/home/presentation/kit/kit_button.h"
 
+#include <array>
 #include <optional>
 
 namespace ov {
@@ -48,6 +50,8 @@ private:
     AnimatedValue m_borderAlpha{0.55};
     AnimatedValue m_borderWidth{1};
     AnimatedValue m_shadow{0};
+    // The box and its border by fill alpha, border alpha and border width.
+    DevicePaintCache<std::array<double, 3>> m_box;
 };
 
 } // namespace ov

@@ -1,5 +1,6 @@
 #include "features/home/presentation/scene/scene_overlays.h"
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/input_block.h"
 
@@ -22,7 +23,7 @@ void paintFill(QWidget& widget, QColor color, double alpha)
         return;
     color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0) * color.alphaF()));
     QPainter painter(&widget);
-    painter.fillRect(widget.rect(), color);
+    fillRectInBands(painter, widget.rect(), color);
 }
 
 } // namespace

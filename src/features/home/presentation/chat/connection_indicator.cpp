@@ -105,14 +105,19 @@ void ConnectionIndicator::follow()
 void ConnectionIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(kSize / 2.0, kSize / 2.0);
-    painter.rotate(angle());
-    const double stroke = 3.2;
-    painter.setPen(QPen(color(), stroke, Qt::SolidLine, Qt::RoundCap));
-    const QRectF circle(-kSize * 0.32, -kSize * 0.32, kSize * 0.64, kSize * 0.64);
-    paintArrow(painter, circle, 20, stroke);
-    paintArrow(painter, circle, 200, stroke);
+    const double turned = angle();
+    const QColor shown = color();
+    // Connected, the icon stands still while the page beneath repaints.
+    m_pixels.paint(painter, QRectF(rect()), {turned, shown.rgba()}, [&](QPainter& icon) {
+        icon.setRenderHint(QPainter::Antialiasing);
+        icon.translate(kSize / 2.0, kSize / 2.0);
+        icon.rotate(turned);
+        const double stroke = 3.2;
+        icon.setPen(QPen(shown, stroke, Qt::SolidLine, Qt::RoundCap));
+        const QRectF circle(-kSize * 0.32, -kSize * 0.32, kSize * 0.64, kSize * 0.64);
+        paintArrow(icon, circle, 20, stroke);
+        paintArrow(icon, circle, 200, stroke);
+    });
 }
 
 } // namespace ov

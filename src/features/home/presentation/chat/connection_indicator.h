@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/game/application/game_client_types.h"
 
 #include <QColor>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 namespace ov {
 
@@ -41,6 +43,8 @@ private:
     std::function<double()> m_turn;
     ConnectionStatus m_status = ConnectionStatus::disconnected;
     int m_framesUnderDialog = 0;
+    // The arrows by angle and colour.
+    DevicePaintCache<std::pair<double, QRgb>> m_pixels;
 };
 
 // The tooltip and accessible text of a connection state.

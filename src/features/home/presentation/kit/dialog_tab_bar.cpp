@@ -152,6 +152,7 @@ void DialogTabBar::paintEvent(QPaintEvent*)
         return;
     // Recorded as drawing commands, not pixels, so that the frame stays
     // sharp however the canvas is scaled.
+    const bool unchanged = m_frameValid;
     if (!m_frameValid) {
         m_frame = QPicture();
         QPainter recorder(&m_frame);
@@ -161,7 +162,9 @@ void DialogTabBar::paintEvent(QPaintEvent*)
         ++m_framePaints;
     }
     QPainter painter(this);
-    painter.drawPicture(0, 0, m_frame);
+    // Replayed, the commands are antialiased afresh on every repaint of the
+    // page beneath; once steady they are copied as device pixels.
+    m_pixels.paint(painter, QRectF(rect()), unchanged, [this](QPainter& frame) { frame.drawPicture(0, 0, m_frame); });
 }
 
 DialogTabBar* buildDialogTabBar(std::function<void(int)> onTap, int selectedIndex, QList<DialogTab> tabs, int height,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/home/presentation/kit/tab_bar_frame_painter.h"
 
 #include <QAbstractButton>
@@ -79,6 +80,7 @@ private:
     QPicture m_frame;
     bool m_frameValid = false;
     int m_framePaints = 0;
+    DevicePicture m_pixels;
 };
 
 // The tab bar of a tabbed dialog with `tabs`, marking `selectedIndex`: tabs

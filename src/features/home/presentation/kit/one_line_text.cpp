@@ -47,6 +47,8 @@ const OneLineText::Measured& OneLineText::measured() const
         return m_measured;
     const QFontMetricsF metrics(font());
     m_measured.shown = m_elide ? metrics.elidedText(m_text, Qt::ElideRight, width()) : m_text;
+    m_measured.shaped = QStaticText(m_measured.shown);
+    m_measured.shaped.setTextFormat(Qt::PlainText);
     m_measured.advance = metrics.horizontalAdvance(m_text);
     m_measured.shownAdvance =
         m_measured.shown == m_text ? m_measured.advance : metrics.horizontalAdvance(m_measured.shown);
@@ -86,7 +88,6 @@ void OneLineText::paintEvent(QPaintEvent*)
     painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
     const QFontMetricsF metrics(font());
     const Measured& line = measured();
-    const QString& shown = line.shown;
     const double shownWidth = line.shownAdvance;
     double x = 0;
     if (m_alignment & Qt::AlignRight)
@@ -96,7 +97,7 @@ void OneLineText::paintEvent(QPaintEvent*)
     double y = (height() - metrics.height()) / 2;
     if (m_alignment & Qt::AlignTop)
         y = 0;
-    painter.drawText(QPointF(std::max(0.0, x), y + metrics.ascent()), shown);
+    painter.drawStaticText(QPointF(std::max(0.0, x), y), line.shaped);
     recordPaintedTexts(this, {{objectName(), m_text, line.advance, double(width()), m_elide}});
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/presentation/app_theme.h"
 
+#include <QStaticText>
 #include <QWidget>
 
 namespace ov {
@@ -36,6 +37,9 @@ private:
     // the font or the width changed (a list repaints its lines often).
     struct Measured {
         QString shown;
+        // `shown` shaped once: a label is painted again on every repaint
+        // beneath it, far more often than its text changes.
+        QStaticText shaped;
         double advance = 0;
         double shownAdvance = 0;
     };

@@ -79,15 +79,21 @@ ScaledCache& cache()
     return instance;
 }
 
+// Makes the painter draw in device pixels: whatever transform it inherited
+// from the widgets and the view above it is undone. deviceTransform = world
+// x the rest (redirection, view, pixel ratio); this world transform makes
+// the whole product the identity.
+void useDeviceCoordinates(QPainter& painter)
+{
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+}
+
 // Draws `source` of `image` 1:1 on the device's pixels with its top left
-// corner at the device pixel `topLeft`: whatever transform the painter
-// inherited from the widgets and the view above it is undone.
+// corner at the device pixel `topLeft`.
 void drawOnDevicePixels(QPainter& painter, QPoint topLeft, const QImage& image, const QRect& source)
 {
     painter.save();
-    // deviceTransform = world x the rest (redirection, view, pixel ratio);
-    // this world transform makes the whole product the identity.
-    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+    useDeviceCoordinates(painter);
     // 1:1 on whole pixels there is nothing to smooth, and with the hint set
     // the raster engine leaves its direct row blend and copy for its general
     // path, which hands tall pictures to the helper thread piece by piece.
@@ -230,14 +236,13 @@ void fillRectInBands(QPainter& painter, const QRectF& area, const QColor& color)
         painter.fillRect(area, color);
         return;
     }
-    // The engine rounds a fill's edges to the nearest device pixel.
-    const QRectF onDevice = device.mapRect(area.normalized());
-    const QRect pixels(QPoint(qRound(onDevice.left()), qRound(onDevice.top())),
-                       QPoint(qRound(onDevice.right()) - 1, qRound(onDevice.bottom()) - 1));
+    // The engine rounds a fill's edges to the nearest device pixel, as
+    // devicePixels does.
+    const QRect pixels = devicePixels(device, area.normalized());
     if (pixels.isEmpty())
         return;
     painter.save();
-    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+    useDeviceCoordinates(painter);
     for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows)
         painter.fillRect(QRect(pixels.left(), top, pixels.width(), std::min(kBandRows, pixels.bottom() + 1 - top)),
                          color);

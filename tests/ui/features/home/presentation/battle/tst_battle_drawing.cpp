@@ -7,6 +7,7 @@
 #include "support/canvas_picture.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
@@ -87,6 +88,68 @@ double totalAlpha(const QImage& image)
     return sum;
 }
 
+// A premultiplied picture of random pixels, the same on every run.
+QImage noise(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(7);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int alpha = random.bounded(256);
+            image.setPixel(x, y, qRgba(random.bounded(alpha + 1), random.bounded(alpha + 1), random.bounded(alpha + 1),
+                                       alpha));
+        }
+    }
+    return image;
+}
+
+// The blur by its plain definition: for each box width in turn, every value
+// of each channel becomes the rounded mean of the values in the box around
+// it along its row, then along its column, counting zero past the edges.
+QImage plainBoxBlur(const QImage& image, const QList<int>& boxWidths)
+{
+    const int width = image.width();
+    const int height = image.height();
+    QList<QList<int>> planes(4, QList<int>(width * height));
+    for (int at = 0; at < width * height; ++at) {
+        const QRgb pixel = image.pixel(at % width, at / width);
+        planes[0][at] = qAlpha(pixel);
+        planes[1][at] = qRed(pixel);
+        planes[2][at] = qGreen(pixel);
+        planes[3][at] = qBlue(pixel);
+    }
+    const auto pass = [&](QList<int>& plane, int box, bool alongRows) {
+        const QList<int> before = plane;
+        const int radius = box / 2;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                int sum = 0;
+                for (int d = -radius; d <= radius; ++d) {
+                    const int sx = alongRows ? x + d : x;
+                    const int sy = alongRows ? y : y + d;
+                    if (sx >= 0 && sx < width && sy >= 0 && sy < height)
+                        sum += before[sy * width + sx];
+                }
+                plane[y * width + x] = (sum + box / 2) / box;
+            }
+        }
+    };
+    for (int box : boxWidths) {
+        for (QList<int>& plane : planes) {
+            pass(plane, box, true);
+            pass(plane, box, false);
+        }
+    }
+    QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int at = 0; at < width * height; ++at) {
+        const int alpha = std::min(255, planes[0][at]);
+        result.setPixel(at % width, at / width,
+                        qRgba(std::min(alpha, planes[1][at]), std::min(alpha, planes[2][at]),
+                              std::min(alpha, planes[3][at]), alpha));
+    }
+    return result;
+}
+
 } // namespace
 
 class TestBattleDrawing : public QObject {
@@ -102,6 +165,8 @@ private Q_SLOTS:
     void magicHitPhases_data();
     void magicHitPhases();
     void blurAsUsed();
+    void blurMatchesPlainBoxes_data();
+    void blurMatchesPlainBoxes();
     void auraDarkensAroundTheSilhouetteOnly();
     void hazeTouchesOnlyTheSilhouette();
     void oddPictures_data();
@@ -296,6 +361,30 @@ void TestBattleDrawing::blurAsUsed()
     QVERIFY(std::abs(totalAlpha(image) - before) / before < 0.02);
     QCOMPARE(qAlpha(image.pixel(14, 20)), qAlpha(image.pixel(26, 20)));
     QCOMPARE(qAlpha(image.pixel(20, 14)), qAlpha(image.pixel(20, 26)));
+}
+
+void TestBattleDrawing::blurMatchesPlainBoxes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("sigma");
+    QTest::addColumn<QList<int>>("boxWidths");
+    // The three boxes a sigma stands for: 1 is one box of 3, the others
+    // two of one width and one two wider.
+    QTest::newRow("one pixel") << QSize(1, 1) << 3.0 << QList<int>{5, 5, 7};
+    QTest::newRow("one box") << QSize(23, 17) << 1.0 << QList<int>{1, 1, 3};
+    QTest::newRow("three boxes") << QSize(37, 29) << 3.0 << QList<int>{5, 5, 7};
+    QTest::newRow("boxes wider than the picture") << QSize(7, 40) << 20.0 << QList<int>{39, 39, 41};
+}
+
+void TestBattleDrawing::blurMatchesPlainBoxes()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, sigma);
+    QFETCH(QList<int>, boxWidths);
+    QImage image = noise(size);
+    const QImage expected = plainBoxBlur(image, boxWidths);
+    gaussianBlur(image, sigma);
+    QCOMPARE(image, expected);
 }
 
 void TestBattleDrawing::auraDarkensAroundTheSilhouetteOnly()

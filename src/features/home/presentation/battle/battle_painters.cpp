@@ -3,6 +3,7 @@
 #include "core/presentation/device_scaled_image.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
+#include "features/home/presentation/battle/battle_effect_raster.h"
 #include "features/home/presentation/kit/soft_images.h"
 
 #include <QPaintEvent>
@@ -46,11 +47,15 @@ void BattleActionEffectPainter::paintPrimitives(QPainter& painter, const QList<B
         switch (shape.kind) {
         case Kind::line:
         case Kind::glowLine:
+            if (fillRoundLine(painter, shape.from, shape.to, shape.width, color))
+                break;
             painter.setPen(QPen(color, shape.width, Qt::SolidLine, Qt::RoundCap));
             painter.setBrush(Qt::NoBrush);
             painter.drawLine(shape.from, shape.to);
             break;
         case Kind::ring:
+            if (fillRing(painter, QPointF(), shape.radius, shape.width, color))
+                break;
             painter.setPen(QPen(color, shape.width));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(QPointF(), shape.radius, shape.radius);
@@ -66,6 +71,8 @@ void BattleActionEffectPainter::paintPrimitives(QPainter& painter, const QList<B
             break;
         }
         case Kind::dot:
+            if (fillRoundLine(painter, shape.from, shape.from, 2 * shape.radius, color))
+                break;
             painter.setPen(Qt::NoPen);
             painter.setBrush(color);
             painter.drawEllipse(shape.from, shape.radius, shape.radius);

@@ -1,6 +1,7 @@
 #include "../scene/scene_harness.h"
 #include "core/assets/shipped_assets.h"
 #include "features/home/presentation/battle/battle_drawing.h"
+#include "features/home/presentation/battle/battle_effect_raster.h"
 #include "features/home/presentation/battle/battle_painters.h"
 #include "features/home/presentation/battle/battle_screens.h"
 #include "features/home/presentation/kit/soft_images.h"
@@ -167,6 +168,10 @@ private Q_SLOTS:
     void blurAsUsed();
     void blurMatchesPlainBoxes_data();
     void blurMatchesPlainBoxes();
+    void distanceShapesCoverTheirArea_data();
+    void distanceShapesCoverTheirArea();
+    void distanceShapesLeaveOtherPaintersToTheEngine_data();
+    void distanceShapesLeaveOtherPaintersToTheEngine();
     void auraDarkensAroundTheSilhouetteOnly();
     void hazeTouchesOnlyTheSilhouette();
     void oddPictures_data();
@@ -385,6 +390,134 @@ void TestBattleDrawing::blurMatchesPlainBoxes()
     const QImage expected = plainBoxBlur(image, boxWidths);
     gaussianBlur(image, sigma);
     QCOMPARE(image, expected);
+}
+
+void TestBattleDrawing::distanceShapesCoverTheirArea_data()
+{
+    QTest::addColumn<bool>("ring");
+    QTest::addColumn<QPointF>("from"); // a ring's centre
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("area"); // in device pixels
+    const double pi = kPi;
+    QTest::newRow("level line") << false << QPointF(10, 20) << QPointF(60, 20) << 0.0 << 6.0 << 1.0
+                                << 6 * 50 + pi * 9;
+    QTest::newRow("slanted line at 1.5") << false << QPointF(10.2, 10.7) << QPointF(50.2, 40.7) << 0.0 << 4.0 << 1.5
+                                         << (4 * 50 + pi * 4) * 2.25;
+    QTest::newRow("line shorter than its width") << false << QPointF(30, 30) << QPointF(32, 31) << 0.0 << 10.0 << 1.0
+                                                 << 10 * std::sqrt(5.0) + pi * 25;
+    QTest::newRow("dot") << false << QPointF(40.5, 40.25) << QPointF(40.5, 40.25) << 0.0 << 12.0 << 1.0 << pi * 36;
+    QTest::newRow("ring at 1.5") << true << QPointF(50.3, 50.6) << QPointF() << 30.0 << 4.0 << 1.5
+                                 << 4 * pi * 30 * 2 * 2.25;
+    QTest::newRow("ring wider than its radius") << true << QPointF(50, 50) << QPointF() << 3.0 << 10.0 << 1.0
+                                                << pi * 64;
+}
+
+void TestBattleDrawing::distanceShapesCoverTheirArea()
+{
+    QFETCH(bool, ring);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(double, radius);
+    QFETCH(double, width);
+    QFETCH(double, scale);
+    QFETCH(double, area);
+    const QColor ground(0x20, 0x30, 0x40);
+    const QColor color(0xFF, 0x70, 0x43, 0x99);
+    const auto draw = [&](QImage& image, double opacity, bool ourOwn) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.setOpacity(opacity);
+        if (ourOwn && ring)
+            return fillRing(painter, from, radius, width, color);
+        if (ourOwn)
+            return fillRoundLine(painter, from, to, width, color);
+        painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
+        if (ring) {
+            painter.drawEllipse(from, radius, radius);
+        } else if (from == to) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(from, width / 2, width / 2);
+        } else {
+            painter.drawLine(from, to);
+        }
+        return true;
+    };
+    // On a clear picture its alpha adds up to its area; a share of it is
+    // no more than the painter's opacity lets through.
+    QImage clear(QSize(200, 200), QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    QVERIFY(draw(clear, 1, true));
+    const double covered = totalAlpha(clear) / color.alpha();
+    QVERIFY2(std::abs(covered - area) < 0.01 * area + 1, qPrintable(u"%1 against %2"_s.arg(covered).arg(area)));
+
+    // Over a ground, with the painter's opacity: where it covers whole it
+    // blends as the engine does; a pixel more than one beyond its edge is
+    // left alone.
+    QImage ours(QSize(200, 200), QImage::Format_ARGB32_Premultiplied);
+    ours.fill(ground);
+    QImage engine = ours;
+    QVERIFY(draw(ours, 0.8, true));
+    draw(engine, 0.8, false);
+    const QPointF whole = (ring ? from + QPointF(radius, 0) : (from + to) / 2) * scale;
+    const QPoint middle(int(whole.x()), int(whole.y()));
+    for (int channel = 0; channel < 4; ++channel) {
+        const int shift = 8 * channel;
+        QVERIFY(std::abs(int((ours.pixel(middle) >> shift) & 0xFF) - int((engine.pixel(middle) >> shift) & 0xFF)) <= 1);
+    }
+    const QLineF line(from * scale, to * scale);
+    const auto distance = [&](QPointF p) {
+        if (ring)
+            return std::abs(QLineF(from * scale, p).length() - radius * scale);
+        const double t = line.length() > 0 ? std::clamp(QPointF::dotProduct(p - line.p1(), line.p2() - line.p1())
+                                                            / (line.length() * line.length()),
+                                                        0.0, 1.0)
+                                           : 0.0;
+        return QLineF(line.pointAt(t), p).length();
+    };
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            if (distance(QPointF(x + 0.5, y + 0.5)) > width / 2 * scale + 1)
+                QVERIFY2(ours.pixel(x, y) == ground.rgba(), qPrintable(u"(%1, %2)"_s.arg(x).arg(y)));
+        }
+    }
+}
+
+void TestBattleDrawing::distanceShapesLeaveOtherPaintersToTheEngine_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::newRow("turned") << 0;
+    QTest::newRow("stretched one way") << 1;
+    QTest::newRow("clipped") << 2;
+    QTest::newRow("not antialiased") << 3;
+    QTest::newRow("another composition") << 4;
+    QTest::newRow("an opaque picture") << 5;
+}
+
+void TestBattleDrawing::distanceShapesLeaveOtherPaintersToTheEngine()
+{
+    QFETCH(int, setting);
+    QImage image(QSize(100, 100), setting == 5 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    const QImage before = image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, setting != 3);
+    if (setting == 0)
+        painter.rotate(10);
+    if (setting == 1)
+        painter.scale(1, 2);
+    if (setting == 2)
+        painter.setClipRect(0, 0, 50, 50);
+    if (setting == 4)
+        painter.setCompositionMode(QPainter::CompositionMode_Plus);
+    QVERIFY(!fillRoundLine(painter, QPointF(10, 10), QPointF(40, 30), 4, Qt::white));
+    QVERIFY(!fillRing(painter, QPointF(50, 50), 20, 4, Qt::white));
+    painter.end();
+    QCOMPARE(image, before);
 }
 
 void TestBattleDrawing::auraDarkensAroundTheSilhouetteOnly()

@@ -83,9 +83,7 @@ void OneLineText::changeEvent(QEvent* event)
 
 void OneLineText::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    const QColor color = m_color.isValid() ? m_color : palette().color(QPalette::WindowText);
     const QFontMetricsF metrics(font());
     const Measured& line = measured();
     const double shownWidth = line.shownAdvance;
@@ -97,7 +95,19 @@ void OneLineText::paintEvent(QPaintEvent*)
     double y = (height() - metrics.height()) / 2;
     if (m_alignment & Qt::AlignTop)
         y = 0;
-    painter.drawStaticText(QPointF(std::max(0.0, x), y), line.shaped);
+    const QPointF at(std::max(0.0, x), y);
+    // Glyphs are copied one by one from the glyph cache on every paint; a
+    // label seldom changes, so from its second paint it is one picture of
+    // where its glyphs may reach (a glyph may stand out of its advance).
+    const double reach = std::ceil(metrics.height() / 4);
+    const QRectF glyphs =
+        QRectF(at, QSizeF(shownWidth, metrics.height())).adjusted(-reach, -reach, reach, reach) & QRectF(rect());
+    QPainter painter(this);
+    m_picture.paint(painter, glyphs, Look{line.shown, font(), color.rgba(), at}, [&](QPainter& target) {
+        target.setFont(font());
+        target.setPen(color);
+        target.drawStaticText(at, line.shaped);
+    });
     recordPaintedTexts(this, {{objectName(), m_text, line.advance, double(width()), m_elide}});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/device_scaled_image.h"
 
 #include <QStaticText>
 #include <QWidget>
@@ -53,6 +54,16 @@ private:
     mutable int m_measuredWidth = -1;
     mutable QFont m_measuredFont;
     mutable bool m_measuredValid = false;
+
+    // What the drawn text depends on besides its box.
+    struct Look {
+        QString shown;
+        QFont font;
+        QRgb color = 0;
+        QPointF at;
+        bool operator==(const Look&) const = default;
+    };
+    DevicePaintCache<Look> m_picture;
 };
 
 } // namespace ov

@@ -36,8 +36,30 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The label as drawn in the current width, elided again only when the
+    // text, the width or the font changed.
+    struct Label {
+        QString text;
+        int width = -1;
+        QFont font;
+        QString shown;
+        double advance = 0;
+        double shownAdvance = 0;
+    };
+    const Label& label() const;
+
+    // What the drawn tab depends on besides its size.
+    struct Look {
+        QString shown;
+        QRgb color = 0;
+        bool focusRing = false;
+        bool operator==(const Look&) const = default;
+    };
+
     bool m_selected = false;
     int m_height;
+    mutable Label m_label;
+    DevicePaintCache<Look> m_picture;
 };
 
 // The tab bar of tabbed dialogs: equal, non-scrolling tabs over a painted

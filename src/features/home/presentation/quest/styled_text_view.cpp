@@ -173,13 +173,24 @@ QSize StyledTextView::minimumSizeHint() const
 
 void StyledTextView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
+    const QColor color = palette().color(QPalette::WindowText);
     const std::shared_ptr<const Shown> kept = shownAt(width());
     const Shown& shown = *kept;
     recordWrappedParagraphs(this, shown.cut ? QList<QStringList>() : paragraphsOf(*shown.layout, shown.lineCount));
+    // Laid-out lines are drawn run by run on every paint; a log line is
+    // painted again under every animation frame, so from its second paint
+    // it is one picture of where its glyphs may reach.
+    QRectF glyphs;
     for (int i = 0; i < shown.lineCount; ++i)
-        shown.layout->lineAt(i).draw(&painter, QPointF(0, 0));
+        glyphs |= shown.layout->lineAt(i).naturalTextRect();
+    const double reach = std::ceil(QFontMetricsF(font()).height() / 4);
+    glyphs = glyphs.adjusted(-reach, -reach, reach, reach) & QRectF(rect());
+    QPainter painter(this);
+    m_picture.paint(painter, glyphs, Look{kept, color.rgba()}, [&](QPainter& target) {
+        target.setPen(color);
+        for (int i = 0; i < shown.lineCount; ++i)
+            shown.layout->lineAt(i).draw(&target, QPointF(0, 0));
+    });
 }
 
 void StyledTextView::changeEvent(QEvent* event)

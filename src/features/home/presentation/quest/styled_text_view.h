@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/home/presentation/quest/quest_texts.h"
 
 #include <QWidget>
@@ -47,6 +48,15 @@ private:
     // laid out, at the widget's width and at the widest: the last two are
     // kept until the font changes (the text never does).
     mutable std::pair<int, std::shared_ptr<const Shown>> m_shown[2];
+
+    // What the drawn text depends on: the lines laid out (kept alive here,
+    // so a new layout never passes for this one) and the pen.
+    struct Look {
+        std::shared_ptr<const Shown> shown;
+        QRgb color = 0;
+        bool operator==(const Look&) const = default;
+    };
+    DevicePaintCache<Look> m_picture;
 };
 
 } // namespace ov

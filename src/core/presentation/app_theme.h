@@ -45,6 +45,7 @@ struct TextStyle {
     QFont::Weight weight = QFont::Normal;
 
     QFont font() const;
+    bool operator==(const TextStyle&) const = default;
 };
 
 // How a button looks and measures, in canvas pixels. No background colour

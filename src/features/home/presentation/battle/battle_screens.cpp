@@ -76,6 +76,12 @@ private:
     DevicePicture m_pill;
 };
 
+// The name a log line's view is found by.
+QString logEntryName(int index)
+{
+    return u"battle-log-entry-"_s + QString::number(index);
+}
+
 // The text of a log line in its runs.
 StyledText logLineText(const BattleLogLine& line, const BattleNameColors& knownNames,
                        const std::optional<BattleModel>& battle, const QString& playerId)
@@ -307,11 +313,21 @@ MessageWindowOptions BattleScreens::messageWindowOptions()
     for (const BattleLogLine& line : lines)
         options.lines.append(line.text);
     const QString player = playerId();
-    options.lineBuilder = [lines, known = battleKnownNameColors(client.battle(), player), battle = client.battle(),
-                           player](const QString&, int index) -> QWidget* {
+    const BattleNameColors known = battleKnownNameColors(client.battle(), player);
+    const std::optional<BattleModel>& battle = client.battle();
+    options.lineBuilder = [lines, known, battle, player](const QString&, int index) -> QWidget* {
         if (index < 0 || index >= lines.size())
             return nullptr;
         return buildBattleLogMessage(lines[index], known, battle, player, index);
+    };
+    // A line shown already keeps its view while its text and colours hold.
+    options.keepsLine = [lines, known, battle, player](QWidget* built, const QString&, int index) {
+        auto* view = qobject_cast<StyledTextView*>(built);
+        if (!view || index < 0 || index >= lines.size()
+            || !(view->styledText() == logLineText(lines[index], known, battle, player)))
+            return false;
+        view->setObjectName(logEntryName(index));
+        return true;
     };
     const bool presentedActive = m_state.battlePresentation().presentationStatus() == u"active"_s;
     if (!presentedActive && client.subLocation()) {
@@ -335,7 +351,7 @@ QWidget* BattleScreens::buildBattleLogMessage(const BattleLogLine& line, const B
                                               int index)
 {
     auto* view = new StyledTextView(logLineText(line, knownNames, battle, playerId), kLogLineLimit);
-    view->setObjectName(u"battle-log-entry-"_s + QString::number(index));
+    view->setObjectName(logEntryName(index));
     return view;
 }
 

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -224,21 +225,42 @@ void MessageWindow::build()
     m_list->setObjectName(m_options.listKey);
     m_nextIndicator->setVisible(m_options.showNextIndicator);
 
+    QList<QWidget*> before;
     while (QLayoutItem* item = m_linesLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        if (QWidget* widget = item->widget())
+            before.append(widget);
         delete item;
     }
     const QStringList lines = m_options.lines.isEmpty() ? QStringList{kNoMessages} : m_options.lines;
     TextStyle style = AppTheme::standard().textStyle(TextRole::bodyMedium);
     style.pixelSize = kLinePixels;
+    // The lines kept are taken in their order: the first one before still
+    // unused that can show the line.
+    qsizetype unused = 0;
+    const auto kept = [&](const QString& line, int index) -> QWidget* {
+        if (!m_options.keepsLine || m_options.lines.isEmpty())
+            return nullptr;
+        for (qsizetype j = unused; j < before.size(); ++j) {
+            if (before[j] && m_options.keepsLine(before[j], line, index)) {
+                unused = j + 1;
+                return std::exchange(before[j], nullptr);
+            }
+        }
+        return nullptr;
+    };
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QWidget* line = m_options.lineBuilder ? m_options.lineBuilder(lines[i], int(i)) : nullptr;
+        QWidget* line = kept(lines[i], int(i));
+        if (!line && m_options.lineBuilder)
+            line = m_options.lineBuilder(lines[i], int(i));
         if (!line)
             line = new PlainTextBlock(lines[i], style, 2, TextOverflow::ellipsis);
         m_linesLayout->addWidget(line);
+    }
+    for (QWidget* widget : std::as_const(before)) {
+        if (widget) {
+            widget->hide();
+            widget->deleteLater();
+        }
     }
     m_linesLayout->addStretch();
 }

@@ -28,6 +28,12 @@ struct MessageWindowOptions {
     QString listKey;
     // The widget of a line; none (or a null widget) for the default line.
     std::function<QWidget*(const QString& line, int index)> lineBuilder;
+    // Whether the widget a line had before can show `line` at `index` now,
+    // renaming itself if it must. A log that gains a line at one end and
+    // loses one at the other then keeps its other lines' widgets (laid out
+    // and painted already) rather than building them all again. Without
+    // it, every line is built anew.
+    std::function<bool(QWidget* built, const QString& line, int index)> keepsLine;
     QString key;
 };
 

@@ -16,6 +16,7 @@ namespace ov {
 struct StyledTextRun {
     QString text;
     TextStyle style;
+    bool operator==(const StyledTextRun&) const = default;
 };
 
 // A line made of runs in different styles. It is drawn as plain text with
@@ -26,6 +27,7 @@ struct StyledText {
 
     QString text() const;
     QList<QTextLayout::FormatRange> formats() const;
+    bool operator==(const StyledText&) const = default;
 };
 
 // The short label of an objective type; "目標" for a type it does not know.

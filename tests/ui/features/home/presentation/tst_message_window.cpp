@@ -10,6 +10,7 @@
 #include "support/fake_clock.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void defaultLinesAreCutToTwo();
     void speakerNamesArePlainAndElided();
     void keepsTheNewestLineInView();
+    void aSlidingLogKeepsItsOtherLines();
     void theWholeWindowIsOneClickArea();
     void messageWindowPicture();
 
@@ -135,6 +137,54 @@ void TestMessageWindow::speakerNamesArePlainAndElided()
              u"<b>太字にはならない</b>"_s);
     OV_VERIFY_TEXTS_FIT(window);
     OV_VERIFY_WRAPS_BALANCED(window);
+}
+
+void TestMessageWindow::aSlidingLogKeepsItsOtherLines()
+{
+    // Lines built as labels named by their index; a label showing the same
+    // line may serve again at another index.
+    MessageWindowOptions options;
+    options.lines = numberedLines(5);
+    options.lineBuilder = [](const QString& line, int index) -> QWidget* {
+        auto* label = new QLabel(line);
+        label->setObjectName(u"built-line-"_s + QString::number(index));
+        return label;
+    };
+    options.keepsLine = [](QWidget* built, const QString& line, int index) {
+        auto* label = qobject_cast<QLabel*>(built);
+        if (!label || label->text() != line)
+            return false;
+        label->setObjectName(u"built-line-"_s + QString::number(index));
+        return true;
+    };
+    MessageWindow* window = make(options);
+    const QList<QWidget*> first = window->lineWidgets();
+
+    // One line in at the end, one out at the start: the four in both stay,
+    // renamed; the new one is built; the one gone is dropped.
+    options.lines = numberedLines(6).mid(1);
+    window->setOptions(options);
+    const QList<QWidget*> second = window->lineWidgets();
+    QCOMPARE(second.size(), 5);
+    QCOMPARE(second.mid(0, 4), first.mid(1, 4));
+    QVERIFY(!first.contains(second.last()));
+    for (int i = 0; i < 5; ++i) {
+        auto* label = qobject_cast<QLabel*>(second[i]);
+        QCOMPARE(label->text(), options.lines[i]);
+        QCOMPARE(label->objectName(), u"built-line-"_s + QString::number(i));
+    }
+    QPointer<QWidget> dropped = first.first();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dropped);
+
+    // A line the window may not keep (its look changed) is built again,
+    // and a line that comes twice takes two widgets.
+    options.keepsLine = [](QWidget*, const QString&, int) { return false; };
+    options.lines = {options.lines[0], options.lines[0]};
+    window->setOptions(options);
+    const QList<QWidget*> third = window->lineWidgets();
+    QCOMPARE(third.size(), 2);
+    QVERIFY(!second.contains(third[0]) && !second.contains(third[1]) && third[0] != third[1]);
 }
 
 void TestMessageWindow::keepsTheNewestLineInView()

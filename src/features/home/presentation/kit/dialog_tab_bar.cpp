@@ -54,38 +54,24 @@ QSize DialogTabButton::minimumSizeHint() const
     return {2 * kLabelPadding, m_height};
 }
 
-const DialogTabButton::Label& DialogTabButton::label() const
-{
-    if (m_label.width == width() && m_label.text == text() && m_label.font == font())
-        return m_label;
-    const QFontMetricsF metrics(font());
-    const double room = std::max(0, width() - 2 * kLabelPadding);
-    m_label.text = text();
-    m_label.width = width();
-    m_label.font = font();
-    m_label.shown = metrics.elidedText(m_label.text, Qt::ElideRight, room);
-    m_label.advance = metrics.horizontalAdvance(m_label.text);
-    m_label.shownAdvance = metrics.horizontalAdvance(m_label.shown);
-    return m_label;
-}
-
 void DialogTabButton::paintEvent(QPaintEvent*)
 {
     const ColorScheme& colors = AppTheme::standard().colors;
     const QFontMetricsF metrics(font());
-    const Label& shown = label();
+    const double room = std::max(0, width() - 2 * kLabelPadding);
+    const FittedLine::Shown& shown = m_label.fit(text(), font(), room, true);
     const QColor color = m_selected ? colors.primary : colors.onSurfaceVariant;
     const bool focusRing = showsFocusRing(this);
     // The tabs are painted again under every repaint of what lies beneath
     // them; from the second paint with the same look they are one picture.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_picture.paint(painter, QRectF(rect()), Look{shown.shown, color.rgba(), focusRing}, [&](QPainter& target) {
+    m_picture.paint(painter, QRectF(rect()), Look{shown.text, color.rgba(), focusRing}, [&](QPainter& target) {
         const double x = (width() - shown.shownAdvance) / 2;
         const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
         target.setFont(font());
         target.setPen(color);
-        target.drawText(QPointF(x, baseline), shown.shown);
+        target.drawText(QPointF(x, baseline), shown.text);
         if (focusRing) {
             QPainterPath ring;
             ring.addRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 6, 6);
@@ -93,7 +79,6 @@ void DialogTabButton::paintEvent(QPaintEvent*)
             target.drawPath(ring);
         }
     });
-    const double room = std::max(0, width() - 2 * kLabelPadding);
     recordPaintedTexts(this, {{objectName().isEmpty() ? text() : objectName(), text(), shown.advance, room, true}});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/device_scaled_image.h"
+#include "features/home/presentation/kit/fitted_line.h"
 #include "features/home/presentation/kit/tab_bar_frame_painter.h"
 
 #include <QAbstractButton>
@@ -36,18 +37,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The label as drawn in the current width, elided again only when the
-    // text, the width or the font changed.
-    struct Label {
-        QString text;
-        int width = -1;
-        QFont font;
-        QString shown;
-        double advance = 0;
-        double shownAdvance = 0;
-    };
-    const Label& label() const;
-
     // What the drawn tab depends on besides its size.
     struct Look {
         QString shown;
@@ -58,7 +47,7 @@ private:
 
     bool m_selected = false;
     int m_height;
-    mutable Label m_label;
+    FittedLine m_label;
     DevicePaintCache<Look> m_picture;
 };
 

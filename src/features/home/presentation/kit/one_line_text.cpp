@@ -23,7 +23,6 @@ void OneLineText::setText(const QString& text)
     if (m_text == text)
         return;
     m_text = text;
-    m_measuredValid = false;
     setAccessibleName(m_text);
     updateGeometry();
     update();
@@ -41,26 +40,14 @@ void OneLineText::setAlignment(Qt::Alignment alignment)
     update();
 }
 
-const OneLineText::Measured& OneLineText::measured() const
+const FittedLine::Shown& OneLineText::measured() const
 {
-    if (m_measuredValid && m_measuredWidth == width() && m_measuredFont == font())
-        return m_measured;
-    const QFontMetricsF metrics(font());
-    m_measured.shown = m_elide ? metrics.elidedText(m_text, Qt::ElideRight, width()) : m_text;
-    m_measured.shaped = QStaticText(m_measured.shown);
-    m_measured.shaped.setTextFormat(Qt::PlainText);
-    m_measured.advance = metrics.horizontalAdvance(m_text);
-    m_measured.shownAdvance =
-        m_measured.shown == m_text ? m_measured.advance : metrics.horizontalAdvance(m_measured.shown);
-    m_measuredWidth = width();
-    m_measuredFont = font();
-    m_measuredValid = true;
-    return m_measured;
+    return m_line.fit(m_text, font(), width(), m_elide);
 }
 
 QString OneLineText::shownText() const
 {
-    return measured().shown;
+    return measured().text;
 }
 
 QSize OneLineText::sizeHint() const
@@ -85,7 +72,7 @@ void OneLineText::paintEvent(QPaintEvent*)
 {
     const QColor color = m_color.isValid() ? m_color : palette().color(QPalette::WindowText);
     const QFontMetricsF metrics(font());
-    const Measured& line = measured();
+    const FittedLine::Shown& line = measured();
     const double shownWidth = line.shownAdvance;
     double x = 0;
     if (m_alignment & Qt::AlignRight)
@@ -97,13 +84,10 @@ void OneLineText::paintEvent(QPaintEvent*)
         y = 0;
     const QPointF at(std::max(0.0, x), y);
     // Glyphs are copied one by one from the glyph cache on every paint; a
-    // label seldom changes, so from its second paint it is one picture of
-    // where its glyphs may reach (a glyph may stand out of its advance).
-    const double reach = std::ceil(metrics.height() / 4);
-    const QRectF glyphs =
-        QRectF(at, QSizeF(shownWidth, metrics.height())).adjusted(-reach, -reach, reach, reach) & QRectF(rect());
+    // label seldom changes, so from its second paint it is one picture.
+    const QRectF glyphs = glyphPictureArea(QRectF(at, QSizeF(shownWidth, metrics.height())), font(), QRectF(rect()));
     QPainter painter(this);
-    m_picture.paint(painter, glyphs, Look{line.shown, font(), color.rgba(), at}, [&](QPainter& target) {
+    m_picture.paint(painter, glyphs, Look{line.text, font(), color.rgba(), at}, [&](QPainter& target) {
         target.setFont(font());
         target.setPen(color);
         target.drawStaticText(at, line.shaped);

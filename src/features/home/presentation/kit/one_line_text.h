@@ -2,8 +2,8 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/device_scaled_image.h"
+#include "features/home/presentation/kit/fitted_line.h"
 
-#include <QStaticText>
 #include <QWidget>
 
 namespace ov {
@@ -34,26 +34,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The text as drawn and both widths, measured again only when the text,
-    // the font or the width changed (a list repaints its lines often).
-    struct Measured {
-        QString shown;
-        // `shown` shaped once: a label is painted again on every repaint
-        // beneath it, far more often than its text changes.
-        QStaticText shaped;
-        double advance = 0;
-        double shownAdvance = 0;
-    };
-    const Measured& measured() const;
+    const FittedLine::Shown& measured() const;
 
     QString m_text;
     QColor m_color;
     bool m_elide;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    mutable Measured m_measured;
-    mutable int m_measuredWidth = -1;
-    mutable QFont m_measuredFont;
-    mutable bool m_measuredValid = false;
+    mutable FittedLine m_line;
 
     // What the drawn text depends on besides its box.
     struct Look {

@@ -1,9 +1,9 @@
 #include "features/home/presentation/quest/styled_text_view.h"
 
 #include "core/presentation/painted_text.h"
+#include "features/home/presentation/kit/fitted_line.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -180,11 +180,10 @@ void StyledTextView::paintEvent(QPaintEvent*)
     // Laid-out lines are drawn run by run on every paint; a log line is
     // painted again under every animation frame, so from its second paint
     // it is one picture of where its glyphs may reach.
-    QRectF glyphs;
+    QRectF lines;
     for (int i = 0; i < shown.lineCount; ++i)
-        glyphs |= shown.layout->lineAt(i).naturalTextRect();
-    const double reach = std::ceil(QFontMetricsF(font()).height() / 4);
-    glyphs = glyphs.adjusted(-reach, -reach, reach, reach) & QRectF(rect());
+        lines |= shown.layout->lineAt(i).naturalTextRect();
+    const QRectF glyphs = glyphPictureArea(lines, font(), QRectF(rect()));
     QPainter painter(this);
     m_picture.paint(painter, glyphs, Look{kept, color.rgba()}, [&](QPainter& target) {
         target.setPen(color);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -12,11 +13,25 @@ namespace ov::test {
 // leave is made up on the way, so hover is exactly what a test says it is,
 // and it works on widgets inside the proxied canvas, which have no window of
 // their own.
+//
+// Its time stamps grow as the window system's do, and a release moves them
+// past the double-click interval: two clicks sent here are two separate
+// clicks, never a double click (doubleClickAt makes one).
+inline quint64& directInputTime()
+{
+    static quint64 time = 1000;
+    return time;
+}
+
 inline void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    quint64& time = directInputTime();
+    event.setTimestamp(++time);
     QCoreApplication::sendEvent(widget, &event);
+    if (type == QEvent::MouseButtonRelease)
+        time += quint64(QApplication::doubleClickInterval()) + 1;
 }
 
 // A press and a release in the middle of `widget`.

@@ -1,9 +1,13 @@
 #include "core/presentation/modal_layer.h"
 
+#include "core/presentation/canvas_popup.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QShortcut>
@@ -394,8 +398,115 @@ bool ModalLayer::isStackedAbove(const QWidget* widget, const QWidget* entry) con
     return false;
 }
 
+bool ModalLayer::isHandOn(const QWidget* dialog) const
+{
+    if (!dialog)
+        return false;
+    if (m_held && m_held->entry && isWithin(dialog, m_held->entry))
+        return true;
+    if (m_composing && isWithin(m_composing, dialog))
+        return true;
+    for (const CanvasPopup* popup : m_canvas->findChildren<CanvasPopup*>(Qt::FindDirectChildrenOnly)) {
+        if (popup->isOpen() && isWithin(popup->owner(), dialog))
+            return true;
+    }
+    return false;
+}
+
+void ModalLayer::liftHand()
+{
+    // After the lifting event has been handled: what it pressed has acted
+    // before a dialog under it is refreshed.
+    if (std::exchange(m_liftQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_liftQueued = false;
+            Q_EMIT handLifted();
+        },
+        Qt::QueuedConnection);
+}
+
+bool ModalLayer::filterPointer(QWidget* widget, QMouseEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (!isWithin(widget, m_canvas))
+            return false;
+        // A press propagates from the widget under the pointer to its
+        // parents, and a double click may come as a press and a double
+        // click: only its first delivery counts.
+        if (m_dropping && *m_dropping == event->timestamp())
+            return true;
+        m_dropping.reset();
+        if (m_held && m_held->time == event->timestamp())
+            return false;
+        const QPoint at = widget->mapTo(m_canvas, event->position().toPoint());
+        if (m_released && m_released->target != widget
+            && event->timestamp() - m_released->time <= quint64(QApplication::doubleClickInterval())
+            && (at - m_released->at).manhattanLength() <= QApplication::startDragDistance()) {
+            m_dropping = event->timestamp();
+            return true;
+        }
+        QWidget* entry = nullptr;
+        for (QWidget* w = widget; w && w != m_canvas; w = w->parentWidget()) {
+            if (dynamic_cast<ModalEntry*>(w))
+                entry = w;
+        }
+        m_held = Press{QPointer<QWidget>(widget), QPointer<QWidget>(entry), at, event->timestamp()};
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        // The view around the canvas sees the release first; it must, to
+        // hand it on.
+        if (m_dropping && isWithin(widget, m_canvas)) {
+            if (event->buttons() == Qt::NoButton)
+                m_dropping.reset();
+            return true;
+        }
+        if (m_held && event->buttons() == Qt::NoButton) {
+            m_released = std::move(m_held);
+            m_released->time = event->timestamp();
+            m_held.reset();
+            liftHand();
+        }
+        return false;
+    case QEvent::MouseMove:
+        return m_dropping && isWithin(widget, m_canvas);
+    default:
+        return false;
+    }
+}
+
 bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        if (watched->isWidgetType() && filterPointer(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)))
+            return true;
+        break;
+    case QEvent::InputMethod:
+        if (watched->isWidgetType() && isWithin(static_cast<QWidget*>(watched), m_canvas)) {
+            if (!static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty())
+                m_composing = static_cast<QWidget*>(watched);
+            else if (m_composing) {
+                m_composing = nullptr;
+                liftHand();
+            }
+        }
+        break;
+    case QEvent::Hide:
+        if (qobject_cast<CanvasPopup*>(watched) && watched->parent() == m_canvas)
+            liftHand();
+        break;
+    default:
+        break;
+    }
     // Before a key press is matched against shortcuts, the focused widget is
     // asked whether it wants the key itself. While a dialog is open, a widget
     // inside the canvas takes every key that nothing in the dialog (or above

@@ -4,11 +4,14 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
+class QMouseEvent;
 class QWidget;
 
 namespace ov {
@@ -22,6 +25,14 @@ class ModalEntry;
 // Content that closes, hides or deletes itself ends its dialog; the keyboard
 // focus then returns to where it was when the dialog opened. The result
 // arrives through a callback; nothing here runs a nested event loop.
+//
+// The layer also watches the player's hand on the canvas. While a press is
+// held, a pop-up is open or an input method composes in a dialog, the hand
+// is on it (isHandOn), and what refreshes dialogs waits for handLifted. And
+// a press that lands, within the double-click interval, where the last
+// released press was but on another widget (the first press closed,
+// replaced or moved what it pressed) is dropped with its release: the second
+// press of a double click never reaches what lay beneath.
 class ModalLayer final : public QObject {
     Q_OBJECT
 
@@ -75,6 +86,16 @@ public:
     // The content of the topmost open dialog, none when none is open.
     QWidget* topContent() const;
 
+    // Whether the player's hand is on `dialog` (a widget in an open dialog):
+    // a mouse press made in its dialog is still held, a pop-up of a control
+    // inside it is open, or an input method composes inside it.
+    bool isHandOn(const QWidget* dialog) const;
+
+Q_SIGNALS:
+    // A held press was released, a pop-up closed or a composition ended; it
+    // comes after the event that lifted the hand has been handled.
+    void handLifted();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -88,9 +109,29 @@ private:
     // above it that answer `pressed`.
     QList<QObject*> shortcutsAbove(QWidget* entry, const QKeySequence& pressed) const;
     void keepFocusInside();
+    // The pointer side of the event filter; true when the event is dropped.
+    bool filterPointer(QWidget* widget, QMouseEvent* event);
+    void liftHand();
+
+    // One press in the canvas: what it landed on, the dialog that held it
+    // (none on the page), where (canvas coordinates) and when.
+    struct Press {
+        QPointer<QWidget> target;
+        QPointer<QWidget> entry;
+        QPoint at;
+        quint64 time = 0;
+    };
 
     QWidget* m_canvas;
     bool m_refocusQueued = false;
+    std::optional<Press> m_held;
+    // The last press released, with its release time: a press on another
+    // widget at its place soon after is the second half of a double click.
+    std::optional<Press> m_released;
+    // The time of a dropped press: its release and moves are dropped too.
+    std::optional<quint64> m_dropping;
+    QPointer<QWidget> m_composing;
+    bool m_liftQueued = false;
 };
 
 } // namespace ov

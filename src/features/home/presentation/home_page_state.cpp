@@ -74,11 +74,13 @@ void HomePageState::setUp(const HomePageFields& fields)
     sinks.battlePresentationChanged = m_fields.onBattlePresentationChanged;
     sinks.completeDefeatTransition = [this] { m_client->completeDefeatTransition(); };
     sinks.rebuild = [this] { scheduleRebuild(); };
+    sinks.battleClockTicked = [this] { refreshBattleClock(); };
     sinks.isShown = [this] { return isMounted(); };
     m_battlePresentation = std::make_unique<BattlePresentation>(*m_client, m_ticker, std::move(sinks));
 
     // 12 and 13.
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
+    m_liveDialogs = new LiveDialogs(this);
     m_pressGuard = new CommandPressGuard(*m_client, m_services.clock, this);
     m_scene = new SceneView(*this);
     m_battleScreens = new BattleScreens(*this);
@@ -203,14 +205,22 @@ void HomePageState::rebuild()
 
 void HomePageState::refreshLiveDialogs()
 {
-    m_liveDialogs.removeIf([](const LiveDialog& dialog) { return !dialog.content; });
-    const QList<LiveDialog> dialogs = m_liveDialogs;
-    for (const LiveDialog& dialog : dialogs) {
-        if (!isMounted())
-            return;
-        if (dialog.content)
-            dialog.refresh(dialog.content);
-    }
+    if (isMounted())
+        m_liveDialogs->refresh();
+}
+
+void HomePageState::followWithoutModel(QWidget* content, std::function<void(QWidget*)> refresh)
+{
+    // Without a model every refresh counts as a change.
+    struct Unmodelled {
+        int version = 0;
+        bool operator==(const Unmodelled&) const = default;
+    };
+    auto version = std::make_shared<int>(0);
+    LiveDialogParts<Unmodelled> parts;
+    parts.model = [version] { return Unmodelled{++*version}; };
+    parts.update = [refresh = std::move(refresh)](QWidget* dialog, const Unmodelled&) { refresh(dialog); };
+    m_liveDialogs->follow(content, std::move(parts), Unmodelled{});
 }
 
 QList<QWidget*> HomePageState::openGameDialogs() const
@@ -257,7 +267,8 @@ void HomePageState::dispose()
         m_connectionRotationController->dispose();
     m_ticker.shutDown();
     m_afterFrame.clear();
-    m_liveDialogs.clear();
+    if (m_liveDialogs)
+        m_liveDialogs->clear();
     // What the player had open belongs to this session: none of it may stay
     // over the next stage, nor call into what the page owned.
     if (m_page) {

@@ -12,6 +12,7 @@
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/live_dialogs.h"
 #include "features/home/presentation/quest/npc_scene_memory.h"
 #include "features/home/presentation/text_editing_controller.h"
 
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace ov {
 
@@ -133,10 +135,28 @@ public:
     {
         return ov::showGameDialog<T>(m_page, builder);
     }
-    // A game dialog whose content `refresh` brings up to date at every
-    // rebuild of the page (that is after each client change) until it
-    // closes. A refresh that builds the content again hands it to
-    // FramedDialog::refreshContent, which keeps the player's place in it.
+    // A live game dialog: `model` computes what it shows from the client,
+    // `build` makes it from a model, and `update` (optional) brings it to a
+    // new model in place; without one the dialog is built again and its
+    // frame takes over the new parts (LiveDialogs, kit/live_dialogs.h). After
+    // every client change the kit computes the model again and touches the
+    // dialog only when the model changed and the player's hand is not on it.
+    template <typename T, typename ModelFn, typename BuildFn,
+              typename Model = std::decay_t<std::invoke_result_t<ModelFn>>>
+        requires(!std::is_convertible_v<Model, QWidget*>)
+    Pending<std::optional<T>> showLiveGameDialog(
+        ModelFn model, BuildFn build, std::type_identity_t<std::function<void(QWidget*, const Model&)>> update = {})
+    {
+        LiveDialogParts<Model> parts{std::move(model), std::move(build), std::move(update)};
+        Model shown = parts.model();
+        QWidget* dialog = nullptr;
+        auto pending = showGameDialog<T>([&] { return dialog = parts.build(shown); });
+        if (dialog)
+            m_liveDialogs->follow(dialog, std::move(parts), std::move(shown));
+        return pending;
+    }
+    // A game dialog whose content `refresh` brings up to date after every
+    // client change (never while the player's hand is on it).
     template <typename T>
     Pending<std::optional<T>> showLiveGameDialog(const std::function<QWidget*()>& builder,
                                                  std::function<void(QWidget* content)> refresh)
@@ -144,9 +164,11 @@ public:
         QWidget* content = nullptr;
         auto pending = showGameDialog<T>([&] { return content = builder ? builder() : nullptr; });
         if (content && refresh)
-            m_liveDialogs.append({QPointer<QWidget>(content), std::move(refresh)});
+            followWithoutModel(content, std::move(refresh));
         return pending;
     }
+    // The live dialogs of the page.
+    LiveDialogs& liveDialogs() const { return *m_liveDialogs; }
     // The game dialogs of the page open now, oldest first.
     QList<QWidget*> openGameDialogs() const;
 
@@ -168,6 +190,7 @@ private:
     void onFrame();
     void rebuild();
     void refreshLiveDialogs();
+    void followWithoutModel(QWidget* content, std::function<void(QWidget*)> refresh);
     void syncConnectionEdge();
 
     // ---- Toast (home_page_state_toast.cpp)
@@ -207,6 +230,8 @@ private:
     // Fills the status window's battle line (the battle clock and the like).
     void refreshBattleContextInfo(QWidget* slot, const BattleModel& battle,
                                   const std::optional<QString>& logicSetName);
+    // The battle clock's second: its own text, nothing else.
+    void refreshBattleClock();
 
     // ---- Scene (home_page_state_scene.cpp): the scene rules of the battle
     // presentation, as the page's own code asks them.
@@ -271,11 +296,7 @@ private:
     bool m_disposed = false;
     bool m_rebuildQueued = false;
     QList<std::function<void()>> m_afterFrame;
-    struct LiveDialog {
-        QPointer<QWidget> content;
-        std::function<void(QWidget*)> refresh;
-    };
-    QList<LiveDialog> m_liveDialogs;
+    LiveDialogs* m_liveDialogs = nullptr;
     // The two quiet loads of the support inbox (the client's own).
     std::function<Pending<void>()> m_loadReports;
     std::function<Pending<void>()> m_loadContactInquiries;

@@ -4,6 +4,7 @@
 #include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/battle/battle_screens.h"
 #include "features/home/presentation/character_status_view.h"
+#include "features/home/presentation/status_window.h"
 
 // The page's side of the battle: the player's place in it and the battle
 // line of the status window. The timeline itself is the battle
@@ -25,6 +26,12 @@ void HomePageState::refreshBattleContextInfo(QWidget* slot, const BattleModel& b
                                              const std::optional<QString>& logicSetName)
 {
     m_battleScreens->refreshBattleContextInfo(slot, battle, logicSetName);
+}
+
+void HomePageState::refreshBattleClock()
+{
+    if (isMounted() && m_statusWindow && m_client->battle())
+        m_battleScreens->refreshBattleClock(m_statusWindow->status()->battleContextSlot(), *m_client->battle());
 }
 
 } // namespace ov

@@ -8,8 +8,6 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 // The character's status, skills and battle logic, and the quests.
@@ -29,32 +27,12 @@ void HomePageState::showSkillsDialog()
     // What the dialog calls reaches the page through this guard; the page
     // closes the dialog when it goes.
     const QPointer<HomePageState> self(this);
-    auto dialog = [self, opening] {
-        const GameClient& client = self->client();
-        const QList<MemberModel>& members = client.locationMembers();
-        const bool hasOtherTargets = std::any_of(members.begin(), members.end(), [&opening](const MemberModel& member) {
-            return member.playerId != opening.playerId;
-        });
-        return SkillsDialog(
-            self->kit(), client.character().value_or(opening),
-            [self](const AbilityModel& ability, const std::optional<QString>& target) {
-                return self ? self->client().nonCombatAbilityUseStatus(ability, target)
-                            : NonCombatAbilityUseStatus::unavailable;
-            },
-            hasOtherTargets,
-            [self](const AbilityModel& ability) {
-                if (self && self->isMounted())
-                    self->showNonCombatAbilityTargetDialog(ability);
-            },
-            [self](const AbilityModel& ability) {
-                return self ? self->client().abilityCPCost(ability) : std::max<std::int64_t>(ability.cpCost, 1);
-            });
-    };
-    showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
-                             [self, dialog](QWidget* content) {
-                                 auto* frame = qobject_cast<FramedDialog*>(content);
-                                 if (self && frame)
-                                     frame->refreshContent(dialog().buildContent());
+    showLiveGameDialog<bool>([self, opening] { return skillsDialogModel(self->client(), opening); },
+                             [self](const SkillsDialogModel& model) -> QWidget* {
+                                 return SkillsDialog(self->kit(), model, [self](const AbilityModel& ability) {
+                                            if (self && self->isMounted())
+                                                self->showNonCombatAbilityTargetDialog(ability);
+                                        }).build();
                              });
 }
 
@@ -99,8 +77,11 @@ void HomePageState::showStatusDetails()
                 options = std::move(loaded).get();
             QPointer<StatusDialog> dialog = new StatusDialog(m_kit, *m_client, opening, std::move(options));
             QWidget* frame = nullptr;
-            showLiveGameDialog<bool>([&frame, dialog]() -> QWidget* { return frame = dialog->buildFrame(); },
-                                     [dialog](QWidget*) {
+            showLiveGameDialog<bool>([dialog] { return dialog ? dialog->model() : StatusDialog::Model(); },
+                                     [&frame, dialog](const StatusDialog::Model&) -> QWidget* {
+                                         return frame = dialog->buildFrame();
+                                     },
+                                     [dialog](QWidget*, const StatusDialog::Model&) {
                                          if (dialog)
                                              dialog->refresh();
                                      });

@@ -118,13 +118,18 @@ void HomePageState::showSettings()
         self->confirmSettingsAction(confirmation, self->m_fields.onLogout);
     };
 
+    // Its model is the unread marks, shown in place; the volumes are the
+    // player's own while it is open.
     showLiveGameDialog<bool>(
-        [&]() -> QWidget* {
-            return buildSettingsDialog(m_kit, new SettingsDialogContent(m_kit, inputs));
+        [self] { return unreadOf(self->client()); },
+        [self, inputs](const SettingsUnread& unread) -> QWidget* {
+            SettingsDialogInputs opened = inputs;
+            opened.unread = unread;
+            return buildSettingsDialog(self->m_kit, new SettingsDialogContent(self->m_kit, opened));
         },
-        [this](QWidget* dialog) {
+        [](QWidget* dialog, const SettingsUnread& unread) {
             if (auto* content = dialog->findChild<SettingsDialogContent*>())
-                content->setUnread(unreadOf(*m_client));
+                content->setUnread(unread);
         });
 }
 

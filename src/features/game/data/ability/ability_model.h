@@ -38,6 +38,8 @@ struct AbilityModel {
     // A recovery magic that restores CP or cures poison may be used between
     // battles; everything else only in battle.
     bool canUseOutsideBattle() const;
+
+    friend bool operator==(const AbilityModel&, const AbilityModel&) = default;
 };
 
 } // namespace ov

@@ -21,6 +21,8 @@ struct EquipmentRequirementsModel {
     // The holder's "requirements": absent or null reads as an empty object,
     // any other kind than an object fails.
     static EquipmentRequirementsModel readFrom(const Json& holder);
+
+    friend bool operator==(const EquipmentRequirementsModel&, const EquipmentRequirementsModel&) = default;
 };
 
 } // namespace ov

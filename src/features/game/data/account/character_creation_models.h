@@ -16,6 +16,8 @@ struct CharacterGenderOptionModel {
     QString name;
 
     static CharacterGenderOptionModel fromJson(const Json& object);
+
+    friend bool operator==(const CharacterGenderOptionModel&, const CharacterGenderOptionModel&) = default;
 };
 
 // A full-body image the new character can take.
@@ -27,6 +29,8 @@ struct CharacterImageOptionModel {
     QString ageGroup = QStringLiteral("adult");
 
     static CharacterImageOptionModel fromJson(const Json& object);
+
+    friend bool operator==(const CharacterImageOptionModel&, const CharacterImageOptionModel&) = default;
 };
 
 // A face icon the new character can take.
@@ -37,6 +41,8 @@ struct CharacterIconOptionModel {
     QString ageGroup = QStringLiteral("adult");
 
     static CharacterIconOptionModel fromJson(const Json& object);
+
+    friend bool operator==(const CharacterIconOptionModel&, const CharacterIconOptionModel&) = default;
 };
 
 struct StartingLocationOptionModel {
@@ -44,6 +50,8 @@ struct StartingLocationOptionModel {
     QString name;
 
     static StartingLocationOptionModel fromJson(const Json& object);
+
+    friend bool operator==(const StartingLocationOptionModel&, const StartingLocationOptionModel&) = default;
 };
 
 // What character creation offers. Every text of an option is required.
@@ -56,6 +64,8 @@ struct CharacterCreationOptionsModel {
     QStringList iconBackgroundColors;
 
     static CharacterCreationOptionsModel fromJson(const Json& object);
+
+    friend bool operator==(const CharacterCreationOptionsModel&, const CharacterCreationOptionsModel&) = default;
 };
 
 // The starter looks that every character may take when the server offers no

@@ -37,6 +37,8 @@ struct BattleActionModel {
     // The log line: the server's message when it sent one, otherwise composed
     // from the actor, action, targets and numbers.
     QString displayMessage() const;
+
+    friend bool operator==(const BattleActionModel&, const BattleActionModel&) = default;
 };
 
 } // namespace ov

@@ -21,6 +21,8 @@ struct BattleEffectModel {
 
     // Poison always reads 毒, whatever the server calls it.
     QString displayName() const;
+
+    friend bool operator==(const BattleEffectModel&, const BattleEffectModel&) = default;
 };
 
 // The badge text: the name, then the turns (or, without turns, the uses) left

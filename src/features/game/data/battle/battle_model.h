@@ -23,6 +23,8 @@ struct BattleParticipantModel {
     QList<BattleEffectModel> effects;
 
     static BattleParticipantModel fromJson(const Json& object);
+
+    friend bool operator==(const BattleParticipantModel&, const BattleParticipantModel&) = default;
 };
 
 // One enemy. The server sends much more (CP, display values, logic); the
@@ -33,6 +35,8 @@ struct BattleEnemyModel {
     QList<BattleEffectModel> effects;
 
     static BattleEnemyModel fromJson(const Json& object);
+
+    friend bool operator==(const BattleEnemyModel&, const BattleEnemyModel&) = default;
 };
 
 // One battle as the server fights it; the client only shows it.
@@ -67,6 +71,8 @@ struct BattleModel {
     // The same battle with a new last-action time and status; the lists are
     // shared with this one, not copied.
     BattleModel copyWith(Instant newLastActionAt, const QString& newStatus) const;
+
+    friend bool operator==(const BattleModel&, const BattleModel&) = default;
 };
 
 } // namespace ov

@@ -15,6 +15,8 @@ struct BattleRewardItemModel {
     std::int64_t quantity = 0;
 
     static BattleRewardItemModel fromJson(const Json& object);
+
+    friend bool operator==(const BattleRewardItemModel&, const BattleRewardItemModel&) = default;
 };
 
 // What a finished battle gave.
@@ -26,6 +28,8 @@ struct BattleRewardModel {
     // Older servers sent the silver under "gold"; it counts only when
     // "silver" itself is absent or null.
     static BattleRewardModel fromJson(const Json& object);
+
+    friend bool operator==(const BattleRewardModel&, const BattleRewardModel&) = default;
 };
 
 } // namespace ov

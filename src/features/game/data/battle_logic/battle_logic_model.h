@@ -22,6 +22,8 @@ struct BattleLogicActionChanges {
     std::optional<QString> abilityId = std::nullopt;
     std::optional<QString> itemId = std::nullopt;
     std::optional<QString> targetPolicy = std::nullopt;
+
+    friend bool operator==(const BattleLogicActionChanges&, const BattleLogicActionChanges&) = default;
 };
 
 struct BattleLogicActionModel {
@@ -38,6 +40,8 @@ struct BattleLogicActionModel {
     Json toJson() const;
     // Only the aim changes here; a different action is built anew.
     BattleLogicActionModel copyWith(const BattleLogicActionChanges& changes) const;
+
+    friend bool operator==(const BattleLogicActionModel&, const BattleLogicActionModel&) = default;
 };
 
 struct BattleLogicConditionChanges {
@@ -48,6 +52,8 @@ struct BattleLogicConditionChanges {
     std::optional<QString> itemId = std::nullopt;
     std::optional<QString> element = std::nullopt;
     std::optional<bool> negate = std::nullopt;
+
+    friend bool operator==(const BattleLogicConditionChanges&, const BattleLogicConditionChanges&) = default;
 };
 
 struct BattleLogicConditionModel {
@@ -68,6 +74,8 @@ struct BattleLogicConditionModel {
     Json toJson() const;
     BattleLogicConditionModel copyWith(const QString& newType, const QString& newTarget,
                                        const BattleLogicConditionChanges& changes = {}) const;
+
+    friend bool operator==(const BattleLogicConditionModel&, const BattleLogicConditionModel&) = default;
 };
 
 struct BattleLogicRuleChanges;
@@ -82,6 +90,8 @@ struct BattleLogicRuleModel {
     static BattleLogicRuleModel fromJson(const Json& object);
     Json toJson() const;
     BattleLogicRuleModel copyWith(const BattleLogicRuleChanges& changes) const;
+
+    friend bool operator==(const BattleLogicRuleModel&, const BattleLogicRuleModel&) = default;
 };
 
 struct BattleLogicRuleChanges {
@@ -90,6 +100,8 @@ struct BattleLogicRuleChanges {
     std::optional<BattleLogicConditionModel> condition = std::nullopt;
     std::optional<bool> enabled = std::nullopt;
     std::optional<QString> targetPolicy = std::nullopt;
+
+    friend bool operator==(const BattleLogicRuleChanges&, const BattleLogicRuleChanges&) = default;
 };
 
 struct BattleLogicModel {
@@ -105,6 +117,8 @@ struct BattleLogicModel {
     // An edited logic: id, version and time carried over.
     BattleLogicModel copyWith(const BattleLogicActionModel& newFallbackAction, const QString& newName,
                               const QList<BattleLogicRuleModel>& newRules) const;
+
+    friend bool operator==(const BattleLogicModel&, const BattleLogicModel&) = default;
 };
 
 } // namespace ov

@@ -100,6 +100,8 @@ struct CharacterModel {
 
 private:
     CharacterModel withBattleLogics(const BattleLogicModel& logicInUse, const BattleLogicModel& updated) const;
+
+    friend bool operator==(const CharacterModel&, const CharacterModel&) = default;
 };
 
 // The face icon id of a full-body image: a starter image is its own icon,

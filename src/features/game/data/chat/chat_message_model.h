@@ -23,6 +23,8 @@ struct ChatMessageModel {
     QString iconBackgroundColor{};
     std::optional<ChatCharacterProfileModel> characterProfile{};
     QString channel{}; // "location", "friend", "link_stone" or "direct"
+
+    friend bool operator==(const ChatMessageModel&, const ChatMessageModel&) = default;
 };
 
 } // namespace ov

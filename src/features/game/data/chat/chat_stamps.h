@@ -20,6 +20,8 @@ struct ChatStampDefinition {
     // The chat text that carries the stamp: "[[ov-stamp:<id>]]". A stamp is
     // sent as an ordinary chat message with this text.
     QString messageText() const;
+
+    friend bool operator==(const ChatStampDefinition&, const ChatStampDefinition&) = default;
 };
 
 // The 20 stamps, in the order every stamp list shows them; the first ten are free.

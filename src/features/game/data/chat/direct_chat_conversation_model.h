@@ -19,6 +19,8 @@ struct DirectChatConversationModel {
     // The display names in participant order, joined by "、".
     QString title() const;
     bool containsPlayer(const QString& playerId) const;
+
+    friend bool operator==(const DirectChatConversationModel&, const DirectChatConversationModel&) = default;
 };
 
 } // namespace ov

@@ -27,6 +27,8 @@ struct CraftMaterialModel {
     // is not empty, else nothing.
     QStringList acceptedItemNames() const;
     bool accepts(const QString& itemId) const;
+
+    friend bool operator==(const CraftMaterialModel&, const CraftMaterialModel&) = default;
 };
 
 } // namespace ov

@@ -22,6 +22,8 @@ struct CraftOptionModel {
     QList<CraftMaterialModel> materials;
 
     static CraftOptionModel fromJson(const Json& object);
+
+    friend bool operator==(const CraftOptionModel&, const CraftOptionModel&) = default;
 };
 
 // The effect that an alchemy recipe puts on a piece of equipment.
@@ -31,12 +33,16 @@ struct CraftAlchemyEffectModel {
     std::int64_t durationTurns = 0;
 
     static CraftAlchemyEffectModel fromJson(const Json& object);
+
+    friend bool operator==(const CraftAlchemyEffectModel&, const CraftAlchemyEffectModel&) = default;
 };
 
 // An effect option of a recipe. Nothing of it is kept; reading it only checks
 // that its values have the right kinds, so a malformed one fails the recipe.
 struct CraftEffectOptionModel {
     static CraftEffectOptionModel fromJson(const Json& object);
+
+    friend bool operator==(const CraftEffectOptionModel&, const CraftEffectOptionModel&) = default;
 };
 
 struct CraftRecipeModel {
@@ -67,6 +73,8 @@ struct CraftRecipeModel {
     QList<CraftOptionModel> availableCraftOptions() const;
     bool isAlchemy() const;
     bool isAlchemyEffect() const;
+
+    friend bool operator==(const CraftRecipeModel&, const CraftRecipeModel&) = default;
 };
 
 } // namespace ov

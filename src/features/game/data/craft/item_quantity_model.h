@@ -16,6 +16,8 @@ struct ItemQuantityModel {
 
     // {"instance_id": …, "quantity": …}, in that order.
     Json toJson() const;
+
+    friend bool operator==(const ItemQuantityModel&, const ItemQuantityModel&) = default;
 };
 
 } // namespace ov

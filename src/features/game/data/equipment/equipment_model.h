@@ -19,6 +19,8 @@ struct CraftedEffectModel {
     std::int64_t durationTurns = 0;
 
     static CraftedEffectModel fromJson(const Json& object);
+
+    friend bool operator==(const CraftedEffectModel&, const CraftedEffectModel&) = default;
 };
 
 // One piece of equipment: worn, carried, sold or listed. Read only; commands
@@ -86,6 +88,8 @@ struct EquipmentModel {
 
 private:
     std::int64_t scaleDurability(std::int64_t value) const;
+
+    friend bool operator==(const EquipmentModel&, const EquipmentModel&) = default;
 };
 
 } // namespace ov

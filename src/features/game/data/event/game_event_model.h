@@ -33,6 +33,8 @@ struct GameEventModel {
     static GameEventModel fromJson(Json frame);
 
     static std::shared_ptr<const Json> emptyPayload();
+
+    friend bool operator==(const GameEventModel&, const GameEventModel&) = default;
 };
 
 } // namespace ov

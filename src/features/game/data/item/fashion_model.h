@@ -16,6 +16,8 @@ struct FashionAppearanceModel {
     QString gender{};
 
     static FashionAppearanceModel fromJson(const Json& object);
+
+    friend bool operator==(const FashionAppearanceModel&, const FashionAppearanceModel&) = default;
 };
 
 // The appearance data of a fashion item: one character image and face icon
@@ -30,6 +32,8 @@ struct FashionModel {
 
     // The first appearance whose gender equals `gender` exactly.
     std::optional<FashionAppearanceModel> appearanceForGender(const QString& gender) const;
+
+    friend bool operator==(const FashionModel&, const FashionModel&) = default;
 };
 
 } // namespace ov

@@ -75,6 +75,8 @@ struct InventoryItemModel {
 
     // Whom the item acts on in battle: "self", "enemy" or empty (no target).
     QString resolvedBattleAutoTarget() const;
+
+    friend bool operator==(const InventoryItemModel&, const InventoryItemModel&) = default;
 };
 
 } // namespace ov

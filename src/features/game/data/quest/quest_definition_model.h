@@ -18,6 +18,8 @@ struct QuestItemRewardModel {
     std::int64_t quantity = 0;
 
     static QuestItemRewardModel fromJson(const Json& object);
+
+    friend bool operator==(const QuestItemRewardModel&, const QuestItemRewardModel&) = default;
 };
 
 // What a quest pays out.
@@ -30,6 +32,8 @@ struct QuestRewardModel {
     QStringList titleIds{};
 
     static QuestRewardModel fromJson(const Json& object);
+
+    friend bool operator==(const QuestRewardModel&, const QuestRewardModel&) = default;
 };
 
 // An action of an objective.
@@ -39,6 +43,8 @@ struct QuestObjectiveActionModel {
     std::int64_t quantity = 0;
 
     static QuestObjectiveActionModel fromJson(const Json& object);
+
+    friend bool operator==(const QuestObjectiveActionModel&, const QuestObjectiveActionModel&) = default;
 };
 
 // An item that an objective gives or takes.
@@ -47,6 +53,8 @@ struct QuestItemTransferModel {
     std::int64_t quantity = 0;
 
     static QuestItemTransferModel fromJson(const Json& object);
+
+    friend bool operator==(const QuestItemTransferModel&, const QuestItemTransferModel&) = default;
 };
 
 // One objective of a quest.
@@ -69,6 +77,8 @@ struct QuestObjectiveModel {
     std::optional<QuestObjectiveDialoguesModel> dialogues{};
 
     static QuestObjectiveModel fromJson(const Json& object);
+
+    friend bool operator==(const QuestObjectiveModel&, const QuestObjectiveModel&) = default;
 };
 
 // One quest.
@@ -89,6 +99,8 @@ struct QuestDefinitionModel {
     QuestRewardModel reward{};
 
     static QuestDefinitionModel fromJson(const Json& object);
+
+    friend bool operator==(const QuestDefinitionModel&, const QuestDefinitionModel&) = default;
 };
 
 } // namespace ov

@@ -19,6 +19,8 @@ struct QuestNPCDialogueModel {
     QStringList lines{};
 
     static QuestNPCDialogueModel fromJson(const Json& object);
+
+    friend bool operator==(const QuestNPCDialogueModel&, const QuestNPCDialogueModel&) = default;
 };
 
 // A fame range in one region; both bounds are inclusive.
@@ -31,6 +33,8 @@ struct QuestDialogueFameConditionModel {
     // Takes any value: the text "none" gives the none condition, another
     // non-object a range without bounds on the empty region.
     static QuestDialogueFameConditionModel fromJson(const Json& value);
+
+    friend bool operator==(const QuestDialogueFameConditionModel&, const QuestDialogueFameConditionModel&) = default;
 };
 
 // When a dialogue set applies.
@@ -50,6 +54,8 @@ struct QuestDialogueConditionModel {
     bool isEmpty() const;
     // A fame condition that is present and is not the none one.
     bool hasFameCondition() const;
+
+    friend bool operator==(const QuestDialogueConditionModel&, const QuestDialogueConditionModel&) = default;
 };
 
 // One conditional dialogue set of an objective.
@@ -62,6 +68,8 @@ struct QuestDialogueSetModel {
     QList<QuestNPCDialogueModel> declineLines{};
 
     static QuestDialogueSetModel fromJson(const Json& object);
+
+    friend bool operator==(const QuestDialogueSetModel&, const QuestDialogueSetModel&) = default;
 };
 
 // The dialogue of an objective: conditional sets (sent as an array) or the
@@ -81,6 +89,8 @@ struct QuestObjectiveDialoguesModel {
     std::optional<QuestDialogueSetModel> selectFor(const QSet<QString>& ownedTitleIds,
                                                    const QHash<QString, std::int64_t>& fameByRegion,
                                                    const QString& startRegionId) const;
+
+    friend bool operator==(const QuestObjectiveDialoguesModel&, const QuestObjectiveDialoguesModel&) = default;
 };
 
 } // namespace ov

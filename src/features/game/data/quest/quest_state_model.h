@@ -26,6 +26,8 @@ struct QuestProgressModel {
 
     // The count reached for `objectiveId`, 0 when none is stored.
     std::int64_t countFor(const QString& objectiveId) const;
+
+    friend bool operator==(const QuestProgressModel&, const QuestProgressModel&) = default;
 };
 
 // A title: its id and the name shown with a character's name.
@@ -34,6 +36,8 @@ struct TitleDefinitionModel {
     QString name{};
 
     static TitleDefinitionModel fromJson(const Json& object);
+
+    friend bool operator==(const TitleDefinitionModel&, const TitleDefinitionModel&) = default;
 };
 
 // The player's whole quest state; a newer one replaces it whole.
@@ -62,6 +66,8 @@ struct QuestStateModel {
     QString titleNameFor(const QString& titleId) const;
     // The selected title's name when the player owns it, else empty.
     QString selectedTitleName() const;
+
+    friend bool operator==(const QuestStateModel&, const QuestStateModel&) = default;
 };
 
 } // namespace ov

@@ -24,6 +24,8 @@ struct BankStateModel {
 
     // Fails only when "storage_items" is not a list or a stored item fails.
     static BankStateModel fromJson(const Json& object);
+
+    friend bool operator==(const BankStateModel&, const BankStateModel&) = default;
 };
 
 } // namespace ov

@@ -32,6 +32,8 @@ struct BazaarListingModel {
     std::optional<UnlockingLearningModel> unlockingLearning{};
 
     static BazaarListingModel fromJson(const Json& object);
+
+    friend bool operator==(const BazaarListingModel&, const BazaarListingModel&) = default;
 };
 
 // One of the player's own purchases.
@@ -50,12 +52,16 @@ struct BazaarPurchaseHistoryModel {
     std::optional<UnlockingLearningModel> unlockingLearning{};
 
     static BazaarPurchaseHistoryModel fromJson(const Json& object);
+
+    friend bool operator==(const BazaarPurchaseHistoryModel&, const BazaarPurchaseHistoryModel&) = default;
 };
 
 // A price level of the market. Nothing of it is kept; reading it checks the
 // kinds of its values, so a malformed one fails the bazaar.
 struct BazaarPriceLevelModel {
     static BazaarPriceLevelModel fromJson(const Json& object);
+
+    friend bool operator==(const BazaarPriceLevelModel&, const BazaarPriceLevelModel&) = default;
 };
 
 // The player market of a location.
@@ -65,6 +71,8 @@ struct BazaarModel {
     QList<BazaarPurchaseHistoryModel> purchaseHistory{};
 
     static BazaarModel fromJson(const Json& object);
+
+    friend bool operator==(const BazaarModel&, const BazaarModel&) = default;
 };
 
 // One sale of the player's own listings.
@@ -78,6 +86,8 @@ struct BazaarProceedsSaleModel {
     std::optional<Instant> purchasedAt{};
 
     static BazaarProceedsSaleModel fromJson(const Json& object);
+
+    friend bool operator==(const BazaarProceedsSaleModel&, const BazaarProceedsSaleModel&) = default;
 };
 
 // The proceeds of the player's own sales as the server reports them.
@@ -86,6 +96,8 @@ struct BazaarProceedsModel {
     std::int64_t totalSilver = 0;
 
     static BazaarProceedsModel fromJson(const Json& object);
+
+    friend bool operator==(const BazaarProceedsModel&, const BazaarProceedsModel&) = default;
 };
 
 } // namespace ov

@@ -50,6 +50,8 @@ struct ShopProductModel {
     bool canBuyWithGold() const;
     bool canBuyWithSilver() const;
     bool isCPRecoveryPurchase() const;
+
+    friend bool operator==(const ShopProductModel&, const ShopProductModel&) = default;
 };
 
 // The NPC shop of a sub-location; a shop of kind "bank" is a bank counter.
@@ -63,6 +65,8 @@ struct ShopModel {
 
     // Fails only when "buy_products" is not a list or a product fails.
     static ShopModel fromJson(const Json& object);
+
+    friend bool operator==(const ShopModel&, const ShopModel&) = default;
 };
 
 } // namespace ov

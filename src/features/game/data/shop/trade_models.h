@@ -20,6 +20,8 @@ struct TradeParticipantModel {
     bool ready = false; // this side has confirmed
 
     static TradeParticipantModel fromJson(const Json& object);
+
+    friend bool operator==(const TradeParticipantModel&, const TradeParticipantModel&) = default;
 };
 
 // A direct trade between two players.
@@ -35,6 +37,8 @@ struct TradeSessionModel {
     bool isActive() const;
     // The first participant with that player id.
     std::optional<TradeParticipantModel> participantFor(const QString& playerId) const;
+
+    friend bool operator==(const TradeSessionModel&, const TradeSessionModel&) = default;
 };
 
 // An offer to exchange items.
@@ -48,6 +52,8 @@ struct ExchangeOfferModel {
 
     // Fails unless "id" is text and "expires_at" is an ISO 8601 time.
     static ExchangeOfferModel fromJson(const Json& object);
+
+    friend bool operator==(const ExchangeOfferModel&, const ExchangeOfferModel&) = default;
 };
 
 } // namespace ov

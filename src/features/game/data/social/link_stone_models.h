@@ -21,6 +21,8 @@ struct LinkStoneHolderModel {
 
     // Throws when "player_id" or "display_name" is not text.
     static LinkStoneHolderModel fromJson(const Json& object);
+
+    friend bool operator==(const LinkStoneHolderModel&, const LinkStoneHolderModel&) = default;
 };
 
 // A link stone: a player group with a chat channel of its own.
@@ -37,6 +39,8 @@ struct LinkStoneModel {
 
     // Throws when "id" or "name" is not text, or when one holder fails.
     static LinkStoneModel fromJson(const Json& object);
+
+    friend bool operator==(const LinkStoneModel&, const LinkStoneModel&) = default;
 };
 
 // An offer by the requester to hand a link stone to the target player.
@@ -50,6 +54,8 @@ struct LinkStoneRequestModel {
     std::optional<ChatCharacterProfileModel> requesterProfile{};
 
     static LinkStoneRequestModel fromJson(const Json& object);
+
+    friend bool operator==(const LinkStoneRequestModel&, const LinkStoneRequestModel&) = default;
 };
 
 } // namespace ov

@@ -16,6 +16,8 @@ struct RegionalFameModel {
     std::int64_t fame = 0;
 
     static RegionalFameModel fromJson(const Json& object);
+
+    friend bool operator==(const RegionalFameModel&, const RegionalFameModel&) = default;
 };
 
 // The profile card of another player, as chat lines, rankings, requests and
@@ -33,6 +35,8 @@ struct ChatCharacterProfileModel {
     QList<RegionalFameModel> fame{}; // in the order sent
 
     static ChatCharacterProfileModel fromJson(const Json& object);
+
+    friend bool operator==(const ChatCharacterProfileModel&, const ChatCharacterProfileModel&) = default;
 };
 
 // One row of a region's fame ranking.
@@ -45,6 +49,8 @@ struct FameRankingModel {
     std::optional<ChatCharacterProfileModel> characterProfile{};
 
     static FameRankingModel fromJson(const Json& object);
+
+    friend bool operator==(const FameRankingModel&, const FameRankingModel&) = default;
 };
 
 // A profile card sent as anything but an object leaves the player without one.

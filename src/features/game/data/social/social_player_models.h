@@ -25,6 +25,8 @@ struct MemberModel {
 
     // Throws when "player_id" or "display_name" is not text.
     static MemberModel fromJson(const Json& object);
+
+    friend bool operator==(const MemberModel&, const MemberModel&) = default;
 };
 
 // A player in the friend list or the block list.
@@ -35,6 +37,8 @@ struct SocialPlayerModel {
     std::optional<ChatCharacterProfileModel> characterProfile{};
 
     static SocialPlayerModel fromJson(const Json& object);
+
+    friend bool operator==(const SocialPlayerModel&, const SocialPlayerModel&) = default;
 };
 
 // A request by the requester to become friends with the target.
@@ -46,6 +50,8 @@ struct FriendRequestModel {
     std::optional<ChatCharacterProfileModel> requesterProfile{};
 
     static FriendRequestModel fromJson(const Json& object);
+
+    friend bool operator==(const FriendRequestModel&, const FriendRequestModel&) = default;
 };
 
 } // namespace ov

@@ -17,6 +17,8 @@ struct ContactInquiryMessageModel {
     Instant createdAt;
 
     static ContactInquiryMessageModel fromJson(const Json& object);
+
+    friend bool operator==(const ContactInquiryMessageModel&, const ContactInquiryMessageModel&) = default;
 };
 
 // A question or request to the operators on anything but misconduct.
@@ -32,6 +34,8 @@ struct ContactInquiryModel {
     Instant updatedAt;
 
     static ContactInquiryModel fromJson(const Json& object);
+
+    friend bool operator==(const ContactInquiryModel&, const ContactInquiryModel&) = default;
 };
 
 } // namespace ov

@@ -13,6 +13,8 @@ struct GoldCheckoutSessionModel {
     // Throws GameApiException "決済ページのURLが不正です" when `address` does
     // not parse as a URI or its scheme is not https (an empty text has none).
     static GoldCheckoutSessionModel fromCheckoutAddress(const QString& address);
+
+    friend bool operator==(const GoldCheckoutSessionModel&, const GoldCheckoutSessionModel&) = default;
 };
 
 } // namespace ov

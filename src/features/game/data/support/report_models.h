@@ -17,6 +17,8 @@ struct ReportMessageModel {
     Instant createdAt;
 
     static ReportMessageModel fromJson(const Json& object);
+
+    friend bool operator==(const ReportMessageModel&, const ReportMessageModel&) = default;
 };
 
 // A report of another player's misconduct, filed by the player. The place,
@@ -33,6 +35,8 @@ struct ReportModel {
     QString lastAdminMessageId;
 
     static ReportModel fromJson(const Json& object);
+
+    friend bool operator==(const ReportModel&, const ReportModel&) = default;
 };
 
 } // namespace ov

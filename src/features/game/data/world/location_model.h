@@ -17,6 +17,8 @@ struct LocationMapPositionModel {
     double y = 0.0;
 
     static LocationMapPositionModel fromJson(const Json& object);
+
+    friend bool operator==(const LocationMapPositionModel&, const LocationMapPositionModel&) = default;
 };
 
 // A travel destination or an activity offered at a location.
@@ -30,6 +32,8 @@ struct TargetModel {
     bool available = true;
 
     static TargetModel fromJson(const Json& object);
+
+    friend bool operator==(const TargetModel&, const TargetModel&) = default;
 };
 
 // An operators' notice shown at a location. The server decides which are
@@ -40,6 +44,8 @@ struct AnnouncementModel {
     QString body;
 
     static AnnouncementModel fromJson(const Json& object);
+
+    friend bool operator==(const AnnouncementModel&, const AnnouncementModel&) = default;
 };
 
 struct LocationModel {
@@ -59,6 +65,8 @@ struct LocationModel {
     static LocationModel fromJson(const Json& object);
 
     bool isDungeon() const;
+
+    friend bool operator==(const LocationModel&, const LocationModel&) = default;
 };
 
 } // namespace ov

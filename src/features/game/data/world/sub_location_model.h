@@ -17,6 +17,8 @@ struct NPCMenuItemModel {
 
     // The server's "label" is checked but not kept: the screens name entries.
     static NPCMenuItemModel fromJson(const Json& object);
+
+    friend bool operator==(const NPCMenuItemModel&, const NPCMenuItemModel&) = default;
 };
 
 struct NPCModel {
@@ -28,6 +30,8 @@ struct NPCModel {
     QStringList questIds;
 
     static NPCModel fromJson(const Json& object);
+
+    friend bool operator==(const NPCModel&, const NPCModel&) = default;
 };
 
 // A chest opened with a skill. Unavailable unless the server says otherwise.
@@ -41,6 +45,8 @@ struct ChestPointModel {
     bool available = false;
 
     static ChestPointModel fromJson(const Json& object);
+
+    friend bool operator==(const ChestPointModel&, const ChestPointModel&) = default;
 };
 
 // A gathering point. Unavailable unless the server says otherwise.
@@ -56,6 +62,8 @@ struct CollectionPointModel {
     bool available = false;
 
     static CollectionPointModel fromJson(const Json& object);
+
+    friend bool operator==(const CollectionPointModel&, const CollectionPointModel&) = default;
 };
 
 // The room the character is in. Also built field by field, to replace its
@@ -73,6 +81,8 @@ struct SubLocationModel {
     std::optional<ChestPointModel> chest;
 
     static SubLocationModel fromJson(const Json& object);
+
+    friend bool operator==(const SubLocationModel&, const SubLocationModel&) = default;
 };
 
 } // namespace ov

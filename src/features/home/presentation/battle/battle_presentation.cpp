@@ -482,10 +482,12 @@ void BattlePresentation::syncBattleDurationTimer()
     if (m_battleDurationTimer)
         return;
     m_battleDurationTimer = m_ticker.clock().callEvery(kBattleClockTick, [this] {
-        if (isShown() && isBattleClockDue())
-            rebuild();
-        else
+        if (!isShown() || !isBattleClockDue())
             stopBattleDurationTimer();
+        else if (m_sinks.battleClockTicked)
+            m_sinks.battleClockTicked();
+        else
+            rebuild();
     });
 }
 

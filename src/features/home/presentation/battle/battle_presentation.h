@@ -43,6 +43,9 @@ struct BattlePresentationSinks {
     std::function<void()> completeDefeatTransition;
     // What the screen shows changed: one rebuild at the next frame.
     std::function<void()> rebuild;
+    // A second of the running battle passed: only its clock moves. None
+    // rebuilds instead.
+    std::function<void()> battleClockTicked;
     // The screen is still there; none counts as always.
     std::function<bool()> isShown;
 };

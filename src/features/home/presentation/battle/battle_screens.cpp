@@ -417,6 +417,19 @@ std::int64_t BattleScreens::elapsedBattleDuration(const BattleModel& battle, std
     return ov::elapsedBattleDuration(battle, limitMs, m_state.kit().clock.now(), running);
 }
 
+QString BattleScreens::battleClockText(const BattleModel& battle) const
+{
+    const std::int64_t limit = battleTimeLimitMs(battle);
+    return u"戦闘時間 "_s + formatBattleDuration(elapsedBattleDuration(battle, limit)) + u" / "_s
+           + formatBattleDuration(limit);
+}
+
+void BattleScreens::refreshBattleClock(QWidget* slot, const BattleModel& battle)
+{
+    if (auto* duration = slot ? slot->findChild<OneLineText*>(u"battle-duration"_s, Qt::FindDirectChildrenOnly) : nullptr)
+        duration->setText(battleClockText(battle));
+}
+
 void BattleScreens::refreshBattleContextInfo(QWidget* slot, const BattleModel& battle,
                                              const std::optional<QString>& logicSetName)
 {
@@ -426,9 +439,7 @@ void BattleScreens::refreshBattleContextInfo(QWidget* slot, const BattleModel& b
     QString setName = logicSetName.value_or(QString());
     if (setName.isEmpty())
         setName = character ? character->battleLogic.name : u"未設定"_s;
-    const std::int64_t limit = battleTimeLimitMs(battle);
-    const QString clock = u"戦闘時間 "_s + formatBattleDuration(elapsedBattleDuration(battle, limit)) + u" / "_s
-                          + formatBattleDuration(limit);
+    const QString clock = battleClockText(battle);
     const QString participants = u"参加者 "_s + QString::number(battle.participants.size()) + u'人';
 
     auto* duration = slot->findChild<OneLineText*>(u"battle-duration"_s, Qt::FindDirectChildrenOnly);

@@ -62,11 +62,16 @@ public:
     // The battle line of the status header in `slot`, updated in place.
     void refreshBattleContextInfo(QWidget* slot, const BattleModel& battle,
                                   const std::optional<QString>& logicSetName);
+    // Only the clock of that line, for the tick of a running battle; nothing
+    // before the line is built.
+    void refreshBattleClock(QWidget* slot, const BattleModel& battle);
     // Milliseconds the clock shows for `battle` now.
     std::int64_t elapsedBattleDuration(const BattleModel& battle, std::int64_t limitMs) const;
 
 private:
     friend class test::BattleScreensProbe;
+
+    QString battleClockText(const BattleModel& battle) const;
 
     QString playerId() const;
     QString battleReturnSignature() const;

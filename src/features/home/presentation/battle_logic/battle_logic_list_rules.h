@@ -30,6 +30,8 @@ struct BattleLogicListView {
     QString selectedLogicId;
     bool battleActive = false;
 
+    friend bool operator==(const BattleLogicListView&, const BattleLogicListView&) = default;
+
     bool canAdd() const { return logics.size() < kMaxBattleLogicSets; }
 };
 

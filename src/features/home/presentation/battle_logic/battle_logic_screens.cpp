@@ -40,40 +40,35 @@ void BattleLogicScreens::showBattleLogicEditor()
     // The player's choice outlives each rebuild of the list.
     auto choice = std::make_shared<BattleLogicListChoice>();
     const QPointer<BattleLogicScreens> self(this);
-    auto dialog = [self, opening, openingSelected, choice]() -> std::optional<BattleLogicListDialog> {
-        if (!self || !self->isShown())
-            return std::nullopt;
-        const GameClient& session = self->m_state.client();
-        BattleLogicListView view =
-            battleLogicListView(session.character(), opening, openingSelected, *choice, session.isBattleActive());
-        BattleLogicListDialog::Actions actions;
-        actions.onCreate = [self] {
-            if (self && self->isShown())
-                self->m_state.client().createBattleLogic();
-        };
-        actions.onDuplicate = [self](const BattleLogicModel& logic) {
-            if (self && self->isShown())
-                self->m_state.client().duplicateBattleLogic(logic.logicId);
-        };
-        actions.selectLogic = [self, choice](const QString& logicId) {
-            if (self && self->isShown())
-                self->selectLogic(*choice, logicId);
-        };
-        actions.openDetail = [self](const BattleLogicModel& logic) {
-            if (self && self->isShown())
-                self->showBattleLogicDetail(logic.logicId);
-        };
-        return BattleLogicListDialog(self->m_state.kit(), self->m_state.pressGuard(), std::move(view),
-                                     std::move(actions));
+    BattleLogicListDialog::Actions actions;
+    actions.onCreate = [self] {
+        if (self && self->isShown())
+            self->m_state.client().createBattleLogic();
+    };
+    actions.onDuplicate = [self](const BattleLogicModel& logic) {
+        if (self && self->isShown())
+            self->m_state.client().duplicateBattleLogic(logic.logicId);
+    };
+    actions.selectLogic = [self, choice](const QString& logicId) {
+        if (self && self->isShown())
+            self->selectLogic(*choice, logicId);
+    };
+    actions.openDetail = [self](const BattleLogicModel& logic) {
+        if (self && self->isShown())
+            self->showBattleLogicDetail(logic.logicId);
+    };
+    const auto dialog = [self, actions](const BattleLogicListView& view) {
+        return BattleLogicListDialog(self->m_state.kit(), self->m_state.pressGuard(), view, actions);
     };
     m_state.showLiveGameDialog<bool>(
-        [dialog]() -> QWidget* {
-            const std::optional<BattleLogicListDialog> shown = dialog();
-            return shown ? shown->build() : nullptr;
+        [self, opening, openingSelected, choice] {
+            const GameClient& session = self->m_state.client();
+            return battleLogicListView(session.character(), opening, openingSelected, *choice,
+                                       session.isBattleActive());
         },
-        [dialog](QWidget* content) {
-            if (const std::optional<BattleLogicListDialog> shown = dialog())
-                shown->refresh(qobject_cast<FramedDialog*>(content));
+        [dialog](const BattleLogicListView& view) -> QWidget* { return dialog(view).build(); },
+        [dialog](QWidget* frame, const BattleLogicListView& view) {
+            dialog(view).refresh(qobject_cast<FramedDialog*>(frame));
         });
 }
 
@@ -89,7 +84,7 @@ void BattleLogicScreens::selectLogic(BattleLogicListChoice& choice, const QStrin
         return;
     choice.activeLogicId = logicId;
     choice.sessionSelectionAtChoice = sessionSelection;
-    m_state.scheduleRebuild();
+    m_state.liveDialogs().refresh();
 }
 
 Pending<std::optional<BattleLogicModel>> BattleLogicScreens::showBattleLogicDetail(const QString& logicId)

@@ -1,5 +1,6 @@
 #include "features/home/presentation/character/skills_dialog.h"
 
+#include "features/game/application/game_client.h"
 #include "features/game/data/ability/ability_labels.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/ability_texts.h"
@@ -58,46 +59,55 @@ QString nonCombatAbilityCardText(NonCombatAbilityUseStatus status)
     return {};
 }
 
-SkillsDialog::SkillsDialog(const KitServices& kit, CharacterModel character, UseStatusFor useStatusFor,
-                           bool hasOtherTargets, std::function<void(const AbilityModel&)> onUseAbility,
-                           std::function<std::int64_t(const AbilityModel&)> cpCostFor)
-    : m_kit(kit), m_character(std::move(character)), m_useStatusFor(std::move(useStatusFor)),
-      m_hasOtherTargets(hasOtherTargets), m_onUseAbility(std::move(onUseAbility)), m_cpCostFor(std::move(cpCostFor))
+SkillsDialogModel skillsDialogModel(const GameClient& client, const CharacterModel& opening)
 {
-}
-
-QList<AbilityModel> SkillsDialog::usableAbilities() const
-{
-    QList<AbilityModel> usable;
-    for (const AbilityModel& ability : m_character.learnedAbilities) {
-        if (isNonCombatAbility(ability) && m_useStatusFor(ability, std::nullopt) != NonCombatAbilityUseStatus::unavailable)
-            usable.append(ability);
+    const CharacterModel& character = client.character() ? *client.character() : opening;
+    SkillsDialogModel model;
+    model.cp = character.cp;
+    model.maxCp = character.maxCp;
+    for (const AbilityModel& ability : character.learnedAbilities) {
+        if (!isNonCombatAbility(ability))
+            continue;
+        const NonCombatAbilityUseStatus status = client.nonCombatAbilityUseStatus(ability, std::nullopt);
+        if (status != NonCombatAbilityUseStatus::unavailable)
+            model.abilities.append({ability, status, std::max<std::int64_t>(client.abilityCPCost(ability), 1)});
     }
-    return usable;
+    const QList<MemberModel>& members = client.locationMembers();
+    model.hasOtherTargets = std::any_of(members.begin(), members.end(), [&character](const MemberModel& member) {
+        return member.playerId != character.playerId;
+    });
+    return model;
 }
 
-QString SkillsDialog::subtitleFor(const AbilityModel& ability) const
+SkillsDialog::SkillsDialog(const KitServices& kit, SkillsDialogModel model,
+                           std::function<void(const AbilityModel&)> onUseAbility)
+    : m_kit(kit), m_model(std::move(model)), m_onUseAbility(std::move(onUseAbility))
 {
+}
+
+QString SkillsDialog::subtitleFor(const SkillsDialogModel::Ability& entry) const
+{
+    const AbilityModel& ability = entry.ability;
     QStringList parts{cardKindLabel(ability)};
     if (abilityPowerValue(ability) > 0)
         parts.append((usesForcePower(ability) ? u"理力倍率 "_s : u"回復量 "_s) + formatAbilityPowerValue(ability));
     if (ability.isMagic() || !ability.isPassive()) {
-        const std::int64_t cost = std::max<std::int64_t>(m_cpCostFor ? m_cpCostFor(ability) : ability.cpCost, 1);
-        parts.append(u"CP消費 "_s + QString::number(cost));
+        parts.append(u"CP消費 "_s + QString::number(entry.cpCost));
     }
     if (!ability.description.isEmpty())
         parts.append(ability.description);
     return parts.join(u" · "_s);
 }
 
-QWidget* SkillsDialog::buildAbilityCard(const AbilityModel& ability) const
+QWidget* SkillsDialog::buildAbilityCard(const SkillsDialogModel::Ability& entry) const
 {
+    const AbilityModel& ability = entry.ability;
     ListRow row;
     row.leading = buildDialogCardIcon(m_kit, kSkillsIcon);
     auto* name = new PlainTextBlock(ability.name, sizedTextStyle(TextRole::titleMedium, 26));
     name->setObjectName(u"skills-ability-name-"_s + ability.id);
     row.title = name;
-    row.subtitle = sizedTextBlock(subtitleFor(ability), TextRole::bodySmall, kBodySize);
+    row.subtitle = sizedTextBlock(subtitleFor(entry), TextRole::bodySmall, kBodySize);
 
     auto* body = new QWidget;
     auto* layout = new QHBoxLayout(body);
@@ -105,11 +115,11 @@ QWidget* SkillsDialog::buildAbilityCard(const AbilityModel& ability) const
     layout->setSpacing(0);
     layout->addWidget(buildContentSizedCardTile(std::move(row)), 1);
     if (ability.canUseOutsideBattle()) {
-        const NonCombatAbilityUseStatus status = m_useStatusFor(ability, std::nullopt);
+        const NonCombatAbilityUseStatus status = entry.status;
         const bool enabled = status == NonCombatAbilityUseStatus::available
                              || ((status == NonCombatAbilityUseStatus::cpFull
                                   || status == NonCombatAbilityUseStatus::poisonAbsent)
-                                 && m_hasOtherTargets);
+                                 && m_model.hasOtherTargets);
         auto* side = new QWidget;
         auto* column = new QVBoxLayout(side);
         column->setContentsMargins(0, 8, 12, 8);
@@ -156,15 +166,13 @@ QWidget* SkillsDialog::buildContent() const
     layout->addWidget(sizedLabel(u"非戦闘中に使用できる回復・解毒魔法を確認して使用できます。"_s, TextRole::bodySmall,
                                  kBodySize));
     layout->addSpacing(8);
-    QLabel* cp = sizedLabel(u"現在のCP："_s + QString::number(m_character.cp) + u"/"_s
-                                + QString::number(m_character.maxCp),
+    QLabel* cp = sizedLabel(u"現在のCP："_s + QString::number(m_model.cp) + u"/"_s + QString::number(m_model.maxCp),
                             TextRole::bodySmall, kBodySize);
     cp->setObjectName(u"skills-current-cp"_s);
     layout->addWidget(cp);
     layout->addSpacing(12);
 
-    const QList<AbilityModel> usable = usableAbilities();
-    if (usable.isEmpty()) {
+    if (m_model.abilities.isEmpty()) {
         QLabel* empty = sizedLabel(u"現在、非戦闘中に使用できるスキルはありません。"_s, TextRole::bodySmall, kBodySize);
         empty->setObjectName(u"skills-empty"_s);
         empty->setAlignment(Qt::AlignCenter);
@@ -177,8 +185,8 @@ QWidget* SkillsDialog::buildContent() const
         column->addWidget(sizedLabel(u"回復魔法"_s, TextRole::titleSmall, 26));
         column->addSpacing(4);
         QList<QWidget*> cards;
-        for (const AbilityModel& ability : usable)
-            cards.append(buildAbilityCard(ability));
+        for (const SkillsDialogModel::Ability& entry : m_model.abilities)
+            cards.append(buildAbilityCard(entry));
         column->addWidget(buildTwoColumnList(cards, true));
         column->addStretch(1);
         layout->addWidget(verticalScrollView(u"skills-list-scroll"_s, list), 1);

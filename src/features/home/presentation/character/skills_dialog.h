@@ -16,40 +16,59 @@ class QWidget;
 namespace ov {
 
 class FramedDialog;
+class GameClient;
 
 // The card text under a disabled 使う; none for the statuses that never
 // disable it on a listed card.
 QString nonCombatAbilityCardText(NonCombatAbilityUseStatus status);
+
+// What the スキル dialog shows: the character's CP and, in the character's
+// order, each learned ability usable outside battle now, with its use
+// status (without a target) and CP cost.
+struct SkillsDialogModel {
+    struct Ability {
+        AbilityModel ability;
+        NonCombatAbilityUseStatus status = NonCombatAbilityUseStatus::unavailable;
+        std::int64_t cpCost = 1;
+        friend bool operator==(const Ability&, const Ability&) = default;
+    };
+    std::int64_t cp = 0;
+    std::int64_t maxCp = 0;
+    QList<Ability> abilities;
+    // Someone else is present to be healed or cured.
+    bool hasOtherTargets = false;
+    friend bool operator==(const SkillsDialogModel&, const SkillsDialogModel&) = default;
+};
+
+// The model for `character` (the one the dialog was opened with while the
+// client has none) as `client` sees it now.
+SkillsDialogModel skillsDialogModel(const GameClient& client, const CharacterModel& opening);
 
 // The スキル dialog: the character's CP and a card for each recovery or
 // cure magic usable now outside battle.
 //
 // The example a new game dialog copies (the kit's pieces are listed in
 // kit/dialog_support.h):
-// - a plain value built from what the client shows now, with the page's
-//   operations handed in as callbacks that reach the page through a guard
+// - a plain-data model computed from the client by a function the tests can
+//   call (skillsDialogModel), compared by value;
+// - a builder from the model, with the page's operations handed in as
+//   callbacks that reach the page through a guard
 //   (HomePageState::showSkillsDialog), never a raw `this`;
 // - buildContent() makes everything inside the frame, build() the frame
 //   itself, its 閉じる a kit button that closes its own dialog;
-// - opened with showLiveGameDialog; at each client change the page builds
-//   a new value and hands its content to FramedDialog::refreshContent, which
-//   keeps the player's scroll position, open tiles and focus;
+// - opened with showLiveGameDialog(model, build): after a client change the
+//   kit computes the model again and, only when it changed, builds the
+//   dialog again; the shown frame takes over the new parts keeping the
+//   player's scroll position, open tiles and focus;
 // - keys on every control (objectName), a picture test, and kit sizes and
 //   text roles instead of literals scattered through painting.
 class SkillsDialog {
 public:
-    using UseStatusFor =
-        std::function<NonCombatAbilityUseStatus(const AbilityModel&, const std::optional<QString>& targetPlayerId)>;
+    SkillsDialog(const KitServices& kit, SkillsDialogModel model, std::function<void(const AbilityModel&)> onUseAbility);
 
-    SkillsDialog(const KitServices& kit, CharacterModel character, UseStatusFor useStatusFor, bool hasOtherTargets,
-                 std::function<void(const AbilityModel&)> onUseAbility,
-                 std::function<std::int64_t(const AbilityModel&)> cpCostFor);
-
-    // The learned abilities listed, in the character's order.
-    QList<AbilityModel> usableAbilities() const;
     // Everything inside the frame.
     QWidget* buildContent() const;
-    QWidget* buildAbilityCard(const AbilityModel& ability) const;
+    QWidget* buildAbilityCard(const SkillsDialogModel::Ability& entry) const;
     // The framed dialog, 閉じる in its corner.
     FramedDialog* build() const;
 
@@ -57,14 +76,11 @@ public:
     static constexpr int kContentHeight = 520;
 
 private:
-    QString subtitleFor(const AbilityModel& ability) const;
+    QString subtitleFor(const SkillsDialogModel::Ability& entry) const;
 
     KitServices m_kit;
-    CharacterModel m_character;
-    UseStatusFor m_useStatusFor;
-    bool m_hasOtherTargets;
+    SkillsDialogModel m_model;
     std::function<void(const AbilityModel&)> m_onUseAbility;
-    std::function<std::int64_t(const AbilityModel&)> m_cpCostFor;
 };
 
 } // namespace ov

@@ -84,6 +84,18 @@ FramedDialog* StatusDialog::buildFrame()
                               sizedBox(kContentSize, this));
 }
 
+StatusDialog::Model StatusDialog::model() const
+{
+    Model model;
+    model.character = shownCharacter();
+    if (m_client) {
+        model.questState = m_client->questState();
+        model.recipes = m_client->craftRecipes();
+        model.fameRows = fameRows(m_client->locations(), m_client->questState());
+    }
+    return model;
+}
+
 CharacterModel StatusDialog::shownCharacter() const
 {
     if (m_client && m_client->character())

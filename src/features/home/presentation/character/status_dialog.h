@@ -3,6 +3,7 @@
 #include "features/game/data/account/character_creation_models.h"
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/craft/craft_recipe_model.h"
+#include "features/game/data/quest/quest_state_model.h"
 #include "features/game/data/social/profile_models.h"
 #include "features/home/presentation/character/status_rules.h"
 #include "features/home/presentation/kit/kit_services.h"
@@ -55,10 +56,23 @@ public:
     StatusDialog(const KitServices& kit, GameClient& client, CharacterModel opening,
                  std::optional<CharacterCreationOptionsModel> options, QWidget* parent = nullptr);
 
+    // What the tabs show of the client: the character (the opening one while
+    // the client has none), the quest state, the recipes and the regions'
+    // fame. A change that leaves it equal (a room event, a chat line)
+    // refreshes nothing.
+    struct Model {
+        CharacterModel character;
+        std::optional<QuestStateModel> questState;
+        QList<CraftRecipeModel> recipes;
+        QList<FameRow> fameRows;
+        friend bool operator==(const Model&, const Model&) = default;
+    };
+    Model model() const;
+
     // The dialog in its frame, 閉じる in the corner.
     FramedDialog* buildFrame();
 
-    // After a change of the client.
+    // After a change of the model.
     void refresh();
     void selectTab(int index);
     int selectedTab() const { return m_tab; }

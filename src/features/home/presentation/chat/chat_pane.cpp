@@ -439,14 +439,12 @@ void ChatPane::showChatStampDialog()
         focused->clearFocus();
     m_state.client().syncInventory();
     const QPointer<ChatPane> self(this);
-    const auto stamps = [self] { return chatStampsAvailableForInventory(self->m_state.client().inventoryItems()); };
+    // The model is the list of stamps the bag allows.
     m_state
         .showLiveGameDialog<ChatStampDefinition>(
-            [self, stamps]() -> QWidget* { return buildChatStampDialog(self->m_state.kit(), stamps()); },
-            [self, stamps](QWidget* content) {
-                auto* frame = qobject_cast<FramedDialog*>(content);
-                if (self && self->isShown() && frame)
-                    frame->refreshContent(buildChatStampGrid(self->m_state.kit(), stamps()));
+            [self] { return chatStampsAvailableForInventory(self->m_state.client().inventoryItems()); },
+            [self](const QList<ChatStampDefinition>& stamps) -> QWidget* {
+                return buildChatStampDialog(self->m_state.kit(), stamps);
             })
         .then(this, [self](Result<std::optional<ChatStampDefinition>> result) {
             if (!self || !result.hasValue() || !result.get())
@@ -464,27 +462,15 @@ void ChatPane::showDirectChatSelectionDialog()
     if (!isShown())
         return;
     const QPointer<ChatPane> self(this);
-    const auto selection = [self] {
-        const GameClient& client = self->m_state.client();
-        DirectChatSelection choice;
-        for (const DirectChatConversationModel& conversation : client.directChats()) {
-            if (client.hasChatHistoryForDirectChat(conversation))
-                choice.conversations.append(conversation);
-        }
-        choice.selectedId = client.selectedDirectChatId();
-        choice.onPick = [self](const DirectChatConversationModel& conversation) {
-            if (self && self->isShown())
-                self->m_state.client().selectDirectChat(conversation);
-        };
-        return choice;
-    };
-    m_state.showLiveGameDialog<bool>(
-        [self, selection]() -> QWidget* { return buildDirectChatSelectionDialog(self->m_state.kit(), selection()); },
-        [self, selection](QWidget* content) {
-            auto* frame = qobject_cast<FramedDialog*>(content);
-            if (self && self->isShown() && frame)
-                frame->refreshContent(buildDirectChatSelectionContent(self->m_state.kit(), selection()));
-        });
+    m_state.showLiveGameDialog<bool>([self] { return directChatSelection(self->m_state.client()); },
+                                     [self](const DirectChatSelection& selection) -> QWidget* {
+                                         return buildDirectChatSelectionDialog(
+                                             self->m_state.kit(), selection,
+                                             [self](const DirectChatConversationModel& conversation) {
+                                                 if (self && self->isShown())
+                                                     self->m_state.client().selectDirectChat(conversation);
+                                             });
+                                     });
 }
 
 void ChatPane::showLinkStoneChatSelectionDialog()
@@ -492,24 +478,14 @@ void ChatPane::showLinkStoneChatSelectionDialog()
     if (!isShown())
         return;
     const QPointer<ChatPane> self(this);
-    const auto selection = [self] {
-        const GameClient& client = self->m_state.client();
-        LinkStoneChatSelection choice;
-        choice.stones = client.linkStones();
-        choice.selectedId = client.selectedLinkStoneId();
-        choice.onPick = [self](const LinkStoneModel& stone) {
-            if (self && self->isShown())
-                self->m_state.client().selectLinkStone(stone);
-        };
-        return choice;
-    };
-    m_state.showLiveGameDialog<bool>(
-        [self, selection]() -> QWidget* { return buildLinkStoneChatSelectionDialog(self->m_state.kit(), selection()); },
-        [self, selection](QWidget* content) {
-            auto* frame = qobject_cast<FramedDialog*>(content);
-            if (self && self->isShown() && frame)
-                frame->refreshContent(buildLinkStoneChatSelectionContent(self->m_state.kit(), selection()));
-        });
+    m_state.showLiveGameDialog<bool>([self] { return linkStoneChatSelection(self->m_state.client()); },
+                                     [self](const LinkStoneChatSelection& selection) -> QWidget* {
+                                         return buildLinkStoneChatSelectionDialog(
+                                             self->m_state.kit(), selection, [self](const LinkStoneModel& stone) {
+                                                 if (self && self->isShown())
+                                                     self->m_state.client().selectLinkStone(stone);
+                                             });
+                                     });
 }
 
 } // namespace ov

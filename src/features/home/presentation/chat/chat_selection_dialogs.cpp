@@ -1,5 +1,7 @@
 #include "features/home/presentation/chat/chat_selection_dialogs.h"
 
+#include "features/game/application/game_client.h"
+
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
@@ -77,14 +79,15 @@ const QString kDirectEmpty = u"過去に話した個別チャットはありま�
 const QString kStoneKey = u"chat-link-stone-selection-dialog"_s;
 const QString kStoneEmpty = u"所持しているリンクストーンはありません"_s;
 
-QList<Choice> directChoices(const DirectChatSelection& selection)
+QList<Choice> directChoices(const DirectChatSelection& selection,
+                            const std::function<void(const DirectChatConversationModel&)>& onPick)
 {
     QList<Choice> choices;
     for (const DirectChatConversationModel& conversation : selection.conversations) {
         const QString id = conversation.id();
         choices.append({u"chat-direct-card-"_s + id, u"chat-direct-selection-"_s + id, conversation.title(),
                         QString::number(conversation.participants.size() + 1) + u"人"_s, 0,
-                        selection.selectedId == id, [onPick = selection.onPick, conversation] {
+                        selection.selectedId == id, [onPick, conversation] {
                             if (onPick)
                                 onPick(conversation);
                         }});
@@ -92,13 +95,14 @@ QList<Choice> directChoices(const DirectChatSelection& selection)
     return choices;
 }
 
-QList<Choice> stoneChoices(const LinkStoneChatSelection& selection)
+QList<Choice> stoneChoices(const LinkStoneChatSelection& selection,
+                           const std::function<void(const LinkStoneModel&)>& onPick)
 {
     QList<Choice> choices;
     for (const LinkStoneModel& stone : selection.stones) {
         choices.append({u"chat-link-stone-card-"_s + stone.id, u"chat-link-stone-selection-"_s + stone.id,
                         stone.name, stone.description, 2, selection.selectedId == stone.id,
-                        [onPick = selection.onPick, stone] {
+                        [onPick, stone] {
                             if (onPick)
                                 onPick(stone);
                         }});
@@ -108,30 +112,34 @@ QList<Choice> stoneChoices(const LinkStoneChatSelection& selection)
 
 } // namespace
 
-FramedDialog* buildDirectChatSelectionDialog(const KitServices& kit, const DirectChatSelection& selection)
+DirectChatSelection directChatSelection(const GameClient& client)
 {
-    return buildChoiceDialog(kit, u"個別チャットを切り替え"_s, kChatIcon, kDirectKey, directChoices(selection),
+    DirectChatSelection selection;
+    for (const DirectChatConversationModel& conversation : client.directChats()) {
+        if (client.hasChatHistoryForDirectChat(conversation))
+            selection.conversations.append(conversation);
+    }
+    selection.selectedId = client.selectedDirectChatId();
+    return selection;
+}
+
+FramedDialog* buildDirectChatSelectionDialog(const KitServices& kit, const DirectChatSelection& selection,
+                                             std::function<void(const DirectChatConversationModel&)> onPick)
+{
+    return buildChoiceDialog(kit, u"個別チャットを切り替え"_s, kChatIcon, kDirectKey, directChoices(selection, onPick),
                              kDirectEmpty);
 }
 
-QWidget* buildDirectChatSelectionContent(const KitServices& kit, const DirectChatSelection& selection)
+LinkStoneChatSelection linkStoneChatSelection(const GameClient& client)
 {
-    return new SelectionDialogContent(buildChoiceItems(kit, kChatIcon, kDirectKey, directChoices(selection),
-                                                       kDirectEmpty),
-                                      false);
+    return {client.linkStones(), client.selectedLinkStoneId()};
 }
 
-FramedDialog* buildLinkStoneChatSelectionDialog(const KitServices& kit, const LinkStoneChatSelection& selection)
+FramedDialog* buildLinkStoneChatSelectionDialog(const KitServices& kit, const LinkStoneChatSelection& selection,
+                                                std::function<void(const LinkStoneModel&)> onPick)
 {
-    return buildChoiceDialog(kit, u"リンクストーンを選択"_s, kLinkIcon, kStoneKey, stoneChoices(selection),
+    return buildChoiceDialog(kit, u"リンクストーンを選択"_s, kLinkIcon, kStoneKey, stoneChoices(selection, onPick),
                              kStoneEmpty);
-}
-
-QWidget* buildLinkStoneChatSelectionContent(const KitServices& kit, const LinkStoneChatSelection& selection)
-{
-    return new SelectionDialogContent(buildChoiceItems(kit, kLinkIcon, kStoneKey, stoneChoices(selection),
-                                                       kStoneEmpty),
-                                      false);
 }
 
 } // namespace ov

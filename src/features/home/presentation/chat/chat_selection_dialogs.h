@@ -15,24 +15,28 @@ namespace ov {
 
 class FramedDialog;
 
-// The choice of direct conversation: the conversations that hold a message,
-// the selected one marked; a tap closes the dialog, then picks.
+class GameClient;
+
+// The choice of direct conversation (a live dialog's model): the
+// conversations that hold a message, the selected one marked.
 struct DirectChatSelection {
     QList<DirectChatConversationModel> conversations;
     std::optional<QString> selectedId;
-    std::function<void(const DirectChatConversationModel&)> onPick;
+    friend bool operator==(const DirectChatSelection&, const DirectChatSelection&) = default;
 };
-FramedDialog* buildDirectChatSelectionDialog(const KitServices& kit, const DirectChatSelection& selection);
-// Its content alone, for a live refresh.
-QWidget* buildDirectChatSelectionContent(const KitServices& kit, const DirectChatSelection& selection);
+DirectChatSelection directChatSelection(const GameClient& client);
+// A tap closes the dialog, then picks.
+FramedDialog* buildDirectChatSelectionDialog(const KitServices& kit, const DirectChatSelection& selection,
+                                             std::function<void(const DirectChatConversationModel&)> onPick);
 
 // The choice of link stone: every stone held, the selected one marked.
 struct LinkStoneChatSelection {
     QList<LinkStoneModel> stones;
     std::optional<QString> selectedId;
-    std::function<void(const LinkStoneModel&)> onPick;
+    friend bool operator==(const LinkStoneChatSelection&, const LinkStoneChatSelection&) = default;
 };
-FramedDialog* buildLinkStoneChatSelectionDialog(const KitServices& kit, const LinkStoneChatSelection& selection);
-QWidget* buildLinkStoneChatSelectionContent(const KitServices& kit, const LinkStoneChatSelection& selection);
+LinkStoneChatSelection linkStoneChatSelection(const GameClient& client);
+FramedDialog* buildLinkStoneChatSelectionDialog(const KitServices& kit, const LinkStoneChatSelection& selection,
+                                                std::function<void(const LinkStoneModel&)> onPick);
 
 } // namespace ov

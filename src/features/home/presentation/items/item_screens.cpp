@@ -381,29 +381,42 @@ void ItemScreens::showTradeDialog(const MemberModel& partner, bool startTrade)
     const auto opening = std::make_shared<TradeOpening>();
     opening->partner = partner;
     m_state.showLiveGameDialog<bool>(
-        [self, opening]() -> QWidget* {
-            const TradeDialog dialog = self->tradeDialog(opening);
+        [self, opening] { return self->tradeDialogModel(opening); },
+        [self, opening](const TradeDialogModel& model) -> QWidget* {
+            const TradeDialog dialog = self->tradeDialog(opening, model.inputs);
             opening->state = std::make_shared<TradeDialogState>(dialog.inputs());
             FramedDialog* frame = dialog.build(opening->state);
             opening->frame = frame;
             self->m_tradeFrame = frame;
             return frame;
         },
-        [self, opening](QWidget*) {
+        [self, opening](QWidget*, const TradeDialogModel& model) {
             if (self)
-                self->refreshTradeDialog(opening);
+                self->refreshTradeDialog(opening, model.inputs);
         });
 }
 
-TradeDialog ItemScreens::tradeDialog(const std::shared_ptr<TradeOpening>& opening)
+ItemScreens::TradeDialogModel ItemScreens::tradeDialogModel(const std::shared_ptr<TradeOpening>& opening) const
 {
     const GameClient& client = m_state.client();
-    TradeDialogInputs inputs;
-    inputs.partner = opening->partner;
-    inputs.session = client.tradeSession();
-    inputs.currentPlayerId = client.ownPlayerId();
-    inputs.tradableItems = tradableItems(client.inventoryItems());
-    inputs.availableSilver = client.character() ? client.character()->silver : 0;
+    TradeDialogModel model;
+    model.inputs.partner = opening->partner;
+    model.inputs.session = client.tradeSession();
+    model.inputs.currentPlayerId = client.ownPlayerId();
+    model.inputs.tradableItems = tradableItems(client.inventoryItems());
+    model.inputs.availableSilver = client.character() ? client.character()->silver : 0;
+    // The player's choice of stack shows at once; before the form exists it
+    // starts from the player's offer.
+    if (opening->state) {
+        model.selectedItemInstanceId = opening->state->selectedItemInstanceId();
+    } else if (const std::optional<TradeParticipantModel> own = ownTradeParticipant(model.inputs); own && own->item) {
+        model.selectedItemInstanceId = own->item->instanceId;
+    }
+    return model;
+}
+
+TradeDialog ItemScreens::tradeDialog(const std::shared_ptr<TradeOpening>& opening, TradeDialogInputs inputs)
+{
     TradeDialog dialog(m_state.kit(), m_state.pressGuard(), std::move(inputs));
 
     // What the window keeps reaches this feature only through the guard.
@@ -428,18 +441,18 @@ TradeDialog ItemScreens::tradeDialog(const std::shared_ptr<TradeOpening>& openin
             closeGameDialog(open->frame, {});
     };
     dialog.onRebuild = [self, weak] {
-        if (const std::shared_ptr<TradeOpening> open = weak.lock(); self && open)
-            self->refreshTradeDialog(open);
+        if (const std::shared_ptr<TradeOpening> open = weak.lock(); self && open && open->frame)
+            self->m_state.liveDialogs().refresh(open->frame);
     };
     return dialog;
 }
 
-void ItemScreens::refreshTradeDialog(const std::shared_ptr<TradeOpening>& opening)
+void ItemScreens::refreshTradeDialog(const std::shared_ptr<TradeOpening>& opening, const TradeDialogInputs& inputs)
 {
     if (!isShown() || !opening->frame || !opening->state)
         return;
-    const TradeDialog dialog = tradeDialog(opening);
-    opening->state->update(dialog.inputs());
+    opening->state->update(inputs);
+    const TradeDialog dialog = tradeDialog(opening, inputs);
     QWidget* content = dialog.buildContent(opening->state);
     opening->frame->refreshContent(content);
     // The player's place is kept, but the form follows the server.

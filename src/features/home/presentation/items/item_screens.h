@@ -2,6 +2,7 @@
 
 #include "features/game/data/item/inventory_item_model.h"
 #include "features/game/data/social/social_player_models.h"
+#include "features/home/presentation/items/trade_dialog_state.h"
 
 #include <QList>
 #include <QObject>
@@ -82,8 +83,16 @@ private:
     InventoryDialog inventoryDialog(const std::shared_ptr<BagOpening>& opening);
     void refreshInventoryDialog(const std::shared_ptr<BagOpening>& opening);
     InventoryItemActionDialog inventoryItemActionDialog(const InventoryItemModel& item);
-    TradeDialog tradeDialog(const std::shared_ptr<TradeOpening>& opening);
-    void refreshTradeDialog(const std::shared_ptr<TradeOpening>& opening);
+    // What the open trade window shows: the session's side of it and the
+    // player's choice of stack.
+    struct TradeDialogModel {
+        TradeDialogInputs inputs;
+        QString selectedItemInstanceId;
+        friend bool operator==(const TradeDialogModel&, const TradeDialogModel&) = default;
+    };
+    TradeDialogModel tradeDialogModel(const std::shared_ptr<TradeOpening>& opening) const;
+    TradeDialog tradeDialog(const std::shared_ptr<TradeOpening>& opening, TradeDialogInputs inputs);
+    void refreshTradeDialog(const std::shared_ptr<TradeOpening>& opening, const TradeDialogInputs& inputs);
 
     HomePageState& m_state;
     bool m_disposed = false;

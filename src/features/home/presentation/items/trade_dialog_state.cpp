@@ -80,11 +80,39 @@ bool TradeDialogState::update(const TradeDialogInputs& inputs)
 {
     m_inputs = inputs;
     std::optional<TradeParticipantModel> own = ownTradeParticipant(inputs);
-    const bool changed = !sameOffer(m_ownOffer, own);
+    if (sameOffer(m_ownOffer, own))
+        return false;
     m_ownOffer = std::move(own);
-    if (changed)
-        syncOwnOffer(m_ownOffer);
-    return changed;
+    if (!mayRefill(m_ownOffer))
+        return false;
+    syncOwnOffer(m_ownOffer);
+    return true;
+}
+
+bool TradeDialogState::mayRefill(const std::optional<TradeParticipantModel>& own)
+{
+    const QString instanceId = own && own->item ? own->item->instanceId : QString();
+    const std::int64_t quantity = own && own->item ? own->item->quantity : 0;
+    const std::int64_t silver = own ? own->silver : 0;
+    const auto answered = std::find_if(m_sent.cbegin(), m_sent.cend(), [&](const SentOffer& sent) {
+        return sent.instanceId == instanceId && sent.quantity == quantity && sent.silver == silver;
+    });
+    // An offer that answers none of the sends is the server's own change:
+    // the sends before it are over either way.
+    m_sent.erase(m_sent.cbegin(), answered == m_sent.cend() ? m_sent.cend() : answered + 1);
+    return m_sent.isEmpty() && !m_editedSinceSend;
+}
+
+void TradeDialogState::setQuantityText(const QString& text)
+{
+    m_quantityController.text = text;
+    m_editedSinceSend = true;
+}
+
+void TradeDialogState::setSilverText(const QString& text)
+{
+    m_silverController.text = text;
+    m_editedSinceSend = true;
 }
 
 void TradeDialogState::syncOwnOffer(const std::optional<TradeParticipantModel>& own)
@@ -103,13 +131,14 @@ QString TradeDialogState::shownItemInstanceId() const
 void TradeDialogState::chooseItem(const QString& instanceId)
 {
     m_selectedItemInstanceId = instanceId;
+    m_editedSinceSend = true;
     if (instanceId.isEmpty())
         m_quantityController.text = u"0"_s;
     else if (m_quantityController.text == u"0")
         m_quantityController.text = u"1"_s;
 }
 
-void TradeDialogState::submitOffer(const TradeOfferUpdate& update) const
+void TradeDialogState::submitOffer(const TradeOfferUpdate& update)
 {
     const std::optional<InventoryItemModel> item = tradableItemById(m_inputs, m_selectedItemInstanceId);
     const std::int64_t quantity = item ? readTradeWholeNumber(m_quantityController.text).value_or(0) : 0;
@@ -118,8 +147,11 @@ void TradeDialogState::submitOffer(const TradeOfferUpdate& update) const
         return;
     if (item && (quantity < 1 || quantity > item->quantity))
         return;
-    if (update)
-        update(*silver, item, quantity);
+    if (!update)
+        return;
+    m_sent.append({item ? item->instanceId : QString(), quantity, *silver});
+    m_editedSinceSend = false;
+    update(*silver, item, quantity);
 }
 
 } // namespace ov

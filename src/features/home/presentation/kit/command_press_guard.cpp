@@ -39,8 +39,12 @@ std::function<void()> CommandPressGuard::guarded(QWidget* control, std::function
     if (const auto found = m_holds.constFind(keyOf(control)); found != m_holds.cend())
         hold(**found, control);
     return [guard = QPointer(this), target = QPointer(control), command = std::move(command)] {
-        if (guard && target)
-            guard->press(target, command);
+        // A live refresh may keep the button on screen and hand it this
+        // action, dropping the button it was built for: the button pressed
+        // is the one to hold then.
+        QWidget* pressed = target ? target.data() : KitButton::running();
+        if (guard && pressed)
+            guard->press(pressed, command);
         else if (!guard && command)
             command();
     };

@@ -38,6 +38,15 @@ DialogHeading::DialogHeading(const KitServices& kit, const QString& title, QStri
 {
 }
 
+bool DialogHeading::looksLike(const DialogHeading& other) const
+{
+    const auto* title = qobject_cast<const QLabel*>(m_title);
+    const auto* otherTitle = qobject_cast<const QLabel*>(other.m_title);
+    return title && otherTitle && title->text() == otherTitle->text() && title->objectName() == otherTitle->objectName()
+           && m_iconAssetPath == other.m_iconAssetPath && m_alignment == other.m_alignment
+           && objectName() == other.objectName();
+}
+
 int DialogHeading::titleHeight(int width) const
 {
     return heightAtWidth(m_title, std::max(0, width - kIconSize - kGap));
@@ -65,6 +74,5 @@ void DialogHeading::placeChildren()
     if (m_title)
         m_title->setGeometry(kIconSize + kGap, top ? 0 : (rowHeight - titleH) / 2, titleWidth, titleH);
 }
-
 
 } // namespace ov

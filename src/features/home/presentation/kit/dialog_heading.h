@@ -28,6 +28,9 @@ public:
     QWidget* title() const { return m_title; }
     ImageAssetIcon* icon() const { return m_icon; }
     const QString& iconAssetPath() const { return m_iconAssetPath; }
+    // Whether `other` shows the same: the same icon, alignment, key and
+    // text title (a title of another kind never looks alike).
+    bool looksLike(const DialogHeading& other) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -184,6 +184,30 @@ void FramedDialog::setActions(QList<QWidget*> actions)
     placeChildren();
 }
 
+void FramedDialog::takeOver(FramedDialog* rebuilt)
+{
+    if (!rebuilt || rebuilt == this)
+        return;
+    DialogHeading* heading = std::exchange(rebuilt->m_heading, nullptr);
+    if (heading && m_heading && m_heading->looksLike(*heading))
+        delete heading;
+    else
+        setHeading(heading);
+    QWidget* content = rebuilt->m_content;
+    rebuilt->m_content = nullptr;
+    if (content) {
+        content->removeEventFilter(rebuilt);
+        // The rebuilt frame's scroll view lets go of it first: two views
+        // sizing one widget would resize it back and forth for ever.
+        if (rebuilt->m_scrollArea && rebuilt->m_scrollArea->widget() == content)
+            rebuilt->m_scrollArea->takeWidget();
+        refreshContent(content);
+    }
+    QList<QWidget*> actions = std::exchange(rebuilt->m_actions, {});
+    rebuilt->m_row.clear();
+    setActions(std::move(actions));
+}
+
 void FramedDialog::sortActions(const QList<QWidget*>& actions)
 {
     m_row.clear();

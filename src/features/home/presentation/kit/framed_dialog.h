@@ -66,6 +66,11 @@ public:
     // button (its hover and focus survive), which takes the new one's action
     // and key while the new one is deleted.
     void setActions(QList<QWidget*> actions);
+    // A live dialog built again from a new model: this frame takes over the
+    // rebuilt one's heading (unless it looks like the shown one), content
+    // (refreshContent) and actions (setActions). The rebuilt frame keeps
+    // nothing and is left for the caller to delete.
+    void takeOver(FramedDialog* rebuilt);
 
     DialogHeading* heading() const { return m_heading; }
     QWidget* content() const { return m_content; }

@@ -1,5 +1,6 @@
 #include "features/home/presentation/location_members/location_member_dialog.h"
 
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/character_icon_colors.h"
 #include "features/home/presentation/kit/compact_status_meter.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -41,6 +42,11 @@ MemberCpMeterValues memberCpMeterValues(std::int64_t currentCp, std::int64_t max
     const std::int64_t shownMax = std::max<std::int64_t>(maxCp, 1);
     const double fraction = std::clamp(double(currentCp) / double(shownMax), 0.0, 1.0);
     return {QString::number(currentCp) + u"/"_s + QString::number(shownMax), fraction};
+}
+
+LocationMemberList locationMemberList(const GameClient& client)
+{
+    return {client.locationMembers(), client.location() ? client.location()->name : QString()};
 }
 
 LocationMemberDialog::LocationMemberDialog(const KitServices& kit, QList<MemberModel> members, QString locationName,

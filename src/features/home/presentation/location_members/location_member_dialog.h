@@ -25,6 +25,16 @@ struct MemberCpMeterValues {
 };
 MemberCpMeterValues memberCpMeterValues(std::int64_t currentCp, std::int64_t maxCp);
 
+class GameClient;
+
+// What 在室者一覧 shows: the players present and the location's name.
+struct LocationMemberList {
+    QList<MemberModel> members;
+    QString locationName;
+    friend bool operator==(const LocationMemberList&, const LocationMemberList&) = default;
+};
+LocationMemberList locationMemberList(const GameClient& client);
+
 // 在室者一覧: the players present at the location in two columns, each a
 // row with a CP meter; a tap opens the player action menu, and a direct chat
 // chosen there closes the list. It holds nothing of its own.

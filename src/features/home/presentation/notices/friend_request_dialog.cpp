@@ -1,6 +1,7 @@
 #include "features/home/presentation/notices/friend_request_dialog.h"
 
 #include "core/presentation/scroll_indicator.h"
+#include "features/game/application/game_client.h"
 #include "features/game/data/character/character_model.h"
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/image_asset_icon.h"
@@ -102,6 +103,11 @@ PlainTextBlock* keyed(PlainTextBlock* block, const QString& key)
 }
 
 } // namespace
+
+FriendRequestInbox friendRequestInbox(const GameClient& client)
+{
+    return {client.friendRequests(), client.linkStoneRequests(), client.incomingTradeSession()};
+}
 
 FriendRequestDialog::FriendRequestDialog(const KitServices& kit, CommandPressGuard* pressGuard,
                                          QList<FriendRequestModel> friendRequests,

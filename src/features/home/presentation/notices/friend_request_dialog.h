@@ -26,6 +26,17 @@ struct FriendRequestDialogActions {
     std::function<void(const FriendRequestModel&)> onShowProfile;
 };
 
+class GameClient;
+
+// What "申請を確認" shows: the requests waiting for an answer.
+struct FriendRequestInbox {
+    QList<FriendRequestModel> friendRequests;
+    QList<LinkStoneRequestModel> linkStoneRequests;
+    std::optional<TradeSessionModel> incomingTrade;
+    friend bool operator==(const FriendRequestInbox&, const FriendRequestInbox&) = default;
+};
+FriendRequestInbox friendRequestInbox(const GameClient& client);
+
 // "申請を確認": friend requests, link stone hand-overs and the incoming
 // trade, each in its own section. 取り引きを開始 closes the dialog with the
 // trade it shows; nothing else closes it but its corner button.

@@ -24,35 +24,14 @@ QString reputationOwnRankText(std::int64_t rank)
     return rank < 1 ? u"ランキング対象外"_s : QString::number(rank) + u"位"_s;
 }
 
-namespace {
-
-bool sameProfile(const std::optional<ChatCharacterProfileModel>& a, const std::optional<ChatCharacterProfileModel>& b)
+QuestStateModel reputationFigures(const QuestStateModel& questState)
 {
-    if (!a || !b)
-        return !a && !b;
-    const auto fields = [](const ChatCharacterProfileModel& p) {
-        return std::tie(p.name, p.characterImageId, p.iconImageId, p.iconBackgroundColor, p.battleLevel, p.craftLevel,
-                        p.title, p.comment, p.currentLocationName);
-    };
-    return fields(*a) == fields(*b)
-           && std::equal(a->fame.cbegin(), a->fame.cend(), b->fame.cbegin(), b->fame.cend(),
-                         [](const RegionalFameModel& x, const RegionalFameModel& y) {
-                             return x.regionId == y.regionId && x.fame == y.fame;
-                         });
-}
-
-} // namespace
-
-bool sameReputationFigures(const QuestStateModel& a, const QuestStateModel& b)
-{
-    if (a.currentRegionId != b.currentRegionId || a.currentFame != b.currentFame || a.currentRank != b.currentRank)
-        return false;
-    return std::equal(a.rankings.cbegin(), a.rankings.cend(), b.rankings.cbegin(), b.rankings.cend(),
-                      [](const FameRankingModel& x, const FameRankingModel& y) {
-                          return x.rank == y.rank && x.playerId == y.playerId && x.displayName == y.displayName
-                                 && x.fame == y.fame && x.isOnline == y.isOnline
-                                 && sameProfile(x.characterProfile, y.characterProfile);
-                      });
+    QuestStateModel figures;
+    figures.currentRegionId = questState.currentRegionId;
+    figures.currentFame = questState.currentFame;
+    figures.currentRank = questState.currentRank;
+    figures.rankings = questState.rankings;
+    return figures;
 }
 
 ChatMessageModel reputationSenderCard(const FameRankingModel& ranking)

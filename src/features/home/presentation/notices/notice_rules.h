@@ -24,10 +24,10 @@ QString startupAnnouncementText();
 QString reputationRegionText(const QString& regionName, const QuestStateModel& questState);
 // "ランキング対象外" below rank 1, else the rank and "位".
 QString reputationOwnRankText(std::int64_t rank);
-// Whether the reputation dialog would show the same thing for both quest
-// states (figures and every ranking, profile cards included): a live dialog
-// with a long ranking is built again only when it would change.
-bool sameReputationFigures(const QuestStateModel& a, const QuestStateModel& b);
+// What the reputation dialog shows of a quest state (its figures and every
+// ranking, profile cards included) and nothing else of it: the dialog's
+// model, so that a long ranking is built again only when it would change.
+QuestStateModel reputationFigures(const QuestStateModel& questState);
 // The card a ranked player is handed to the player action menu with.
 ChatMessageModel reputationSenderCard(const FameRankingModel& ranking);
 

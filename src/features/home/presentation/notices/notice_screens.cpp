@@ -63,18 +63,14 @@ void NoticeScreens::showFriendRequestDialog()
         if (self && self->isShown())
             (void)self->showFriendRequestProfileDialog(request);
     };
-    auto dialog = [self, actions] {
-        const GameClient& client = self->m_state.client();
-        return FriendRequestDialog(self->m_state.kit(), &self->m_state.pressGuard(), client.friendRequests(),
-                                   client.linkStoneRequests(), client.incomingTradeSession(), actions);
-    };
     m_state
-        .showLiveGameDialog<TradeSessionModel>([dialog]() -> QWidget* { return dialog().build(); },
-                                               [self, dialog](QWidget* content) {
-                                                   auto* frame = qobject_cast<FramedDialog*>(content);
-                                                   if (self && frame)
-                                                       frame->refreshContent(dialog().buildContent());
-                                               })
+        .showLiveGameDialog<TradeSessionModel>(
+            [self] { return friendRequestInbox(self->m_state.client()); },
+            [self, actions](const FriendRequestInbox& inbox) -> QWidget* {
+                return FriendRequestDialog(self->m_state.kit(), &self->m_state.pressGuard(), inbox.friendRequests,
+                                           inbox.linkStoneRequests, inbox.incomingTrade, actions)
+                    .build();
+            })
         .then(this, [self](Result<std::optional<TradeSessionModel>> result) {
             if (!self || !self->isShown() || !result.hasValue() || !result.get())
                 return;
@@ -138,36 +134,24 @@ void NoticeScreens::showReputationDialog()
         return;
     const QPointer<NoticeScreens> self(this);
     struct Shown {
-        QuestStateModel questState;
+        QuestStateModel figures;
         QString regionName;
+        bool operator==(const Shown&) const = default;
     };
-    const auto current = [self] {
-        const GameClient& client = self->m_state.client();
-        return Shown{client.questState().value_or(QuestStateModel()),
-                     client.location() ? client.location()->regionName : QString()};
-    };
-    const auto dialog = [self](const Shown& shown) {
-        return ReputationDialog(self->m_state.kit(), shown.questState, shown.regionName,
-                                [self](const FameRankingModel& ranking) {
-                                    if (self && self->isShown())
-                                        (void)self->showReputationCharacterMenu(ranking);
-                                });
-    };
-    // What the dialog shows now: a change that leaves it as it is (a chat
-    // line, a step of a battle) does not build a long ranking again.
-    auto shown = std::make_shared<Shown>(current());
-    m_state.showLiveGameDialog<bool>([dialog, shown]() -> QWidget* { return dialog(*shown).build(); },
-                                     [self, current, dialog, shown](QWidget* content) {
-                                         auto* frame = qobject_cast<FramedDialog*>(content);
-                                         if (!self || !frame)
-                                             return;
-                                         Shown now = current();
-                                         if (now.regionName == shown->regionName
-                                             && sameReputationFigures(now.questState, shown->questState))
-                                             return;
-                                         *shown = std::move(now);
-                                         frame->refreshContent(dialog(*shown).buildContent());
-                                     });
+    m_state.showLiveGameDialog<bool>(
+        [self] {
+            const GameClient& client = self->m_state.client();
+            return Shown{reputationFigures(client.questState().value_or(QuestStateModel())),
+                         client.location() ? client.location()->regionName : QString()};
+        },
+        [self](const Shown& shown) -> QWidget* {
+            return ReputationDialog(self->m_state.kit(), shown.figures, shown.regionName,
+                                    [self](const FameRankingModel& ranking) {
+                                        if (self && self->isShown())
+                                            (void)self->showReputationCharacterMenu(ranking);
+                                    })
+                .build();
+        });
 }
 
 Pending<std::optional<ChatCharacterAction>> NoticeScreens::showReputationCharacterMenu(const FameRankingModel& ranking)
@@ -182,15 +166,20 @@ void NoticeScreens::showAnnouncementsDialog()
     if (!isShown())
         return;
     const QPointer<NoticeScreens> self(this);
-    m_state.client().refreshLocations().then(this, [self](Result<void>) {
-        if (!self || !self->isShown())
-            return;
-        GameClient& client = self->m_state.client();
-        const QList<AnnouncementModel> announcements =
-            client.location() ? client.location()->announcements : QList<AnnouncementModel>();
-        client.markAnnouncementsRead(announcements).then(self.data(), [self, announcements](Result<void>) {
-            if (self && self->isShown())
-                self->openAnnouncementList(announcements);
+    m_openings.run(u"announcements"_s, [this, self](std::function<void()> done) {
+        m_state.client().refreshLocations().then(this, [self, done](Result<void>) {
+            if (!self || !self->isShown()) {
+                done();
+                return;
+            }
+            GameClient& client = self->m_state.client();
+            const QList<AnnouncementModel> announcements =
+                client.location() ? client.location()->announcements : QList<AnnouncementModel>();
+            client.markAnnouncementsRead(announcements).then(self.data(), [self, announcements, done](Result<void>) {
+                done();
+                if (self && self->isShown())
+                    self->openAnnouncementList(announcements);
+            });
         });
     });
 }

@@ -5,6 +5,7 @@
 #include "features/game/data/social/profile_models.h"
 #include "features/game/data/social/social_player_models.h"
 #include "features/game/data/world/location_model.h"
+#include "features/home/presentation/kit/opening_guard.h"
 
 #include <QObject>
 
@@ -55,6 +56,8 @@ private:
 
     HomePageState& m_state;
     bool m_disposed = false;
+    // The announcements are fetched before they open: one opening at a time.
+    OpeningGuard m_openings;
 };
 
 } // namespace ov

@@ -39,6 +39,8 @@ struct ResourceEntryModel {
     std::optional<QString> resultMessage;
     QString key;
 
+    friend bool operator==(const ResourceEntryModel&, const ResourceEntryModel&) = default;
+
     // The line in the error colour, none while the action may run or runs.
     std::optional<QString> errorLine() const;
     // In progress, else the result, else the intro.

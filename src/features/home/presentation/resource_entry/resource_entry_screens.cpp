@@ -62,32 +62,44 @@ Pending<std::optional<bool>> ResourceEntryScreens::showEntryDialog(const std::sh
         return nothingShown();
     const QPointer<ResourceEntryScreens> self(this);
     return m_state.showLiveGameDialog<bool>(
-        [self, opening]() -> QWidget* {
-            FramedDialog* frame = self->entryDialog(opening).build();
+        [self, opening] { return self->entryModel(opening); },
+        [self, opening](const std::optional<ResourceEntryModel>& model) -> QWidget* {
+            FramedDialog* frame = self->entryDialog(opening, model.value_or(ResourceEntryModel())).build();
             opening->frame = frame;
             return frame;
         },
-        [self, opening](QWidget*) {
-            if (self)
-                self->refreshEntryDialog(opening);
+        [self, opening](QWidget* frame, const std::optional<ResourceEntryModel>& model) {
+            if (!self || !self->isShown())
+                return;
+            if (model)
+                takeOverRebuilt(frame, self->entryDialog(opening, *model).build());
+            else
+                self->closeEntryDialogItself(opening);
         });
 }
 
-ResourceEntryDialog ResourceEntryScreens::entryDialog(const std::shared_ptr<EntryOpening>& opening)
+std::optional<ResourceEntryModel> ResourceEntryScreens::entryModel(const std::shared_ptr<EntryOpening>& opening) const
 {
     const GameClient& client = m_state.client();
     const std::optional<SubLocationModel>& current = client.subLocation();
     const bool same = current && current->id == opening->subLocationId;
+    // Moved away: nothing to show (the dialog closes itself).
+    if (!same && opening->frame)
+        return std::nullopt;
     // The point as it is now; once gone, as it was opened.
     if (same && opening->isChest && current->chest)
         opening->chest = current->chest;
     if (same && !opening->isChest && current->collection)
         opening->point = current->collection;
-    ResourceEntryModel model = opening->isChest
-                                   ? chestEntryModel(*opening->chest, client.character(), client.isOpeningChest(),
-                                                     client.chestResultMessage())
-                                   : collectionEntryModel(*opening->point, client.character(), client.isCollecting(),
-                                                          client.collectionResultMessage());
+    return opening->isChest ? chestEntryModel(*opening->chest, client.character(), client.isOpeningChest(),
+                                              client.chestResultMessage())
+                            : collectionEntryModel(*opening->point, client.character(), client.isCollecting(),
+                                                   client.collectionResultMessage());
+}
+
+ResourceEntryDialog ResourceEntryScreens::entryDialog(const std::shared_ptr<EntryOpening>& opening,
+                                                      ResourceEntryModel model)
+{
     const QPointer<ResourceEntryScreens> self(this);
     auto execute = [self, opening] {
         if (!self || !self->isShown())
@@ -111,28 +123,19 @@ ResourceEntryDialog ResourceEntryScreens::entryDialog(const std::shared_ptr<Entr
     return ResourceEntryDialog(m_state.kit(), m_state.pressGuard(), std::move(model), execute, leave);
 }
 
-void ResourceEntryScreens::refreshEntryDialog(const std::shared_ptr<EntryOpening>& opening)
+void ResourceEntryScreens::closeEntryDialogItself(const std::shared_ptr<EntryOpening>& opening)
 {
-    if (!isShown() || !opening->frame)
+    // The dialog empties and closes itself once, sending nothing.
+    if (!opening->frame || opening->closingItself)
         return;
-    const std::optional<SubLocationModel>& current = m_state.client().subLocation();
-    if (!current || current->id != opening->subLocationId) {
-        // Moved away: the dialog empties and closes itself once, sending
-        // nothing.
-        if (opening->closingItself)
-            return;
-        opening->closingItself = true;
-        opening->frame->setContent(new QWidget);
-        const QPointer<FramedDialog> frame = opening->frame;
-        m_state.afterFrame([frame] {
-            if (frame)
-                popGameDialog(frame.data());
-        });
-        return;
-    }
-    const ResourceEntryDialog dialog = entryDialog(opening);
-    opening->frame->refreshContent(dialog.buildContent());
-    opening->frame->setActions(dialog.buildActions());
+    opening->closingItself = true;
+    opening->frame->setContent(new QWidget);
+    opening->frame->setActions({});
+    const QPointer<FramedDialog> frame = opening->frame;
+    m_state.afterFrame([frame] {
+        if (frame)
+            popGameDialog(frame.data());
+    });
 }
 
 void ResourceEntryScreens::closeResourceEntryDialog(QWidget* context, const QString& subLocationId)
@@ -161,23 +164,18 @@ Pending<std::optional<bool>> ResourceEntryScreens::showLocationMemberDialog()
     if (!isShown())
         return nothingShown();
     const QPointer<ResourceEntryScreens> self(this);
-    auto dialog = [self] {
-        const GameClient& client = self->m_state.client();
-        return LocationMemberDialog(self->m_state.kit(), client.locationMembers(),
-                                    client.location() ? client.location()->name : QString(),
-                                    [self](const MemberModel& member) {
-                                        if (!self || !self->isShown())
-                                            return Pending<std::optional<ChatCharacterAction>>::settled(
-                                                Result<std::optional<ChatCharacterAction>>::success(std::nullopt));
-                                        return self->showLocationMemberMenu(member);
-                                    });
-    };
-    return m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
-                                            [self, dialog](QWidget* content) {
-                                                auto* frame = qobject_cast<FramedDialog*>(content);
-                                                if (self && self->isShown() && frame)
-                                                    frame->refreshContent(dialog().buildContent());
-                                            });
+    return m_state.showLiveGameDialog<bool>(
+        [self] { return locationMemberList(self->m_state.client()); },
+        [self](const LocationMemberList& list) -> QWidget* {
+            return LocationMemberDialog(self->m_state.kit(), list.members, list.locationName,
+                                        [self](const MemberModel& member) {
+                                            if (!self || !self->isShown())
+                                                return Pending<std::optional<ChatCharacterAction>>::settled(
+                                                    Result<std::optional<ChatCharacterAction>>::success(std::nullopt));
+                                            return self->showLocationMemberMenu(member);
+                                        })
+                .build();
+        });
 }
 
 Pending<std::optional<ChatCharacterAction>> ResourceEntryScreens::showLocationMemberMenu(const MemberModel& member)

@@ -3,6 +3,7 @@
 #include "core/async/pending.h"
 #include "features/game/data/social/social_player_models.h"
 #include "features/game/data/world/sub_location_model.h"
+#include "features/home/presentation/resource_entry/resource_entry_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -62,8 +63,11 @@ private:
 
     bool isShown() const;
     Pending<std::optional<bool>> showEntryDialog(const std::shared_ptr<EntryOpening>& opening);
-    ResourceEntryDialog entryDialog(const std::shared_ptr<EntryOpening>& opening);
-    void refreshEntryDialog(const std::shared_ptr<EntryOpening>& opening);
+    // What the open dialog shows: none once the player has left its
+    // sub-location.
+    std::optional<ResourceEntryModel> entryModel(const std::shared_ptr<EntryOpening>& opening) const;
+    ResourceEntryDialog entryDialog(const std::shared_ptr<EntryOpening>& opening, ResourceEntryModel model);
+    void closeEntryDialogItself(const std::shared_ptr<EntryOpening>& opening);
 
     HomePageState& m_state;
     bool m_disposed = false;

@@ -19,6 +19,7 @@ struct SettingsUnread {
     bool announcements = false;
     bool reports = false;
     bool contactInquiries = false;
+    friend bool operator==(const SettingsUnread&, const SettingsUnread&) = default;
 };
 
 struct SettingsDialogInputs {

@@ -37,6 +37,12 @@ LinkStoneModel linkStoneShown(const QList<LinkStoneModel>& stones, const LinkSto
 // its detail. It holds nothing of its own.
 class LinkStoneManagementDialog {
 public:
+    // What it shows: the stones held and the one selected for chat.
+    struct Model {
+        QList<LinkStoneModel> stones;
+        std::optional<QString> selectedId;
+        friend bool operator==(const Model&, const Model&) = default;
+    };
     struct Actions {
         std::function<void()> create;
         std::function<void(const LinkStoneModel&)> toggle;

@@ -163,20 +163,17 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneGrantDialog(const Membe
     if (!isShown())
         return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
     const QPointer<SocialScreens> self(this);
-    auto dialog = [self, member] {
-        return LinkStoneGrantDialog(self->m_state.kit(), member,
-                                    linkStonesToGrant(self->m_state.client().linkStones(), member.playerId),
-                                    [self, member](const LinkStoneModel& stone) {
-                                        if (self && self->isShown())
-                                            self->m_state.client().grantLinkStone(stone, member.playerId);
-                                    });
-    };
-    return m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
-                                            [self, dialog](QWidget* content) {
-                                                auto* frame = qobject_cast<FramedDialog*>(content);
-                                                if (self && self->isShown() && frame)
-                                                    frame->refreshContent(dialog().buildContent());
-                                            });
+    // The model is the list of stones the member can be given.
+    return m_state.showLiveGameDialog<bool>(
+        [self, member] { return linkStonesToGrant(self->m_state.client().linkStones(), member.playerId); },
+        [self, member](const QList<LinkStoneModel>& stones) -> QWidget* {
+            return LinkStoneGrantDialog(self->m_state.kit(), member, stones,
+                                        [self, member](const LinkStoneModel& stone) {
+                                            if (self && self->isShown())
+                                                self->m_state.client().grantLinkStone(stone, member.playerId);
+                                        })
+                .build();
+        });
 }
 
 } // namespace ov

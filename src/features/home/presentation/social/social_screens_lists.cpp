@@ -26,25 +26,16 @@ Pending<std::optional<T>> nothingShown()
     return Pending<std::optional<T>>::settled(Result<std::optional<T>>::success(std::nullopt));
 }
 
-// A live player list that builds its content again only when what its rows
-// show has changed, so an unrelated change keeps the very same rows.
+// A live player list: its model is what its rows show, so a change that
+// leaves every row as it is (an unshown field of a player) builds nothing.
+// The rows are built from the client's records of now, which those entries
+// were taken from.
 template <typename MakeDialog, typename Entries>
-Pending<std::optional<bool>> showFollowingPlayerList(HomePageState& state, const QPointer<SocialScreens>& self,
-                                                     MakeDialog dialog, Entries entries)
+Pending<std::optional<bool>> showFollowingPlayerList(HomePageState& state, MakeDialog dialog, Entries entries)
 {
-    auto shown = std::make_shared<QList<SocialPlayerListEntry>>(entries());
-    return state.showLiveGameDialog<bool>(
-        [dialog]() -> QWidget* { return dialog().build(); },
-        [self, dialog, entries, shown](QWidget* content) {
-            auto* frame = qobject_cast<FramedDialog*>(content);
-            if (!self || !frame)
-                return;
-            QList<SocialPlayerListEntry> now = entries();
-            if (now == *shown)
-                return;
-            *shown = std::move(now);
-            frame->refreshContent(dialog().buildContent());
-        });
+    return state.showLiveGameDialog<bool>(std::move(entries), [dialog](const QList<SocialPlayerListEntry>&) -> QWidget* {
+        return dialog().build();
+    });
 }
 
 } // namespace
@@ -81,7 +72,7 @@ Pending<std::optional<bool>> SocialScreens::showFriendDialog()
                                                   row, currentSocialPlayer(self->m_state.client().friends(), player));
                                       });
     };
-    return showFollowingPlayerList(m_state, self, dialog,
+    return showFollowingPlayerList(m_state, dialog,
                                    [self] { return socialPlayerListEntries(self->m_state.client().friends()); });
 }
 
@@ -124,7 +115,7 @@ Pending<std::optional<bool>> SocialScreens::showBlockListDialog()
                                                   currentSocialPlayer(self->m_state.client().blockedPlayers(), player));
                                       });
     };
-    return showFollowingPlayerList(m_state, self, dialog,
+    return showFollowingPlayerList(m_state, dialog,
                                    [self] { return socialPlayerListEntries(self->m_state.client().blockedPlayers()); });
 }
 
@@ -164,30 +155,29 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneDialog()
         return nothingShown<bool>();
     m_state.client().syncSocial();
     const QPointer<SocialScreens> self(this);
-    auto dialog = [self] {
-        LinkStoneManagementDialog::Actions actions;
-        actions.create = [self] {
-            if (self && self->isShown())
-                self->showLinkStoneRawCreationDialog();
-        };
-        actions.toggle = [self](const LinkStoneModel& stone) {
-            if (self && self->isShown())
-                self->m_state.client().toggleLinkStoneSelection(stone);
-        };
-        actions.openDetail = [self](const LinkStoneModel& stone) {
-            if (self && self->isShown())
-                (void)self->showLinkStoneDetailDialog(stone);
-        };
-        const GameClient& client = self->m_state.client();
-        return LinkStoneManagementDialog(self->m_state.kit(), self->m_state.pressGuard(), client.linkStones(),
-                                         client.selectedLinkStoneId(), std::move(actions));
+    LinkStoneManagementDialog::Actions actions;
+    actions.create = [self] {
+        if (self && self->isShown())
+            self->showLinkStoneRawCreationDialog();
     };
-    return m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
-                                            [self, dialog](QWidget* content) {
-                                                auto* frame = qobject_cast<FramedDialog*>(content);
-                                                if (self && self->isShown() && frame)
-                                                    frame->refreshContent(dialog().buildContent());
-                                            });
+    actions.toggle = [self](const LinkStoneModel& stone) {
+        if (self && self->isShown())
+            self->m_state.client().toggleLinkStoneSelection(stone);
+    };
+    actions.openDetail = [self](const LinkStoneModel& stone) {
+        if (self && self->isShown())
+            (void)self->showLinkStoneDetailDialog(stone);
+    };
+    return m_state.showLiveGameDialog<bool>(
+        [self] {
+            const GameClient& client = self->m_state.client();
+            return LinkStoneManagementDialog::Model{client.linkStones(), client.selectedLinkStoneId()};
+        },
+        [self, actions](const LinkStoneManagementDialog::Model& model) -> QWidget* {
+            return LinkStoneManagementDialog(self->m_state.kit(), self->m_state.pressGuard(), model.stones,
+                                             model.selectedId, actions)
+                .build();
+        });
 }
 
 Pending<std::optional<bool>> SocialScreens::showLinkStoneDetailDialog(const LinkStoneModel& stone)
@@ -212,21 +202,25 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneDetailDialog(const Link
         if (self && self->isShown())
             (void)self->showLinkStoneMemberMenu(shown, holder);
     };
-    const KitServices& kit = m_state.kit();
-    CommandPressGuard& guard = m_state.pressGuard();
-    const GameClient& client = m_state.client();
+    // The stone as the player sees it now, shown in place.
+    struct Shown {
+        LinkStoneModel stone;
+        QString ownPlayerId;
+        bool operator==(const Shown&) const = default;
+    };
     return m_state.showLiveGameDialog<bool>(
-        [&]() -> QWidget* {
-            auto* content = new LinkStoneDetailContent(kit, guard, std::move(actions));
-            content->setStone(linkStoneShown(client.linkStones(), stone), client.ownPlayerId());
-            return buildLinkStoneDetailDialog(kit, content);
+        [self, stone] {
+            const GameClient& client = self->m_state.client();
+            return Shown{linkStoneShown(client.linkStones(), stone), client.ownPlayerId()};
         },
-        [self, stone](QWidget* frame) {
-            auto* content = frame ? frame->findChild<LinkStoneDetailContent*>() : nullptr;
-            if (!self || !self->isShown() || !content)
-                return;
-            const GameClient& now = self->m_state.client();
-            content->setStone(linkStoneShown(now.linkStones(), stone), now.ownPlayerId());
+        [self, actions](const Shown& shown) -> QWidget* {
+            auto* content = new LinkStoneDetailContent(self->m_state.kit(), self->m_state.pressGuard(), actions);
+            content->setStone(shown.stone, shown.ownPlayerId);
+            return buildLinkStoneDetailDialog(self->m_state.kit(), content);
+        },
+        [](QWidget* frame, const Shown& shown) {
+            if (auto* content = frame->findChild<LinkStoneDetailContent*>())
+                content->setStone(shown.stone, shown.ownPlayerId);
         });
 }
 

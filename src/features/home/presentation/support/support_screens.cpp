@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace ov {
 
 namespace {
@@ -106,35 +108,31 @@ template <typename Ticket>
 void SupportScreens::showTicketList()
 {
     const QPointer<SupportScreens> self(this);
-    const auto list = [self]() {
-        return TicketListDialog(
-            self->m_state.kit(), TicketDesk<Ticket>::texts(), ticketViews<Ticket>(self->m_state.client()),
-            [self](const QString& id) {
-                if (!self || !self->isShown())
-                    return;
-                if constexpr (std::is_same_v<Ticket, ReportModel>)
-                    self->showReportDetailDialog(id);
-                else
-                    self->showContactInquiryDetailDialog(id);
-            },
-            [self] {
-                if (!self || !self->isShown())
-                    return;
-                if constexpr (std::is_same_v<Ticket, ReportModel>)
-                    self->showNewReportDialog();
-                else
-                    self->showNewContactInquiryDialog();
-            });
+    const auto open = [self](const QString& id) {
+        if (!self || !self->isShown())
+            return;
+        if constexpr (std::is_same_v<Ticket, ReportModel>)
+            self->showReportDetailDialog(id);
+        else
+            self->showContactInquiryDetailDialog(id);
+    };
+    const auto create = [self] {
+        if (!self || !self->isShown())
+            return;
+        if constexpr (std::is_same_v<Ticket, ReportModel>)
+            self->showNewReportDialog();
+        else
+            self->showNewContactInquiryDialog();
     };
     const int generation = ++m_inquiryListGeneration;
     if constexpr (TicketDesk<Ticket>::refreshes)
         startInquiryListPolling(generation);
     m_state
-        .showLiveGameDialog<bool>([&list]() -> QWidget* { return list().build(); },
-                                  [self, list](QWidget* content) {
-                                      auto* frame = qobject_cast<FramedDialog*>(content);
-                                      if (self && frame)
-                                          frame->refreshContent(list().buildContent());
+        .showLiveGameDialog<bool>([self] { return ticketViews<Ticket>(self->m_state.client()); },
+                                  [self, open, create](const QList<TicketView>& views) -> QWidget* {
+                                      return TicketListDialog(self->m_state.kit(), TicketDesk<Ticket>::texts(), views,
+                                                              open, create)
+                                          .build();
                                   })
         .then(this, [this, generation](Result<std::optional<bool>>) {
             if constexpr (TicketDesk<Ticket>::refreshes) {
@@ -150,9 +148,12 @@ void SupportScreens::showReportsDialog()
     if (!isShown())
         return;
     const QPointer<SupportScreens> self(this);
-    m_state.client().loadReports().then(this, [self](Result<void>) {
-        if (self && self->isShown())
-            self->showTicketList<ReportModel>();
+    m_openings.run(u"reports"_s, [this, self](std::function<void()> done) {
+        m_state.client().loadReports().then(this, [self, done](Result<void>) {
+            done();
+            if (self && self->isShown())
+                self->showTicketList<ReportModel>();
+        });
     });
 }
 
@@ -161,9 +162,12 @@ void SupportScreens::showContactInquiriesDialog()
     if (!isShown())
         return;
     const QPointer<SupportScreens> self(this);
-    m_state.client().loadContactInquiries().then(this, [self](Result<void>) {
-        if (self && self->isShown())
-            self->showTicketList<ContactInquiryModel>();
+    m_openings.run(u"contact-inquiries"_s, [this, self](std::function<void()> done) {
+        m_state.client().loadContactInquiries().then(this, [self, done](Result<void>) {
+            done();
+            if (self && self->isShown())
+                self->showTicketList<ContactInquiryModel>();
+        });
     });
 }
 
@@ -226,15 +230,26 @@ void SupportScreens::showNewContactInquiryDialog()
 template <typename Ticket>
 void SupportScreens::showTicketDetail(const QString& ticketId)
 {
-    using Desk = TicketDesk<Ticket>;
     if (!isShown())
         return;
+    m_openings.run(u"ticket-detail"_s,
+                   [this, ticketId](std::function<void()> done) { fetchTicketDetail<Ticket>(ticketId, std::move(done)); });
+}
+
+template <typename Ticket>
+void SupportScreens::fetchTicketDetail(const QString& ticketId, std::function<void()> done)
+{
+    using Desk = TicketDesk<Ticket>;
     const QPointer<SupportScreens> self(this);
-    Desk::fetch(m_state.client(), ticketId, false).then(this, [self, ticketId](Result<std::optional<Ticket>> fetched) {
-        if (!self || !self->isShown() || !fetched.hasValue() || !fetched.get())
+    Desk::fetch(m_state.client(), ticketId, false)
+        .then(this, [self, ticketId, done](Result<std::optional<Ticket>> fetched) {
+        if (!self || !self->isShown() || !fetched.hasValue() || !fetched.get()) {
+            done();
             return;
+        }
         const Ticket ticket = *fetched.get();
-        Desk::markRead(self->m_state.client(), ticket).then(self.data(), [self, ticket, ticketId](Result<void>) {
+        Desk::markRead(self->m_state.client(), ticket).then(self.data(), [self, ticket, ticketId, done](Result<void>) {
+            done();
             if (!self || !self->isShown())
                 return;
             TicketDetailDialog::Refresh refresh;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "features/home/presentation/kit/opening_guard.h"
+
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace ov {
@@ -44,12 +47,17 @@ private:
     template <typename Ticket>
     void showTicketDetail(const QString& ticketId);
     template <typename Ticket>
+    void fetchTicketDetail(const QString& ticketId, std::function<void()> done);
+    template <typename Ticket>
     void openReplyDialog(TicketDetailDialog* detail);
     void startInquiryListPolling(int generation);
     void reloadInquiryList();
 
     HomePageState& m_state;
     bool m_disposed = false;
+    // The lists and a ticket's detail are fetched before they open: one
+    // opening of each at a time.
+    OpeningGuard m_openings;
     // The open inquiry list's reloads: its timer, its opening and whether a
     // reload is under way.
     std::unique_ptr<ScheduledCall> m_inquiryListTimer;

@@ -16,12 +16,14 @@ struct TicketMessageView {
     QString id;
     QString authorLine; // author name · time
     QString text;
+    friend bool operator==(const TicketMessageView&, const TicketMessageView&) = default;
 };
 
 struct TicketSummaryLine {
     QString text;
     bool bold = false;
     int gapBefore = 0;
+    friend bool operator==(const TicketSummaryLine&, const TicketSummaryLine&) = default;
 };
 
 struct TicketView {
@@ -33,6 +35,8 @@ struct TicketView {
     QList<TicketSummaryLine> summary;
     QList<TicketMessageView> messages;
     Instant updatedAt;
+
+    friend bool operator==(const TicketView&, const TicketView&) = default;
 
     bool isClosed() const { return status == QStringLiteral("closed"); }
     // Whether a re-fetched `other` is worth showing in place of this one:

@@ -73,6 +73,13 @@ DungeonMapDialog::FloorNode DungeonMapDialog::buildFloorNode(const LocationModel
     return node;
 }
 
+bool operator==(const DungeonMapDialog& a, const DungeonMapDialog& b)
+{
+    return a.dungeonName == b.dungeonName && a.backgroundAssetPath == b.backgroundAssetPath && a.floors == b.floors
+           && a.currentLocationId == b.currentLocationId && a.reachableLocationIds == b.reachableLocationIds
+           && a.canTravel == b.canTravel;
+}
+
 QString DungeonMapDialog::signature() const
 {
     QStringList parts{dungeonName, backgroundAssetPath};

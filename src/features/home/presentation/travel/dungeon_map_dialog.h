@@ -43,6 +43,10 @@ struct DungeonMapDialog {
     // Everything inside the frame.
     QWidget* buildContent(const KitServices& kit) const;
     QString headingText() const { return dungeonName + QStringLiteral("のマップ"); }
+
+    // What the map shows is equal; the action aside, which every build of
+    // one opening shares.
+    friend bool operator==(const DungeonMapDialog& a, const DungeonMapDialog& b);
     // Everything the dialog shows, as one text: equal texts draw the same.
     QString signature() const;
 };

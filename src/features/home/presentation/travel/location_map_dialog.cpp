@@ -305,6 +305,13 @@ void LocationMapView::place()
     }
 }
 
+bool operator==(const LocationMapDialog& a, const LocationMapDialog& b)
+{
+    return a.initialRegionId == b.initialRegionId && a.fallbackRegionName == b.fallbackRegionName
+           && a.locations == b.locations && a.currentLocationId == b.currentLocationId
+           && a.reachableLocationIds == b.reachableLocationIds && a.canTravel == b.canTravel;
+}
+
 FramedDialog* LocationMapDialog::build(const KitServices& kit) const
 {
     auto* view = new LocationMapView(kit, *this);

@@ -38,6 +38,10 @@ struct LocationMapDialog {
 
     // The framed dialog: "<region>のマップ", 閉じる in its corner.
     FramedDialog* build(const KitServices& kit) const;
+
+    // What the map shows is equal; the action aside, which every build of
+    // one opening shares.
+    friend bool operator==(const LocationMapDialog& a, const LocationMapDialog& b);
 };
 
 // The map area: the region's picture, a shade, a marker and a name label per

@@ -110,39 +110,42 @@ void TravelScreens::showLocationSelector()
     if (m_disposed)
         return;
     const QPointer<TravelScreens> self(this);
-    const auto inDungeon = [self] {
-        const std::optional<LocationModel>& here = self->m_state.client().location();
-        return here && here->isDungeon();
-    };
     const KitServices kit = m_state.kit();
     m_state.showLiveGameDialog<bool>(
-        [self, inDungeon, kit]() -> QWidget* {
-            if (!self)
-                return nullptr;
-            return inDungeon() ? self->dungeonMapDialog().build(kit) : self->locationMapDialog().build(kit);
+        [self] { return self->locationSelectorModel(); },
+        [kit](const LocationSelectorModel& model) -> QWidget* {
+            return model.dungeon ? model.dungeon->build(kit) : model.region->build(kit);
         },
-        [self, inDungeon, kit](QWidget* content) {
-            auto* frame = qobject_cast<FramedDialog*>(content);
-            if (!self || self->m_disposed || !frame)
+        [kit](QWidget* dialog, const LocationSelectorModel& model) {
+            auto* frame = qobject_cast<FramedDialog*>(dialog);
+            if (!frame)
                 return;
-            if (inDungeon()) {
-                const DungeonMapDialog dungeon = self->dungeonMapDialog();
-                // Unchanged floors keep their rows (and the player's focus).
-                if (frame->content() && frame->content()->property("ovShown").toString() == dungeon.signature())
-                    return;
-                frame->refreshContent(dungeon.buildContent(kit));
-                frame->setHeading(new DialogHeading(kit, dungeon.headingText(), LocationMapDialog::kHeadingIcon));
+            if (model.dungeon) {
+                frame->refreshContent(model.dungeon->buildContent(kit));
+                frame->setHeading(new DialogHeading(kit, model.dungeon->headingText(), LocationMapDialog::kHeadingIcon));
                 return;
             }
             // The region map keeps the region the player paged to.
-            if (auto* view = qobject_cast<LocationMapView*>(frame->content())) {
-                view->setDialog(self->locationMapDialog());
-                return;
+            auto* view = qobject_cast<LocationMapView*>(frame->content());
+            if (view) {
+                view->setDialog(*model.region);
+            } else {
+                view = new LocationMapView(kit, *model.region);
+                frame->setContent(view);
             }
-            auto* view = new LocationMapView(kit, self->locationMapDialog());
-            frame->setContent(view);
             frame->setHeading(new DialogHeading(kit, view->headingText(), LocationMapDialog::kHeadingIcon));
         });
+}
+
+TravelScreens::LocationSelectorModel TravelScreens::locationSelectorModel()
+{
+    const std::optional<LocationModel>& here = m_state.client().location();
+    LocationSelectorModel model;
+    if (here && here->isDungeon())
+        model.dungeon = dungeonMapDialog();
+    else
+        model.region = locationMapDialog();
+    return model;
 }
 
 // ---- The sub-location selector

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "features/game/data/world/location_model.h"
+#include "features/home/presentation/travel/dungeon_map_dialog.h"
+#include "features/home/presentation/travel/location_map_dialog.h"
 
 #include <QObject>
 
@@ -11,8 +13,6 @@ class QWidget;
 namespace ov {
 
 class HomePageState;
-struct DungeonMapDialog;
-struct LocationMapDialog;
 
 // Travel between locations and sub-locations, the region and dungeon maps and
 // the travel screen. One feature of the home page: its operations are
@@ -48,6 +48,14 @@ public:
     // What the location selector shows now.
     LocationMapDialog locationMapDialog();
     DungeonMapDialog dungeonMapDialog();
+    // The selector's model: the dungeon's floor map inside a dungeon, else
+    // the region map.
+    struct LocationSelectorModel {
+        std::optional<LocationMapDialog> region;
+        std::optional<DungeonMapDialog> dungeon;
+        friend bool operator==(const LocationSelectorModel&, const LocationSelectorModel&) = default;
+    };
+    LocationSelectorModel locationSelectorModel();
 
 private:
     void finishLocationTravel();

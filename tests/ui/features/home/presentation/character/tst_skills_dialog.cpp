@@ -89,11 +89,9 @@ void TestSkillsDialog::subtitle()
     ShippedGameImages images;
     FakeClock clock;
     const KitServices kit{images, clock};
-    const SkillsDialog dialog(
-        kit, GameSessionFixture::character(),
-        [](const AbilityModel&, const std::optional<QString>&) { return NonCombatAbilityUseStatus::available; },
-        false, {}, [](const AbilityModel& a) { return std::max<std::int64_t>(a.cpCost, 1); });
-    std::unique_ptr<QWidget> card(dialog.buildAbilityCard(model));
+    const SkillsDialog dialog(kit, SkillsDialogModel(), {});
+    std::unique_ptr<QWidget> card(dialog.buildAbilityCard(
+        {model, NonCombatAbilityUseStatus::available, std::max<std::int64_t>(model.cpCost, 1)}));
     QCOMPARE(card->objectName(), u"skills-ability-"_s + model.id);
     const auto* tile = card->findChild<ContentSizedCardTile*>();
     QVERIFY(tile);

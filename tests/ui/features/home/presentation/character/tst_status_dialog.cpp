@@ -236,13 +236,17 @@ void TestStatusDialog::titleSelector()
     QCOMPARE(harness.inDialog<CanvasDropdown>(u"status-title-selector"_s), selector);
     QCOMPARE(shownTitle(selector), u"勇者"_s);
 
-    // The server's own choice replaces it, and an open list stays open.
+    // The server's own choice waits while the list is open (nothing moves
+    // under the player's hand), then replaces it.
     selector->openList();
     quest.selectedTitleId = u"sage"_s;
     GameClientProbe::questState(*harness.client) = quest;
     harness.changed();
-    QCOMPARE(shownTitle(selector), u"賢者"_s);
     QVERIFY(selector->isListOpen());
+    QCOMPARE(shownTitle(selector), u"勇者"_s);
+    selector->closeList();
+    harness.settle();
+    QCOMPARE(shownTitle(selector), u"賢者"_s);
 }
 
 void TestStatusDialog::fameTab()

@@ -428,6 +428,13 @@ void ModalLayer::liftHand()
         Qt::QueuedConnection);
 }
 
+bool ModalLayer::isSameControl(const Press& press, const QWidget* widget)
+{
+    // A control its own press built again (a digit's plus, a count's minus)
+    // is the same control: its key, which names its role, is the same.
+    return press.target == widget || (!press.key.isEmpty() && widget->objectName() == press.key);
+}
+
 bool ModalLayer::filterPointer(QWidget* widget, QMouseEvent* event)
 {
     switch (event->type()) {
@@ -444,7 +451,7 @@ bool ModalLayer::filterPointer(QWidget* widget, QMouseEvent* event)
         if (m_held && m_held->time == event->timestamp())
             return false;
         const QPoint at = widget->mapTo(m_canvas, event->position().toPoint());
-        if (m_released && m_released->target != widget
+        if (m_released && !isSameControl(*m_released, widget)
             && event->timestamp() - m_released->time <= quint64(QApplication::doubleClickInterval())
             && (at - m_released->at).manhattanLength() <= QApplication::startDragDistance()) {
             m_dropping = event->timestamp();
@@ -455,7 +462,8 @@ bool ModalLayer::filterPointer(QWidget* widget, QMouseEvent* event)
             if (dynamic_cast<ModalEntry*>(w))
                 entry = w;
         }
-        m_held = Press{QPointer<QWidget>(widget), QPointer<QWidget>(entry), at, event->timestamp()};
+        m_held = Press{QPointer<QWidget>(widget), widget->objectName(), QPointer<QWidget>(entry), at,
+                       event->timestamp()};
         return false;
     }
     case QEvent::MouseButtonRelease:

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 #include <QVariant>
 
 #include <functional>
@@ -30,9 +31,10 @@ class ModalEntry;
 // held, a pop-up is open or an input method composes in a dialog, the hand
 // is on it (isHandOn), and what refreshes dialogs waits for handLifted. And
 // a press that lands, within the double-click interval, where the last
-// released press was but on another widget (the first press closed,
+// released press was but on another control (the first press closed,
 // replaced or moved what it pressed) is dropped with its release: the second
-// press of a double click never reaches what lay beneath.
+// press of a double click never reaches what lay beneath. A control built
+// again under the pointer with the same key (a digit's plus) is the same.
 class ModalLayer final : public QObject {
     Q_OBJECT
 
@@ -113,14 +115,17 @@ private:
     bool filterPointer(QWidget* widget, QMouseEvent* event);
     void liftHand();
 
-    // One press in the canvas: what it landed on, the dialog that held it
-    // (none on the page), where (canvas coordinates) and when.
+    // One press in the canvas: what it landed on and that widget's key, the
+    // dialog that held it (none on the page), where (canvas coordinates) and
+    // when.
     struct Press {
         QPointer<QWidget> target;
+        QString key;
         QPointer<QWidget> entry;
         QPoint at;
         quint64 time = 0;
     };
+    static bool isSameControl(const Press& press, const QWidget* widget);
 
     QWidget* m_canvas;
     bool m_refocusQueued = false;

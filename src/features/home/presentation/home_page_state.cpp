@@ -106,9 +106,7 @@ void HomePageState::setUp(const HomePageFields& fields)
         scheduleResourceEntryDialog();
     };
     host.showDialog = [this](const std::function<QWidget*()>& builder) { showGameDialog<bool>(builder); };
-    host.showLiveDialog = [this](const std::function<QWidget*()>& builder, std::function<void(QWidget*)> refresh) {
-        showLiveGameDialog<bool>(builder, std::move(refresh));
-    };
+    host.liveDialogs = m_liveDialogs;
     m_npcQuestScene = std::make_unique<NpcQuestScene>(*m_client, m_kit, m_npcSceneMemory, std::move(host),
                                                       QuestCommands::of(*m_client), m_economy->storeOpeners());
 
@@ -207,20 +205,6 @@ void HomePageState::refreshLiveDialogs()
 {
     if (isMounted())
         m_liveDialogs->refresh();
-}
-
-void HomePageState::followWithoutModel(QWidget* content, std::function<void(QWidget*)> refresh)
-{
-    // Without a model every refresh counts as a change.
-    struct Unmodelled {
-        int version = 0;
-        bool operator==(const Unmodelled&) const = default;
-    };
-    auto version = std::make_shared<int>(0);
-    LiveDialogParts<Unmodelled> parts;
-    parts.model = [version] { return Unmodelled{++*version}; };
-    parts.update = [refresh = std::move(refresh)](QWidget* dialog, const Unmodelled&) { refresh(dialog); };
-    m_liveDialogs->follow(content, std::move(parts), Unmodelled{});
 }
 
 QList<QWidget*> HomePageState::openGameDialogs() const

@@ -143,7 +143,6 @@ public:
     // dialog only when the model changed and the player's hand is not on it.
     template <typename T, typename ModelFn, typename BuildFn,
               typename Model = std::decay_t<std::invoke_result_t<ModelFn>>>
-        requires(!std::is_convertible_v<Model, QWidget*>)
     Pending<std::optional<T>> showLiveGameDialog(
         ModelFn model, BuildFn build, std::type_identity_t<std::function<void(QWidget*, const Model&)>> update = {})
     {
@@ -153,18 +152,6 @@ public:
         auto pending = showGameDialog<T>([&] { return dialog = parts.build(shown); });
         if (dialog)
             m_liveDialogs->follow(dialog, std::move(parts), std::move(shown));
-        return pending;
-    }
-    // A game dialog whose content `refresh` brings up to date after every
-    // client change (never while the player's hand is on it).
-    template <typename T>
-    Pending<std::optional<T>> showLiveGameDialog(const std::function<QWidget*()>& builder,
-                                                 std::function<void(QWidget* content)> refresh)
-    {
-        QWidget* content = nullptr;
-        auto pending = showGameDialog<T>([&] { return content = builder ? builder() : nullptr; });
-        if (content && refresh)
-            followWithoutModel(content, std::move(refresh));
         return pending;
     }
     // The live dialogs of the page.
@@ -190,7 +177,6 @@ private:
     void onFrame();
     void rebuild();
     void refreshLiveDialogs();
-    void followWithoutModel(QWidget* content, std::function<void(QWidget*)> refresh);
     void syncConnectionEdge();
 
     // ---- Toast (home_page_state_toast.cpp)

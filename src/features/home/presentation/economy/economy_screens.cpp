@@ -58,20 +58,14 @@ StoreOpeners EconomyScreens::storeOpeners()
 }
 
 template <typename Dialog>
-void EconomyScreens::showLiveCounter(const std::function<Dialog()>& dialog)
+void EconomyScreens::showLiveCounter(std::function<CounterModel()> model,
+                                     std::function<Dialog(const CounterModel&)> dialog)
 {
-    // The counter is built afresh at every change, its heading with it (the
-    // balances it shows follow the purse).
-    const QPointer<EconomyScreens> self(this);
-    m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
-                                     [self, dialog](QWidget* content) {
-                                         auto* frame = qobject_cast<FramedDialog*>(content);
-                                         if (!self || !self->isShown() || !frame)
-                                             return;
-                                         const Dialog fresh = dialog();
-                                         frame->setHeading(fresh.buildHeading());
-                                         frame->refreshContent(fresh.buildContent());
-                                     });
+    // The counter is built again when what it shows changed, its heading
+    // with it (the balances it shows follow the purse).
+    m_state.showLiveGameDialog<bool>(std::move(model), [dialog](const CounterModel& shown) -> QWidget* {
+        return dialog(shown).build();
+    });
 }
 
 ShopModel EconomyScreens::shopFor(const ShopModel& opened) const
@@ -91,23 +85,23 @@ void EconomyScreens::showShopDialog()
         return;
     }
     const QPointer<EconomyScreens> self(this);
-    auto dialog = [self, opened] {
-        const GameClient& client = self->m_state.client();
-        ShopDialog counter(self->m_state.kit(), self->m_state.pressGuard());
-        counter.shop = self->shopFor(opened);
-        counter.character = client.character();
-        counter.onPurchase = [self](const ShopProductModel& product, const QString& currency) {
-            if (self && self->isShown())
-                self->m_state.client().purchaseShopItem(product, currency);
-        };
-        counter.onShowProductDetails = [self](const ShopProductModel& product,
-                                              const std::optional<CharacterModel>& character) {
-            if (self && self->isShown())
-                self->showProductDetails(product, character);
-        };
-        return counter;
-    };
-    showLiveCounter<ShopDialog>(dialog);
+    showLiveCounter<ShopDialog>(
+        [self, opened] { return CounterModel{self->shopFor(opened), self->m_state.client().character(), {}}; },
+        [self](const CounterModel& shown) {
+            ShopDialog counter(self->m_state.kit(), self->m_state.pressGuard());
+            counter.shop = shown.shop;
+            counter.character = shown.character;
+            counter.onPurchase = [self](const ShopProductModel& product, const QString& currency) {
+                if (self && self->isShown())
+                    self->m_state.client().purchaseShopItem(product, currency);
+            };
+            counter.onShowProductDetails = [self](const ShopProductModel& product,
+                                                  const std::optional<CharacterModel>& character) {
+                if (self && self->isShown())
+                    self->showProductDetails(product, character);
+            };
+            return counter;
+        });
 }
 
 void EconomyScreens::showProductDetails(const ShopProductModel& product, const std::optional<CharacterModel>& character)
@@ -126,19 +120,23 @@ void EconomyScreens::showBuybackDialog()
         return;
     const ShopModel opened = *m_state.client().shop();
     const QPointer<EconomyScreens> self(this);
-    auto dialog = [self, opened] {
-        const GameClient& client = self->m_state.client();
-        ShopBuybackDialog counter(self->m_state.kit(), self->m_state.pressGuard());
-        counter.shop = self->shopFor(opened);
-        counter.character = client.character();
-        counter.inventoryItems = client.inventoryItems();
-        counter.onSell = [self](const ShopProductModel& product, const InventoryItemModel& item, std::int64_t quantity) {
-            if (self && self->isShown())
-                self->m_state.client().sellShopItem(product, item, quantity);
-        };
-        return counter;
-    };
-    showLiveCounter<ShopBuybackDialog>(dialog);
+    showLiveCounter<ShopBuybackDialog>(
+        [self, opened] {
+            const GameClient& client = self->m_state.client();
+            return CounterModel{self->shopFor(opened), client.character(), client.inventoryItems()};
+        },
+        [self](const CounterModel& shown) {
+            ShopBuybackDialog counter(self->m_state.kit(), self->m_state.pressGuard());
+            counter.shop = shown.shop;
+            counter.character = shown.character;
+            counter.inventoryItems = shown.items;
+            counter.onSell = [self](const ShopProductModel& product, const InventoryItemModel& item,
+                                    std::int64_t quantity) {
+                if (self && self->isShown())
+                    self->m_state.client().sellShopItem(product, item, quantity);
+            };
+            return counter;
+        });
 }
 
 void EconomyScreens::showRepairDialog()
@@ -147,19 +145,22 @@ void EconomyScreens::showRepairDialog()
         return;
     const ShopModel opened = *m_state.client().shop();
     const QPointer<EconomyScreens> self(this);
-    auto dialog = [self, opened] {
-        const GameClient& client = self->m_state.client();
-        EquipmentRepairDialog counter(self->m_state.kit(), self->m_state.pressGuard());
-        counter.shop = self->shopFor(opened);
-        counter.items = client.equipmentItemsForRepair();
-        counter.character = client.character();
-        counter.onRepair = [self](const QString& id) {
-            if (self && self->isShown())
-                self->m_state.client().repairEquipment(id);
-        };
-        return counter;
-    };
-    showLiveCounter<EquipmentRepairDialog>(dialog);
+    showLiveCounter<EquipmentRepairDialog>(
+        [self, opened] {
+            const GameClient& client = self->m_state.client();
+            return CounterModel{self->shopFor(opened), client.character(), client.equipmentItemsForRepair()};
+        },
+        [self](const CounterModel& shown) {
+            EquipmentRepairDialog counter(self->m_state.kit(), self->m_state.pressGuard());
+            counter.shop = shown.shop;
+            counter.items = shown.items;
+            counter.character = shown.character;
+            counter.onRepair = [self](const QString& id) {
+                if (self && self->isShown())
+                    self->m_state.client().repairEquipment(id);
+            };
+            return counter;
+        });
 }
 
 } // namespace ov

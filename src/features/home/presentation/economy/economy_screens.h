@@ -3,10 +3,12 @@
 #include "core/async/pending.h"
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/shop/bank_state_model.h"
 #include "features/game/data/shop/bazaar_models.h"
 #include "features/game/data/shop/shop_model.h"
 #include "features/home/presentation/text_editing_controller.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -71,6 +73,34 @@ public:
     void showBazaarListingSelectionDialog();
     void showBazaarListDialog(const InventoryItemModel& stack);
 
+    // What the shop counters show (their models): the shop, the purse and,
+    // for buy-back and repair, the stacks the counter deals in.
+    struct CounterModel {
+        ShopModel shop;
+        std::optional<CharacterModel> character;
+        QList<InventoryItemModel> items;
+        friend bool operator==(const CounterModel&, const CounterModel&) = default;
+    };
+    // The transfer counter: the bank, the purse and the amount entered.
+    struct BankTransferModel {
+        bool isBank = false;
+        QString shopName;
+        std::optional<BankStateModel> bank;
+        std::optional<CharacterModel> character;
+        std::int64_t amount = 0;
+        friend bool operator==(const BankTransferModel&, const BankTransferModel&) = default;
+    };
+    // The storage counter: the bank, the bag and the player's choices.
+    struct BankStorageModel {
+        bool isBank = false;
+        std::optional<BankStateModel> bank;
+        std::optional<CharacterModel> character;
+        QList<InventoryItemModel> inventoryItems;
+        int selectedTab = 0;
+        QHash<QString, std::int64_t> chosenQuantities;
+        friend bool operator==(const BankStorageModel&, const BankStorageModel&) = default;
+    };
+
 private:
     struct BankTransferOpening;
     struct BankStorageOpening;
@@ -79,25 +109,31 @@ private:
     bool isShown() const;
     // The session's shop, or the one the counter opened with.
     ShopModel shopFor(const ShopModel& opened) const;
-    // Shows the counter `dialog` builds, built again at every change.
+    // Shows the counter `dialog` builds from the model `model` computes.
     template <typename Dialog>
-    void showLiveCounter(const std::function<Dialog()>& dialog);
+    void showLiveCounter(std::function<CounterModel()> model,
+                         std::function<Dialog(const CounterModel&)> dialog);
     void showProductDetails(const ShopProductModel& product, const std::optional<CharacterModel>& character);
-    BankTransferDialog bankTransferDialog(const std::shared_ptr<BankTransferOpening>& opening);
-    void refreshBankTransferDialog(const std::shared_ptr<BankTransferOpening>& opening);
-    BankStorageDialog bankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening);
-    void refreshBankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening);
+    BankTransferModel bankTransferModel(const std::shared_ptr<BankTransferOpening>& opening) const;
+    BankTransferDialog bankTransferDialog(const std::shared_ptr<BankTransferOpening>& opening,
+                                          const BankTransferModel& model);
+    BankStorageModel bankStorageModel(const std::shared_ptr<BankStorageOpening>& opening) const;
+    BankStorageDialog bankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening,
+                                        const BankStorageModel& model);
 
     void openBazaarProceedsDialog();
     Pending<std::optional<bool>> showBazaarProceedsDialog(const BazaarProceedsModel& proceeds);
-    // Shows the dialog `dialog` builds; at every change the content that
-    // `content` builds from a fresh one replaces the shown content.
-    template <typename Dialog>
-    Pending<std::optional<bool>> showLiveContent(const std::function<Dialog()>& dialog,
-                                                 QWidget* (Dialog::*content)() const);
     bool hasBazaar() const;
-    BazaarListingEditorDialog bazaarListingEditor(const std::shared_ptr<BazaarListingForm>& form);
-    void refreshBazaarListDialog(const std::shared_ptr<BazaarListingForm>& form);
+    // The listing editor's model: the item's listings on the market and the
+    // player's quantity and price.
+    struct BazaarListingFormModel {
+        QList<BazaarListingModel> listings;
+        std::int64_t quantity = 1;
+        std::int64_t priceSilver = 1;
+        friend bool operator==(const BazaarListingFormModel&, const BazaarListingFormModel&) = default;
+    };
+    BazaarListingEditorDialog bazaarListingEditor(const std::shared_ptr<BazaarListingForm>& form,
+                                                  const BazaarListingFormModel& model);
 
     HomePageState& m_state;
     bool m_disposed = false;

@@ -44,38 +44,53 @@ void EconomyScreens::showBankTransferDialog()
         return;
     const auto opening = std::make_shared<BankTransferOpening>();
     opening->owner = this;
-    FramedDialog* frame = bankTransferDialog(opening).build();
-    opening->frame = frame;
-    m_state.showLiveGameDialog<bool>([frame]() -> QWidget* { return frame; }, [opening](QWidget*) {
-        if (EconomyScreens* owner = opening->owner)
-            owner->refreshBankTransferDialog(opening);
-    });
+    const QPointer<EconomyScreens> self(this);
+    m_state.showLiveGameDialog<bool>(
+        [self, opening] { return self->bankTransferModel(opening); },
+        [self, opening](const BankTransferModel& model) -> QWidget* {
+            FramedDialog* frame = self->bankTransferDialog(opening, model).build();
+            // The first build is the dialog shown; later ones lend it their parts.
+            if (!opening->frame)
+                opening->frame = frame;
+            return frame;
+        });
 }
 
-BankTransferDialog EconomyScreens::bankTransferDialog(const std::shared_ptr<BankTransferOpening>& opening)
+EconomyScreens::BankTransferModel EconomyScreens::bankTransferModel(
+    const std::shared_ptr<BankTransferOpening>& opening) const
 {
     const GameClient& client = m_state.client();
+    return {isBankShop(client), client.shop() ? client.shop()->name : QString(), client.bankState(),
+            client.character(), opening->amount};
+}
+
+BankTransferDialog EconomyScreens::bankTransferDialog(const std::shared_ptr<BankTransferOpening>& opening,
+                                                      const BankTransferModel& model)
+{
     BankTransferDialog dialog(m_state.kit());
-    dialog.isBank = isBankShop(client);
-    dialog.shopName = client.shop() ? client.shop()->name : QString();
-    dialog.bank = client.bankState();
-    dialog.character = client.character();
-    dialog.amount = opening->amount;
-    dialog.onAmountChanged = [opening](std::int64_t amount) {
+    dialog.isBank = model.isBank;
+    dialog.shopName = model.shopName;
+    dialog.bank = model.bank;
+    dialog.character = model.character;
+    dialog.amount = model.amount;
+    const auto refresh = [opening] {
+        if (EconomyScreens* owner = opening->owner; owner && opening->frame)
+            owner->m_state.liveDialogs().refresh(opening->frame);
+    };
+    dialog.onAmountChanged = [opening, refresh](std::int64_t amount) {
         opening->amount = amount;
-        if (EconomyScreens* owner = opening->owner)
-            owner->refreshBankTransferDialog(opening);
+        refresh();
     };
     // The amount is taken and set back to 0 before the command goes: a
     // second press before the rebuild finds 0, which the client refuses.
-    const auto transfer = [opening](void (GameClient::*command)(std::int64_t)) {
-        return [opening, command] {
+    const auto transfer = [opening, refresh](void (GameClient::*command)(std::int64_t)) {
+        return [opening, refresh, command] {
             const std::int64_t amount = opening->amount;
             opening->amount = 0;
             EconomyScreens* owner = opening->owner;
             if (!owner || !owner->isShown())
                 return;
-            owner->refreshBankTransferDialog(opening);
+            refresh();
             (owner->m_state.client().*command)(amount);
         };
     };
@@ -84,49 +99,53 @@ BankTransferDialog EconomyScreens::bankTransferDialog(const std::shared_ptr<Bank
     return dialog;
 }
 
-void EconomyScreens::refreshBankTransferDialog(const std::shared_ptr<BankTransferOpening>& opening)
-{
-    if (!isShown() || !opening->frame)
-        return;
-    const BankTransferDialog fresh = bankTransferDialog(opening);
-    opening->frame->setHeading(fresh.buildHeading());
-    opening->frame->refreshContent(fresh.buildContent());
-    opening->frame->setActions(fresh.buildActions());
-}
-
 void EconomyScreens::showBankStorageDialog()
 {
     if (!isShown() || !isBankShop(m_state.client()))
         return;
     const auto opening = std::make_shared<BankStorageOpening>();
     opening->owner = this;
-    FramedDialog* frame = bankStorageDialog(opening).build();
-    opening->frame = frame;
-    m_state.showLiveGameDialog<bool>([frame]() -> QWidget* { return frame; }, [opening](QWidget*) {
-        if (EconomyScreens* owner = opening->owner)
-            owner->refreshBankStorageDialog(opening);
-    });
+    const QPointer<EconomyScreens> self(this);
+    m_state.showLiveGameDialog<bool>(
+        [self, opening] { return self->bankStorageModel(opening); },
+        [self, opening](const BankStorageModel& model) -> QWidget* {
+            FramedDialog* frame = self->bankStorageDialog(opening, model).build();
+            // The first build is the dialog shown; later ones lend it their parts.
+            if (!opening->frame)
+                opening->frame = frame;
+            return frame;
+        });
 }
 
-BankStorageDialog EconomyScreens::bankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening)
+EconomyScreens::BankStorageModel EconomyScreens::bankStorageModel(
+    const std::shared_ptr<BankStorageOpening>& opening) const
 {
     const GameClient& client = m_state.client();
+    return {isBankShop(client),     client.bankState(),    client.character(), client.inventoryItems(),
+            opening->selectedTab, opening->chosenQuantities};
+}
+
+BankStorageDialog EconomyScreens::bankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening,
+                                                    const BankStorageModel& model)
+{
     BankStorageDialog dialog(m_state.kit(), m_state.pressGuard());
-    dialog.isBank = isBankShop(client);
-    dialog.bank = client.bankState();
-    dialog.character = client.character();
-    dialog.inventoryItems = client.inventoryItems();
-    dialog.selectedTab = opening->selectedTab;
-    dialog.chosenQuantities = opening->chosenQuantities;
-    dialog.onTabChanged = [opening](int index) {
-        opening->selectedTab = index;
-        if (EconomyScreens* owner = opening->owner)
-            owner->refreshBankStorageDialog(opening);
+    dialog.isBank = model.isBank;
+    dialog.bank = model.bank;
+    dialog.character = model.character;
+    dialog.inventoryItems = model.inventoryItems;
+    dialog.selectedTab = model.selectedTab;
+    dialog.chosenQuantities = model.chosenQuantities;
+    const auto refresh = [opening] {
+        if (EconomyScreens* owner = opening->owner; owner && opening->frame)
+            owner->m_state.liveDialogs().refresh(opening->frame);
     };
-    dialog.onChoose = [opening](const QString& instanceId, std::int64_t quantity) {
+    dialog.onTabChanged = [opening, refresh](int index) {
+        opening->selectedTab = index;
+        refresh();
+    };
+    dialog.onChoose = [opening, refresh](const QString& instanceId, std::int64_t quantity) {
         opening->chosenQuantities.insert(instanceId, quantity);
-        if (EconomyScreens* owner = opening->owner)
-            owner->refreshBankStorageDialog(opening);
+        refresh();
     };
     // The commands reach the client only while the page is shown.
     const auto liveClient = [opening]() -> GameClient* {
@@ -146,12 +165,6 @@ BankStorageDialog EconomyScreens::bankStorageDialog(const std::shared_ptr<BankSt
             session->withdrawBankItem(item, quantity);
     };
     return dialog;
-}
-
-void EconomyScreens::refreshBankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening)
-{
-    if (isShown() && opening->frame)
-        opening->frame->refreshContent(bankStorageDialog(opening).buildContent());
 }
 
 } // namespace ov

@@ -33,20 +33,6 @@ bool EconomyScreens::hasBazaar() const
     return isShown() && m_state.client().bazaar().has_value();
 }
 
-template <typename Dialog>
-Pending<std::optional<bool>> EconomyScreens::showLiveContent(const std::function<Dialog()>& dialog,
-                                                             QWidget* (Dialog::*content)() const)
-{
-    const QPointer<EconomyScreens> self(this);
-    return m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
-                                            [self, dialog, content](QWidget* shown) {
-                                                auto* frame = qobject_cast<FramedDialog*>(shown);
-                                                if (!self || !self->isShown() || !frame)
-                                                    return;
-                                                frame->refreshContent((dialog().*content)());
-                                            });
-}
-
 // ---- Proceeds
 
 void EconomyScreens::scheduleBazaarProceedsDialog()
@@ -102,20 +88,19 @@ void EconomyScreens::showBazaarPurchaseHistoryDialog(const QString& itemId, cons
     if (!hasBazaar())
         return;
     const QPointer<EconomyScreens> self(this);
-    const auto dialog = [self, itemId, itemName] {
-        const std::optional<BazaarModel>& bazaar = self->m_state.client().bazaar();
-        return BazaarPurchaseHistoryDialog(self->m_state.kit(), bazaarHistoryItemName(bazaar, itemId, itemName),
-                                           bazaarHistoryOf(bazaar, itemId));
+    struct Shown {
+        QString itemName;
+        QList<BazaarPurchaseHistoryModel> entries;
+        bool operator==(const Shown&) const = default;
     };
-    m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
-                                     [self, dialog](QWidget* shown) {
-                                         auto* frame = qobject_cast<FramedDialog*>(shown);
-                                         if (!self || !self->isShown() || !frame)
-                                             return;
-                                         const BazaarPurchaseHistoryDialog fresh = dialog();
-                                         frame->setHeading(fresh.buildHeading());
-                                         frame->refreshContent(fresh.buildContent());
-                                     });
+    m_state.showLiveGameDialog<bool>(
+        [self, itemId, itemName] {
+            const std::optional<BazaarModel>& bazaar = self->m_state.client().bazaar();
+            return Shown{bazaarHistoryItemName(bazaar, itemId, itemName), bazaarHistoryOf(bazaar, itemId)};
+        },
+        [self](const Shown& shown) -> QWidget* {
+            return BazaarPurchaseHistoryDialog(self->m_state.kit(), shown.itemName, shown.entries).build();
+        });
 }
 
 // ---- Buying
@@ -125,33 +110,43 @@ void EconomyScreens::showBazaarPurchaseDialog()
     if (!hasBazaar())
         return;
     const QPointer<EconomyScreens> self(this);
-    const std::function<BazaarPurchaseDialog()> dialog = [self] {
-        const GameClient& client = self->m_state.client();
-        BazaarPurchaseDialog browser(self->m_state.kit(), self->m_state.pressGuard());
-        browser.bazaar = client.bazaar();
-        browser.category = client.bazaarCategory();
-        browser.queryText = self->m_bazaarQueryController.text;
-        browser.onQueryEdited = [self](const QString& text) {
-            if (self)
-                self->m_bazaarQueryController.text = text;
-        };
-        // A category searches again with the words last searched, not with
-        // what the field holds now.
-        browser.onCategoryChanged = [self](const QString& category) {
-            if (self && self->isShown())
-                self->m_state.client().syncBazaar(category, self->m_state.client().bazaarQuery());
-        };
-        browser.onSearch = [self](const QString& text) {
-            if (self && self->isShown())
-                self->m_state.client().syncBazaar(self->m_state.client().bazaarCategory(), text);
-        };
-        browser.onShowProduct = [self](const BazaarListingModel& representative) {
-            if (self)
-                self->showBazaarProductDialog(representative);
-        };
-        return browser;
+    // The market and the category shown; the free word is the player's own
+    // (the field keeps it), so typing builds nothing.
+    struct Shown {
+        std::optional<BazaarModel> bazaar;
+        QString category;
+        bool operator==(const Shown&) const = default;
     };
-    showLiveContent<BazaarPurchaseDialog>(dialog, &BazaarPurchaseDialog::buildBazaarPurchaseContent);
+    m_state.showLiveGameDialog<bool>(
+        [self] {
+            const GameClient& client = self->m_state.client();
+            return Shown{client.bazaar(), client.bazaarCategory()};
+        },
+        [self](const Shown& shown) -> QWidget* {
+            BazaarPurchaseDialog browser(self->m_state.kit(), self->m_state.pressGuard());
+            browser.bazaar = shown.bazaar;
+            browser.category = shown.category;
+            browser.queryText = self->m_bazaarQueryController.text;
+            browser.onQueryEdited = [self](const QString& text) {
+                if (self)
+                    self->m_bazaarQueryController.text = text;
+            };
+            // A category searches again with the words last searched, not
+            // with what the field holds now.
+            browser.onCategoryChanged = [self](const QString& category) {
+                if (self && self->isShown())
+                    self->m_state.client().syncBazaar(category, self->m_state.client().bazaarQuery());
+            };
+            browser.onSearch = [self](const QString& text) {
+                if (self && self->isShown())
+                    self->m_state.client().syncBazaar(self->m_state.client().bazaarCategory(), text);
+            };
+            browser.onShowProduct = [self](const BazaarListingModel& representative) {
+                if (self)
+                    self->showBazaarProductDialog(representative);
+            };
+            return browser.build();
+        });
 }
 
 void EconomyScreens::showBazaarProductDialog(const BazaarListingModel& representative)
@@ -159,28 +154,37 @@ void EconomyScreens::showBazaarProductDialog(const BazaarListingModel& represent
     if (!hasBazaar())
         return;
     const QPointer<EconomyScreens> self(this);
-    const std::function<BazaarProductDialog()> dialog = [self, representative] {
-        const GameClient& client = self->m_state.client();
-        BazaarProductDialog product(self->m_state.kit(), self->m_state.pressGuard(), representative);
-        product.listings = bazaarListingsOf(client.bazaar(), representative.itemId);
-        product.currentPlayerId = bazaarOwnPlayerId(
-            client.session() ? std::optional<QString>(client.session()->playerId) : std::nullopt,
-            client.character() ? std::optional<QString>(client.character()->playerId) : std::nullopt);
-        product.onPurchase = [self](const BazaarListingModel& listing) {
-            if (self)
-                self->showBazaarPurchaseConfirmation(listing);
-        };
-        product.onCancelListing = [self](const BazaarListingModel& listing) {
-            if (self && self->isShown())
-                self->m_state.client().cancelBazaarListing(listing);
-        };
-        product.onShowHistory = [self, representative] {
-            if (self)
-                self->showBazaarPurchaseHistoryDialog(representative.itemId, representative.itemName);
-        };
-        return product;
+    struct Shown {
+        QList<BazaarListingModel> listings;
+        std::optional<QString> currentPlayerId;
+        bool operator==(const Shown&) const = default;
     };
-    showLiveContent<BazaarProductDialog>(dialog, &BazaarProductDialog::buildContent);
+    m_state.showLiveGameDialog<bool>(
+        [self, representative] {
+            const GameClient& client = self->m_state.client();
+            return Shown{bazaarListingsOf(client.bazaar(), representative.itemId),
+                         bazaarOwnPlayerId(
+                             client.session() ? std::optional<QString>(client.session()->playerId) : std::nullopt,
+                             client.character() ? std::optional<QString>(client.character()->playerId) : std::nullopt)};
+        },
+        [self, representative](const Shown& shown) -> QWidget* {
+            BazaarProductDialog product(self->m_state.kit(), self->m_state.pressGuard(), representative);
+            product.listings = shown.listings;
+            product.currentPlayerId = shown.currentPlayerId;
+            product.onPurchase = [self](const BazaarListingModel& listing) {
+                if (self)
+                    self->showBazaarPurchaseConfirmation(listing);
+            };
+            product.onCancelListing = [self](const BazaarListingModel& listing) {
+                if (self && self->isShown())
+                    self->m_state.client().cancelBazaarListing(listing);
+            };
+            product.onShowHistory = [self, representative] {
+                if (self)
+                    self->showBazaarPurchaseHistoryDialog(representative.itemId, representative.itemName);
+            };
+            return product.build();
+        });
 }
 
 void EconomyScreens::showBazaarPurchaseConfirmation(const BazaarListingModel& listing)
@@ -205,16 +209,16 @@ void EconomyScreens::showBazaarListingSelectionDialog()
     if (!hasBazaar())
         return;
     const QPointer<EconomyScreens> self(this);
-    const std::function<BazaarListingSelectionDialog()> dialog = [self] {
-        BazaarListingSelectionDialog selection(self->m_state.kit());
-        selection.items = self->m_state.client().inventoryItems();
-        selection.onChoose = [self](const InventoryItemModel& stack) {
-            if (self)
-                self->showBazaarListDialog(stack);
-        };
-        return selection;
-    };
-    showLiveContent<BazaarListingSelectionDialog>(dialog, &BazaarListingSelectionDialog::buildContent);
+    m_state.showLiveGameDialog<bool>([self] { return self->m_state.client().inventoryItems(); },
+                                     [self](const QList<InventoryItemModel>& items) -> QWidget* {
+                                         BazaarListingSelectionDialog selection(self->m_state.kit());
+                                         selection.items = items;
+                                         selection.onChoose = [self](const InventoryItemModel& stack) {
+                                             if (self)
+                                                 self->showBazaarListDialog(stack);
+                                         };
+                                         return selection.build();
+                                     });
 }
 
 void EconomyScreens::showBazaarListDialog(const InventoryItemModel& stack)
@@ -225,14 +229,20 @@ void EconomyScreens::showBazaarListDialog(const InventoryItemModel& stack)
     form->owner = this;
     form->stack = stack;
     form->maxQuantity = bazaarListingMaxQuantity(stack);
-    FramedDialog* frame = bazaarListingEditor(form).build();
-    form->frame = frame;
+    const QPointer<EconomyScreens> self(this);
     m_state
-        .showLiveGameDialog<bool>([frame]() -> QWidget* { return frame; },
-                                  [form](QWidget*) {
-                                      if (EconomyScreens* owner = form->owner)
-                                          owner->refreshBazaarListDialog(form);
-                                  })
+        .showLiveGameDialog<bool>(
+            [self, form] {
+                return BazaarListingFormModel{bazaarListingsOf(self->m_state.client().bazaar(), form->stack.itemId),
+                                              form->quantity, form->priceSilver};
+            },
+            [self, form](const BazaarListingFormModel& model) -> QWidget* {
+                FramedDialog* frame = self->bazaarListingEditor(form, model).build();
+                // The first build is the dialog shown; later ones lend it their parts.
+                if (!form->frame)
+                    form->frame = frame;
+                return frame;
+            })
         .then(this, [form](const Result<std::optional<bool>>& answer) {
             EconomyScreens* owner = form->owner;
             if (!answer.hasValue() || answer.get() != std::optional<bool>(true) || !owner || !owner->isShown())
@@ -241,35 +251,32 @@ void EconomyScreens::showBazaarListDialog(const InventoryItemModel& stack)
         });
 }
 
-BazaarListingEditorDialog EconomyScreens::bazaarListingEditor(const std::shared_ptr<BazaarListingForm>& form)
+BazaarListingEditorDialog EconomyScreens::bazaarListingEditor(const std::shared_ptr<BazaarListingForm>& form,
+                                                              const BazaarListingFormModel& model)
 {
     BazaarListingEditorDialog editor(m_state.kit(), form->stack);
-    editor.listings = bazaarListingsOf(m_state.client().bazaar(), form->stack.itemId);
-    editor.quantity = form->quantity;
-    editor.priceSilver = form->priceSilver;
+    editor.listings = model.listings;
+    editor.quantity = model.quantity;
+    editor.priceSilver = model.priceSilver;
     editor.maxQuantity = form->maxQuantity;
     // A digit pressed redraws the form at once.
-    editor.onQuantityChanged = [form](std::int64_t quantity) {
-        form->quantity = quantity;
-        if (EconomyScreens* owner = form->owner)
-            owner->refreshBazaarListDialog(form);
+    const auto refresh = [form] {
+        if (EconomyScreens* owner = form->owner; owner && form->frame)
+            owner->m_state.liveDialogs().refresh(form->frame);
     };
-    editor.onPriceChanged = [form](std::int64_t price) {
+    editor.onQuantityChanged = [form, refresh](std::int64_t quantity) {
+        form->quantity = quantity;
+        refresh();
+    };
+    editor.onPriceChanged = [form, refresh](std::int64_t price) {
         form->priceSilver = price;
-        if (EconomyScreens* owner = form->owner)
-            owner->refreshBazaarListDialog(form);
+        refresh();
     };
     editor.onShowHistory = [form] {
         if (EconomyScreens* owner = form->owner)
             owner->showBazaarPurchaseHistoryDialog(form->stack.itemId, form->stack.name);
     };
     return editor;
-}
-
-void EconomyScreens::refreshBazaarListDialog(const std::shared_ptr<BazaarListingForm>& form)
-{
-    if (isShown() && form->frame)
-        form->frame->refreshContent(bazaarListingEditor(form).buildContent());
 }
 
 } // namespace ov

@@ -1,6 +1,7 @@
 #include "features/home/presentation/items/craft_dialog_state.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ov {
 
@@ -28,10 +29,14 @@ void CraftDialogState::update(const CraftDialogInputs& inputs)
     bool newResult = false;
     if (inputs.craftResultVersion != m_lastCraftEventVersion) {
         m_lastCraftEventVersion = inputs.craftResultVersion;
-        m_submitting = false;
+        // Only the answer to this dialog's own craft takes it back to its
+        // materials: another dialog's result must not push a dialog still
+        // choosing its target there (with nothing chosen it could never
+        // leave).
+        const bool ownCraft = std::exchange(m_submitting, false);
         m_resetSelectionsOnInventoryChange = true;
         newResult = true;
-        if (inputs.executionMode)
+        if (inputs.executionMode && ownCraft)
             m_step = CraftDialogStep::materials;
     }
     if (m_resetSelectionsOnInventoryChange && bagReplaced) {

@@ -35,6 +35,8 @@ struct CraftDialogInputs {
     bool executionMode = false;
     // Raised by the session at every replacement of its bag.
     std::int64_t inventoryGeneration = 0;
+
+    friend bool operator==(const CraftDialogInputs&, const CraftDialogInputs&) = default;
 };
 
 // The player's choices while one workbench dialog is open, and the rules

@@ -45,6 +45,8 @@ struct CraftableSelection {
     QString baseKey() const;
     QString title() const;
     QString subtitle() const;
+
+    friend bool operator==(const CraftableSelection&, const CraftableSelection&) = default;
 };
 
 QList<CraftableSelection> craftableSelections(const QList<CraftRecipeModel>& recipes);

@@ -35,13 +35,16 @@ OneLineText* cardTitle(const QString& text)
 
 } // namespace
 
-EquipmentSelectionDialog::EquipmentSelectionDialog(const KitServices& kit, QString slot,
-                                                   const QList<InventoryItemModel>& displayItems,
-                                                   const CharacterModel* character, ItemAction onUnequip,
-                                                   ItemAction onEquip)
-    : m_kit(kit), m_slot(std::move(slot)), m_worn(wornItemForSlot(displayItems, m_slot)),
-      m_candidates(equipmentCandidatesForSlot(displayItems, character, m_slot)), m_onUnequip(std::move(onUnequip)),
-      m_onEquip(std::move(onEquip))
+EquipmentSlotChoice equipmentSlotChoice(const QList<InventoryItemModel>& displayItems, const CharacterModel* character,
+                                        const QString& slot)
+{
+    return {wornItemForSlot(displayItems, slot), equipmentCandidatesForSlot(displayItems, character, slot)};
+}
+
+EquipmentSelectionDialog::EquipmentSelectionDialog(const KitServices& kit, QString slot, EquipmentSlotChoice choice,
+                                                   ItemAction onUnequip, ItemAction onEquip)
+    : m_kit(kit), m_slot(std::move(slot)), m_worn(std::move(choice.worn)), m_candidates(std::move(choice.candidates)),
+      m_onUnequip(std::move(onUnequip)), m_onEquip(std::move(onEquip))
 {
 }
 

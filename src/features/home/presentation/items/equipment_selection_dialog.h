@@ -22,13 +22,24 @@ class FramedDialog;
 // pieces that fit the slot. Built from what the client shows now; a tap
 // closes the dialog before its command goes, so the dialog never waits for
 // an answer and a double tap sends once.
+// What the choice for one slot shows: the piece worn there and the pieces
+// of the bag that can take its place.
+struct EquipmentSlotChoice {
+    std::optional<InventoryItemModel> worn;
+    QList<InventoryItemModel> candidates;
+    friend bool operator==(const EquipmentSlotChoice&, const EquipmentSlotChoice&) = default;
+};
+// `displayItems`: the bag as the screens see it (worn pieces included).
+EquipmentSlotChoice equipmentSlotChoice(const QList<InventoryItemModel>& displayItems, const CharacterModel* character,
+                                        const QString& slot);
+
 class EquipmentSelectionDialog {
 public:
     using ItemAction = std::function<void(const InventoryItemModel&)>;
 
-    // `displayItems`: the bag as the screens see it (worn pieces included).
-    EquipmentSelectionDialog(const KitServices& kit, QString slot, const QList<InventoryItemModel>& displayItems,
-                             const CharacterModel* character, ItemAction onUnequip, ItemAction onEquip);
+    EquipmentSelectionDialog(const KitServices& kit, QString slot, EquipmentSlotChoice choice, ItemAction onUnequip,
+                             ItemAction onEquip);
+
 
     const QString& slot() const { return m_slot; }
     const std::optional<InventoryItemModel>& wornItem() const { return m_worn; }

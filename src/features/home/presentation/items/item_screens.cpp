@@ -26,6 +26,11 @@ namespace ov {
 
 struct ItemScreens::CraftOpening {
     std::optional<CraftableSelection> selection;
+    // The session's craft result when an execution dialog opened.
+    std::int64_t resultVersionAtOpening = 0;
+    std::optional<QString> resultMessageAtOpening;
+    // How many choices the player made (each builds the dialog again).
+    int choices = 0;
     std::shared_ptr<CraftDialogState> state;
     QPointer<FramedDialog> frame;
 };
@@ -87,16 +92,35 @@ void ItemScreens::showInventoryDialog()
     m_bagImages->clear();
     const auto opening = std::make_shared<BagOpening>();
     const QPointer<ItemScreens> self(this);
-    m_state.showLiveGameDialog<bool>(
-        [self, opening]() -> QWidget* {
-            FramedDialog* frame = self->inventoryDialog(opening).build();
-            opening->frame = frame;
-            return frame;
-        },
-        [self, opening](QWidget*) {
-            if (self)
-                self->refreshInventoryDialog(opening);
-        });
+    m_state.showLiveGameDialog<bool>([self, opening] { return self->bagModel(*opening); },
+                                     [self, opening](const BagModel& model) -> QWidget* {
+                                         FramedDialog* frame = self->inventoryDialog(opening, model).build();
+                                         // The first build is the dialog shown; later ones lend it their parts.
+                                         if (!opening->frame)
+                                             opening->frame = frame;
+                                         return frame;
+                                     });
+}
+
+ItemScreens::BagModel ItemScreens::bagModel(const BagOpening& opening) const
+{
+    const GameClient& client = m_state.client();
+    BagModel model;
+    model.items = inventoryItemsForDisplay();
+    model.capacity = client.inventoryCapacity();
+    model.itemCount = client.inventoryItemCount();
+    // Of the character the bag shows the worn pieces only: its CP, which a
+    // battle moves at every action, is not in it.
+    if (const std::optional<CharacterModel>& character = client.character()) {
+        CharacterModel worn;
+        worn.equipment = character->equipment;
+        worn.artisanEquipment = character->artisanEquipment;
+        model.character = std::move(worn);
+    }
+    model.playerId = client.ownPlayerId();
+    model.exchangeOffer = client.exchangeOffer();
+    model.selectedTab = opening.selectedTab;
+    return model;
 }
 
 // GCC 12 reports a use after free inside QPointer's destructor when the
@@ -106,23 +130,26 @@ void ItemScreens::showInventoryDialog()
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuse-after-free"
 #endif
-InventoryDialog ItemScreens::inventoryDialog(const std::shared_ptr<BagOpening>& opening)
+InventoryDialog ItemScreens::inventoryDialog(const std::shared_ptr<BagOpening>& opening, const BagModel& model)
 {
-    const GameClient& client = m_state.client();
     InventoryDialog bag(KitServices{*m_bagImages, m_state.kit().clock}, m_state.pressGuard());
-    bag.items = inventoryItemsForDisplay();
-    bag.capacity = client.inventoryCapacity();
-    bag.itemCount = client.inventoryItemCount();
-    bag.character = client.character();
-    bag.playerId = client.ownPlayerId();
-    bag.exchangeOffer = client.exchangeOffer();
-    bag.selectedTab = opening->selectedTab;
+    bag.items = model.items;
+    bag.capacity = model.capacity;
+    bag.itemCount = model.itemCount;
+    bag.character = model.character;
+    bag.playerId = model.playerId;
+    bag.exchangeOffer = model.exchangeOffer;
+    bag.selectedTab = model.selectedTab;
     // What the bag keeps reaches this feature only through the guard.
     const QPointer<ItemScreens> self(this);
-    bag.onTabChanged = [self, opening](int index) {
-        opening->selectedTab = index;
-        if (self)
-            self->refreshInventoryDialog(opening);
+    const std::weak_ptr<BagOpening> weak = opening;
+    bag.onTabChanged = [self, weak](int index) {
+        const std::shared_ptr<BagOpening> open = weak.lock();
+        if (!open)
+            return;
+        open->selectedTab = index;
+        if (self && open->frame)
+            self->m_state.liveDialogs().refresh(open->frame);
     };
     bag.onAcceptExchange = [self] {
         if (self && self->isShown())
@@ -146,32 +173,34 @@ InventoryDialog ItemScreens::inventoryDialog(const std::shared_ptr<BagOpening>& 
 #pragma GCC diagnostic pop
 #endif
 
-void ItemScreens::refreshInventoryDialog(const std::shared_ptr<BagOpening>& opening)
-{
-    if (isShown() && opening->frame)
-        opening->frame->refreshContent(inventoryDialog(opening).buildContent());
-}
-
 void ItemScreens::showInventoryItemMenu(const InventoryItemModel& item)
 {
     if (!isShown())
         return;
     const QPointer<ItemScreens> self(this);
     // The stack as it is now; once it is gone, as it was opened.
-    auto dialog = [self, opening = item] {
-        return self->inventoryItemActionDialog(self->inventoryItemByInstanceId(opening.instanceId).value_or(opening));
-    };
-    m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
-                                     [self, dialog](QWidget* content) {
-                                         auto* frame = qobject_cast<FramedDialog*>(content);
-                                         if (self && self->isShown() && frame)
-                                             frame->refreshContent(dialog().buildContent());
-                                     });
+    m_state.showLiveGameDialog<bool>(
+        [self, opening = item] {
+            return self->itemMenuModel(self->inventoryItemByInstanceId(opening.instanceId).value_or(opening));
+        },
+        [self](const ItemMenuModel& model) -> QWidget* { return self->inventoryItemActionDialog(model).build(); });
 }
 
-InventoryItemActionDialog ItemScreens::inventoryItemActionDialog(const InventoryItemModel& item)
+ItemScreens::ItemMenuModel ItemScreens::itemMenuModel(const InventoryItemModel& item) const
 {
     const GameClient& client = m_state.client();
+    ItemMenuModel model;
+    model.item = item;
+    if (item.isEquipment()) {
+        model.repairSummary = client.repairMaterialSummary(item);
+        model.canRepair = client.canRepairEquipmentWithMaterials(item);
+    }
+    return model;
+}
+
+InventoryItemActionDialog ItemScreens::inventoryItemActionDialog(const ItemMenuModel& model)
+{
+    const InventoryItemModel& item = model.item;
     InventoryItemActionDialog dialog(m_state.kit(), item);
     const QPointer<ItemScreens> self(this);
     // Each action acts on the stack of this build, after the dialog closed.
@@ -188,8 +217,8 @@ InventoryItemActionDialog ItemScreens::inventoryItemActionDialog(const Inventory
             else
                 session.equipItem(item);
         });
-        dialog.repairSummary = client.repairMaterialSummary(item);
-        if (client.canRepairEquipmentWithMaterials(item)) {
+        dialog.repairSummary = model.repairSummary;
+        if (model.canRepair) {
             const QString id = !item.instanceId.isEmpty()             ? item.instanceId
                                : !item.equipment->instanceId.isEmpty() ? item.equipment->instanceId
                                                                        : item.itemId;
@@ -230,31 +259,24 @@ void ItemScreens::showEquipmentSelectionDialog(const QString& slot)
     // What the dialog keeps reaches this feature through the guard; the
     // page closes the dialog when it goes.
     const QPointer<ItemScreens> self(this);
-    auto dialog = [self, slot] {
-        const GameClient& client = self->m_state.client();
-        const std::optional<CharacterModel>& character = client.character();
-        return EquipmentSelectionDialog(
-            self->m_state.kit(), slot, self->inventoryItemsForDisplay(), character ? &*character : nullptr,
-            [self](const InventoryItemModel& worn) {
-                if (self && self->isShown())
-                    self->m_state.client().unequipItem(worn);
-            },
-            [self, slot](const InventoryItemModel& item) {
-                if (self && self->isShown())
-                    self->m_state.client().equipItem(item, slot);
-            });
-    };
-    m_state.showLiveGameDialog<bool>([dialog]() -> QWidget* { return dialog().build(); },
-                                     [self, dialog](QWidget* content) {
-                                         auto* frame = qobject_cast<FramedDialog*>(content);
-                                         if (!self || !self->isShown() || !frame)
-                                             return;
-                                         const EquipmentSelectionDialog fresh = dialog();
-                                         if (!frame->heading()
-                                             || frame->heading()->iconAssetPath() != fresh.headingIconAsset())
-                                             frame->setHeading(fresh.buildHeading());
-                                         frame->refreshContent(fresh.buildContent());
-                                     });
+    m_state.showLiveGameDialog<bool>(
+        [self, slot] {
+            const std::optional<CharacterModel>& character = self->m_state.client().character();
+            return equipmentSlotChoice(self->inventoryItemsForDisplay(), character ? &*character : nullptr, slot);
+        },
+        [self, slot](const EquipmentSlotChoice& choice) -> QWidget* {
+            return EquipmentSelectionDialog(
+                       self->m_state.kit(), slot, choice,
+                       [self](const InventoryItemModel& worn) {
+                           if (self && self->isShown())
+                               self->m_state.client().unequipItem(worn);
+                       },
+                       [self, slot](const InventoryItemModel& item) {
+                           if (self && self->isShown())
+                               self->m_state.client().equipItem(item, slot);
+                       })
+                .build();
+        });
 }
 
 void ItemScreens::showCraftDialog()
@@ -263,20 +285,7 @@ void ItemScreens::showCraftDialog()
         return;
     m_state.client().clearCraftResult();
     m_state.client().syncCraftRecipes();
-    const auto opening = std::make_shared<CraftOpening>();
-    const QPointer<ItemScreens> self(this);
-    m_state.showLiveGameDialog<bool>(
-        [self, opening]() -> QWidget* {
-            const CraftDialog dialog = self->craftDialog(opening);
-            opening->state = std::make_shared<CraftDialogState>(dialog.inputs());
-            FramedDialog* frame = dialog.build(opening->state);
-            opening->frame = frame;
-            return frame;
-        },
-        [self, opening](QWidget*) {
-            if (self)
-                self->refreshCraftDialog(opening);
-        });
+    openCraftDialog(std::make_shared<CraftOpening>());
 }
 
 void ItemScreens::showCraftExecutionDialog(const CraftableSelection& selection)
@@ -285,22 +294,34 @@ void ItemScreens::showCraftExecutionDialog(const CraftableSelection& selection)
         return;
     const auto opening = std::make_shared<CraftOpening>();
     opening->selection = selection;
+    // A result from before an execution dialog opened is not its own.
+    opening->resultVersionAtOpening = m_state.client().craftResultVersion();
+    opening->resultMessageAtOpening = m_state.client().craftResultMessage();
+    openCraftDialog(opening);
+}
+
+void ItemScreens::openCraftDialog(const std::shared_ptr<CraftOpening>& opening)
+{
     const QPointer<ItemScreens> self(this);
     m_state.showLiveGameDialog<bool>(
-        [self, opening]() -> QWidget* {
-            const CraftDialog dialog = self->craftDialog(opening, true);
+        [self, opening] { return CraftModel{self->craftDialogInputs(*opening), opening->choices}; },
+        [self, opening](const CraftModel& model) -> QWidget* {
+            const CraftDialog dialog = self->craftDialog(opening, model.inputs);
             opening->state = std::make_shared<CraftDialogState>(dialog.inputs());
             FramedDialog* frame = dialog.build(opening->state);
             opening->frame = frame;
             return frame;
         },
-        [self, opening](QWidget*) {
-            if (self)
-                self->refreshCraftDialog(opening);
+        [self, opening](QWidget*, const CraftModel& model) {
+            if (!self || !self->isShown() || !opening->frame || !opening->state)
+                return;
+            const CraftDialog dialog = self->craftDialog(opening, model.inputs);
+            opening->state->update(dialog.inputs());
+            opening->frame->refreshContent(dialog.buildContent(opening->state));
         });
 }
 
-CraftDialog ItemScreens::craftDialog(const std::shared_ptr<CraftOpening>& opening, bool firstBuild)
+CraftDialogInputs ItemScreens::craftDialogInputs(const CraftOpening& opening) const
 {
     const GameClient& client = m_state.client();
     CraftDialogInputs inputs;
@@ -309,16 +330,20 @@ CraftDialog ItemScreens::craftDialog(const std::shared_ptr<CraftOpening>& openin
     inputs.character = client.character();
     inputs.isCrafting = client.isCrafting();
     inputs.craftResultVersion = client.craftResultVersion();
-    // A result from before an execution dialog opened is not its own.
-    if (!(firstBuild && opening->selection)) {
+    if (!opening.selection || client.craftResultVersion() != opening.resultVersionAtOpening
+        || client.craftResultMessage() != opening.resultMessageAtOpening) {
         inputs.craftResultMessage = client.craftResultMessage();
         inputs.craftResultIsError = client.craftResultIsError();
     }
-    inputs.initialSelection = opening->selection;
-    inputs.executionMode = opening->selection.has_value();
+    inputs.initialSelection = opening.selection;
+    inputs.executionMode = opening.selection.has_value();
     inputs.inventoryGeneration = client.inventoryGeneration();
-    CraftDialog dialog(m_state.kit(), std::move(inputs));
+    return inputs;
+}
 
+CraftDialog ItemScreens::craftDialog(const std::shared_ptr<CraftOpening>& opening, CraftDialogInputs inputs)
+{
+    CraftDialog dialog(m_state.kit(), std::move(inputs));
     // What the dialog keeps reaches this feature only through the guard.
     const QPointer<ItemScreens> self(this);
     if (!opening->selection) {
@@ -340,21 +365,17 @@ CraftDialog ItemScreens::craftDialog(const std::shared_ptr<CraftOpening>& openin
         if (self)
             self->showCraftExecutionDialog(selection);
     };
+    // The player's choices live in the dialog's state; each counts as a
+    // change of its model.
     const std::weak_ptr<CraftOpening> weak = opening;
     dialog.onRebuild = [self, weak] {
-        if (const std::shared_ptr<CraftOpening> open = weak.lock(); self && open)
-            self->refreshCraftDialog(open);
+        const std::shared_ptr<CraftOpening> open = weak.lock();
+        if (!self || !open || !open->frame)
+            return;
+        ++open->choices;
+        self->m_state.liveDialogs().refresh(open->frame);
     };
     return dialog;
-}
-
-void ItemScreens::refreshCraftDialog(const std::shared_ptr<CraftOpening>& opening)
-{
-    if (!isShown() || !opening->frame || !opening->state)
-        return;
-    const CraftDialog dialog = craftDialog(opening);
-    opening->state->update(dialog.inputs());
-    opening->frame->refreshContent(dialog.buildContent(opening->state));
 }
 
 void ItemScreens::showTradeDialog(const MemberModel& partner, bool startTrade)

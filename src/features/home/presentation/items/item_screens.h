@@ -1,7 +1,10 @@
 #pragma once
 
+#include "features/game/data/character/character_model.h"
 #include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/shop/trade_models.h"
 #include "features/game/data/social/social_player_models.h"
+#include "features/home/presentation/items/craft_dialog_state.h"
 #include "features/home/presentation/items/trade_dialog_state.h"
 
 #include <QList>
@@ -77,12 +80,43 @@ private:
     struct TradeOpening;
 
     bool isShown() const;
-    // `firstBuild`: an execution dialog shows no result at its first build.
-    CraftDialog craftDialog(const std::shared_ptr<CraftOpening>& opening, bool firstBuild = false);
-    void refreshCraftDialog(const std::shared_ptr<CraftOpening>& opening);
-    InventoryDialog inventoryDialog(const std::shared_ptr<BagOpening>& opening);
-    void refreshInventoryDialog(const std::shared_ptr<BagOpening>& opening);
-    InventoryItemActionDialog inventoryItemActionDialog(const InventoryItemModel& item);
+
+    // The bag's model: what it shows, the character reduced to its worn
+    // pieces.
+    struct BagModel {
+        QList<InventoryItemModel> items;
+        std::int64_t capacity = 30;
+        std::int64_t itemCount = 0;
+        std::optional<CharacterModel> character;
+        QString playerId;
+        std::optional<ExchangeOfferModel> exchangeOffer;
+        int selectedTab = 0;
+        friend bool operator==(const BagModel&, const BagModel&) = default;
+    };
+    BagModel bagModel(const BagOpening& opening) const;
+    InventoryDialog inventoryDialog(const std::shared_ptr<BagOpening>& opening, const BagModel& model);
+
+    // A stack's menu: the stack and what its repair would take.
+    struct ItemMenuModel {
+        InventoryItemModel item;
+        QString repairSummary;
+        bool canRepair = false;
+        friend bool operator==(const ItemMenuModel&, const ItemMenuModel&) = default;
+    };
+    ItemMenuModel itemMenuModel(const InventoryItemModel& item) const;
+    InventoryItemActionDialog inventoryItemActionDialog(const ItemMenuModel& model);
+
+    // A workbench dialog's model: the session's side, and the count of the
+    // player's choices (which its state keeps).
+    struct CraftModel {
+        CraftDialogInputs inputs;
+        int choices = 0;
+        friend bool operator==(const CraftModel&, const CraftModel&) = default;
+    };
+    void openCraftDialog(const std::shared_ptr<CraftOpening>& opening);
+    CraftDialogInputs craftDialogInputs(const CraftOpening& opening) const;
+    CraftDialog craftDialog(const std::shared_ptr<CraftOpening>& opening, CraftDialogInputs inputs);
+
     // What the open trade window shows: the session's side of it and the
     // player's choice of stack.
     struct TradeDialogModel {

@@ -2,12 +2,13 @@
 
 // The dialog kit of the home screen: what every game dialog is built from.
 // A new dialog copies the skills dialog (character/skills_dialog.cpp): a
-// builder of plain data, the kit's frame and pieces, buttons that close
-// their own dialog, and a live refresh that keeps the player's place.
+// plain-data model, a builder from it, the kit's frame and pieces, buttons
+// that close their own dialog, and a live refresh that keeps the player's
+// place.
 //
 // - Opening and closing: HomePageState::showGameDialog and
 //   showLiveGameDialog (dialogs of the page, closed when it goes; a live one
-//   is refreshed after every client change), popGameDialog and
+//   follows its model, live_dialogs.h), popGameDialog and
 //   removeGameDialogRoute (game_dialog.h).
 // - The frame and its parts: FramedDialog (framed_dialog.h; refreshContent
 //   swaps a live dialog's content keeping the view state of view_state.h),
@@ -22,7 +23,8 @@
 // - DialogForm (dialog_form.h): labelled fields with their messages, a
 //   failure line and a busy state, with buildFormDialog and submitForm.
 // - CommandPressGuard (command_press_guard.h): one-shot command buttons
-//   send once.
+//   send once; OpeningGuard (opening_guard.h): an opener that fetches first
+//   opens one dialog.
 // - InputBlock (../input_block.h) and UnreadBadge (../unread_badge.h).
 
 #include "core/presentation/app_theme.h"

@@ -20,7 +20,8 @@ class ModalLayer;
 // shown dialog to a new model, in place where that is simple (texts, counts,
 // enabled states). Without `update` the dialog is built again from the new
 // model and the shown frame takes over its heading, content and actions
-// (FramedDialog::takeOver), keeping the player's place.
+// (FramedDialog::takeOver), keeping the player's place: a builder that keeps
+// a pointer to its dialog keeps the first one it built.
 template <typename Model>
 struct LiveDialogParts {
     std::function<Model()> model;

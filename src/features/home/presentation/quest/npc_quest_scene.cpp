@@ -414,42 +414,68 @@ QuestOfferView NpcQuestScene::questOfferView(const QuestDefinitionModel& quest, 
     return offer;
 }
 
+template <typename Model>
+void NpcQuestScene::showLiveDialog(LiveDialogParts<Model> parts)
+{
+    if (!m_host.showDialog || !parts.model || !parts.build)
+        return;
+    Model shown = parts.model();
+    QWidget* dialog = nullptr;
+    m_host.showDialog([&]() -> QWidget* { return dialog = parts.build(shown); });
+    if (dialog && m_host.liveDialogs)
+        m_host.liveDialogs->follow(dialog, std::move(parts), std::move(shown));
+}
+
+namespace {
+
+// What a quest offer shows: the quest as the session knows it now, its
+// lines and whether it can be resolved.
+struct QuestOfferShown {
+    QuestDefinitionModel quest;
+    QStringList messages;
+    bool accepted = false;
+    bool completable = false;
+    bool operator==(const QuestOfferShown&) const = default;
+};
+
+} // namespace
+
 void NpcQuestScene::showQuestOfferDialog(const QuestDefinitionModel& quest, bool accepted)
 {
     deferWhileShown([self = QPointer(this), quest, accepted] {
-        if (!self->m_host.showLiveDialog)
-            return;
-        auto build = [self, quest, accepted]() -> QWidget* {
-            const QuestOfferView first = self->questOfferView(quest, accepted);
+        LiveDialogParts<QuestOfferShown> parts;
+        parts.model = [self, quest, accepted] {
+            const QuestOfferView view = self->questOfferView(quest, accepted);
+            return QuestOfferShown{view.quest, view.messages, view.accepted, view.completable};
+        };
+        parts.build = [self, quest, accepted](const QuestOfferShown& shown) -> QWidget* {
+            QuestOfferView view = self->questOfferView(quest, accepted);
+            view.quest = shown.quest;
+            view.messages = shown.messages;
+            view.completable = shown.completable;
             FramedDialogOptions options;
             options.actionSpacing = 10;
-            options.showCloseButton = first.accepted || first.quest.canDecline;
+            options.showCloseButton = view.accepted || view.quest.canDecline;
             options.scrollable = true;
             return new FramedDialog(self->m_kit,
                                     new DialogHeading(self->m_kit, u"クエスト"_s, kQuestIcon, Qt::AlignVCenter),
-                                    buildQuestOfferContent(first), buildQuestOfferActions(self->m_kit, first), options);
+                                    buildQuestOfferContent(view), buildQuestOfferActions(self->m_kit, view), options);
         };
-        auto refresh = [self, quest, accepted](QWidget* content) {
-            auto* frame = qobject_cast<FramedDialog*>(content);
-            if (!self || !frame)
-                return;
-            const QuestOfferView next = self->questOfferView(quest, accepted);
-            frame->refreshContent(buildQuestOfferContent(next));
-            frame->setActions(buildQuestOfferActions(self->m_kit, next));
-        };
-        self->m_host.showLiveDialog(build, refresh);
+        self->showLiveDialog(std::move(parts));
     });
 }
 
 void NpcQuestScene::showQuestDialog()
 {
     deferWhileShown([self = QPointer(this)] {
-        if (!self->m_client.character() || !self->m_host.showLiveDialog)
+        if (!self->m_client.character())
             return;
         if (self->m_commands.syncQuests)
             self->m_commands.syncQuests();
-        auto build = [self]() -> QWidget* {
-            auto* body = new QuestStatusDialog(self->m_client.questState().value_or(QuestStateModel()), shopItemName);
+        LiveDialogParts<QuestStateModel> parts;
+        parts.model = [self] { return self->m_client.questState().value_or(QuestStateModel()); };
+        parts.build = [self](const QuestStateModel& questState) -> QWidget* {
+            auto* body = new QuestStatusDialog(questState, shopItemName);
             FramedDialogOptions options;
             options.maxWidth = 900;
             options.actionSpacing = 10;
@@ -459,13 +485,13 @@ void NpcQuestScene::showQuestDialog()
                                     new DialogHeading(self->m_kit, u"クエスト状況"_s, kQuestIcon, Qt::AlignVCenter),
                                     body, {dialogCloseButton(self->m_kit)}, options);
         };
-        auto refresh = [self](QWidget* content) {
-            auto* frame = qobject_cast<FramedDialog*>(content);
-            auto* body = frame ? qobject_cast<QuestStatusDialog*>(frame->content()) : nullptr;
-            if (self && body)
-                body->setQuestState(self->m_client.questState().value_or(QuestStateModel()));
+        // In place: the body keeps its tab, its lists' places and its cards.
+        parts.update = [](QWidget* dialog, const QuestStateModel& questState) {
+            auto* frame = qobject_cast<FramedDialog*>(dialog);
+            if (auto* body = frame ? qobject_cast<QuestStatusDialog*>(frame->content()) : nullptr)
+                body->setQuestState(questState);
         };
-        self->m_host.showLiveDialog(build, refresh);
+        self->showLiveDialog(std::move(parts));
     });
 }
 

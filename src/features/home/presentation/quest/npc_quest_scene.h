@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/live_dialogs.h"
 #include "features/home/presentation/kit/message_window.h"
 #include "features/home/presentation/quest/npc_quest_dialogue.h"
 #include "features/home/presentation/quest/npc_scene_memory.h"
@@ -29,10 +30,9 @@ struct NpcSceneHost {
     std::function<void()> sceneMessageKeyChanged;
     // Opens a dialog of the page (closed when the page goes).
     std::function<void(const std::function<QWidget*()>& builder)> showDialog;
-    // Opens a dialog whose content `refresh` brings up to date after each
-    // change of the client until it closes.
-    std::function<void(const std::function<QWidget*()>& builder, std::function<void(QWidget* content)> refresh)>
-        showLiveDialog;
+    // The page's live dialogs, which a dialog opened with showDialog joins to
+    // follow the client.
+    LiveDialogs* liveDialogs = nullptr;
 };
 
 // The trade dialogs the counter and market buttons open; an empty opener
@@ -110,6 +110,9 @@ private:
     QList<QWidget*> storeButtons(bool bazaarOpen, bool shopOpen) const;
     // What the offer shows now; its buttons reach the scene through a guard.
     QuestOfferView questOfferView(const QuestDefinitionModel& quest, bool accepted) const;
+    // Opens a dialog of the page that follows the client as a live dialog.
+    template <typename Model>
+    void showLiveDialog(LiveDialogParts<Model> parts);
     // Runs `open` after the current frame, when the page is still shown.
     void deferWhileShown(std::function<void()> open);
     void rebuild();

@@ -371,18 +371,25 @@ void TestHomePage::rebuildsAreCoalescedPerFrame()
     HomePageHarness harness;
     GameClient& client = harness.connectClient();
     HomePage* page = harness.showPage(&client);
+    // A model that differs at every computation, so that each refresh
+    // updates the dialog.
+    int computed = 0;
     int refreshes = 0;
     QPointer<QWidget> content;
     HomePageStateProbe::of(*page).showLiveGameDialog<int>(
-        [&] { return content = new QLabel(u"live"_s); }, [&](QWidget*) { ++refreshes; });
+        [&] { return ++computed; }, [&](int) -> QWidget* { return content = new QLabel(u"live"_s); },
+        [&](QWidget*, int) { ++refreshes; });
     QVERIFY(content);
+    QCOMPARE(computed, 1);
     harness.nudge();
     harness.nudge();
     harness.nudge();
     QCOMPARE(refreshes, 0);
     harness.frame();
+    QCOMPARE(computed, 2);
     QCOMPARE(refreshes, 1);
     harness.frame();
+    QCOMPARE(computed, 2);
     QCOMPARE(refreshes, 1);
 
     // Closed: no more refreshes.
@@ -390,6 +397,7 @@ void TestHomePage::rebuildsAreCoalescedPerFrame()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     harness.nudge();
     harness.frame();
+    QCOMPARE(computed, 2);
     QCOMPARE(refreshes, 1);
 }
 

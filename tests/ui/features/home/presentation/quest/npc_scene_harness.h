@@ -75,24 +75,13 @@ public:
         host.rebuild = [this] { ++rebuilds; };
         host.strongHaptic = [this] { ++haptics; };
         host.showDialog = [this](const std::function<QWidget*()>& builder) { showGameDialog<bool>(page, builder); };
-        // As the home page does: the dialog opens at once and follows the
-        // client from then on.
-        host.showLiveDialog = [this](const std::function<QWidget*()>& builder,
-                                     std::function<void(QWidget*)> refresh) {
-            QWidget* content = nullptr;
-            showGameDialog<bool>(page, [&] { return content = builder(); });
-            if (content)
-                liveDialogs.append({QPointer<QWidget>(content), std::move(refresh)});
-        };
+        // As the home page does: the live dialogs follow the client.
+        host.liveDialogs = &liveDialogs;
         scene = std::make_unique<NpcQuestScene>(*client, kit, memory, host, commands);
         QObject::connect(client.get(), &GameClient::changed, scene.get(), [this] {
             scene->syncSceneMessageState();
             scene->maybeReturnToQuestBoardAfterAccept();
-            const auto dialogs = liveDialogs;
-            for (const auto& [content, refresh] : dialogs) {
-                if (content)
-                    refresh(content);
-            }
+            liveDialogs.refresh();
         });
     }
 
@@ -178,7 +167,7 @@ public:
     ShippedGameImages shippedImages;
     KitServices kit{shippedImages, session.clock()};
     NpcSceneMemory memory;
-    QList<std::pair<QPointer<QWidget>, std::function<void(QWidget*)>>> liveDialogs;
+    LiveDialogs liveDialogs;
     std::unique_ptr<NpcQuestScene> scene;
 };
 

@@ -1,8 +1,11 @@
+#include "core/presentation/canvas_dropdown.h"
+#include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/modal_layer.h"
 #include "support/fake_clock.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,8 +58,15 @@ private Q_SLOTS:
     void dialogsGoWithTheirOwner();
     void contentThatEndsItselfEndsTheDialog_data();
     void contentThatEndsItselfEndsTheDialog();
+    void secondPressOfADoubleClick_data();
+    void secondPressOfADoubleClick();
+    void handOnADialog();
 
 private:
+    // A press and release at `canvasPoint` through the view, then a second
+    // press (as a double click, optionally after a plain press) and its
+    // release `gap` ms after the first release.
+    void doubleClickAt(QPointF canvasPoint, bool pressBeforeDoubleClick, int gap);
     QPoint at(QPointF canvasPoint) const { return m_view->mapFromCanvas(canvasPoint).toPoint(); }
     QWidget* focused() const { return m_view->canvas()->focusWidget(); }
 
@@ -64,6 +74,7 @@ private:
     std::unique_ptr<QWidget> m_window;
     CanvasView* m_view = nullptr;
     QPushButton* m_pageButton = nullptr;
+    quint64 m_time = 1'000'000;
     QLineEdit* m_pageField = nullptr;
     QScrollArea* m_pageList = nullptr;
 };
@@ -335,3 +346,126 @@ void TestModalLayer::contentThatEndsItselfEndsTheDialog()
 
 QTEST_MAIN(TestModalLayer)
 #include "tst_modal_layer.moc"
+
+void TestModalLayer::doubleClickAt(QPointF canvasPoint, bool pressBeforeDoubleClick, int gap)
+{
+    const QPoint point = at(canvasPoint);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons, quint64 time) {
+        QMouseEvent event(type, QPointF(point), QPointF(m_view->viewport()->mapToGlobal(point)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        event.setTimestamp(time);
+        QApplication::sendEvent(m_view->viewport(), &event);
+    };
+    m_time += 10'000;
+    send(QEvent::MouseButtonPress, Qt::LeftButton, m_time);
+    send(QEvent::MouseButtonRelease, Qt::NoButton, m_time + 40);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const quint64 second = m_time + 40 + quint64(gap);
+    if (pressBeforeDoubleClick)
+        send(QEvent::MouseButtonPress, Qt::LeftButton, second);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, second);
+    send(QEvent::MouseButtonRelease, Qt::NoButton, second + 40);
+}
+
+void TestModalLayer::secondPressOfADoubleClick_data()
+{
+    QTest::addColumn<QString>("firstPress"); // what the dialog's button does
+    QTest::addColumn<bool>("pressBeforeDoubleClick");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<int>("dialogClicks");  // the dialog's buttons, old and new
+    QTest::addColumn<int>("beneathClicks"); // the page's button under the dialog
+
+    const int soon = 120;
+    const int late = QApplication::doubleClickInterval() + 60;
+    QTest::newRow("closes its dialog: nothing beneath") << u"close"_s << false << soon << 1 << 0;
+    QTest::newRow("closes its dialog, press and double click") << u"close"_s << true << soon << 1 << 0;
+    QTest::newRow("closes its dialog, a later click reaches beneath") << u"close"_s << false << late << 1 << 1;
+    QTest::newRow("stays: a double click on it") << u"stay"_s << false << soon << 2 << 0;
+    QTest::newRow("built again with its key") << u"sameKey"_s << false << soon << 2 << 0;
+    QTest::newRow("replaced by another control") << u"otherKey"_s << true << soon << 1 << 0;
+}
+
+void TestModalLayer::secondPressOfADoubleClick()
+{
+    QFETCH(QString, firstPress);
+    QFETCH(bool, pressBeforeDoubleClick);
+    QFETCH(int, gap);
+    QFETCH(int, dialogClicks);
+    QFETCH(int, beneathClicks);
+
+    // A page button right under the dialog's own.
+    auto* beneath = new QPushButton(u"下"_s, m_pageButton->parentWidget());
+    beneath->setGeometry(540, 330, 200, 60);
+    beneath->show();
+    int beneathClicked = 0;
+    connect(beneath, &QPushButton::clicked, this, [&] { ++beneathClicked; });
+
+    auto* dialog = new QWidget;
+    dialog->setFixedSize(400, 200);
+    int dialogClicked = 0;
+    const std::function<void(QPushButton*)> wire = [&](QPushButton* button) {
+        connect(button, &QPushButton::clicked, dialog, [&, button] {
+            ++dialogClicked;
+            if (firstPress == u"close") {
+                dialog->close();
+            } else if (firstPress != u"stay" && dialogClicked == 1) {
+                auto* next = new QPushButton(u"次"_s, dialog);
+                next->setObjectName(firstPress == u"sameKey" ? button->objectName() : u"dialog-other"_s);
+                next->setGeometry(button->geometry());
+                wire(next);
+                next->show();
+                button->hide();
+                button->deleteLater();
+            }
+        });
+    };
+    auto* button = new QPushButton(u"ボタン"_s, dialog);
+    button->setObjectName(u"dialog-button"_s);
+    button->setGeometry(dialog->rect());
+    wire(button);
+    m_view->modalLayer()->open(dialog);
+
+    doubleClickAt(QPointF(640, 360), pressBeforeDoubleClick, gap);
+    QCOMPARE(dialogClicked, dialogClicks);
+    QCOMPARE(beneathClicked, beneathClicks);
+}
+
+void TestModalLayer::handOnADialog()
+{
+    ModalLayer* layer = m_view->modalLayer();
+    QLineEdit* field = nullptr;
+    QWidget* dialog = makeDialog(&field);
+    auto* dropdown = new CanvasDropdown(u"種類"_s, {{u"a"_s, u"A"_s, {}}, {u"b"_s, u"B"_s, {}}}, u"a"_s,
+                                        [](const QString&) {}, dialog);
+    dialog->layout()->addWidget(dropdown);
+    layer->open(dialog);
+    QSignalSpy lifted(layer, &ModalLayer::handLifted);
+    QVERIFY(!layer->isHandOn(dialog));
+
+    // A press held anywhere in the dialog.
+    const QPoint centre = at(QPointF(640, 360));
+    QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, centre);
+    QVERIFY(layer->isHandOn(dialog));
+    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, centre);
+    QVERIFY(!layer->isHandOn(dialog));
+    QTRY_COMPARE(lifted.count(), 1);
+
+    // An input method composing in one of its fields.
+    field->setFocus();
+    QInputMethodEvent composing(u"か"_s, {});
+    QApplication::sendEvent(field, &composing);
+    QVERIFY(layer->isHandOn(dialog));
+    QInputMethodEvent committed;
+    committed.setCommitString(u"か"_s);
+    QApplication::sendEvent(field, &committed);
+    QVERIFY(!layer->isHandOn(dialog));
+    QTRY_COMPARE(lifted.count(), 2);
+
+    // One of its drop-downs open.
+    dropdown->openList();
+    QVERIFY(dropdown->isListOpen());
+    QVERIFY(layer->isHandOn(dialog));
+    dropdown->closeList();
+    QVERIFY(!layer->isHandOn(dialog));
+    QTRY_COMPARE(lifted.count(), 3);
+}

@@ -158,6 +158,7 @@ private Q_SLOTS:
     void failureShowsInTheErrorColour();
     void countsResetAtTheBagAfterAResult();
     void goneRecipeOrTargetSendsBack();
+    void anotherCraftsResultLeavesTheTargetChoice();
     void openedAndClosedWhileCrafting();
     void refusedStartLeavesTheDialogLive();
     void noCharacterNoWorkbench();
@@ -340,6 +341,22 @@ void TestCraftDialog::goneRecipeOrTargetSendsBack()
     // Its cards open a further dialog on top.
     QVERIFY(harness.tapCard(kItemCard));
     QCOMPARE(harness.openDialogs(), 3);
+}
+
+void TestCraftDialog::anotherCraftsResultLeavesTheTargetChoice()
+{
+    CraftHarness harness;
+    harness.prepare();
+    harness.openList();
+    QVERIFY(harness.tapCard(kAlchemyCard));
+    QVERIFY(harness.inDialog(u"craft-alchemy-equipment-selection"_s));
+    // A craft this dialog did not start ends: it still waits for its piece,
+    // and the piece can still be chosen.
+    harness.deliver(u"craft.failed"_s, Json::object());
+    QVERIFY(harness.inDialog(u"craft-alchemy-equipment-selection"_s));
+    QVERIFY(!harness.inDialog(u"craft-execution-columns"_s));
+    QVERIFY(harness.tapCard(u"craft-alchemy-target-sword-1"_s));
+    QVERIFY(harness.inDialog(u"craft-execution-columns"_s));
 }
 
 void TestCraftDialog::openedAndClosedWhileCrafting()

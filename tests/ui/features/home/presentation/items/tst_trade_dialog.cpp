@@ -167,6 +167,7 @@ private Q_SLOTS:
     void choosingAnItemSetsTheQuantity();
     void anItemThatLeftTheBagIsNotOffered();
     void theServersOfferRefillsTheFormWithoutSending();
+    void anEchoOfAnEarlierEditKeepsWhatWasTyped();
     void agreement_data();
     void agreement();
     void aDoublePressAgreesOnce();
@@ -304,6 +305,46 @@ void TestTradeDialog::theServersOfferRefillsTheFormWithoutSending()
     QCOMPARE(harness.selector()->shownValue(), QString());
     QCOMPARE(harness.fieldText(u"trade-quantity-input"_s), u"0"_s);
     QCOMPARE(harness.fieldText(u"trade-gold-input"_s), u"0"_s);
+    QVERIFY(harness.nothingSent());
+}
+
+void TestTradeDialog::anEchoOfAnEarlierEditKeepsWhatWasTyped()
+{
+    TradeHarness harness;
+    QVERIFY(harness.openOn());
+    const auto typeIntoSilver = [&](const QString& keys) {
+        QLineEdit* silver = harness.edit(u"trade-gold-input"_s);
+        QVERIFY(silver);
+        silver->setFocus();
+        silver->end(false);
+        for (const QChar key : keys) {
+            if (key == u'<')
+                QTest::keyClick(silver, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(silver, QString(key));
+        }
+    };
+    const auto echo = [&](std::int64_t silver) { harness.update(tradeJson(Json::array({own(silver), partnerSide()}))); };
+
+    typeIntoSilver(u"<25"_s);
+    QCOMPARE(harness.nextFrame(), silverUpdate(2));
+    QCOMPARE(harness.nextFrame(), silverUpdate(25));
+    // The answer to "2" arrives while "25" is out: the field keeps "25".
+    echo(2);
+    QCOMPARE(harness.fieldText(u"trade-gold-input"_s), u"25"_s);
+    typeIntoSilver(u"<"_s);
+    QCOMPARE(harness.nextFrame(), silverUpdate(2));
+    echo(25);
+    QCOMPARE(harness.fieldText(u"trade-gold-input"_s), u"2"_s);
+    echo(2);
+    QCOMPARE(harness.fieldText(u"trade-gold-input"_s), u"2"_s);
+    // Nothing out and nothing typed: the server's own change refills it.
+    echo(40);
+    QCOMPARE(harness.fieldText(u"trade-gold-input"_s), u"40"_s);
+    // Typed but not sendable (more than the purse): kept over any echo.
+    typeIntoSilver(u"4"_s);
+    echo(30);
+    QCOMPARE(harness.fieldText(u"trade-gold-input"_s), u"404"_s);
     QVERIFY(harness.nothingSent());
 }
 

@@ -136,10 +136,17 @@ void FramedDialog::setContent(QWidget* content)
     placeChildren();
 }
 
+void FramedDialog::holdWidth()
+{
+    if (isVisible())
+        m_keptWidth = std::max(m_keptWidth, width());
+}
+
 void FramedDialog::refreshContent(QWidget* content)
 {
     if (content == m_content)
         return;
+    holdWidth();
     QWidget* viewed = m_scrollArea ? static_cast<QWidget*>(m_scrollArea) : m_content.data();
     const ViewState state = ViewState::of(viewed);
     setContent(content);
@@ -253,6 +260,11 @@ int FramedDialog::naturalWidth() const
 {
     if (m_options.width)
         return std::clamp(int(std::lround(*m_options.width)), 0, maxFrameWidth());
+    return std::min(maxFrameWidth(), std::max(m_keptWidth, contentWidth()));
+}
+
+int FramedDialog::contentWidth() const
+{
     int inner = 0;
     if (m_content)
         inner = preferredSize(m_content).width() + (m_options.scrollable ? AlwaysVisibleScrollIndicator::kVerticalLane : 0);

@@ -59,8 +59,12 @@ public:
     void setContent(QWidget* content);
     // A live dialog's content built again after a change: it takes over
     // where the player stood in the old one (ViewState: scrolling, open
-    // tiles, focus, typed text).
+    // tiles, focus, typed text), and the frame never gets narrower for it.
     void refreshContent(QWidget* content);
+    // A live dialog keeps its shape: from now on new content may widen the
+    // frame but never narrows it under the player's eyes. refreshContent
+    // holds it; a content that changes itself in place calls it first.
+    void holdWidth();
     // A live dialog's new actions, taken over by the frame. The corners are
     // chosen anew; an action that looks like one shown now keeps the shown
     // button (its hover and focus survive), which takes the new one's action
@@ -104,6 +108,7 @@ private:
     };
     Layout layoutFor(int width) const;
     int naturalWidth() const;
+    int contentWidth() const;
     void sortActions(const QList<QWidget*>& actions);
     void adopt(QWidget* widget);
 
@@ -120,6 +125,8 @@ private:
     QPointer<DialogImageButton> m_cancel;
     QPointer<DialogImageButton> m_defaultClose;
     TextScaleScope* m_textScale = nullptr;
+    // The widest the frame was when its content was refreshed.
+    int m_keptWidth = 0;
 };
 
 } // namespace ov

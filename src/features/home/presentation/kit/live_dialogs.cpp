@@ -19,6 +19,21 @@ void takeOverRebuilt(QWidget* dialog, QWidget* rebuilt)
     delete rebuilt;
 }
 
+void applyWhenHandLifted(QWidget* dialog, std::function<void()> apply)
+{
+    ModalLayer* layer = ModalLayer::of(dialog);
+    if (!layer || !layer->isHandOn(dialog)) {
+        apply();
+        return;
+    }
+    // Once: the connection goes with its first call (or with the dialog).
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(layer, &ModalLayer::handLifted, dialog, [dialog, apply, connection] {
+        QObject::disconnect(*connection);
+        applyWhenHandLifted(dialog, apply);
+    });
+}
+
 LiveDialogs::LiveDialogs(QObject* parent) : QObject(parent) {}
 
 LiveDialogs::~LiveDialogs() = default;

@@ -79,6 +79,11 @@ private:
     int m_updates = 0;
 };
 
+// Runs `apply` on `dialog` now, or, while the player's hand is on it, once
+// the hand lifts (nothing if the dialog is gone by then). For a dialog that
+// follows something else than the client (a re-fetch of its own).
+void applyWhenHandLifted(QWidget* dialog, std::function<void()> apply);
+
 // Brings the live `dialog` to what `rebuilt` (the same dialog built from a
 // new model) shows: a FramedDialog takes over the rebuilt frame's parts.
 // `rebuilt` is deleted. What an update does when it has no simpler way.

@@ -488,8 +488,10 @@ void NpcQuestScene::showQuestDialog()
         // In place: the body keeps its tab, its lists' places and its cards.
         parts.update = [](QWidget* dialog, const QuestStateModel& questState) {
             auto* frame = qobject_cast<FramedDialog*>(dialog);
-            if (auto* body = frame ? qobject_cast<QuestStatusDialog*>(frame->content()) : nullptr)
+            if (auto* body = frame ? qobject_cast<QuestStatusDialog*>(frame->content()) : nullptr) {
+                frame->holdWidth();
                 body->setQuestState(questState);
+            }
         };
         self->showLiveDialog(std::move(parts));
     });

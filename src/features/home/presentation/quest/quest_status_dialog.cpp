@@ -169,8 +169,9 @@ QWidget* QuestStatusDialog::buildProgressCard(const QuestProgressModel& record) 
     auto* children = new QWidget;
     auto* layout = new QVBoxLayout(children);
     layout->setContentsMargins(0, 0, 0, 0);
+    // No alignment on the layout: an aligned layout gives its texts their
+    // one-line height instead of the height their wrapped lines need.
     layout->setSpacing(0);
-    layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (!quest) {
         title = new StyledTextView(StyledText{{{u"クエスト情報を取得できません"_s, titleStyle}}});
         TextStyle missing = body;

@@ -8,6 +8,7 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/live_dialogs.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/support/report_status_badge.h"
 #include "features/home/presentation/support/ticket_text_field.h"
@@ -315,8 +316,14 @@ void TicketDetailDialog::adopt(TicketView ticket)
     m_ticket = std::move(ticket);
     if (!m_frame)
         return;
-    m_frame->setContent(buildContent());
-    m_frame->setActions(buildActions());
+    // The reader keeps their place in the messages, and nothing changes
+    // under a press.
+    applyWhenHandLifted(m_frame, [frame = m_frame, detail = QPointer<TicketDetailDialog>(this)] {
+        if (!frame || !detail)
+            return;
+        frame->refreshContent(detail->buildContent());
+        frame->setActions(detail->buildActions());
+    });
 }
 
 void TicketDetailDialog::refreshTicket()

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void statusFillsWhenTheStateArrives();
     void statusOrderAndCards();
     void statusTabSurvivesAChange();
+    void statusKeepsItsShapeAcrossAChange();
     void windowPictures();
     void dialogPictures();
 
@@ -356,6 +357,41 @@ void TestQuestDialogs::statusTabSurvivesAChange()
     QCOMPARE(body->selectedTab(), 1);
     QCOMPARE(body->tabBar()->selectedIndex(), 1);
     QVERIFY(body->findChild<QWidget*>(u"quest-progress-list-completed"_s)->isVisible());
+}
+
+void TestQuestDialogs::statusKeepsItsShapeAcrossAChange()
+{
+    Json quests = Json::array({questJson(u"q-a"_s, 1), questJson(u"q-b"_s, 2)});
+    const auto state = [&](const QString& description, std::int64_t count) {
+        for (Json& quest : quests)
+            quest["description"] = json::toJsonText(description);
+        return stateOf(Json::array(), quests,
+                       Json::array({progressJson(u"q-a"_s, u"accepted"_s, {}, count),
+                                    progressJson(u"q-b"_s, u"accepted"_s, {}, count)}));
+    };
+    const QString longer = u"北の森で増えた魔物を退治してほしい。村の畑が荒らされて困っている。報酬は村長から渡される。"_s;
+    openStatus(state(longer, 0));
+    FramedDialog* frame = topFrame();
+    QVERIFY(frame);
+    const auto shape = [&] {
+        QList<int> shown{frame->width()};
+        for (const QString& id : {u"q-a"_s, u"q-b"_s})
+            shown.append(frame->findChild<QWidget*>(u"quest-progress-"_s + id)->findChild<PlainTextBlock*>()->height());
+        return shown;
+    };
+    // A description takes the lines it needs, before a change and after.
+    const QList<int> opened = shape();
+    auto* description = frame->findChild<QWidget*>(u"quest-progress-q-a"_s)->findChild<PlainTextBlock*>();
+    QVERIFY(opened[1] > 1.5 * QFontMetrics(description->font()).height());
+    QCOMPARE(opened[1], description->heightForWidth(description->width()));
+    m_scene->useQuests(state(longer, 1));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(shape(), opened);
+
+    // A narrower state leaves the frame as wide as it was.
+    m_scene->useQuests(state(u"短い。"_s, 1));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(frame->width(), opened[0]);
 }
 
 void TestQuestDialogs::picture(const QString& name)

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 
 using namespace ov;
 using namespace ov::test;
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void listAndDetailReloadEveryFiveSeconds();
     void aHeldFetchIsNotOverlapped();
     void onlyVisibleChangesRebuildTheDetail();
+    void aNewMessageKeepsTheReadersPlace();
     void closingStopsTheTimers();
     void aReplyMarksNothingRead();
     void hostileTextsKeepTheLayout();
@@ -259,6 +261,33 @@ void TestContactInquiryDialogs::onlyVisibleChangesRebuildTheDetail()
     harness.settle();
     QCOMPARE(harness.client->lastErrorVersion(), messages);
     QVERIFY(harness.shown(u"contact-inquiry-message-m2"_s));
+}
+
+void TestContactInquiryDialogs::aNewMessageKeepsTheReadersPlace()
+{
+    SupportHarness harness;
+    Json messages = Json::array();
+    for (int i = 1; i <= 12; ++i)
+        messages.push_back(adminMessage(u"m"_s + QString::number(i), u"長いお知らせの本文です。"_s.repeated(4)));
+    Json inquiry = inquiryJson(u"c1"_s, u"in_progress"_s, u"bug"_s, messages);
+    QVERIFY(openDetail(harness, inquiry));
+    auto* scroll = harness.inCanvas<QScrollArea>(u"contact-inquiry-detail-messages-scroll"_s);
+    QVERIFY(scroll);
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 200);
+    scroll->verticalScrollBar()->setValue(200);
+
+    Json answered = inquiry;
+    answered["messages"].push_back(adminMessage(u"m13"_s, u"直りました"_s));
+    harness.answerInquiry(answered);
+    harness.answerInquiries(Json::array({answered}));
+    const qsizetype asked = harness.fixture.http().requests().size();
+    harness.advance(kTick);
+    QVERIFY(harness.untilRequests(asked + 2));
+    QVERIFY(harness.until([&] { return harness.shown(u"contact-inquiry-message-m13"_s); }));
+    harness.settle();
+    scroll = harness.inCanvas<QScrollArea>(u"contact-inquiry-detail-messages-scroll"_s);
+    QVERIFY(scroll);
+    QCOMPARE(scroll->verticalScrollBar()->value(), 200);
 }
 
 void TestContactInquiryDialogs::closingStopsTheTimers()

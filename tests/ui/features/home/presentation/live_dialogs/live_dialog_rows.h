@@ -45,5 +45,22 @@ struct LiveDialogRow {
 
 // Every live dialog of the home page, one row each.
 const QList<LiveDialogRow>& liveDialogRows();
+QList<LiveDialogRow> pageDialogRows();
+QList<LiveDialogRow> itemAndEconomyDialogRows();
+
+// What the rows of both files set up.
+inline const QString kOwnId = QStringLiteral("player-1");
+
+inline MemberModel present(const QString& playerId, const QString& name, std::int64_t cp = 80)
+{
+    return member(playerId, name, cp);
+}
+
+// The fixture's player and Bob in the room, whose chat runs.
+inline void bobIsHere(LiveDialogHarness& h)
+{
+    h.useMembers({present(kOwnId, QStringLiteral("アリス")), present(QStringLiteral("player-2"), QStringLiteral("ボブ"))});
+    GameClientProbe::locationChatStartedAt(*h.client) = Instant::fromMilliseconds(0);
+}
 
 } // namespace ov::test

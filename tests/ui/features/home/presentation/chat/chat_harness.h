@@ -15,15 +15,21 @@ class ChatHarness : public HomePageHarness {
 public:
     ChatHarness()
     {
+        mapStampPictures(images);
+        images.map(QStringLiteral("character_icons"), QStringLiteral("face-a"), QStringLiteral("test/face-a.png"),
+                   standInFace(QColor(0x8D, 0x5A, 0x2B)));
+        images.map(QStringLiteral("character_icons"), QStringLiteral("face-b"), QStringLiteral("test/face-b.png"),
+                   standInFace(QColor(0x3B, 0x5B, 0x9A)));
+    }
+
+    // The stamps and the stamp button as the shipped stand-ins.
+    static void mapStampPictures(HomeTestImages& images)
+    {
         for (const ChatStampDefinition& stamp : chatStampDefinitions())
             images.map(QStringLiteral("chat_stamps"), stamp.id,
                        QStringLiteral("assets/images/chat_stamps/") + stamp.id + QStringLiteral(".png"));
         images.map(QStringLiteral("chat_stamp_ui"), QStringLiteral("button"),
                    QStringLiteral("assets/images/chat_stamp_ui/button.png"));
-        images.map(QStringLiteral("character_icons"), QStringLiteral("face-a"), QStringLiteral("test/face-a.png"),
-                   standInFace(QColor(0x8D, 0x5A, 0x2B)));
-        images.map(QStringLiteral("character_icons"), QStringLiteral("face-b"), QStringLiteral("test/face-b.png"),
-                   standInFace(QColor(0x3B, 0x5B, 0x9A)));
     }
 
     GameClient& start()

@@ -131,9 +131,9 @@ public:
     InventoryItemGrid* grid() const { return inDialog<InventoryItemGrid>(QStringLiteral("inventory-item-grid")); }
     // The text of a one-line text, a plain text block or a label under the
     // top dialog (the marks that hold words together left out).
-    QString textOf(const QString& key) const
+    QString textOf(const QString& key) const { return shownText(inDialog(key)); }
+    static QString shownText(QWidget* widget)
     {
-        QWidget* widget = inDialog(key);
         QString text;
         if (auto* line = qobject_cast<OneLineText*>(widget))
             text = line->text();

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "live_dialog_harness.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+namespace ov::test {
+
+// One live dialog of the table: how it is opened, which of its controls a
+// player presses while the room talks, a change that its model sees, and
+// the guarded commands and drop-down it has.
+struct LiveDialogRow {
+    QString name;
+    // Sets up the client and opens the dialog through its feature class,
+    // ending with LiveDialogHarness::opened().
+    std::function<void(LiveDialogHarness&)> open;
+
+    // The control pressed while a change arrives.
+    QString control;
+    // A change of the client that the dialog's model sees; each `n` makes
+    // another one.
+    std::function<void(LiveDialogHarness&, int n)> change;
+    // Whether the dialog shows change `n`.
+    std::function<bool(LiveDialogHarness&, int n)> shows;
+    // What the control does, exactly once: the command it sends, the
+    // dialog it opens, or (for a choice) how many times it was made.
+    QString sends;
+    QString opens;
+    std::function<int(LiveDialogHarness&)> choices;
+    // The control's press closes the dialog (a pick).
+    bool closes = false;
+
+    // One-shot commands guarded against a double press: each control's key
+    // and the command it sends.
+    QList<std::pair<QString, QString>> guarded;
+
+    // The drop-down whose open list a change must leave alone.
+    QString dropDown;
+};
+
+// Every live dialog of the home page, one row each.
+const QList<LiveDialogRow>& liveDialogRows();
+QList<LiveDialogRow> pageDialogRows();
+QList<LiveDialogRow> itemAndEconomyDialogRows();
+
+// What the rows of both files set up.
+inline const QString kOwnId = QStringLiteral("player-1");
+
+inline MemberModel present(const QString& playerId, const QString& name, std::int64_t cp = 80)
+{
+    return member(playerId, name, cp);
+}
+
+// The fixture's player and Bob in the room, whose chat runs.
+inline void bobIsHere(LiveDialogHarness& h)
+{
+    h.useMembers({present(kOwnId, QStringLiteral("アリス")), present(QStringLiteral("player-2"), QStringLiteral("ボブ"))});
+    GameClientProbe::locationChatStartedAt(*h.client) = Instant::fromMilliseconds(0);
+}
+
+} // namespace ov::test

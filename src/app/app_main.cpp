@@ -112,6 +112,12 @@ void AppRun::prepareWindow(const ClientVersionCheckResult& check, std::optional<
     } catch (...) {
         // Unreadable preferences leave the window where the runner put it.
     }
+    // A window whose title bar would stand off every screen could not be
+    // dragged back: it opens where the runner puts a first window instead.
+    const QSizeF restoredSize = clientArea.value_or(QSizeF(kMinimumWidth, kMinimumHeight));
+    if (position && !isDesktopWindowPositionReachable(*position, restoredSize, m_env.windowManager->frameMargins(),
+                                                      m_env.windowManager->screenAreas()))
+        position.reset();
     WindowOptions options{QSizeF(kMinimumWidth, kMinimumHeight), kWindowTitle};
     m_env.windowManager->prepareToShow(options).then(this, [this, check, manifest, position,
                                                             clientArea](Result<void>) {

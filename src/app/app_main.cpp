@@ -48,7 +48,11 @@ AppRun::AppRun(AppEnvironment env, QWidget* window) : QObject(window), m_env(std
 
 AppRun::~AppRun()
 {
-    // The pages and the controller use the environment: they go first.
+    // The controller stops first (the session, its timers, the music), so
+    // nothing of the game runs while the pages are taken down; the pages and
+    // the controller use the environment, so they go before it.
+    if (m_state)
+        m_state->dispose();
     delete m_content;
     delete m_state;
 }

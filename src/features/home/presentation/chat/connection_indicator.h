@@ -26,13 +26,14 @@ class ConnectionIndicator final : public QWidget {
 
 public:
     static constexpr int kSize = 36;
-    // A turn of 2 s in steps of 9 degrees: the arrow tips move about 3 device
-    // pixels a step at the 1920x1080 window's scale, less than the stroke is
-    // wide, so the arrows read as turning, not jumping. Every repaint of the
-    // icon takes the canvas view through a whole paint of its box, so the
-    // turn gets no more steps than that needs.
-    static constexpr double kStepDegrees = 9;
-    static constexpr int kStepsPerSecond = 20;
+    // A turn of 2 s in steps of 12 degrees: the arrow tips move about 3.6
+    // device pixels a step at the 1920x1080 window's scale, less than the
+    // 4.8 the stroke is wide, so the arrows read as turning, not jumping.
+    // Every repaint of the icon takes the canvas view through a whole paint
+    // of its box (about 1 ms of the UI thread), so the turn gets no more
+    // steps than that needs.
+    static constexpr double kStepDegrees = 12;
+    static constexpr int kStepsPerSecond = 15;
 
     explicit ConnectionIndicator(std::function<double()> turn, Clock& clock = Clock::system(),
                                  QWidget* parent = nullptr);

@@ -41,8 +41,12 @@ inline double processCpuSeconds()
 // was busy since the previous one; keeps the area each paint was asked for.
 class PaintMeter final : public QApplication {
 public:
-    // As the client runs: see limitPaintHelperThreads.
-    PaintMeter(int& argc, char** argv) : QApplication(argc, argv) { limitPaintHelperThreads(); }
+    // As the client runs: see preparePixelMemory and limitPaintHelperThreads.
+    PaintMeter(int& argc, char** argv) : QApplication(argc, argv)
+    {
+        preparePixelMemory();
+        limitPaintHelperThreads();
+    }
 
     QWidget* watched = nullptr;
     QElapsedTimer clock;
@@ -53,6 +57,8 @@ public:
     int wholeRepaints = 0;
     // Every drawn frame, warm-up or not.
     int drawnFrames = 0;
+    // Told of the region of every paint of the watched widget.
+    std::function<void(const QRegion&)> onPaint;
 
     // The share of the window an average drawn frame repainted.
     double repaintedShare() const
@@ -92,6 +98,8 @@ public:
         const qint64 spent = timer.nsecsElapsed();
         --m_depth;
         if (paint) {
+            if (onPaint)
+                onPaint(region);
             m_paintedRegion += region;
             m_paintNs += spent;
             m_painted = true;

@@ -26,7 +26,7 @@
 #include "core/platform/preference_store.h"
 #include "core/platform/wake_lock.h"
 #include "core/platform/window_channel.h"
-#include "core/platform/window_manager.h"
+#include "core/presentation/qt_window_manager.h"
 #include "support/fake_audio.h"
 #include "support/fake_stores.h"
 #include "support/fake_url_launcher.h"
@@ -106,8 +106,7 @@ int runChild(QApplication& application, const QUrl& server, const QString& caFil
     env.preferences = std::make_shared<ov::JsonFilePreferenceStore>(userFolder + u"/preferences.json"_s);
     env.secureStore = std::make_shared<ov::test::InMemorySecureStore>();
     env.urlLauncher = std::make_shared<ov::test::RecordingUrlLauncher>();
-    window.winId();
-    env.windowManager = std::make_shared<ov::QtWindowManager>(window.windowHandle());
+    env.windowManager = std::make_shared<ov::QtWindowManager>(&window);
     env.channel = &channel;
     // No sound device is assumed: the players record instead of playing.
     env.audio = std::make_shared<ov::test::FakeAudioPlayerFactory>();

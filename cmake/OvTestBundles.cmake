@@ -23,7 +23,7 @@ ov_test_bundle(ov_tests_01 tst_ability_model tst_game_client_rooms)
 ov_test_bundle(ov_tests_02 tst_ability_target_dialog tst_character_create_flow)
 ov_test_bundle(ov_tests_03 tst_ability_texts tst_battle_log tst_game_asset_images tst_image_buttons
   tst_shop_rules)
-ov_test_bundle(ov_tests_04 tst_account_calls tst_client_version_checker tst_qt_window_manager)
+ov_test_bundle(ov_tests_04 tst_account_calls tst_client_version_checker)
 ov_test_bundle(ov_tests_05 tst_account_change_dialogs tst_settings_dialog)
 ov_test_bundle(ov_tests_06 tst_account_change_rules tst_bank_amounts tst_text_scaler
   tst_trade_number)
@@ -37,7 +37,7 @@ ov_test_bundle(ov_tests_11 tst_announcements tst_scene_view)
 ov_test_bundle(ov_tests_12 tst_app_config tst_background_music_catalog tst_fake_clock
   tst_mobile_screen_awake_controller tst_shipped_sounds)
 ov_test_bundle(ov_tests_13 tst_app_frame tst_canvas_popups tst_canvas_view tst_command_press_guard
-  tst_message_window)
+  tst_message_window tst_qt_window_manager)
 ov_test_bundle(ov_tests_14 tst_asset_distribution_manager tst_game_client_frames)
 ov_test_bundle(ov_tests_15 tst_asset_manifest tst_character_model tst_chat_stamps tst_quest_models
   tst_tls_test_servers)

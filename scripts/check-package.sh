@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Checks a Debian package of the client: its file list holds the program, the
-# application library, the shipped assets, the menu entry and the icon; it
-# depends on every package that provides a library the program links; and,
-# unpacked into a scratch root, the menu entry's command starts the program
-# on a virtual screen until its first window shows.
+# Checks a Debian package of the client: lintian finds no error in it; its
+# file list holds the program, the application library, the shipped assets,
+# the menu entry, the icon, the copyright file and the changelog; it depends
+# on every package that provides a library the program links; and, unpacked
+# into a scratch root, the menu entry's command starts the program on a
+# virtual screen until its first window shows.
 #
 #   scripts/check-package.sh PACKAGE.deb
 #
-# Needs dpkg-deb, xvfb-run and xwininfo (scripts/install-deps.sh installs them).
+# Needs dpkg-deb, lintian, xvfb-run and xwininfo (scripts/install-deps.sh
+# installs them).
 set -euo pipefail
 
 package=$(realpath "$1")
@@ -18,9 +20,15 @@ fail() {
   failed=1
 }
 
+# Errors fail the check; warnings (such as the missing manual page) are
+# shown only.
+lintian --fail-on error --tag-display-limit 0 "$package" || fail "lintian found errors"
+
 listing=$(dpkg-deb -c "$package" | awk '{print $6}')
 for wanted in \
-  ./usr/bin/ostrellvelmora \
+  ./usr/games/ostrellvelmora \
+  ./usr/share/doc/ostrellvelmora/copyright \
+  ./usr/share/doc/ostrellvelmora/changelog.gz \
   ./usr/lib/ostrellvelmora/ostrellvelmora \
   ./usr/lib/ostrellvelmora/data/app.so \
   ./usr/lib/ostrellvelmora/assets/ \
@@ -71,7 +79,7 @@ if [ "$failed" -eq 0 ]; then
   export HOME="$root/home"
   mkdir -p "$HOME"
   # shellcheck disable=SC2086 # the command is split into words as a desktop does
-  PATH="$root/usr/bin:$PATH" xvfb-run -a -s "-screen 0 1920x1080x24" \
+  PATH="$root/usr/games:$PATH" xvfb-run -a -s "-screen 0 1920x1080x24" \
     bash "$here/wait-for-window.sh" 60 "OSTRELL VELMORA" $command || fail "the unpacked program showed no window"
 fi
 

@@ -27,9 +27,10 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   libxkbcommon-dev qtkeychain-qt6-dev libssl-dev nlohmann-json3-dev libsimdjson-dev libbenchmark-dev
   fonts-klee fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n openssl lld
-  # The package check starts the unpacked program on a virtual screen and
-  # waits for its window (scripts/check-package.sh).
-  xvfb xauth x11-utils
+  # The package check runs lintian on the package, starts the unpacked
+  # program on a virtual screen and waits for its window
+  # (scripts/check-package.sh).
+  lintian xvfb xauth x11-utils
   "${runtime_packages[@]}"
 )
 if [ "${1:-}" = "--sanitizers" ]; then

@@ -11,7 +11,7 @@
 #include "core/platform/secure_store.h"
 #include "core/platform/url_launcher.h"
 #include "core/platform/wake_lock.h"
-#include "core/platform/window_manager.h"
+#include "core/presentation/qt_window_manager.h"
 #include "features/game/application/game_client.h"
 
 #include <QDir>
@@ -40,10 +40,7 @@ AppEnvironment AppEnvironment::forHost(QWidget* window, WindowChannel* channel)
     env.preferences = std::make_shared<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultFilePath());
     env.secureStore = std::make_shared<KeychainSecureStore>(u"ostrellvelmora"_s);
     env.urlLauncher = std::make_shared<DesktopUrlLauncher>();
-    // The native window is made now, hidden, so that its manager can watch it
-    // from the first event on.
-    window->winId();
-    env.windowManager = std::make_shared<QtWindowManager>(window->windowHandle());
+    env.windowManager = std::make_shared<QtWindowManager>(window);
     env.window = window;
     env.channel = channel;
     env.audio = std::make_shared<QtAudioPlayerFactory>();

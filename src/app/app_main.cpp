@@ -48,7 +48,11 @@ AppRun::AppRun(AppEnvironment env, QWidget* window) : QObject(window), m_env(std
 
 AppRun::~AppRun()
 {
-    // The pages and the controller use the environment: they go first.
+    // The controller stops first (the session, its timers, the music), so
+    // nothing of the game runs while the pages are taken down; the pages and
+    // the controller use the environment, so they go before it.
+    if (m_state)
+        m_state->dispose();
     delete m_content;
     delete m_state;
 }
@@ -112,6 +116,12 @@ void AppRun::prepareWindow(const ClientVersionCheckResult& check, std::optional<
     } catch (...) {
         // Unreadable preferences leave the window where the runner put it.
     }
+    // A window whose title bar would stand off every screen could not be
+    // dragged back: it opens where the runner puts a first window instead.
+    const QSizeF restoredSize = clientArea.value_or(QSizeF(kMinimumWidth, kMinimumHeight));
+    if (position && !isDesktopWindowPositionReachable(*position, restoredSize, m_env.windowManager->frameMargins(),
+                                                      m_env.windowManager->screenAreas()))
+        position.reset();
     WindowOptions options{QSizeF(kMinimumWidth, kMinimumHeight), kWindowTitle};
     m_env.windowManager->prepareToShow(options).then(this, [this, check, manifest, position,
                                                             clientArea](Result<void>) {

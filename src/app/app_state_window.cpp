@@ -14,7 +14,7 @@
 #include "core/platform/window_manager.h"
 #include "features/game/application/game_client.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -246,35 +246,28 @@ bool OstrellVelmoraAppState::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::Close || watched != m_env.window.data() || !m_mounted)
         return QObject::eventFilter(watched, event);
-    // A request while the exit steps run, or the close those steps ask for
-    // themselves, closes the window at once.
-    if (m_exitRequested || m_closeAllowed)
-        return false;
-    event->ignore();
-    requestExit();
-    return true;
+    // A request while the exit steps run closes the window at once.
+    if (!m_exitRequested)
+        exitNow();
+    return false;
 }
 
-void OstrellVelmoraAppState::requestExit()
+void OstrellVelmoraAppState::exitNow()
 {
+    // Both steps run before the window goes, in the turn of the close: a
+    // second close cannot overtake them, and once the window is gone nothing
+    // of the client runs (no session, timer, request or music) that could
+    // keep the program alive or the character online. Neither step can keep
+    // the window open: both swallow their own failures.
     m_exitRequested = true;
     saveWindowPosition();
-    // The logout runs on a later turn of the loop, as the window's own close
-    // would: a second request meanwhile is answered at once. Neither step can
-    // keep the window open: both swallow their own failures, and the window
-    // closes whatever they do.
-    Pending<void>::settled(Result<void>::success()).then(this, [this](Result<void>) {
-        try {
-            logout();
-        } catch (...) {
-        }
-        m_exitRequested = false;
-        if (QWidget* window = m_env.window.data()) {
-            m_closeAllowed = true;
-            window->close();
-            m_closeAllowed = false;
-        }
-    });
+    // The session ends (its socket is closed) and the controller stops for
+    // good; the title stage that a logout would build is never seen.
+    try {
+        dispose();
+    } catch (...) {
+    }
+    m_exitRequested = false;
 }
 
 } // namespace ov

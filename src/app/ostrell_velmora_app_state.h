@@ -80,7 +80,6 @@ public:
     const std::optional<QUrl>& assetManifestUri() const { return m_assetManifestUri; }
     bool appBackgrounded() const { return m_appBackgrounded; }
     bool foregroundRefreshRunning() const { return m_foregroundRefreshRunning; }
-    bool exitRequested() const { return m_exitRequested; }
     const std::optional<QString>& requiredClientVersion() const { return m_requiredClientVersion; }
     const std::optional<QUrl>& clientUpdateUri() const { return m_clientUpdateUri; }
     // The live session of the selected character; none between sessions.
@@ -262,7 +261,8 @@ private:
     // Ends the re-check; with a failure, shows it where the stage shows
     // failures. `ownsPreparation`: the re-check holds the preparing state.
     void finishForegroundRefresh(std::exception_ptr failure = nullptr, bool ownsPreparation = false);
-    void requestExit();
+    // The window is closing: saves its position and ends the session.
+    void exitNow();
 
     // Music.
     void loadBackgroundMusicCatalog();
@@ -285,8 +285,6 @@ private:
     std::unique_ptr<ScheduledCall> m_titlePicturePreload;
     std::unique_ptr<ScheduledCall> m_foregroundWait;
     ClientVersionChecker* m_versionChecker = nullptr;
-    // Set while the exit steps have finished and the window may close.
-    bool m_closeAllowed = false;
 
     // The session start waiting for the window to come to the foreground.
     std::function<void()> m_deferredStart;

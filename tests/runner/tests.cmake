@@ -11,12 +11,23 @@ foreach(stub IN ITEMS DRIVES_CHANNEL REFUSES HAS_NO_ENTRY)
   target_link_libraries(${stub_target} PRIVATE Qt6::Widgets)
 endforeach()
 
-ov_add_test(tst_runner_program SOURCES tst_runner_program.cpp)
+# The application as it ships, pointed at the program test's servers, with a
+# driver that plays into the game and then closes the window.
+add_library(ov_test_app_live MODULE "${CMAKE_CURRENT_LIST_DIR}/live_app.cpp")
+ov_configure_target(ov_test_app_live)
+target_compile_definitions(ov_test_app_live PRIVATE OV_APP_LIBRARY)
+target_link_libraries(ov_test_app_live PRIVATE ov_ui ov_test_support)
+target_link_options(ov_test_app_live PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--no-undefined")
+set_target_properties(ov_test_app_live PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+ov_add_test(tst_runner_program SOURCES tst_runner_program.cpp LINKS ov_session_test_support)
 target_compile_definitions(tst_runner_program PRIVATE
   OV_RUNNER_PROGRAM="$<TARGET_FILE:ostrellvelmora>"
   OV_STUB_CHANNEL_APP="$<TARGET_FILE:ov_stub_app_drives_channel>"
   OV_STUB_REFUSING_APP="$<TARGET_FILE:ov_stub_app_refuses>"
   OV_STUB_WITHOUT_ENTRY="$<TARGET_FILE:ov_stub_app_has_no_entry>"
-  OV_APP_LIBRARY_FILE="$<TARGET_FILE:app>")
-add_dependencies(tst_runner_program
-  ostrellvelmora app ov_stub_app_drives_channel ov_stub_app_refuses ov_stub_app_has_no_entry)
+  OV_APP_LIBRARY_FILE="$<TARGET_FILE:app>"
+  OV_LIVE_APP="$<TARGET_FILE:ov_test_app_live>"
+  OV_SHIPPED_ASSETS="${PROJECT_BINARY_DIR}/assets")
+add_dependencies(tst_runner_program ostrellvelmora app ov_program_assets ov_stub_app_drives_channel
+  ov_stub_app_refuses ov_stub_app_has_no_entry ov_test_app_live)

@@ -1,4 +1,9 @@
+#include "core/json/json.h"
+#include "support/game_session_fixture.h"
+#include "support/test_certificates.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -69,6 +74,7 @@ private Q_SLOTS:
     void cutShortLibraries_data();
     void cutShortLibraries();
     void noDisplay();
+    void closingTheWindowEndsTheProgram();
 };
 
 void TestRunnerProgram::roundTripFromAnotherDirectory()
@@ -195,6 +201,105 @@ void TestRunnerProgram::noDisplay()
     QCOMPARE(outcome.exitCode, 1);
     QCOMPARE(outcome.err, u"画面に接続できないため起動できません: could not connect to display :97\n"_s);
     QCOMPARE(outcome.out, QString());
+}
+
+// The program with the client as it ships, against the test servers: it
+// logs in, enters the game, opens dialogs (one stays open) and its window is
+// closed as the window system closes it. The process must end at once, the
+// session with it, after saving where the window stood, and send nothing
+// more after the close.
+void TestRunnerProgram::closingTheWindowEndsTheProgram()
+{
+    using ov::test::GameSessionFixture;
+    using ov::test::ScriptedAnswer;
+    GameSessionFixture game;
+    ov::test::HttpsTestServer& server = game.http();
+    const QUrl base = server.baseUrl();
+    const ov::Json version{{"minimum_version", "1.0.0"},
+                           {"asset_manifest_url", base.resolved(QUrl(u"/manifest.json"_s)).toString().toStdString()}};
+    server.answer("GET", "/api/v1/client-version", ScriptedAnswer::json(200, ov::json::serialize(version)));
+    const ov::Json manifest{{"base_url", base.resolved(QUrl(u"/files/"_s)).toString().toStdString()},
+                            {"files", ov::Json::array()}};
+    server.answer("GET", "/manifest.json", ScriptedAnswer::json(200, ov::json::serialize(manifest)));
+    const ov::Json character = GameSessionFixture::characterJson();
+    const ov::Json session{{"session_id", "session-1"}, {"player_id", "player-1"}, {"display_name", "アリス"},
+                           {"token", GameSessionFixture::kToken}, {"expires_at", "2030-01-01T00:00:00Z"},
+                           {"login_id", "alice_01"}, {"character", character},
+                           {"characters", ov::Json::array({character})}};
+    server.answer("POST", "/api/v1/auth/login", ScriptedAnswer::json(200, ov::json::serialize(session)));
+    game.answerAuthenticationWith(GameSessionFixture::connectedPayload());
+
+    QTemporaryDir programFolder;
+    install(programFolder.path(), QStringLiteral(OV_LIVE_APP));
+    QVERIFY(QFile::link(QStringLiteral(OV_SHIPPED_ASSETS), programFolder.path() + u"/assets"_s));
+    QTemporaryDir home;
+    QFile authority(home.filePath(u"ca.pem"_s));
+    QVERIFY(authority.open(QIODevice::WriteOnly));
+    authority.write(ov::test::testCertificates().authority.toPem());
+    authority.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home.path());
+    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    environment.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
+    environment.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+    environment.insert(u"OV_TEST_API_BASE"_s, base.toString());
+    environment.insert(u"OV_TEST_CA_FILE"_s, authority.fileName());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+
+    QStringList steps;
+    QStringList requestsAfterClose;
+    QElapsedTimer sinceClose;
+    qint64 closedAfterMs = -1;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            if (line.startsWith(u"request "_s)) {
+                if (sinceClose.isValid())
+                    requestsAfterClose.append(line);
+                continue;
+            }
+            steps.append(line);
+            if (line == u"closing"_s)
+                sinceClose.start();
+        }
+    });
+    QObject::connect(&process, &QProcess::finished, [&] {
+        if (sinceClose.isValid())
+            closedAfterMs = sinceClose.elapsed();
+    });
+    process.start(programFolder.path() + u"/ostrellvelmora"_s);
+    QVERIFY(process.waitForStarted());
+    // The servers answer on this thread: the loop runs while the program plays.
+    QElapsedTimer wall;
+    wall.start();
+    while (process.state() != QProcess::NotRunning && wall.elapsed() < 60'000
+           && !(sinceClose.isValid() && sinceClose.elapsed() > 5'000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    qInfo("the program ended %lld ms after its window was closed", static_cast<long long>(closedAfterMs));
+    QCOMPARE(steps, (QStringList{u"title"_s, u"characters"_s, u"home"_s, u"dialogs"_s, u"closing"_s}));
+    QVERIFY2(closedAfterMs >= 0, "the program was still running 5 s after its window was closed");
+    QVERIFY2(closedAfterMs <= 1'000, qPrintable(u"the program ended %1 ms after the close"_s.arg(closedAfterMs)));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(requestsAfterClose, QStringList());
+    // The session's connection is gone with it.
+    QCOMPARE(game.webSockets().clientLogs().size(), 1);
+    QTRY_VERIFY(!game.webSockets().clientLogs().first().connected);
+    // Where the window stood was saved on the way out.
+    QFile preferences(home.filePath(u"data/ostrellvelmora/preferences.json"_s));
+    QVERIFY(preferences.open(QIODevice::ReadOnly));
+    const ov::Json saved = ov::json::parse(QByteArrayView(preferences.readAll()));
+    QCOMPARE(saved.value("desktop_window_position_x", 0.0), 140.0);
+    QCOMPARE(saved.value("desktop_window_position_y", 0.0), 120.0);
 }
 
 QTEST_GUILESS_MAIN(TestRunnerProgram)

@@ -38,8 +38,13 @@ public:
     Pending<void> setPosition(QPointF position) override;
     Pending<void> show() override;
     Pending<void> focus() override;
+    QList<QRectF> screenAreas() const override { return screens; }
+    QMarginsF frameMargins() const override { return frame; }
 
     QPointF currentPosition;
+    // Two screens side by side, the left one at negative x, below a panel.
+    QList<QRectF> screens{QRectF(-1920, 0, 1920, 1080), QRectF(0, 28, 1920, 1052)};
+    QMarginsF frame;
     std::optional<WindowOptions> preparedWith;
     QStringList steps; // "prepare", "move", "show", "focus" in call order
 };

@@ -8,7 +8,7 @@ ov_add_test(tst_mobile_screen_awake_controller
   SOURCES ../core/config/tst_mobile_screen_awake_controller.cpp LINKS ov_core)
 ov_add_test(tst_text_scaler SOURCES core/presentation/tst_text_scaler.cpp LINKS ov_ui)
 ov_add_test(tst_haptics SOURCES features/game/presentation/tst_haptics.cpp LINKS ov_ui)
-ov_add_test(tst_qt_window_manager SOURCES ../core/config/tst_qt_window_manager.cpp LINKS ov_core)
+ov_add_test(tst_qt_window_manager SOURCES core/presentation/tst_qt_window_manager.cpp LINKS ov_ui)
 ov_add_test(tst_character_visual SOURCES features/game/presentation/tst_character_visual.cpp LINKS ov_ui)
 ov_add_test(tst_character_carousels SOURCES features/game/presentation/tst_character_carousels.cpp LINKS ov_ui)
 ov_add_test(tst_character_icon_colors SOURCES features/game/presentation/tst_character_icon_colors.cpp LINKS ov_ui)

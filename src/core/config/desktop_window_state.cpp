@@ -5,6 +5,7 @@
 
 #include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -68,6 +69,21 @@ bool saveDesktopWindowPosition(PreferenceStore& store, QPointF position)
         return true;
     return store.setDouble(desktop_window_keys::positionX, position.x())
            && store.setDouble(desktop_window_keys::positionY, position.y());
+}
+
+bool isDesktopWindowPositionReachable(QPointF position, QSizeF size, QMarginsF frame,
+                                      const QList<QRectF>& screenAreas)
+{
+    const double titleBar = frame.top() > 0 ? frame.top() : kAssumedTitleBarHeight;
+    const QRectF band(position.x() - frame.left(), position.y() - titleBar,
+                      std::max(0.0, size.width()) + frame.left() + frame.right(), titleBar);
+    const double needed = std::min(band.width(), kReachableTitleBarWidth);
+    for (const QRectF& area : screenAreas) {
+        const QRectF onScreen = area.intersected(band);
+        if (onScreen.height() >= band.height() && onScreen.width() >= needed && onScreen.width() > 0)
+            return true;
+    }
+    return false;
 }
 
 std::optional<QSizeF> loadDesktopWindowClientAreaSize(const PreferenceStore& store)

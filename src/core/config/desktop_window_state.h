@@ -2,7 +2,10 @@
 
 #include "core/async/pending.h"
 
+#include <QList>
+#include <QMarginsF>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -29,6 +32,16 @@ std::optional<QPointF> loadDesktopWindowPosition(const PreferenceStore& store);
 // Writes x, then y, when both are finite; otherwise nothing. False when a
 // write failed (the second is then not attempted).
 bool saveDesktopWindowPosition(PreferenceStore& store, QPointF position);
+
+// Whether a window whose client area stands at `position` (its top-left
+// corner) with `size` can still be taken by its title bar: the band of the
+// frame's top margin above the client area lies, whole in height and over at
+// least kReachableTitleBarWidth of its width (all of it when narrower), on one
+// of `screenAreas`. A frame not known yet counts as kAssumedTitleBarHeight.
+inline constexpr double kAssumedTitleBarHeight = 32;
+inline constexpr double kReachableTitleBarWidth = 120;
+bool isDesktopWindowPositionReachable(QPointF position, QSizeF size, QMarginsF frame,
+                                      const QList<QRectF>& screenAreas);
 
 // None unless both lengths are stored, finite and greater than 0.
 std::optional<QSizeF> loadDesktopWindowClientAreaSize(const PreferenceStore& store);

@@ -2,13 +2,13 @@
 
 #include "core/async/pending.h"
 
+#include <QList>
+#include <QMarginsF>
 #include <QObject>
 #include <QPointF>
-#include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
-
-class QWindow;
 
 namespace ov {
 
@@ -18,10 +18,13 @@ struct WindowOptions {
     QString title;
 };
 
-// The application's top-level window: its position in logical pixels (the
-// outer corner, frame included, so what is read can be set again), being
-// shown and focused, and notices of focus, blur, minimise, restore, move and
-// resize.
+// The application's top-level window: its position, being shown and focused,
+// the screens it may stand on, and notices of focus, blur, minimise, restore,
+// move and resize.
+//
+// The position is the client area's top-left corner in logical pixels, the
+// one point that means the same whether or not the window manager has drawn
+// its frame yet: what is read can be set again and lands on the same spot.
 class WindowManager : public QObject {
     Q_OBJECT
 
@@ -35,6 +38,12 @@ public:
     virtual Pending<void> setPosition(QPointF position) = 0;
     virtual Pending<void> show() = 0;
     virtual Pending<void> focus() = 0;
+    // The available area of every screen (without task bars and panels), in
+    // logical pixels.
+    virtual QList<QRectF> screenAreas() const = 0;
+    // The frame around the client area; none while the window manager has not
+    // told it yet (before the window is first on screen, on X11).
+    virtual QMarginsF frameMargins() const = 0;
 
 Q_SIGNALS:
     void focused();
@@ -43,27 +52,6 @@ Q_SIGNALS:
     void restored();
     void moved();
     void resized();
-};
-
-// The window manager of one Qt window.
-class QtWindowManager final : public WindowManager {
-    Q_OBJECT
-
-public:
-    explicit QtWindowManager(QWindow* window, QObject* parent = nullptr);
-
-    Pending<void> prepareToShow(const WindowOptions& options) override;
-    QPointF position() const override;
-    Pending<void> setPosition(QPointF position) override;
-    Pending<void> show() override;
-    Pending<void> focus() override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QPointer<QWindow> m_window;
-    bool m_minimized = false;
 };
 
 } // namespace ov

@@ -68,9 +68,28 @@ struct RecentSizes {
     }
 };
 
+// A copy, and the picture it was made from. The picture is shared, not
+// copied: once the cache's is its last reference, the picture is gone, no
+// key will ask for the copy again, and both are freed (see dropOrphans).
+// Without this a long session filled the cache with the copies of the
+// pictures of every dialog ever opened.
+struct ScaledCopy {
+    QImage copy;
+    QImage picture;
+};
+
 struct ScaledCache {
-    QCache<ScaledKey, QImage> copies{kCacheKilobytes};
+    QCache<ScaledKey, ScaledCopy> copies{kCacheKilobytes};
     QHash<PictureKey, RecentSizes> recent;
+
+    void dropOrphans()
+    {
+        const QList<ScaledKey> keys = copies.keys();
+        for (const ScaledKey& key : keys) {
+            if (const ScaledCopy* kept = copies.object(key); kept && kept->picture.isDetached())
+                copies.remove(key);
+        }
+    }
 };
 
 ScaledCache& cache()
@@ -165,8 +184,8 @@ void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage
     }
     const ScaledKey key{{image.cacheKey(), whole}, pixels.size()};
     ScaledCache& scaled = cache();
-    if (const QImage* copy = scaled.copies.object(key)) {
-        drawOnDevicePixels(painter, pixels.topLeft(), *copy, copy->rect());
+    if (const ScaledCopy* kept = scaled.copies.object(key)) {
+        drawOnDevicePixels(painter, pixels.topLeft(), kept->copy, kept->copy.rect());
         return;
     }
     RecentSizes& sizes = scaled.recent[key.picture];
@@ -186,7 +205,8 @@ void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage
             .convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     drawOnDevicePixels(painter, pixels.topLeft(), copy, copy.rect());
     // A copy larger than the whole cache is not kept (QCache drops it).
-    scaled.copies.insert(key, new QImage(copy), std::max<qsizetype>(1, copy.sizeInBytes() / 1024));
+    scaled.dropOrphans();
+    scaled.copies.insert(key, new ScaledCopy{copy, image}, std::max<qsizetype>(1, copy.sizeInBytes() / 1024));
 }
 
 void drawDeviceScaledImage(QPainter& painter, QPointF topLeft, const QImage& image)

@@ -2,6 +2,7 @@
 
 #include "runner/core/dpi_arithmetic.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -52,6 +53,17 @@ QSize RunnerWindow::fittedClientSize(QSize wanted) const
         return wanted;
     // Before the window is on screen its frame geometry is its own.
     return fitClientArea(wanted, frameGeometry(), size(), screen->availableGeometry());
+}
+
+void RunnerWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    // The loop ends with the one window, as the native runner's does. Qt's
+    // own rule waits for every top-level window, and any window left
+    // visible would keep the program, and the character, online.
+    // Queued: a close before the loop has started ends it as it starts.
+    if (event->isAccepted())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void RunnerWindow::showEvent(QShowEvent* event)

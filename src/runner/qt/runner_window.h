@@ -34,6 +34,8 @@ protected:
     // On Windows: the 16:9 rule while the frame is dragged, and the title
     // bar following the app theme; Qt handles each message afterwards too.
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+    // Once the window has closed the program ends, whatever else is left.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

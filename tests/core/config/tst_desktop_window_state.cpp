@@ -37,6 +37,8 @@ private Q_SLOTS:
     void setsTheClientAreaThroughTheRunner();
     void refusesAnUnusableSizeBeforeSending_data();
     void refusesAnUnusableSizeBeforeSending();
+    void reachableOnlyByATitleBarOnAScreen_data();
+    void reachableOnlyByATitleBarOnAScreen();
 };
 
 void TestDesktopWindowState::loadNeedsBothValidValues_data()
@@ -202,6 +204,38 @@ void TestDesktopWindowState::refusesAnUnusableSizeBeforeSending()
         QVERIFY(QString::fromUtf8(error.what()).startsWith(u"size"_s));
     }
     QVERIFY(channel.calls.isEmpty());
+}
+
+void TestDesktopWindowState::reachableOnlyByATitleBarOnAScreen_data()
+{
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<QMarginsF>("frame");
+    QTest::addColumn<bool>("reachable");
+
+    // Two screens: a 1920x1080 one at the origin below a 28 px panel, and
+    // one left of it. The client area is 1600x900.
+    const QMarginsF unknown;
+    const QMarginsF titled(1, 20, 1, 1);
+    QTest::newRow("as the runner places it") << QPointF(11, 60) << unknown << true;
+    QTest::newRow("title bar under the panel") << QPointF(11, 59) << unknown << false;
+    QTest::newRow("known frame, just below the panel") << QPointF(11, 48) << titled << true;
+    QTest::newRow("known frame, one pixel up") << QPointF(11, 47) << titled << false;
+    QTest::newRow("crept above the screen") << QPointF(8, -30) << titled << false;
+    QTest::newRow("on the left screen") << QPointF(-1700, 40) << unknown << true;
+    QTest::newRow("only 80 px of title bar on the right") << QPointF(1840, 300) << unknown << false;
+    QTest::newRow("120 px of title bar on the right") << QPointF(1800, 300) << unknown << true;
+    QTest::newRow("below every screen") << QPointF(200, 1090) << unknown << false;
+    QTest::newRow("between no screens") << QPointF(4000, 300) << unknown << false;
+}
+
+void TestDesktopWindowState::reachableOnlyByATitleBarOnAScreen()
+{
+    QFETCH(QPointF, position);
+    QFETCH(QMarginsF, frame);
+    QFETCH(bool, reachable);
+    const QList<QRectF> screens{QRectF(0, 28, 1920, 1052), QRectF(-1920, 0, 1920, 1080)};
+    QCOMPARE(isDesktopWindowPositionReachable(position, QSizeF(1600, 900), frame, screens), reachable);
+    QVERIFY(!isDesktopWindowPositionReachable(position, QSizeF(1600, 900), frame, {}));
 }
 
 QTEST_MAIN(TestDesktopWindowState)

@@ -213,7 +213,8 @@ void TestAppStartup::restore_data()
 {
     QTest::addColumn<bool>("savedPosition");
     QTest::addColumn<bool>("savedSize");
-    QTest::addColumn<int>("failure"); // 0 none, 1 the runner's error answer, 2 no runner answering
+    QTest::addColumn<int>("failure"); // 0 none, 1 the runner's error answer, 2 no runner answering,
+                                      // 3 the saved position is off every screen
     QTest::addColumn<QStringList>("steps");
 
     const QStringList all{u"prepare"_s, u"move"_s, u"show"_s, u"focus"_s};
@@ -223,6 +224,10 @@ void TestAppStartup::restore_data()
     // Nobody else shows the window in this client, so it is shown even when
     // the channel fails in another way.
     QTest::newRow("no runner answering") << true << true << 2 << all;
+    // A window whose title bar would be off every screen opens where a first
+    // window does.
+    QTest::newRow("title bar above every screen")
+        << true << true << 3 << QStringList{u"prepare"_s, u"show"_s, u"focus"_s};
 }
 
 void TestAppStartup::restore()
@@ -234,15 +239,16 @@ void TestAppStartup::restore()
 
     test::AppTestEnvironment world;
     world.answerVersion();
+    const QPointF saved = failure == 3 ? QPointF(8, -30) : QPointF(-40, 120);
     if (savedPosition) {
-        world.preferences->setDouble(u"desktop_window_position_x"_s, -40);
-        world.preferences->setDouble(u"desktop_window_position_y"_s, 120);
+        world.preferences->setDouble(u"desktop_window_position_x"_s, saved.x());
+        world.preferences->setDouble(u"desktop_window_position_y"_s, saved.y());
     }
     if (savedSize) {
         world.preferences->setDouble(u"desktop_window_client_area_width"_s, 1600);
         world.preferences->setDouble(u"desktop_window_client_area_height"_s, 900);
     }
-    if (failure > 0) {
+    if (failure == 1 || failure == 2) {
         const auto kind = failure == 1 ? WindowChannelException::Kind::errorAnswer
                                        : WindowChannelException::Kind::missingHandler;
         world.channel.answer = [kind](const QString&, const QVariant&) -> QVariant {
@@ -255,8 +261,8 @@ void TestAppStartup::restore()
     QVERIFY(ov::test::waitFor([&] { return world.windowManager->steps.contains(u"focus"_s); }));
     QVERIFY(run->state());
     QCOMPARE(world.windowManager->steps, steps);
-    if (savedPosition)
-        QCOMPARE(world.windowManager->currentPosition, QPointF(-40, 120));
+    if (savedPosition && failure != 3)
+        QCOMPARE(world.windowManager->currentPosition, saved);
     if (savedSize) {
         QCOMPARE(world.channel.calls.size(), 1);
         QCOMPARE(world.channel.calls[0].method, u"setClientAreaSize"_s);

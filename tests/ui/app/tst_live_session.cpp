@@ -51,7 +51,7 @@ private Q_SLOTS:
     void battlePresentationAndVolumes();
     void geometry_data();
     void geometry();
-    void secondCloseIsAllowedWhileTheFirstStillLogsOut();
+    void closingSavesAndEndsTheSessionAtOnce();
 };
 
 void TestLiveSession::startAccountGame_data()
@@ -302,7 +302,10 @@ void TestLiveSession::geometry()
     QCOMPARE(world.preferences->getDouble(keys.at(1)), std::optional<double>(saved.at(1).toDouble()));
 }
 
-void TestLiveSession::secondCloseIsAllowedWhileTheFirstStillLogsOut()
+// The close saves where the window stands and ends the session before the
+// window goes, in the same turn of the loop: a second close finds nothing
+// left to do, and nothing of the game runs afterwards.
+void TestLiveSession::closingSavesAndEndsTheSessionAtOnce()
 {
     test::AppTestEnvironment world;
     QWidget window;
@@ -311,27 +314,23 @@ void TestLiveSession::secondCloseIsAllowedWhileTheFirstStillLogsOut()
     test::ControllerFixture controller(world);
     window.show();
     QVERIFY(controller.startSession());
+    const int requestsBefore = int(world.server.requests().size());
 
-    // The first request is held while its steps run; the second is let
-    // through at once.
-    QVERIFY(!window.close());
-    QVERIFY(window.isVisible());
-    QVERIFY(controller.state->exitRequested());
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
-    QVERIFY(controller.state->gameClient());
-
-    // The first still saves and logs out.
-    QTRY_VERIFY(!controller.state->exitRequested());
     QCOMPARE(world.preferences->getDouble(u"desktop_window_position_x"_s), std::optional<double>(64));
-    QCOMPARE(controller.state->stage(), AppStage::title);
+    QCOMPARE(world.preferences->getDouble(u"desktop_window_position_y"_s), std::optional<double>(48));
     QVERIFY(!controller.state->gameClient());
+    QVERIFY(!controller.state->isMounted());
     QVERIFY(serverSeesClosed(world, 0));
 
-    // Once the steps have run, a new request runs them again and closes.
+    // A second close, and the time the session's timers would have taken:
+    // nothing is asked of the server and no connection is made.
     window.show();
-    QVERIFY(!window.close());
-    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(window.close());
+    controller.settle(std::chrono::seconds(70));
+    QCOMPARE(int(world.server.requests().size()), requestsBefore);
+    QCOMPARE(world.game.webSockets().clientLogs().size(), 1);
 }
 
 QTEST_MAIN(TestLiveSession)

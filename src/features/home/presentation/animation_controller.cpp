@@ -32,8 +32,16 @@ void FrameTicker::animationStarted(AnimationController* controller)
         return;
     if (std::find(m_running.begin(), m_running.end(), controller) == m_running.end())
         m_running.push_back(controller);
-    ensureTicking();
+    if (controller->needsFrames())
+        ensureTicking();
     scheduleEndFrame();
+}
+
+bool FrameTicker::framesNeeded() const
+{
+    return m_frameRequested
+           || std::any_of(m_running.begin(), m_running.end(),
+                          [](const AnimationController* controller) { return controller->needsFrames(); });
 }
 
 void FrameTicker::animationStopped(AnimationController* controller)
@@ -84,7 +92,7 @@ void FrameTicker::tick()
         m_frameHandler();
     if (m_shutDown)
         return;
-    if (m_running.empty() && !m_frameRequested)
+    if (!framesNeeded())
         m_timer.reset();
     scheduleEndFrame();
 }
@@ -230,8 +238,12 @@ void AnimationController::addStatusListener(StatusListener listener)
 
 void AnimationController::addListener(Listener listener)
 {
-    if (!m_disposed)
-        m_listeners.push_back(std::move(listener));
+    if (m_disposed)
+        return;
+    m_listeners.push_back(std::move(listener));
+    // A repeating run that had no one to tell now has.
+    if (m_running)
+        m_ticker.ensureTicking();
 }
 
 void AnimationController::dispose()

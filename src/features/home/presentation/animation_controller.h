@@ -14,7 +14,8 @@ namespace ov {
 class AnimationController;
 
 // The home screen's frames: about 60 a second on the clock, only while an
-// animation runs or a frame was asked for. Each frame first moves the running
+// animation that someone follows runs or a frame was asked for (a repeating
+// animation nobody listens to is read from the clock when drawn). Each frame first moves the running
 // animations on, then runs the frame handler (the coalesced rebuild and the
 // work deferred to after the frame). An animation that ends between two
 // frames gets one more frame at its end, so that what follows it (the next
@@ -42,6 +43,7 @@ private:
     friend class AnimationController;
     void animationStarted(AnimationController* controller);
     void animationStopped(AnimationController* controller);
+    bool framesNeeded() const;
     void ensureTicking();
     void scheduleEndFrame();
     void tick();
@@ -101,6 +103,9 @@ private:
     void tick(Instant now);
     // When a run that ends by itself reaches its end; none otherwise.
     std::optional<std::int64_t> endMicros() const;
+    // Whether its frames matter: a repeating run that no one listens to
+    // never ends and tells no one of its value.
+    bool needsFrames() const { return !m_repeating || !m_listeners.empty(); }
     double valueAt(Instant now) const;
     void setStatus(AnimationStatus status);
     void notifyListeners();

@@ -318,6 +318,10 @@ private:
     std::unique_ptr<ScheduledCall> m_clientToastDelayTimer;
     std::optional<QString> m_pendingToastMessage;
     std::optional<GameMessageSeverity> m_pendingToastSeverity;
+    // Whether the toast on screen (or in its gap), and the held one, carry
+    // the client's message: only those go when the client clears it.
+    bool m_clientToastFromClient = false;
+    bool m_pendingToastFromClient = false;
 
     // ---- Travel
     std::unique_ptr<ScheduledCall> m_locationTravelTimer;

@@ -25,6 +25,7 @@ void HomePageState::showClientToast(const QString& message, GameMessageSeverity 
         return;
     const bool wasShown = !m_clientToastEntry.isNull();
     clearClientToast();
+    m_clientToastFromClient = false;
     ModalLayer* overlay = ModalLayer::of(m_page);
     if (!overlay)
         return;
@@ -71,9 +72,14 @@ void HomePageState::applyClientToastRule()
     // The chest window shows that text itself.
     const bool sameAsChest = message && client.chestResultMessage() && *message == *client.chestResultMessage();
     if (!message || sameAsChest) {
-        m_pendingToastMessage.reset();
-        m_pendingToastSeverity.reset();
-        clearClientToast();
+        // What the client put up goes with its message; a toast of the page's
+        // own (the startup announcement, a password changed) keeps its time.
+        if (m_pendingToastFromClient) {
+            m_pendingToastMessage.reset();
+            m_pendingToastSeverity.reset();
+        }
+        if (m_clientToastFromClient)
+            clearClientToast();
         return;
     }
     if (!isMounted())
@@ -81,20 +87,24 @@ void HomePageState::applyClientToastRule()
     if (m_locationTravelInProgress) {
         m_pendingToastMessage = message;
         m_pendingToastSeverity = client.lastErrorSeverity();
+        m_pendingToastFromClient = true;
         return;
     }
     showClientToast(*message, client.lastErrorSeverity());
+    m_clientToastFromClient = true;
 }
 
 void HomePageState::releaseHeldToast()
 {
     const std::optional<QString> message = std::exchange(m_pendingToastMessage, std::nullopt);
     const std::optional<GameMessageSeverity> severity = std::exchange(m_pendingToastSeverity, std::nullopt);
+    const bool fromClient = std::exchange(m_pendingToastFromClient, false);
     if (!message || m_disposed)
         return;
     if (*message == startupAnnouncementText() && !m_client->hasUnreadAnnouncements())
         return;
     showClientToast(*message, severity.value_or(GameMessageSeverity::error));
+    m_clientToastFromClient = fromClient;
 }
 
 // Once per page, at the first moment the client is connected and knows its
@@ -114,6 +124,7 @@ void HomePageState::maybeShowStartupAnnouncementToast()
         if (m_locationTravelInProgress) {
             m_pendingToastMessage = startupAnnouncementText();
             m_pendingToastSeverity = GameMessageSeverity::success;
+            m_pendingToastFromClient = false;
             return;
         }
         showClientToast(startupAnnouncementText(), GameMessageSeverity::success);

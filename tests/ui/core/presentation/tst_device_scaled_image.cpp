@@ -161,13 +161,15 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&widget));
         }
 
+        // The copies of the rows before are of pictures gone with their
+        // widgets: a new copy takes their place rather than joining them.
         const int before = deviceScaledImageCount();
         const QImage plain = renderThroughView(widget, view);
         QCOMPARE(deviceScaledImageCount(), before); // seen once: drawn the plain way
         const QImage second = renderThroughView(widget, view);
-        QCOMPARE(deviceScaledImageCount(), before + (copied ? 1 : 0));
+        QCOMPARE(deviceScaledImageCount(), copied ? 1 : before);
         const QImage third = renderThroughView(widget, view);
-        QCOMPARE(deviceScaledImageCount(), before + (copied ? 1 : 0));
+        QCOMPARE(deviceScaledImageCount(), copied ? 1 : before);
 
         const QRect plainBounds = paintedBounds(plain);
         QVERIFY(!plainBounds.isEmpty());

@@ -256,14 +256,8 @@ QWidget* ChatPane::buildChatPane(ChatPaneHooks hooks)
 
     auto* surface = new FramedSurface(kit, content, QMargins(), 0.72, u"chat-surface-panel"_s);
     AnimationController* rotation = m_hooks.rotation;
-    m_indicator = new ConnectionIndicator([rotation] { return rotation ? rotation->value() : 0.0; });
-    if (rotation) {
-        const QPointer<ConnectionIndicator> indicator = m_indicator;
-        rotation->addListener([indicator] {
-            if (indicator)
-                indicator->follow();
-        });
-    }
+    m_indicator = new ConnectionIndicator([rotation] { return rotation ? rotation->value() : 0.0; },
+                                          m_state.services().clock);
     m_pane = new ChatFrame(surface, m_indicator);
     refreshChatPane();
     return m_pane;

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace ov {
@@ -52,8 +54,8 @@ QString connectionStatusText(ConnectionStatus status)
     return {};
 }
 
-ConnectionIndicator::ConnectionIndicator(std::function<double()> turn, QWidget* parent)
-    : QWidget(parent), m_turn(std::move(turn))
+ConnectionIndicator::ConnectionIndicator(std::function<double()> turn, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_turn(std::move(turn)), m_clock(clock)
 {
     setObjectName(u"chat-connection-indicator"_s);
     setFixedSize(kSize, kSize);
@@ -90,25 +92,50 @@ double ConnectionIndicator::angle() const
     return -360.0 * (m_turn ? m_turn() : 0.0);
 }
 
-void ConnectionIndicator::follow()
+double ConnectionIndicator::shownAngle() const
+{
+    const double steps = std::round(angle() / kStepDegrees);
+    // The second arrow stands where the first was half a turn before.
+    const double shown = std::fmod(steps * kStepDegrees, 180.0);
+    return shown == 0 ? 0.0 : shown;
+}
+
+void ConnectionIndicator::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_steps)
+        m_steps = m_clock.callEvery(std::chrono::milliseconds(1000 / kStepsPerSecond), [this] { step(); });
+}
+
+void ConnectionIndicator::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_steps.reset();
+}
+
+void ConnectionIndicator::step()
 {
     const ModalLayer* dialogs = ModalLayer::of(this);
     if (dialogs && dialogs->openCount() > 0) {
-        if (++m_framesUnderDialog % 4 != 0)
+        if (++m_stepsUnderDialog % 4 != 0)
             return;
     } else {
-        m_framesUnderDialog = 0;
+        m_stepsUnderDialog = 0;
     }
+    if (m_paintedAngle && *m_paintedAngle == shownAngle())
+        return;
+    ++m_turnRepaints;
     update();
 }
 
 void ConnectionIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const double turned = angle();
+    const double turned = shownAngle();
+    m_paintedAngle = turned;
     const QColor shown = color();
-    // Connected, the icon stands still while the page beneath repaints.
-    m_pixels.paint(painter, QRectF(rect()), {turned, shown.rgba()}, [&](QPainter& icon) {
+    const auto step = std::size_t(std::lround(-turned / kStepDegrees)) % m_pictures.size();
+    m_pictures[step].paint(painter, QRectF(rect()), shown.rgba(), [&](QPainter& icon) {
         icon.setRenderHint(QPainter::Antialiasing);
         icon.translate(kSize / 2.0, kSize / 2.0);
         icon.rotate(turned);

@@ -102,7 +102,11 @@ void TestHomePageToast::aClearedMessageTakesTheToastAway()
     HomePage* page = harness.showPage(&client);
     harness.serverMessage(kShort);
     QVERIFY(harness.toast());
-    HomePageStateProbe::pendingToastMessage(*page) = kOther;
+    // A second message held back by a travel that is about to end.
+    HomePageStateProbe::locationTravelInProgress(*page) = true;
+    harness.serverMessage(kOther);
+    QCOMPARE(HomePageStateProbe::pendingToastMessage(*page), std::optional(kOther));
+    HomePageStateProbe::locationTravelInProgress(*page) = false;
     // A new connection attempt clears the client's message.
     GameClientProbe::connectAgain(client);
     QVERIFY(!client.lastError());

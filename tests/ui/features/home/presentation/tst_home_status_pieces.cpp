@@ -366,6 +366,20 @@ void TestHomeStatusPieces::tickerStopsWhenNothingRuns()
     const int afterRun = frames;
     clock.advance(std::chrono::milliseconds(200));
     QCOMPARE(frames, afterRun);
+
+    // A repeating run read from the clock when drawn keeps no frames going
+    // until someone listens to it.
+    AnimationController turn(ticker, std::chrono::seconds(2));
+    turn.repeat();
+    QVERIFY(!ticker.isTicking());
+    clock.advance(std::chrono::milliseconds(500));
+    QCOMPARE(frames, afterRun);
+    QVERIFY(std::abs(turn.value() - 0.25) < 0.01);
+    int heard = 0;
+    turn.addListener([&] { ++heard; });
+    QVERIFY(ticker.isTicking());
+    clock.advance(std::chrono::milliseconds(100));
+    QVERIFY(heard >= 5);
 }
 
 QTEST_MAIN(TestHomeStatusPieces)

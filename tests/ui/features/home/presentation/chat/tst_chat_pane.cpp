@@ -1,4 +1,5 @@
 #include "chat_harness.h"
+#include "core/presentation/modal_layer.h"
 
 #include "features/home/presentation/chat/chat_input_field.h"
 #include "features/home/presentation/chat/chat_line.h"
@@ -275,6 +276,17 @@ void TestChatPane::disconnectedIndicator()
     QCOMPARE(indicator->toolTip(), u"サーバーとの通信が切断されています"_s);
     m_harness->fixture.advance(std::chrono::milliseconds(500));
     QVERIFY(indicator->angle() != before);
+
+    // The icon asks for a repaint at each step of its turn and at no other
+    // time; under a dialog at every fourth step.
+    int repaints = indicator->turnRepaints();
+    m_harness->fixture.advance(std::chrono::seconds(1), std::chrono::milliseconds(10));
+    QVERIFY2(std::abs(indicator->turnRepaints() - repaints - ConnectionIndicator::kStepsPerSecond) <= 1,
+             qPrintable(QString::number(indicator->turnRepaints() - repaints)));
+    ModalLayer::of(indicator)->open(new QWidget);
+    repaints = indicator->turnRepaints();
+    m_harness->fixture.advance(std::chrono::seconds(1), std::chrono::milliseconds(10));
+    QVERIFY(std::abs(indicator->turnRepaints() - repaints - ConnectionIndicator::kStepsPerSecond / 4) <= 1);
 }
 
 void TestChatPane::joinPending()

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void theDetailShowsTheWholeBody();
     void theDotsFollowTheReadsUnderTheList();
     void eachPageChecksOnce();
+    void theStartupToastOutlivesClearedClientMessages();
     void nothingUnreadAtTheCheckMeansNoToast();
     void aCheckWaitsForTheConnection();
     void aCheckDuringATravelIsHeld_data();
@@ -293,6 +294,42 @@ void TestAnnouncements::eachPageChecksOnce()
     QVERIFY(openListFromSettings(harness));
     harness.show();
     harness.frame();
+    QVERIFY(!harness.toast());
+}
+
+// The home screen's first refreshes and the player's first steps clear the
+// client's message: the announcement was never the client's, so it stays its
+// 6 s. A message of the client's own still replaces it.
+void TestAnnouncements::theStartupToastOutlivesClearedClientMessages()
+{
+    NoticesHarness harness;
+    useAnnouncements(harness, Json::array({announcementJson(u"a1"_s, u"告知"_s, u"本文"_s)}));
+    harness.show();
+    QVERIFY(harness.toast());
+    QCOMPARE(harness.toast()->message(), kToast);
+
+    const std::int64_t before = harness.client->lastErrorVersion();
+    for (ChatChannel channel : {ChatChannel::friend_, ChatChannel::linkStone, ChatChannel::location}) {
+        harness.client->selectChatChannel(channel);
+        harness.fixture.advance(std::chrono::seconds(1), std::chrono::milliseconds(50));
+        QVERIFY(harness.toast());
+        QCOMPARE(harness.toast()->message(), kToast);
+    }
+    QCOMPARE(harness.client->lastErrorVersion(), before + 3);
+    QVERIFY(!harness.client->lastError());
+    harness.fixture.advance(std::chrono::milliseconds(2'800), std::chrono::milliseconds(50));
+    QCOMPARE(harness.toast()->message(), kToast);
+    harness.fixture.advance(std::chrono::milliseconds(300), std::chrono::milliseconds(50));
+    QVERIFY(!harness.toast());
+
+    // On the next page the client's own message takes the announcement's
+    // place, and its clearing takes it away.
+    harness.show();
+    QCOMPARE(harness.toast()->message(), kToast);
+    harness.serverMessage(u"所持金が不足しています"_s);
+    harness.fixture.advance(std::chrono::milliseconds(200), std::chrono::milliseconds(20));
+    QCOMPARE(harness.toast()->message(), u"所持金が不足しています"_s);
+    harness.client->selectChatChannel(ChatChannel::friend_);
     QVERIFY(!harness.toast());
 }
 

@@ -1,6 +1,9 @@
-#include "core/platform/window_manager.h"
+#include "core/presentation/qt_window_manager.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <QWindow>
 
 #include <cmath>
@@ -22,20 +25,21 @@ Pending<void> windowGone()
 
 } // namespace
 
-QtWindowManager::QtWindowManager(QWindow* window, QObject* parent) : WindowManager(parent), m_window(window)
+QtWindowManager::QtWindowManager(QWidget* window, QObject* parent) : WindowManager(parent), m_window(window)
 {
-    m_minimized = window->windowStates().testFlag(Qt::WindowMinimized);
-    window->installEventFilter(this);
+    window->winId();
+    m_native = window->windowHandle();
+    m_minimized = window->isMinimized();
+    m_native->installEventFilter(this);
 }
 
 Pending<void> QtWindowManager::prepareToShow(const WindowOptions& options)
 {
     if (!m_window)
         return windowGone();
-    m_window->setWindowStates(Qt::WindowNoState);
-    m_window->setMinimumSize(QSize(int(std::ceil(options.minimumSize.width())),
-                                   int(std::ceil(options.minimumSize.height()))));
-    m_window->setTitle(options.title);
+    m_window->setWindowState(Qt::WindowNoState);
+    m_window->setMinimumSize(int(std::ceil(options.minimumSize.width())), int(std::ceil(options.minimumSize.height())));
+    m_window->setWindowTitle(options.title);
     return done();
 }
 
@@ -43,14 +47,17 @@ QPointF QtWindowManager::position() const
 {
     if (!m_window)
         return QPointF(qQNaN(), qQNaN());
-    return QPointF(m_window->framePosition());
+    // A top-level widget's geometry is its client area on the desktop.
+    return QPointF(m_window->geometry().topLeft());
 }
 
 Pending<void> QtWindowManager::setPosition(QPointF position)
 {
     if (!m_window)
         return windowGone();
-    m_window->setFramePosition(position.toPoint());
+    // The geometry is the client area's in every state of the window; a move
+    // would place the frame, by margins not known before the first show.
+    m_window->setGeometry(QRect(position.toPoint(), m_window->size()));
     return done();
 }
 
@@ -67,13 +74,26 @@ Pending<void> QtWindowManager::focus()
     if (!m_window)
         return windowGone();
     m_window->raise();
-    m_window->requestActivate();
+    m_window->activateWindow();
     return done();
+}
+
+QList<QRectF> QtWindowManager::screenAreas() const
+{
+    QList<QRectF> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(QRectF(screen->availableGeometry()));
+    return areas;
+}
+
+QMarginsF QtWindowManager::frameMargins() const
+{
+    return m_native ? QMarginsF(m_native->frameMargins()) : QMarginsF();
 }
 
 bool QtWindowManager::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window) {
+    if (watched == m_native) {
         switch (event->type()) {
         case QEvent::FocusIn:
             Q_EMIT focused();
@@ -88,7 +108,7 @@ bool QtWindowManager::eventFilter(QObject* watched, QEvent* event)
             Q_EMIT resized();
             break;
         case QEvent::WindowStateChange: {
-            const bool minimized = m_window->windowStates().testFlag(Qt::WindowMinimized);
+            const bool minimized = m_native->windowStates().testFlag(Qt::WindowMinimized);
             if (minimized != m_minimized) {
                 m_minimized = minimized;
                 if (minimized)

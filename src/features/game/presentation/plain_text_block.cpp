@@ -1,6 +1,8 @@
 #include "features/game/presentation/plain_text_block.h"
 
 #include "core/presentation/balanced_lines.h"
+#include "core/presentation/canvas_view.h"
+#include "core/presentation/limited_text_layout.h"
 #include "core/presentation/painted_text.h"
 
 #include <QFontMetricsF>
@@ -90,28 +92,16 @@ const QList<QStringList>& PlainTextBlock::balancedParagraphs(int width) const
 
 std::unique_ptr<QTextLayout> PlainTextBlock::wrappedLayout(int width) const
 {
-    // Line breaks the author typed become the layout's own line separators,
-    // which it honours; nothing else in the text has a meaning. Without a
-    // line limit the lines are balanced, their breaks made the same way.
-    QString laidOut;
-    if (m_maxLines) {
-        laidOut = m_text;
-        laidOut.replace(u'\n', QChar::LineSeparator);
-    } else {
-        QStringList lines;
-        for (const QStringList& paragraph : balancedParagraphs(width))
-            lines.append(paragraph.join(QChar::LineSeparator));
-        laidOut = lines.join(QChar::LineSeparator);
-    }
-    auto layout = std::make_unique<QTextLayout>(laidOut, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
-        line.setLineWidth(std::max(0, width));
-    layout->endLayout();
-    return layout;
+    // Nothing in the text has a meaning but its line breaks. With a line
+    // limit, lines past the one that tells of the overflow are never shown,
+    // so none is made; without one the lines are balanced, their breaks made
+    // the same way.
+    if (m_maxLines)
+        return wrappedTextLayout(m_text, font(), width, m_maxLines);
+    QStringList lines;
+    for (const QStringList& paragraph : balancedParagraphs(width))
+        lines.append(paragraph.join(QChar::LineSeparator));
+    return wrappedTextLayout(lines.join(QChar::LineSeparator), font(), width, std::nullopt);
 }
 
 QStringList PlainTextBlock::visibleLines(int width) const
@@ -131,9 +121,12 @@ QStringList PlainTextBlock::shownLines(const QTextLayout& layout, int width) con
     for (qsizetype i = 0; i < limit; ++i)
         shown.append(lineText(laidOut, lines[i]));
     if (limit < lines.size() && m_overflow == TextOverflow::ellipsis && limit > 0) {
-        // The last line shown runs on as far as it fits, then the ellipsis.
+        // The last line shown runs on as far as it fits, then the ellipsis;
+        // the line after it fills the width unless its paragraph ends there,
+        // so nothing further can fit.
         const QTextLine& last = lines[limit - 1];
-        QString rest = laidOut.mid(last.textStart());
+        const QTextLine& next = lines[limit];
+        QString rest = laidOut.mid(last.textStart(), next.textStart() + next.textLength() - last.textStart());
         const qsizetype lineBreak = rest.indexOf(QChar::LineSeparator);
         if (lineBreak >= 0)
             rest.truncate(lineBreak);
@@ -144,19 +137,43 @@ QStringList PlainTextBlock::shownLines(const QTextLayout& layout, int width) con
     return shown;
 }
 
+int PlainTextBlock::shownLineCount(int width) const
+{
+    if (font() != m_countsFont) {
+        m_countsFont = font();
+        m_counts = {};
+    }
+    for (const LineCount& count : m_counts) {
+        if (count.width == width && count.lines > 0)
+            return count.lines;
+    }
+    // Layouts ask for a few widths over and over: keep the latest few.
+    std::move_backward(m_counts.begin(), m_counts.end() - 1, m_counts.end());
+    m_counts.front() = {width, int(visibleLines(width).size())};
+    return m_counts.front().lines;
+}
+
 int PlainTextBlock::heightForWidth(int width) const
 {
-    return int(std::ceil(visibleLines(width).size() * lineAdvance()));
+    return int(std::ceil(shownLineCount(width) * lineAdvance()));
 }
 
 QSize PlainTextBlock::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
-    double widest = 0;
-    for (const QString& line : m_text.split(u'\n'))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int width = int(std::ceil(widest));
-    return {width, heightForWidth(width)};
+    // The widest line of the text wrapped as wide as anything can show,
+    // never the whole text measured on one line: a long text would take
+    // seconds, only to be wrapped anyway.
+    const int widest = std::min(maximumWidth(), kCanvasWidth);
+    if (widest != m_hintWidest || font() != m_hintFont) {
+        m_hintWidest = widest;
+        m_hintFont = font();
+        const std::unique_ptr<QTextLayout> layout = wrappedTextLayout(m_text, font(), widest, m_maxLines);
+        double natural = 0;
+        for (int i = 0; i < layout->lineCount(); ++i)
+            natural = std::max(natural, layout->lineAt(i).naturalTextWidth());
+        m_hintWidth = std::min(widest, int(std::ceil(natural)));
+    }
+    return {m_hintWidth, heightForWidth(m_hintWidth)};
 }
 
 QSize PlainTextBlock::minimumSizeHint() const

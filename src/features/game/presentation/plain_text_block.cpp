@@ -6,6 +6,7 @@
 #include "core/presentation/painted_text.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -92,20 +93,32 @@ const QList<QStringList>& PlainTextBlock::balancedParagraphs(int width) const
 
 std::unique_ptr<QTextLayout> PlainTextBlock::wrappedLayout(int width) const
 {
-    // Nothing in the text has a meaning but its line breaks. With a line
-    // limit, lines past the one that tells of the overflow are never shown,
-    // so none is made; without one the lines are balanced, their breaks made
-    // the same way.
-    if (m_maxLines)
-        return wrappedTextLayout(m_text, font(), width, m_maxLines);
-    QStringList lines;
-    for (const QStringList& paragraph : balancedParagraphs(width))
-        lines.append(paragraph.join(QChar::LineSeparator));
-    return wrappedTextLayout(lines.join(QChar::LineSeparator), font(), width, std::nullopt);
+    // Nothing in the text has a meaning but its line breaks. Lines past the
+    // one that tells of the overflow are never shown, so none is made.
+    return wrappedTextLayout(m_text, font(), width, m_maxLines);
+}
+
+QStringList PlainTextBlock::balancedShownLines(int width) const
+{
+    // Without a line limit the whole text shows, its lines balanced: they
+    // are drawn as they were broken, with no layout made again.
+    QStringList shown;
+    for (const QStringList& paragraph : balancedParagraphs(width)) {
+        for (QString line : paragraph) {
+            while (!line.isEmpty() && line.back().isSpace())
+                line.chop(1);
+            shown.append(line);
+        }
+    }
+    if (shown.isEmpty())
+        shown.append(QString());
+    return shown;
 }
 
 QStringList PlainTextBlock::visibleLines(int width) const
 {
+    if (!m_maxLines)
+        return balancedShownLines(width);
     return shownLines(*wrappedLayout(width), width);
 }
 
@@ -147,10 +160,19 @@ int PlainTextBlock::shownLineCount(int width) const
         if (count.width == width && count.lines > 0)
             return count.lines;
     }
+    return rememberLineCount(width, int(visibleLines(width).size()));
+}
+
+int PlainTextBlock::rememberLineCount(int width, int lines) const
+{
+    if (font() != m_countsFont) {
+        m_countsFont = font();
+        m_counts = {};
+    }
     // Layouts ask for a few widths over and over: keep the latest few.
     std::move_backward(m_counts.begin(), m_counts.end() - 1, m_counts.end());
-    m_counts.front() = {width, int(visibleLines(width).size())};
-    return m_counts.front().lines;
+    m_counts.front() = {width, lines};
+    return lines;
 }
 
 int PlainTextBlock::heightForWidth(int width) const
@@ -162,7 +184,8 @@ QSize PlainTextBlock::sizeHint() const
 {
     // The widest line of the text wrapped as wide as anything can show,
     // never the whole text measured on one line: a long text would take
-    // seconds, only to be wrapped anyway.
+    // seconds, only to be wrapped anyway. Wrapped at that width the lines
+    // are the same; balanced, they are as many.
     const int widest = std::min(maximumWidth(), kCanvasWidth);
     if (widest != m_hintWidest || font() != m_hintFont) {
         m_hintWidest = widest;
@@ -172,6 +195,10 @@ QSize PlainTextBlock::sizeHint() const
         for (int i = 0; i < layout->lineCount(); ++i)
             natural = std::max(natural, layout->lineAt(i).naturalTextWidth());
         m_hintWidth = std::min(widest, int(std::ceil(natural)));
+        int lines = std::max(1, layout->lineCount());
+        if (m_maxLines)
+            lines = std::min(lines, *m_maxLines);
+        rememberLineCount(m_hintWidth, lines);
     }
     return {m_hintWidth, heightForWidth(m_hintWidth)};
 }
@@ -181,26 +208,32 @@ QSize PlainTextBlock::minimumSizeHint() const
     return {0, int(std::ceil(lineAdvance()))};
 }
 
-void PlainTextBlock::paintEvent(QPaintEvent*)
+void PlainTextBlock::paintEvent(QPaintEvent* event)
 {
-    const std::unique_ptr<QTextLayout> layout = wrappedLayout(width());
+    QStringList lines;
     if (m_maxLines) {
+        const std::unique_ptr<QTextLayout> layout = wrappedLayout(width());
         const bool cut = layout->lineCount() > *m_maxLines;
         recordWrappedParagraphs(this, cut ? QList<QStringList>() : paragraphsOf(*layout, layout->lineCount()));
+        lines = shownLines(*layout, width());
     } else {
         recordWrappedParagraphs(this, balancedParagraphs(width()));
+        lines = balancedShownLines(width());
     }
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(m_style.color.isValid() ? m_style.color : palette().color(QPalette::WindowText));
     const QFontMetricsF metrics(font());
-    // Extra line height is shared above and below each line.
+    // Extra line height is shared above and below each line. Only the lines
+    // in the part to paint are drawn: a long text in a scrolled list shows
+    // a few of its thousands.
     const double advance = lineAdvance();
-    double baseline = metrics.ascent() + (advance - metrics.lineSpacing()) / 2;
-    for (const QString& line : shownLines(*layout, width())) {
-        painter.drawText(QPointF(0, baseline), line);
-        baseline += advance;
-    }
+    const double top = (advance - metrics.lineSpacing()) / 2;
+    const qsizetype first = std::max<qsizetype>(0, qsizetype(std::floor((event->rect().top() - top) / advance)));
+    const qsizetype last = std::min<qsizetype>(lines.size() - 1,
+                                               qsizetype(std::ceil((event->rect().bottom() + 1 - top) / advance)));
+    for (qsizetype i = first; i <= last; ++i)
+        painter.drawText(QPointF(0, top + metrics.ascent() + i * advance), lines.at(i));
 }
 
 } // namespace ov

@@ -46,6 +46,8 @@ protected:
 private:
     double lineAdvance() const;
     int shownLineCount(int width) const;
+    int rememberLineCount(int width, int lines) const;
+    QStringList balancedShownLines(int width) const;
     std::unique_ptr<QTextLayout> wrappedLayout(int width) const;
     const QList<QStringList>& balancedParagraphs(int width) const;
     QStringList shownLines(const QTextLayout& layout, int width) const;

@@ -376,6 +376,17 @@ void TestCharacterVisual::longTextIsLaidOutOnlyAsFarAsShown()
     const QStringList shown = block.visibleLines(420);
     QCOMPARE(shown.size(), limit);
     QVERIFY(shown.last().endsWith(u'\u2026'));
+
+    // Without a limit the whole text shows; once broken at a width, it is
+    // painted as it was broken, with no layout made again.
+    PlainTextBlock whole(text, plainStyle());
+    const int height = whole.heightForWidth(420);
+    QVERIFY(height > 100 * advance);
+    whole.resize(420, height);
+    QImage picture(420, 300, QImage::Format_ARGB32_Premultiplied);
+    const quint64 beforePaint = wrappedLinesMade();
+    whole.render(&picture, QPoint(), QRegion(0, 0, 420, 300));
+    QCOMPARE(wrappedLinesMade(), beforePaint);
 }
 
 void TestCharacterVisual::textBlockFollowsItsFont()

@@ -30,6 +30,9 @@ packages=(
   # The package check starts the unpacked program on a virtual screen and
   # waits for its window (scripts/check-package.sh).
   xvfb xauth x11-utils
+  # Writes the server input samples the hostile-server test and the fuzzers
+  # start from (scripts/server_input_samples.py).
+  python3
   "${runtime_packages[@]}"
 )
 if [ "${1:-}" = "--sanitizers" ]; then

@@ -138,7 +138,7 @@ class Shaper:
         self.readers, self.functions = collect()
 
     def record(self, name, depth=0):
-        if name not in self.readers or depth > 4:
+        if name not in self.readers or depth > 6:
             return {}
         variable, body = self.readers[name]
         return self.shape(body, {variable: []}, depth + 1)
@@ -161,14 +161,15 @@ class Shaper:
             elif current is None or current == {} or current == []:
                 target[key] = item
 
-        for match in re.finditer(r"Json\s*&\s*(\w+)\s*=\s*\*?(\w+)\s*;", body):
-            if match.group(2) in paths:
-                paths[match.group(1)] = paths[match.group(2)]
         for match in BINDING.finditer(body):
-            name, _, source, key = match.groups()
+            name, helper, source, key = match.groups()
             if source in paths:
                 paths[name] = paths[source] + [key]
-                place(paths[source], key, {})
+                if helper in OBJECT_HELPERS:
+                    place(paths[source], key, {})
+        for match in re.finditer(r"Json\s*&?\s*(\w+)\s*=\s*\*?(\w+)\s*;", body):
+            if match.group(2) in paths:
+                paths[match.group(1)] = paths[match.group(2)]
         for match in re.finditer(r"\b(\w+)\s*=\s*json::find\(\s*\*?(\w+)\s*,\s*\"([a-z0-9_]+)\"\)", body):
             if match.group(2) in paths and match.group(1) not in paths:
                 paths[match.group(1)] = paths[match.group(2)] + [match.group(3)]
@@ -176,7 +177,12 @@ class Shaper:
         elements = {}
         for match in re.finditer(r"for \(const Json& (\w+) : \*?(\w+)\)", body):
             if match.group(2) in paths and paths[match.group(2)]:
-                elements[match.group(1)] = paths[match.group(2)]
+                element, path = match.group(1), paths[match.group(2)]
+                elements[element] = path
+                # Elements read as plain values.
+                kind = re.search(r"json::to(Truncated|Integer|Real|Text)\(\s*%s\b" % element, body)
+                if kind:
+                    place(path[:-1], path[-1], ["テキスト", "テキスト2"] if kind.group(1) == "Text" else [3, 4])
         for statement in re.split(r";", body):
             for match in CALL.finditer(statement):
                 helper, source, key, more = match.groups()
@@ -190,7 +196,7 @@ class Shaper:
                         place(paths[source], one, item)
             # A record read from an object found under a key, or from the
             # value itself.
-            for match in re.finditer(r"(\w+)::fromJson\(\s*\*?(?:json::\w+\(\s*\*?(\w+)\s*,\s*\"([a-z0-9_]+)\"|(\w+))", statement):
+            for match in re.finditer(r"(\w+)::fromJson\(\s*\*?(?:(?:\w+::)*\w+\(\s*\*?(\w+)\s*,\s*\"([a-z0-9_]+)\"|(\w+))", statement):
                 record, source, key, whole = match.groups()
                 if source in paths and key:
                     place(paths[source], key, self.record(record, depth))
@@ -236,6 +242,19 @@ class Shaper:
                 helper, source, key, _ = match.groups()
                 if source in paths and helper not in KNOWN and helper not in self.functions:
                     place(paths[source], key, guessed_value(key))
+        # An object found under a key and handed on where this does not
+        # follow: read as the record named after the key, when there is one.
+        for match in BINDING.finditer(body):
+            name, _, source, key = match.groups()
+            if source not in paths:
+                continue
+            target = value
+            for step in paths[source]:
+                target = target.get(step, {}) if isinstance(target, dict) else {}
+            if isinstance(target, dict) and target.get(key) == {}:
+                record = self.pick_record([], key)
+                if record:
+                    target[key] = self.record(record, depth)
         return value
 
     def nested_records(self, snippet):
@@ -244,12 +263,23 @@ class Shaper:
         named = NESTED.findall(snippet)
         if named:
             return named
+        found = []
         for callee in re.findall(r"(\w+)\(", snippet):
             if callee in self.functions:
-                inner = NESTED.findall(self.functions[callee][1])
-                if inner:
-                    return inner
-        return []
+                found += NESTED.findall(self.functions[callee][1])
+        return found
+
+    def pick_record(self, nested, key):
+        """Of the records a key may be read as, the one named after it."""
+        wanted = "".join(part.capitalize() for part in key.rstrip("s").split("_"))
+        for name in nested:
+            if name in (wanted, wanted + "Model"):
+                return name
+        # Read through helpers this does not follow: the record of that name.
+        for name in (wanted + "Model", wanted):
+            if name in self.readers:
+                return name
+        return nested[0] if nested else None
 
     def value_for(self, helper, key, nested, depth):
         if helper in TEXT_HELPERS:
@@ -263,10 +293,11 @@ class Shaper:
         if helper == "readTextList":
             return [text_value(key.rstrip("s")), text_value(key.rstrip("s")) + "2"]
         if helper in LIST_HELPERS:
-            element = self.record(nested[0], depth) if nested else {}
-            return [element]
+            record = self.pick_record(nested, key)
+            return [self.record(record, depth) if record else {}]
         if helper == "readRecordIfObject":
-            return self.record(nested[0], depth) if nested else {}
+            record = self.pick_record(nested, key)
+            return self.record(record, depth) if record else {}
         if helper in OBJECT_HELPERS:
             return {}
         if helper in ("find", "isPresent", "keyOrLegacy"):

@@ -3,6 +3,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <limits>
 
 namespace ov {
 
@@ -22,7 +23,8 @@ std::unique_ptr<QTextLayout> wrappedTextLayout(QString text, const QFont& font, 
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
-    const int most = lineLimit ? std::max(0, *lineLimit) + 1 : -1;
+    // A limit as large as an int can hold is no limit.
+    const int most = lineLimit && *lineLimit < std::numeric_limits<int>::max() ? std::max(0, *lineLimit) + 1 : -1;
     int made = 0;
     double y = 0;
     layout->beginLayout();

@@ -382,13 +382,20 @@ void TestHostileServer::screensSurviveAHostileServer()
             what = u"open "_s + name;
             open(HomePageStateProbe::of(*harness.page));
             ++opened;
-        } else if (roll < 97) {
-            what = u"support inbox reload"_s;
-            answerInbox(true);
-            harness.fixture.advance(std::chrono::seconds(31), std::chrono::seconds(1));
         } else if (roll < 99) {
-            what = u"time passes"_s;
-            harness.fixture.advance(std::chrono::seconds(1 + mutator.below(8)), std::chrono::milliseconds(500));
+            // Time passes, a second at a time, each second measured alone;
+            // past 30 s the support inbox reloads, from mutated answers.
+            const bool reload = roll < 97;
+            if (reload)
+                answerInbox(true);
+            const int seconds = reload ? 31 : 1 + mutator.below(8);
+            what = reload ? u"a second of the support inbox reload"_s : u"a second passing"_s;
+            for (int second = 0; second < seconds; ++second) {
+                timer.start();
+                harness.fixture.advance(std::chrono::seconds(1), std::chrono::milliseconds(500));
+                slowestInput.take(timer.elapsed(), what, harness.page);
+            }
+            timer.start();
         } else {
             what = u"page taken away"_s;
             harness.view->setContent(nullptr);

@@ -5,13 +5,17 @@
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/drag_scroll.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/two_column_list.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +48,12 @@ SelectionDialogContent::SelectionDialogContent(QList<QWidget*> items, bool twoCo
     m_list->setAutoFillBackground(false); // the scroll view turns it on
 
     m_indicator = new AlwaysVisibleScrollIndicator(Qt::Vertical, m_scrollArea, this);
+    new DragScroll(m_scrollArea);
+    // A card reached with Tab is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_list->isAncestorOf(now))
+            m_scrollArea->ensureWidgetVisible(now, 0, kStandardCardSpacing);
+    });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -59,7 +69,11 @@ int SelectionDialogContent::maxContentHeight()
 
 QSize SelectionDialogContent::sizeHint() const
 {
-    const int width = std::min(maxContentWidth(), preferredSize(m_list).width() + AlwaysVisibleScrollIndicator::kVerticalLane);
+    // Two columns take their whole width: narrower, the list would fall back
+    // to one column.
+    const int width = m_twoColumns ? maxContentWidth()
+                                   : std::min(maxContentWidth(), preferredSize(m_list).width()
+                                                                     + AlwaysVisibleScrollIndicator::kVerticalLane);
     return {width, heightForWidth(width)};
 }
 
@@ -67,6 +81,31 @@ int SelectionDialogContent::heightForWidth(int width) const
 {
     const int listWidth = std::max(0, std::min(width, maxContentWidth()) - AlwaysVisibleScrollIndicator::kVerticalLane);
     return std::min(heightAtWidth(m_list, listWidth), maxContentHeight());
+}
+
+void SelectionDialogContent::keyPressEvent(QKeyEvent* event)
+{
+    // Keys a card leaves alone come up here; the scroll view takes the page
+    // keys itself when it has them first.
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Qt::Key_End:
+        bar->setValue(bar->maximum());
+        break;
+    case Qt::Key_Home:
+        bar->setValue(bar->minimum());
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void SelectionDialogContent::resizeEvent(QResizeEvent*)

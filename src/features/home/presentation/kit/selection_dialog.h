@@ -23,7 +23,8 @@ struct SelectionDialogOptions {
 
 // The content of a selection dialog: the cards in two columns (at most 960
 // wide) or one spaced column (at most 500), at most 0.8 x 720 tall,
-// scrolling itself.
+// scrolling itself to its last card with the wheel, a drag, the page keys,
+// Home and End, and to a card that takes the focus.
 class SelectionDialogContent final : public QWidget {
 public:
     SelectionDialogContent(QList<QWidget*> items, bool twoColumns, QWidget* parent = nullptr);
@@ -38,6 +39,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -83,29 +83,44 @@ int SelectionDialogContent::heightForWidth(int width) const
     return std::min(heightAtWidth(m_list, listWidth), maxContentHeight());
 }
 
+bool SelectionDialogContent::scrollByKey(int key)
+{
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    switch (key) {
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_End:
+        bar->setValue(bar->maximum());
+        return true;
+    case Qt::Key_Home:
+        bar->setValue(bar->minimum());
+        return true;
+    default:
+        return false;
+    }
+}
+
 void SelectionDialogContent::keyPressEvent(QKeyEvent* event)
 {
     // Keys a card leaves alone come up here; the scroll view takes the page
     // keys itself when it has them first.
-    QScrollBar* bar = m_scrollArea->verticalScrollBar();
-    switch (event->key()) {
-    case Qt::Key_PageDown:
-        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        break;
-    case Qt::Key_PageUp:
-        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
-        break;
-    case Qt::Key_End:
-        bar->setValue(bar->maximum());
-        break;
-    case Qt::Key_Home:
-        bar->setValue(bar->minimum());
-        break;
-    default:
+    if (scrollByKey(event->key()))
+        event->accept();
+    else
         QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
+}
+
+bool SelectionDialogContent::eventFilter(QObject* watched, QEvent* event)
+{
+    // The same keys from the frame's corner buttons, which hold the focus
+    // when the dialog opens.
+    if (event->type() == QEvent::KeyPress && scrollByKey(static_cast<QKeyEvent*>(event)->key()))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void SelectionDialogContent::resizeEvent(QResizeEvent*)
@@ -125,7 +140,9 @@ FramedDialog* buildSelectionDialog(const KitServices& kit, SelectionDialogOption
     frame.showCloseButton = true;
     frame.scrollable = false;
     frame.key = options.key;
-    return new FramedDialog(kit, heading, content, {close}, frame);
+    auto* dialog = new FramedDialog(kit, heading, content, {close}, frame);
+    dialog->installEventFilter(content);
+    return dialog;
 }
 
 } // namespace ov

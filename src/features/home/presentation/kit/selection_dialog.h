@@ -38,7 +38,12 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    // Home, End and the page keys scroll the list wherever in the dialog
+    // they are pressed; false for any other key.
+    bool scrollByKey(int key);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -661,8 +661,10 @@ void TestFramedDialog::selectionDialogScrollsToItsLastCard()
         for (int press = 0; press < 20 && !atEnd(); ++press)
             QTest::keyClick(m_view->canvas()->focusWidget(), Qt::Key_PageDown);
     } else if (way == u"end"_s) {
-        first->setFocus();
-        QTest::keyClick(first, Qt::Key_End);
+        // Where the dialog put the focus when it opened.
+        QWidget* focused = m_view->canvas()->focusWidget();
+        QVERIFY(focused && dialog->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_End);
     } else {
         first->setFocus();
         for (int press = 0; press < kCards + 4 && m_view->canvas()->focusWidget() != last; ++press)

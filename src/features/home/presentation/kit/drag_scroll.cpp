@@ -52,10 +52,12 @@ bool DragScroll::eventFilter(QObject* watched, QEvent* event)
                 return false;
             m_dragging = true;
             if (m_pressed) {
-                // Far outside anything it could take as a tap.
+                // Far outside anything it could take as a tap. The button is
+                // still down: the hand stays on the dialog until the real
+                // release, which the pressed control then ignores.
                 const QPointF away(-1e6, -1e6);
                 QMouseEvent release(QEvent::MouseButtonRelease, away, m_pressed->mapToGlobal(away), Qt::LeftButton,
-                                    Qt::NoButton, mouse->modifiers());
+                                    Qt::LeftButton, mouse->modifiers());
                 release.setTimestamp(mouse->timestamp());
                 m_cancelling = true;
                 QCoreApplication::sendEvent(m_pressed, &release);
@@ -69,11 +71,10 @@ bool DragScroll::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (m_cancelling || !m_pressAt || mouse->button() != Qt::LeftButton || !isOnContent(watched))
             return false;
-        const bool dragged = m_dragging;
         m_pressAt.reset();
         m_dragging = false;
         m_pressed = nullptr;
-        return dragged;
+        return false;
     }
     default:
         return false;

@@ -15,7 +15,8 @@ namespace ov {
 // would on a list: a press anywhere on the content that then moves more than
 // the start-drag distance scrolls with the pointer. The control that took
 // the press is handed a release away from itself first, so a drag never taps
-// it; the rest of the drag and its release go to nothing.
+// it; the moves of the drag go to nothing, and its release finds the control
+// no longer pressed.
 class DragScroll final : public QObject {
 public:
     // Lives as long as `area`.

@@ -652,6 +652,8 @@ void TestFramedDialog::selectionDialogScrollsToItsLastCard()
                 const QPoint to = from - QPoint(0, step * (viewport->height() - 80) / 8);
                 test::sendMouse(under, QEvent::MouseMove, under->mapFrom(viewport, to));
             }
+            // Nothing is rebuilt under a drag.
+            QVERIFY(m_view->modalLayer()->isHandOn(dialog));
             test::sendMouse(under, QEvent::MouseButtonRelease, under->mapFrom(viewport, QPoint(from.x(), 40)));
         }
         // A drag taps nothing.

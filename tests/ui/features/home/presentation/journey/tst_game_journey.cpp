@@ -1,4 +1,5 @@
 #include "journey.h"
+#include "features/home/presentation/kit/kit_button.h"
 
 #include <QTest>
 
@@ -522,6 +523,9 @@ void TestGameJourney::amongOtherPlayers()
     bob["ready"] = true;
     trade["participants"] = Json::array({bob, alice});
     WALK(journey.serverSends({{u"trade.updated"_s, trade, town}}));
+    auto* agree = qobject_cast<KitButton*>(journey.control(u"trade-ready"_s));
+    QVERIFY(agree);
+    QCOMPARE(agree->label(), u"合意する"_s);
     WALK(journey.press(u"trade-ready"_s));
     alice["ready"] = true;
     trade["participants"] = Json::array({bob, alice});

@@ -118,9 +118,24 @@ bool SelectionDialogContent::eventFilter(QObject* watched, QEvent* event)
 {
     // The same keys from the frame's corner buttons, which hold the focus
     // when the dialog opens.
-    if (event->type() == QEvent::KeyPress && scrollByKey(static_cast<QKeyEvent*>(event)->key()))
+    if (watched == m_frame && event->type() == QEvent::KeyPress
+        && scrollByKey(static_cast<QKeyEvent*>(event)->key()))
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool SelectionDialogContent::event(QEvent* event)
+{
+    // The frame it stands in now: the one it was built in, or the shown one
+    // that took it over from a rebuilt frame.
+    if (event->type() == QEvent::ParentChange) {
+        if (m_frame)
+            m_frame->removeEventFilter(this);
+        m_frame = qobject_cast<FramedDialog*>(parentWidget());
+        if (m_frame)
+            m_frame->installEventFilter(this);
+    }
+    return QWidget::event(event);
 }
 
 void SelectionDialogContent::resizeEvent(QResizeEvent*)
@@ -140,9 +155,7 @@ FramedDialog* buildSelectionDialog(const KitServices& kit, SelectionDialogOption
     frame.showCloseButton = true;
     frame.scrollable = false;
     frame.key = options.key;
-    auto* dialog = new FramedDialog(kit, heading, content, {close}, frame);
-    dialog->installEventFilter(content);
-    return dialog;
+    return new FramedDialog(kit, heading, content, {close}, frame);
 }
 
 } // namespace ov

@@ -2,6 +2,7 @@
 
 #include "features/home/presentation/kit/kit_services.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -43,12 +44,14 @@ public:
     bool scrollByKey(int key);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool m_twoColumns;
+    QPointer<FramedDialog> m_frame;
     QWidget* m_list;
     QScrollArea* m_scrollArea;
     QWidget* m_indicator;

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void selectionDialogPicture();
     void selectionDialogScrollsToItsLastCard_data();
     void selectionDialogScrollsToItsLastCard();
+    void selectionKeysFollowARefresh();
 
 private:
     DialogHeading* heading(const QString& title = u"設定"_s)
@@ -94,6 +95,31 @@ private:
     }
     // Opens `dialog` as a game dialog and answers what it was closed with.
     void open(QWidget* dialog);
+    // A selection dialog of `count` choice cards (keys "choice-N"), each
+    // adding its number to `tapped` when tapped.
+    FramedDialog* longSelection(int count, bool twoColumns, QList<int>& tapped)
+    {
+        QList<QWidget*> cards;
+        for (int i = 0; i < count; ++i) {
+            ListRow row;
+            row.key = u"choice-"_s + QString::number(i);
+            row.leading = buildDialogCardIcon(m_kit, u"assets/images/actions/quest.png"_s);
+            row.title = new QLabel(u"依頼 "_s + QString::number(i + 1));
+            row.subtitle = new QLabel(u"報酬: 120 シルバー"_s);
+            row.onTap = [&tapped, i] { tapped.append(i); };
+            ListCardOptions card;
+            card.key = u"choice-card-"_s + QString::number(i);
+            card.centerTrailingChevron = true;
+            cards.append(buildInteractiveListCard(row, true, card));
+        }
+        SelectionDialogOptions options;
+        options.title = u"依頼を選ぶ"_s;
+        options.iconAssetPath = u"assets/images/actions/quest.png"_s;
+        options.items = cards;
+        options.width = twoColumns ? std::optional<double>(1040) : std::nullopt;
+        options.twoColumns = twoColumns;
+        return buildSelectionDialog(m_kit, options);
+    }
 
     test::FakeClock m_clock;
     test::ShippedGameImages m_images;
@@ -594,26 +620,8 @@ void TestFramedDialog::selectionDialogScrollsToItsLastCard()
     QFETCH(bool, twoColumns);
     QFETCH(QString, way);
     constexpr int kCards = 21;
-    QList<QWidget*> cards;
     QList<int> tapped;
-    for (int i = 0; i < kCards; ++i) {
-        ListRow row;
-        row.key = u"choice-"_s + QString::number(i);
-        row.leading = buildDialogCardIcon(m_kit, u"assets/images/actions/quest.png"_s);
-        row.title = new QLabel(u"依頼 "_s + QString::number(i + 1));
-        row.subtitle = new QLabel(u"報酬: 120 シルバー"_s);
-        row.onTap = [&tapped, i] { tapped.append(i); };
-        ListCardOptions card;
-        card.centerTrailingChevron = true;
-        cards.append(buildInteractiveListCard(row, true, card));
-    }
-    SelectionDialogOptions options;
-    options.title = u"依頼を選ぶ"_s;
-    options.iconAssetPath = u"assets/images/actions/quest.png"_s;
-    options.items = cards;
-    options.width = twoColumns ? std::optional<double>(1040) : std::nullopt;
-    options.twoColumns = twoColumns;
-    FramedDialog* dialog = buildSelectionDialog(m_kit, options);
+    FramedDialog* dialog = longSelection(kCards, twoColumns, tapped);
     open(dialog);
     QCoreApplication::processEvents();
 
@@ -626,7 +634,10 @@ void TestFramedDialog::selectionDialogScrollsToItsLastCard()
     QVERIFY(content->findChild<AlwaysVisibleScrollIndicator*>()->isIndicatorShown());
     if (twoColumns) {
         // Two cards side by side in the width the dialog asks for.
-        QCOMPARE(cards[0]->y(), cards[1]->y());
+        auto* card0 = content->findChild<QWidget*>(u"choice-card-0"_s);
+        auto* card1 = content->findChild<QWidget*>(u"choice-card-1"_s);
+        QVERIFY(card0 && card1);
+        QCOMPARE(card0->y(), card1->y());
         QCOMPARE(content->width(), 960);
     }
     auto* first = content->findChild<ContentSizedCardTile*>(u"choice-0"_s);
@@ -680,6 +691,29 @@ void TestFramedDialog::selectionDialogScrollsToItsLastCard()
         QVERIFY(!test::savePagePicture(m_view->canvas(), u"kit-selection-dialog-scrolled"_s).isEmpty());
     test::sendClick(last);
     QCOMPARE(tapped, QList<int>{kCards - 1});
+}
+
+// A live selection dialog built again keeps the shown frame: the keys from
+// its corner still scroll the list that frame shows now.
+void TestFramedDialog::selectionKeysFollowARefresh()
+{
+    QList<int> tapped;
+    FramedDialog* dialog = longSelection(21, true, tapped);
+    open(dialog);
+    FramedDialog* rebuilt = longSelection(21, true, tapped);
+    dialog->takeOver(rebuilt);
+    delete rebuilt;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    auto* content = dynamic_cast<SelectionDialogContent*>(dialog->findChild<QWidget*>(u"selection-dialog-content"_s));
+    QVERIFY(content && content->parentWidget() == dialog);
+    QScrollBar* bar = content->scrollArea()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    dialog->closeButton()->setFocus();
+    QTest::keyClick(dialog->closeButton(), Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(dialog->closeButton(), Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(TestFramedDialog)

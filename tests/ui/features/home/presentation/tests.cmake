@@ -23,6 +23,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/economy/tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/chat/tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices/tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/live_dialogs/tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/journey/tests.cmake)
 # The home page and the pieces around its scene.
 ov_add_test(tst_home_status_pieces SOURCES tst_home_status_pieces.cpp LINKS ov_ui)
 ov_add_test(tst_home_page SOURCES tst_home_page.cpp home_page_harness.h LINKS ov_ui ov_session_test_support)

@@ -269,6 +269,62 @@ void fillRectInBands(QPainter& painter, const QRectF& area, const QColor& color)
     painter.restore();
 }
 
+namespace {
+
+// The stored (premultiplied) value of a pixel of an ARGB32 picture.
+QRgb rawPixel(const QImage& picture, QPoint at)
+{
+    return reinterpret_cast<const QRgb*>(picture.constScanLine(at.y()))[at.x()];
+}
+
+// Whether every pixel of `outer` outside `inner` (which lies within it and
+// is known to hold only `value`) is `value`.
+bool ringIsAll(const QImage& picture, const QRect& outer, const QRect& inner, QRgb value)
+{
+    const auto same = [value](const QRgb* from, const QRgb* to) {
+        return std::all_of(from, to, [value](QRgb pixel) { return pixel == value; });
+    };
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const bool crossesInner = y >= inner.top() && y <= inner.bottom();
+        const bool fine = crossesInner ? same(row + outer.left(), row + inner.left()) &&
+                                             same(row + inner.right() + 1, row + outer.right() + 1)
+                                       : same(row + outer.left(), row + outer.right() + 1);
+        if (!fine)
+            return false;
+    }
+    return true;
+}
+
+// The largest rectangle, inset alike from every edge, whose pixels are all
+// the picture's middle one; empty when it would hold less than half the
+// picture. A larger inset keeps a uniform middle uniform, so the inset is
+// searched by halving, each step looking only at the ring around the
+// part already known to be uniform.
+QRect uniformMiddle(const QImage& picture)
+{
+    const QRect whole = picture.rect();
+    if (whole.width() < 8 || whole.height() < 8)
+        return {};
+    const QRgb middle = rawPixel(picture, whole.center());
+    const auto inset = [&whole](int by) { return whole.adjusted(by, by, -by, -by); };
+    int low = 0;
+    int high = std::min(whole.width(), whole.height()) / 2 - 1;
+    if (!ringIsAll(picture, inset(high), QRect(), middle))
+        return {};
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (ringIsAll(picture, inset(mid), inset(high), middle))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    const QRect found = inset(high);
+    return qint64(found.width()) * found.height() * 2 >= qint64(whole.width()) * whole.height() ? found : QRect();
+}
+
+} // namespace
+
 void DevicePicture::paint(QPainter& painter, const QRectF& area, bool sameLook,
                           const std::function<void(QPainter&)>& draw)
 {
@@ -293,8 +349,35 @@ void DevicePicture::paint(QPainter& painter, const QRectF& area, bool sameLook,
         pictured.scale(size.width() / area.width(), size.height() / area.height());
         pictured.translate(-area.topLeft());
         draw(pictured);
+        pictured.end();
+        m_middle = uniformMiddle(m_picture);
     }
-    drawOnDevicePixels(painter, pixels.topLeft(), m_picture, m_picture.rect());
+    // A panel over a moving page is copied at every frame: its middle of
+    // one colour is filled as that colour, which costs the raster engine
+    // far less than blending the picture's pixels.
+    if (m_middle.isEmpty() || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        drawOnDevicePixels(painter, pixels.topLeft(), m_picture, m_picture.rect());
+        return;
+    }
+    const QRect whole = m_picture.rect();
+    const QRect bands[4] = {
+        QRect(whole.left(), whole.top(), whole.width(), m_middle.top() - whole.top()),
+        QRect(whole.left(), m_middle.bottom() + 1, whole.width(), whole.bottom() - m_middle.bottom()),
+        QRect(whole.left(), m_middle.top(), m_middle.left() - whole.left(), m_middle.height()),
+        QRect(m_middle.right() + 1, m_middle.top(), whole.right() - m_middle.right(), m_middle.height()),
+    };
+    for (const QRect& band : bands) {
+        if (!band.isEmpty())
+            drawOnDevicePixels(painter, pixels.topLeft() + band.topLeft(), m_picture, band);
+    }
+    const QRgb middle = rawPixel(m_picture, m_middle.topLeft());
+    if (qAlpha(middle) == 0)
+        return;
+    painter.save();
+    useDeviceCoordinates(painter);
+    fillRectInBands(painter, QRectF(m_middle.translated(pixels.topLeft())), QColor::fromRgba(qUnpremultiply(middle)));
+    painter.restore();
 }
 
 int deviceScaledImageCount()

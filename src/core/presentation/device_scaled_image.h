@@ -71,7 +71,8 @@ void fillRectInBands(QPainter& painter, const QRectF& area, const QColor& color)
 // area's size times the scale, wherever it lies: a widget of odd width
 // moved by one canvas pixel at a scale of 1.5 (the screen shake) keeps its
 // picture. The copy lands on whole device pixels, so an edge may move by up
-// to one device pixel against drawing in place.
+// to one device pixel against drawing in place. A middle of one colour (a
+// panel's fill) is filled as that colour rather than copied.
 class DevicePicture {
 public:
     // `draw` paints in the painter's coordinates; what it draws outside
@@ -83,6 +84,8 @@ private:
     QSizeF m_areaSize;
     QSize m_lastDeviceSize;
     QImage m_picture;
+    // The picture's middle of one colour (empty when it has none).
+    QRect m_middle;
 };
 
 // A DevicePicture that tells looks apart itself: `Look` is any value with

@@ -101,10 +101,13 @@ protected:
     }
 };
 
-QImage renderThroughView(QWidget& widget, const QTransform& view, QPoint at = QPoint(10, 6))
+QImage renderThroughView(QWidget& widget, const QTransform& view, QPoint at = QPoint(10, 6),
+                         QImage window = QImage())
 {
-    QImage window(400, 300, QImage::Format_ARGB32_Premultiplied);
-    window.fill(Qt::transparent);
+    if (window.isNull()) {
+        window = QImage(400, 300, QImage::Format_ARGB32_Premultiplied);
+        window.fill(Qt::transparent);
+    }
     QPainter painter(&window);
     painter.setTransform(view);
     widget.render(&painter, at, QRegion(), QWidget::DrawChildren);
@@ -308,6 +311,34 @@ private Q_SLOTS:
         QVERIFY(meanDifference(recoloured, pictured) > 1);
         QVERIFY2(meanDifference(renderThroughView(box, view), recoloured) < 0.5, "the new look pictured");
         QVERIFY(box.cache.isPictured());
+    }
+
+    // A picture's flat middle is filled rather than copied: over a busy
+    // page it blends as the copied pixels would, with no seam at its edge.
+    void flatMiddleBlendsAsTheDrawing()
+    {
+        const QTransform view = QTransform::fromScale(1.5, 1.5);
+        const QImage page = checkerboard(QSize(400, 300));
+        PicturedBox box;
+        box.resize(301, 161);
+        const QImage plain = renderThroughView(box, view, QPoint(10, 6), page);
+        const QImage pictured = renderThroughView(box, view, QPoint(10, 6), page);
+        QVERIFY(box.cache.isPictured());
+        // Inside the box's border, which may move by a device pixel, and
+        // away from its round corners: the seams of the middle lie there.
+        const QRect bounds = view.mapRect(QRectF(QPointF(10, 6), QSizeF(box.size()))).toAlignedRect();
+        int largest = 0;
+        for (const QRect& strip : {bounds.adjusted(3, 16, -3, -16), bounds.adjusted(16, 3, -16, -3)}) {
+            for (int y = strip.top(); y <= strip.bottom(); ++y) {
+                for (int x = strip.left(); x <= strip.right(); ++x) {
+                    const QRgb p = plain.pixel(x, y);
+                    const QRgb q = pictured.pixel(x, y);
+                    largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                        std::abs(qBlue(p) - qBlue(q))});
+                }
+            }
+        }
+        QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
     }
 };
 

@@ -209,6 +209,17 @@ LocationMapView::LocationMapView(const KitServices& kit, LocationMapDialog dialo
     QPalette palette = m_banner->palette();
     palette.setColor(QPalette::WindowText, style.color);
     m_banner->setPalette(palette);
+    for (const bool left : {true, false}) {
+        auto* button = new MapArrowButton(left, this);
+        button->setObjectName(left ? u"location-map-arrow-left"_s : u"location-map-arrow-right"_s);
+        // Paging waits for the press to end: the region it leads to may hide
+        // this very arrow.
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            if (!button->target().isEmpty())
+                switchRegion(button->target());
+        });
+        (left ? m_left : m_right) = button;
+    }
     rebuild();
 }
 
@@ -256,22 +267,14 @@ void LocationMapView::rebuild()
     m_canvas->setMarkers(map.displayedLocations(), m_dialog.currentLocationId, m_dialog.reachableLocationIds,
                          m_dialog.canTravel, m_dialog.onLocationSelected);
 
-    const auto arrow = [this](MapArrowButton*& button, const std::optional<QString>& region, bool left) {
-        if (!region) {
-            delete button;
-            button = nullptr;
-            return;
-        }
-        if (!button) {
-            button = new MapArrowButton(left, this);
-            button->setObjectName(left ? u"location-map-arrow-left"_s : u"location-map-arrow-right"_s);
-            button->show();
-        }
-        button->disconnect(this);
-        connect(button, &QAbstractButton::clicked, this, [this, target = *region] { switchRegion(target); });
+    // An arrow towards a region without locations is hidden, never deleted:
+    // the press that pages here may be its own, still being delivered.
+    const auto arrow = [](MapArrowButton* button, const std::optional<QString>& region) {
+        button->setTarget(region.value_or(QString()));
+        button->setVisible(region.has_value());
     };
-    arrow(m_left, map.leftRegionId(), true);
-    arrow(m_right, map.rightRegionId(), false);
+    arrow(m_left, map.leftRegionId());
+    arrow(m_right, map.rightRegionId());
     place();
 }
 
@@ -295,14 +298,10 @@ void LocationMapView::place()
     const QRect mapRect = QRectF(left, kRegionBannerHeight, area.width(), area.height()).toAlignedRect();
     m_canvas->setGeometry(mapRect);
     const int middle = mapRect.center().y() - kArrowSize / 2;
-    if (m_left) {
-        m_left->move(mapRect.left() + kArrowInset, middle);
-        m_left->raise();
-    }
-    if (m_right) {
-        m_right->move(mapRect.right() + 1 - kArrowInset - kArrowSize, middle);
-        m_right->raise();
-    }
+    m_left->move(mapRect.left() + kArrowInset, middle);
+    m_left->raise();
+    m_right->move(mapRect.right() + 1 - kArrowInset - kArrowSize, middle);
+    m_right->raise();
 }
 
 bool operator==(const LocationMapDialog& a, const LocationMapDialog& b)

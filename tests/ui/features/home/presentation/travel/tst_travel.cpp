@@ -112,6 +112,12 @@ public:
     TravelScreens& travel() const { return HomePageStateProbe::of(*page).travel(); }
     bool travelling() const { return HomePageStateProbe::locationTravelInProgress(*page); }
     QWidget* overlay() const { return find(u"location-travel-overlay"_s); }
+    // The widget `key` of the top dialog, and it is shown.
+    bool shownInDialog(const QString& key) const
+    {
+        QWidget* widget = inDialog(key);
+        return widget && widget->isVisible();
+    }
 
     void openVisits()
     {
@@ -470,7 +476,7 @@ private Q_SLOTS:
         QVERIFY(h.inDialog(u"location-map-marker-current-icon-sande-town"_s));
         QVERIFY(h.inDialog(u"location-map-marker-shape-belga-forest"_s));
         QCOMPARE(h.inDialog<LocationMapMarkerIcon>(u"location-map-marker-icon-nor-village"_s)->opacity(), 0.5);
-        QVERIFY(!h.inDialog(u"location-map-arrow-left"_s));
+        QVERIFY(!h.shownInDialog(u"location-map-arrow-left"_s));
         h.savePicture(u"travel-region-map-elte"_s);
 
         // Paged to Ender, which a rebuild keeps.
@@ -480,9 +486,77 @@ private Q_SLOTS:
         h.changed();
         QCOMPARE(view->displayedRegionId(), u"ender-region"_s);
         QVERIFY(h.inDialog(u"location-map-marker-halni-village"_s));
-        QVERIFY(h.inDialog(u"location-map-arrow-left"_s));
-        QVERIFY(!h.inDialog(u"location-map-arrow-right"_s));
+        QVERIFY(h.shownInDialog(u"location-map-arrow-left"_s));
+        QVERIFY(!h.shownInDialog(u"location-map-arrow-right"_s));
         h.savePicture(u"travel-region-map-ender"_s);
+    }
+
+    // An arrow whose region has no neighbour on its far side goes away with
+    // the press that pages there: pressed through the view as a mouse does,
+    // back and forth, the dialog lives on and shows each region.
+    void arrowsPageBackAndForthThroughTheView()
+    {
+        TravelHarness h;
+        h.openMap();
+        auto* frame = qobject_cast<FramedDialog*>(h.topDialog());
+        QVERIFY(frame);
+        const QPointer<FramedDialog> alive(frame);
+        auto* view = qobject_cast<LocationMapView*>(frame->content());
+        QVERIFY(view);
+        const auto heading = [&] { return frame->heading()->findChild<QLabel*>(u"dialog-heading-title"_s)->text(); };
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(h.clickThroughView(h.inDialog(u"location-map-arrow-right"_s)));
+            QVERIFY(alive);
+            QCOMPARE(view->displayedRegionId(), u"ender-region"_s);
+            QCOMPARE(heading(), u"エンダー地方のマップ"_s);
+            QCOMPARE(h.inDialog<QLabel>(u"location-map-region-name"_s)->text(), u"エンダー地方"_s);
+            QVERIFY(h.inDialog(u"location-map-marker-halni-village"_s));
+            QVERIFY(!h.shownInDialog(u"location-map-arrow-right"_s));
+
+            QVERIFY(h.clickThroughView(h.inDialog(u"location-map-arrow-left"_s)));
+            QVERIFY(alive);
+            QCOMPARE(view->displayedRegionId(), u"elte-region"_s);
+            QCOMPARE(heading(), u"エルテ地方のマップ"_s);
+            QVERIFY(h.inDialog(u"location-map-marker-sande-town"_s));
+            QVERIFY(!h.shownInDialog(u"location-map-arrow-left"_s));
+        }
+        QCOMPARE(h.openDialogs(), 1);
+    }
+
+    // The session renames the region while its map is open: the heading
+    // and the banner follow, and the paged-to region stays.
+    void headingFollowsARenamedRegion()
+    {
+        TravelHarness h;
+        h.openMap();
+        auto* frame = qobject_cast<FramedDialog*>(h.topDialog());
+        QVERIFY(frame);
+        const auto heading = [&] { return frame->heading()->findChild<QLabel*>(u"dialog-heading-title"_s)->text(); };
+        QCOMPARE(heading(), u"エルテ地方のマップ"_s);
+        QList<LocationModel> places = world();
+        for (LocationModel& place : places) {
+            if (place.regionId == u"elte-region"_s)
+                place.regionName = u"新エルテ地方"_s;
+        }
+        GameClientProbe::locations(*h.client) = places;
+        LocationModel here = village();
+        here.regionName = u"新エルテ地方"_s;
+        GameClientProbe::location(*h.client) = here;
+        h.changed();
+        QCOMPARE(h.topDialog(), frame);
+        QCOMPARE(heading(), u"新エルテ地方のマップ"_s);
+        QCOMPARE(h.inDialog<QLabel>(u"location-map-region-name"_s)->text(), u"新エルテ地方"_s);
+
+        // Paged away, the rename of the region shown follows too.
+        QVERIFY(h.clickThroughView(h.inDialog(u"location-map-arrow-right"_s)));
+        for (LocationModel& place : places) {
+            if (place.regionId == u"ender-region"_s)
+                place.regionName = u"新エンダー地方"_s;
+        }
+        GameClientProbe::locations(*h.client) = places;
+        h.changed();
+        QCOMPARE(heading(), u"新エンダー地方のマップ"_s);
+        QCOMPARE(h.inDialog<QLabel>(u"location-map-region-name"_s)->text(), u"新エンダー地方"_s);
     }
 
     void ownNeighbourIsTappable()

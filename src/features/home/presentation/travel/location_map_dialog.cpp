@@ -121,10 +121,12 @@ void LocationMapCanvas::placeMarkers()
     for (int i = 0; i < count; ++i) {
         Marker& marker = m_markers[i];
         const double groupWidth = markerLabelWidth(marker.labelWidth, areaWidth);
+        const double groupHeight = kMarkerSize + kMarkerLabelGap + labelHeight;
         const double left = markerGroupLeft(areaWidth, points[i], groupWidth);
-        const double top = tops.contains(marker.location.id) ? tops.value(marker.location.id)
-                                                             : markerGroupTop(areaHeight, points[i], marker.location.id);
-        marker.group = QRectF(left, top, groupWidth, kMarkerSize + kMarkerLabelGap + labelHeight);
+        const double top = tops.contains(marker.location.id)
+                               ? tops.value(marker.location.id)
+                               : markerGroupTop(areaHeight, points[i], marker.location.id, groupHeight);
+        marker.group = QRectF(left, top, groupWidth, groupHeight);
         if (marker.button)
             marker.button->move(int(std::round(left + (groupWidth - kMarkerSize) / 2)), int(std::round(top)));
         if (marker.label) {

@@ -605,6 +605,25 @@ private Q_SLOTS:
         h.savePicture(u"travel-region-map-magia"_s);
     }
 
+    // A marker whose position lies far outside the map is drawn whole on it.
+    void outlyingMarkersStayOnTheMap()
+    {
+        TravelHarness h;
+        QList<LocationModel> places = world();
+        places[2].mapPosition = LocationMapPositionModel{1e300, 1e300};  // nor-village
+        places[3].mapPosition = LocationMapPositionModel{-1e300, -2.0}; // elte-ruins
+        GameClientProbe::locations(*h.client) = places;
+        h.openMap();
+        auto* canvas = h.inDialog<LocationMapCanvas>(u"location-map"_s);
+        QVERIFY(canvas);
+        for (const QString& id : {u"nor-village"_s, u"elte-ruins"_s}) {
+            const QRectF group = canvas->markerGroupRect(id);
+            QVERIFY2(QRectF(canvas->rect()).contains(group), qPrintable(id));
+            QVERIFY(canvas->rect().contains(h.inDialog(u"location-map-marker-"_s + id)->geometry()));
+            QVERIFY(canvas->rect().contains(h.inDialog(u"location-map-marker-label-"_s + id)->geometry()));
+        }
+    }
+
     void floorConnectors()
     {
         QCOMPARE(DungeonMapDialog::buildFloorConnector(false).height, 42.0);

@@ -378,6 +378,7 @@ void GameClient::dropTrades()
     m_tradeSession.reset();
     m_incomingTradeSession.reset();
     m_exchangeOffer.reset();
+    m_abandonedTradeOpenings.clear();
 }
 
 void GameClient::endPointWaits()

@@ -270,8 +270,7 @@ void ContentSizedCardTile::activate()
 
 void ContentSizedCardTile::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (isTappable() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (isTappable() && pressedFromKeyboard(this, event)) {
         event->accept();
         if (!event->isAutoRepeat())
             activate();

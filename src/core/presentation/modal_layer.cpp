@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -37,6 +40,18 @@ bool canTakeFocus(const QWidget* widget)
 bool isWithin(const QWidget* widget, const QWidget* ancestor)
 {
     return widget && (widget == ancestor || ancestor->isAncestorOf(widget));
+}
+
+// A field the player types in.
+bool isTypingField(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return !rich->isReadOnly();
+    return false;
 }
 
 // The widgets through which a shortcut, an action or a widget's own grabbed
@@ -102,7 +117,8 @@ void activate(QObject* shortcut)
 // One open dialog: the barrier over the canvas with the content centred on it.
 class ModalEntry final : public QWidget {
 public:
-    ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCallback onClosed, const QObject* owner)
+    ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCallback onClosed, const QObject* owner,
+               bool takeFocus)
         : QWidget(canvas), m_content(content), m_contentObject(content), m_onClosed(std::move(onClosed)),
           m_focusBefore(canvas->focusWidget()), m_owner(owner)
     {
@@ -121,7 +137,8 @@ public:
         content->show();
         raise();
         show();
-        focusFirst();
+        if (takeFocus)
+            focusFirst();
     }
 
     // None once the content is gone.
@@ -271,7 +288,12 @@ ModalLayer* ModalLayer::of(const QWidget* widget)
 
 void ModalLayer::open(QWidget* content, ClosedCallback onClosed, const QWidget* opener)
 {
-    new ModalEntry(m_canvas, content, std::move(onClosed), ownerFor(opener));
+    // A dialog the game offers by itself never takes the keyboard from a
+    // field the player is typing in: a Space or Enter meant for it would
+    // press the dialog's first button.
+    const QWidget* focused = m_canvas->focusWidget();
+    const bool typing = focused && focused->hasFocus() && isTypingField(focused) && !content->isAncestorOf(focused);
+    new ModalEntry(m_canvas, content, std::move(onClosed), ownerFor(opener), m_inputTurn || !typing);
 }
 
 const QObject* ModalLayer::ownerFor(const QWidget* opener)
@@ -490,6 +512,21 @@ bool ModalLayer::filterPointer(QWidget* widget, QMouseEvent* event)
 
 bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Whatever this input makes happen before the loop turns again is
+        // the player's doing.
+        if (watched->isWidgetType() && isWithin(static_cast<QWidget*>(watched), m_canvas) && !m_inputTurn) {
+            m_inputTurn = true;
+            QMetaObject::invokeMethod(this, [this] { m_inputTurn = false; }, Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -11,12 +11,21 @@
 // 16.7 ms) and the monster compositions built per second (goal: none once the
 // battle stands, a shake only moves the picture).
 //
+// The second and third runs do the same with the stamp picker or the bag
+// open over the battle: nothing they show changes in a battle (its CP and
+// the clock are not in them), so they build nothing (goal 0 dialog builds
+// per second), with the scene's own goals still met.
+//
 // Frames are only drawn where the window is shown on a screen: run it under
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/battle/battle_painters.h"
+#include "features/home/presentation/chat/chat_pane.h"
 #include "features/home/presentation/home_page.h"
+#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/items/item_screens.h"
+#include "features/home/presentation/kit/live_dialogs.h"
 
 #include "bench_images.h"
 #include "bench_live_session.h"
@@ -111,9 +120,25 @@ Json battleState(int serial)
     return state;
 }
 
+enum class OpenDialog { none, stamps, bag };
+
+const char* dialogName(OpenDialog dialog)
+{
+    switch (dialog) {
+    case OpenDialog::stamps:
+        return " under the stamp picker";
+    case OpenDialog::bag:
+        return " under the bag";
+    case OpenDialog::none:
+        break;
+    }
+    return "";
+}
+
 void BM_BattleScene(benchmark::State& state)
 {
     auto* meter = static_cast<bench::PaintMeter*>(qApp);
+    const auto dialog = static_cast<OpenDialog>(state.range(0));
     for (auto _ : state) {
         bench::LiveSession session;
         GameClient& client = session.client();
@@ -141,9 +166,21 @@ void BM_BattleScene(benchmark::State& state)
             return;
         }
 
+        HomePageState& page = *home.page->state();
+        if (dialog == OpenDialog::stamps)
+            page.chat().showChatStampDialog();
+        else if (dialog == OpenDialog::bag)
+            page.items().showInventoryDialog();
+        if (dialog != OpenDialog::none && page.openGameDialogs().isEmpty()) {
+            state.SkipWithError("the dialog did not open");
+            return;
+        }
+        bench::waitFor([] { return false; }, 200);
+
         home.watchWith(*meter);
         meter->reset();
         const int buildsBefore = monster->compositionBuilds();
+        const int dialogBuildsBefore = page.liveDialogs().updateCount();
 
         static const QStringList kinds{u"basic_attack"_s, u"skill"_s, u"magic"_s, u"blow"_s};
         int sent = 0;
@@ -166,27 +203,37 @@ void BM_BattleScene(benchmark::State& state)
 
         const double p95 = bench::percentile(meter->frameMs, 0.95);
         const double buildsPerSecond = double(monster->compositionBuilds() - buildsBefore) / run.seconds;
+        const double dialogBuildsPerSecond = double(page.liveDialogs().updateCount() - dialogBuildsBefore) / run.seconds;
         state.counters["cpu_percent_of_one_core"] = run.cpuPercent;
         bench::countFrames(state, *meter);
         state.counters["actions_sent"] = sent;
         state.counters["monster_compositions_per_second"] = buildsPerSecond;
+        state.counters["dialog_builds_per_second"] = dialogBuildsPerSecond;
         // Where the time goes: how much of the window a frame repaints.
         state.counters["repainted_share_per_frame"] = meter->repaintedShare();
         state.counters["whole_window_repaints"] = meter->wholeRepaints;
         state.SetIterationTime(run.seconds);
-        std::printf("battle scene: CPU %.1f %% of one core (goal <= %.0f: %s); frame p50 %.2f / p95 %.2f / max %.2f ms "
-                    "over %d drawn frames (goal p95 <= %.1f: %s); %.2f monster compositions built per second "
-                    "(goal 0: %s); %d actions\n",
-                    run.cpuPercent, kCpuGoalPercent, run.cpuPercent <= kCpuGoalPercent ? "met" : "MISSED",
+        std::printf("battle scene%s: CPU %.1f %% of one core (goal <= %.0f: %s); frame p50 %.2f / p95 %.2f / max "
+                    "%.2f ms over %d drawn frames (goal p95 <= %.1f: %s); %.2f monster compositions built per second "
+                    "(goal 0: %s); %.2f dialog builds per second (goal 0: %s); %d actions\n",
+                    dialogName(dialog), run.cpuPercent, kCpuGoalPercent, run.cpuPercent <= kCpuGoalPercent ? "met" : "MISSED",
                     bench::percentile(meter->frameMs, 0.50), p95, bench::percentile(meter->frameMs, 1.0),
                     int(meter->frameMs.size()), kFrameGoalMs,
                     meter->frameMs.isEmpty() ? "not measured, no drawn frames" : p95 <= kFrameGoalMs ? "met" : "MISSED",
-                    buildsPerSecond, buildsPerSecond == 0 ? "met" : "MISSED", sent);
+                    buildsPerSecond, buildsPerSecond == 0 ? "met" : "MISSED", dialogBuildsPerSecond,
+                    dialogBuildsPerSecond == 0 ? "met" : "MISSED", sent);
         std::fflush(stdout);
     }
 }
 
-BENCHMARK(BM_BattleScene)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_BattleScene)
+    ->ArgName("dialog") // 0 none, 1 the stamp picker, 2 the bag
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

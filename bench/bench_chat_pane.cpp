@@ -9,11 +9,19 @@
 // lines laid out per appended message (goal 1). Fails when an append lays
 // out an older line again or repaints the whole canvas.
 //
+// The second run does the same with the requests inbox open over the pane
+// (three friend requests): a chat line leaves the inbox as it is, so it
+// builds nothing in it (goal 0 dialog builds per line; fails otherwise).
+//
 // Frames are only drawn where the window is shown on a screen: run it under
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
+#include "features/game/application/game_client.h"
 #include "features/home/presentation/chat/chat_message_list.h"
 #include "features/home/presentation/home_page.h"
+#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/kit/live_dialogs.h"
+#include "features/home/presentation/notices/notice_screens.h"
 #include "support/game_session_fixture.h"
 
 #include "bench_live_session.h"
@@ -64,9 +72,27 @@ Json locationScope()
     return scope;
 }
 
+// Three friend requests for the inbox to show.
+Json socialWithRequests()
+{
+    Json requests = Json::array();
+    for (int i = 0; i < 3; ++i) {
+        Json request = Json::object();
+        request["id"] = json::toJsonText(u"fr-"_s + QString::number(i));
+        request["requester_player_id"] = json::toJsonText(u"player-"_s + QString::number(200 + i));
+        request["requester_display_name"] = json::toJsonText(u"申請者"_s + QString::number(i));
+        request["target_player_id"] = "player-1";
+        requests.push_back(request);
+    }
+    Json social = Json::object();
+    social["friend_requests"] = requests;
+    return social;
+}
+
 void BM_ChatPaneUnderMessages(benchmark::State& state)
 {
     auto* meter = static_cast<bench::PaintMeter*>(qApp);
+    const bool inboxOpen = state.range(0) == 1;
     for (auto _ : state) {
         bench::LiveSession session;
         GameClient& client = session.client();
@@ -77,6 +103,10 @@ void BM_ChatPaneUnderMessages(benchmark::State& state)
         for (int i = 0; i < kChatLines; ++i)
             session.send(u"chat.message"_s, chatLine(i), locationScope());
         bench::waitFor([&] { return client.chatMessages().size() >= kChatLines; });
+        if (inboxOpen) {
+            session.send(u"social.state"_s, socialWithRequests());
+            bench::waitFor([&] { return client.friendRequests().size() == 3; });
+        }
 
         bench::NoImages images;
         bench::HomeWindow home(client, images);
@@ -88,9 +118,15 @@ void BM_ChatPaneUnderMessages(benchmark::State& state)
             return;
         }
 
+        HomePageState& page = *home.page->state();
+        if (inboxOpen) {
+            page.notices().showFriendRequestDialog();
+            bench::waitFor([] { return false; }, 200);
+        }
         home.watchWith(*meter);
         meter->reset();
         const int layoutsBefore = list->layoutsMade();
+        const int dialogBuildsBefore = page.liveDialogs().updateCount();
 
         int sent = 0;
         QTimer feed;
@@ -109,29 +145,40 @@ void BM_ChatPaneUnderMessages(benchmark::State& state)
         meter->watched = nullptr;
 
         const double perAppend = sent > 0 ? double(list->layoutsMade() - layoutsBefore) / sent : 0;
+        const double dialogBuildsPerLine =
+            sent > 0 ? double(page.liveDialogs().updateCount() - dialogBuildsBefore) / sent : 0;
         const double p95 = bench::percentile(meter->frameMs, 0.95);
         state.counters["cpu_percent_of_one_core"] = run.cpuPercent;
         bench::countFrames(state, *meter);
         state.counters["messages_sent"] = sent;
         state.counters["lines_laid_out_per_append"] = perAppend;
         state.counters["whole_canvas_repaints"] = meter->wholeRepaints;
+        state.counters["dialog_builds_per_line"] = dialogBuildsPerLine;
         state.SetIterationTime(run.seconds);
-        std::printf("chat pane: CPU %.1f %% of one core (goal <= %.0f: %s); frames p50 %.2f / p95 %.2f / max %.2f ms "
+        std::printf("chat pane%s: CPU %.1f %% of one core (goal <= %.0f: %s); frames p50 %.2f / p95 %.2f / max %.2f ms "
                     "over %d drawn frames (goal p95 <= %.1f: %s); %.2f lines laid out per append (goal 1), "
-                    "%d whole-canvas repaints\n",
-                    run.cpuPercent, kCpuGoalPercent, run.cpuPercent <= kCpuGoalPercent ? "met" : "MISSED",
+                    "%d whole-canvas repaints; %.2f dialog builds per line (goal 0)\n",
+                    inboxOpen ? " under the requests inbox" : "", run.cpuPercent, kCpuGoalPercent, run.cpuPercent <= kCpuGoalPercent ? "met" : "MISSED",
                     bench::percentile(meter->frameMs, 0.5), p95, bench::percentile(meter->frameMs, 1.0),
                     int(meter->frameMs.size()), kFrameGoalMs,
                     meter->frameMs.isEmpty() ? "not measured, no drawn frames" : p95 <= kFrameGoalMs ? "met" : "MISSED",
-                    perAppend, meter->wholeRepaints);
+                    perAppend, meter->wholeRepaints, dialogBuildsPerLine);
         std::fflush(stdout);
         if (meter->wholeRepaints > 0 || perAppend > 1.0)
             bench::failRun(state, perAppend > 1.0 ? "an append laid out an older line"
                                                   : "an append repainted the whole canvas");
+        if (dialogBuildsPerLine > 0)
+            bench::failRun(state, "a chat line built the requests inbox again");
     }
 }
 
-BENCHMARK(BM_ChatPaneUnderMessages)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ChatPaneUnderMessages)
+    ->ArgName("inbox") // 0 the pane alone, 1 with the requests inbox open over it
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -38,6 +38,7 @@
 #include "features/home/presentation/economy/economy_screens.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/kit/live_dialogs.h"
 #include "features/home/presentation/items/item_screens.h"
 #include "features/home/presentation/notices/notice_screens.h"
 #include "features/home/presentation/support/support_screens.h"
@@ -289,6 +290,7 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
 
         home.watchWith(*meter);
         meter->reset();
+        const int dialogBuildsBefore = page->state()->liveDialogs().updateCount();
 
         int sent = 0;
         int next = 0;
@@ -326,6 +328,10 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
         state.counters["canvas_px_repainted_per_event"] =
             sent > 0 ? meter->repaintedArea / (scale * scale) / double(sent) : 0;
         state.counters["whole_canvas_repaints"] = meter->wholeRepaints;
+        // What the open dialog showed changed this often (the character's
+        // CP, one event in three); the others build nothing in it.
+        state.counters["dialog_builds_per_event"] =
+            sent > 0 ? double(page->state()->liveDialogs().updateCount() - dialogBuildsBefore) / double(sent) : 0;
         state.SetIterationTime(run.seconds);
         printAgainstGoals(npcScene ? "NPC scene" : statusDialog ? "status dialog" : "room", run.cpuPercent, bench::percentile(meter->frameMs, 0.95),
                           int(meter->frameMs.size()),

@@ -14,7 +14,8 @@
 // escapes, any crash and any sanitizer report is a finding.
 //
 // With OV_FUZZ_WRITE_SEEDS=<folder> in the environment the target writes one
-// small valid input per reader there and exits, to seed a corpus.
+// small valid input per reader there, tells which seeds in the folder their
+// reader refuses, and exits, to seed a corpus.
 
 #include "core/assets/asset_manifest.h"
 #include "core/assets/asset_mirror_storage.h"
@@ -296,6 +297,19 @@ constexpr std::array kReaders = std::to_array<ReaderEntry>({
     {"json_parse", compareWithLibraryParser, R"({"a": [1, -2, 2.5e-3, 18446744073709551616, true, null], "b": "テキスト\u00e9\ud83d\ude00", "a": {}})"},
 });
 
+// Runs `input` (selecting byte first) through its reader and tells when the
+// reader refuses it: a refused seed only teaches the fuzzer the refusal.
+void checkSeed(const QString& name, std::string_view input)
+{
+    if (input.empty() || static_cast<unsigned char>(input.front()) >= kReaders.size())
+        return;
+    try {
+        kReaders[static_cast<unsigned char>(input.front())].read(input.substr(1));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "seed %s is refused: %s\n", qPrintable(name), error.what());
+    }
+}
+
 void writeSeeds(const QString& folder)
 {
     if (!QDir().mkpath(folder))
@@ -306,12 +320,16 @@ void writeSeeds(const QString& folder)
                                  + QByteArray(kReaders[i].seed.data(), static_cast<qsizetype>(kReaders[i].seed.size()));
         if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
             std::exit(1);
-        // A seed its reader refuses only teaches the fuzzer the refusal.
-        try {
-            kReaders[i].read(kReaders[i].seed);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "seed %s is refused: %s\n", kReaders[i].name, error.what());
-        }
+    }
+    // The seeds written here and any already in the folder (those with
+    // every key a reader reads, scripts/server_input_samples.py).
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        QFile file(folder + u'/' + name);
+        if (!file.open(QIODevice::ReadOnly))
+            std::exit(1);
+        const QByteArray input = file.readAll();
+        checkSeed(name, std::string_view(input.constData(), static_cast<std::size_t>(input.size())));
     }
     std::exit(0);
 }

@@ -31,6 +31,9 @@ packages=(
   # program on a virtual screen and waits for its window
   # (scripts/check-package.sh).
   lintian xvfb xauth x11-utils
+  # Writes the server input samples the hostile-server test and the fuzzers
+  # start from (scripts/server_input_samples.py).
+  python3
   "${runtime_packages[@]}"
 )
 if [ "${1:-}" = "--sanitizers" ]; then

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the sanitizer folder: the tests that need no widgets
-# (ov_core, ov_data, ov_session and whatever else stays below the widget
-# layer) and the server-input fuzzer, all with AddressSanitizer and
+# Configures and builds the sanitizer folder: every test, the widget ones
+# included, and the fuzzers, all with AddressSanitizer and
 # UndefinedBehaviorSanitizer, compiled by Clang (which brings libFuzzer).
 # Usage: scripts/sanitizer-build.sh [build folder] [jobs]
 set -euo pipefail
@@ -16,4 +15,4 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DOV_SANITIZE=ON -DOV_FUZZ=ON -DOV_BUILD_BENCHMARKS=OFF
 fi
-cmake --build "$build_dir" --parallel "$jobs" --target ov_non_ui_tests ov_fuzz_server_input
+cmake --build "$build_dir" --parallel "$jobs"

@@ -62,7 +62,7 @@ void ClientUpdateRequiredPage::setFields(ClientUpdateRequiredPageFields fields)
     QWidget* old = m_column;
     rebuildColumn();
     if (old) {
-        layout()->itemAt(1)->layout()->replaceWidget(old, m_column);
+        delete layout()->itemAt(1)->layout()->replaceWidget(old, m_column);
         old->hide();
         old->deleteLater();
     }

@@ -17,7 +17,12 @@ add_library(ov_test_app_live MODULE "${CMAKE_CURRENT_LIST_DIR}/live_app.cpp")
 ov_configure_target(ov_test_app_live)
 target_compile_definitions(ov_test_app_live PRIVATE OV_APP_LIBRARY)
 target_link_libraries(ov_test_app_live PRIVATE ov_ui ov_test_support)
-target_link_options(ov_test_app_live PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--no-undefined")
+target_link_options(ov_test_app_live PRIVATE "LINKER:--exclude-libs,ALL")
+# As the application library: built with the sanitizers, it takes their
+# runtime from the program that loads it.
+if(NOT OV_SANITIZE)
+  target_link_options(ov_test_app_live PRIVATE "LINKER:--no-undefined")
+endif()
 set_target_properties(ov_test_app_live PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 ov_add_test(tst_runner_program SOURCES tst_runner_program.cpp LINKS ov_session_test_support)

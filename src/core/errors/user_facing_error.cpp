@@ -1,6 +1,7 @@
 #include "core/errors/user_facing_error.h"
 
 #include "core/json/json_errors.h"
+#include "core/net/http_client.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,9 @@ QString userFacingMessage(std::exception_ptr error)
     } catch (const UserFacingError& failure) {
         return failure.message();
     } catch (const JsonError&) {
+        return u"サーバー応答の形式が不正です"_s;
+    } catch (const HttpAnswerTooLargeError&) {
+        // An answer came, but not one to read.
         return u"サーバー応答の形式が不正です"_s;
     } catch (...) {
     }

@@ -39,8 +39,9 @@ public:
 };
 
 // The text a screen shows for a caught failure: our own errors give their
-// message, an unreadable answer "サーバー応答の形式が不正です", anything else
-// (transport, time-out, a library's exception) "サーバーへ接続できませんでした".
+// message, an unreadable or oversized answer "サーバー応答の形式が不正です",
+// anything else (transport, time-out, a library's exception)
+// "サーバーへ接続できませんでした".
 QString userFacingMessage(std::exception_ptr error);
 
 } // namespace ov

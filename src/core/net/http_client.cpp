@@ -26,6 +26,11 @@ HttpTimeoutError::HttpTimeoutError(std::chrono::milliseconds deadline)
 {
 }
 
+HttpAnswerTooLargeError::HttpAnswerTooLargeError()
+    : HttpError(Kind::TooLarge, "the answer is larger than " + std::to_string(kMaxAnswerBytes / (1024 * 1024)) + " MiB")
+{
+}
+
 HttpStalledError::HttpStalledError(std::chrono::milliseconds limit)
     : HttpError(Kind::TimedOut, "the download sent no data for " + std::to_string(limit.count() / 1000) + " s")
 {

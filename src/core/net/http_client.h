@@ -60,7 +60,7 @@ struct HttpResponse : HttpResponseHead {
 // an error at this level.
 class HttpError : public std::runtime_error {
 public:
-    enum class Kind { Transport, Tls, TimedOut, Closed };
+    enum class Kind { Transport, Tls, TimedOut, Closed, TooLarge };
 
     HttpError(Kind kind, const std::string& description);
     Kind kind() const { return m_kind; }
@@ -73,6 +73,18 @@ private:
 class HttpTimeoutError : public HttpError {
 public:
     explicit HttpTimeoutError(std::chrono::milliseconds deadline);
+};
+
+// The largest whole answer taken in, decoded body bytes, as large as the
+// largest WebSocket message: a reader's JSON tree costs many times its text,
+// so a larger one could take all the memory there is.
+inline constexpr qint64 kMaxAnswerBytes = qint64{16} * 1024 * 1024;
+
+// A whole answer was larger than kMaxAnswerBytes (by its declared length or
+// by what came); it is dropped before more of it is held.
+class HttpAnswerTooLargeError : public HttpError {
+public:
+    HttpAnswerTooLargeError();
 };
 
 // A streamed body sent nothing for longer than its silence limit.
@@ -101,8 +113,9 @@ public:
     virtual ~HttpClient() = default;
 
     // The whole answer, whatever its status. Fails with HttpError
-    // (HttpTimeoutError past the deadline). Requests in flight when the
-    // client is destroyed never complete.
+    // (HttpTimeoutError past the deadline, HttpAnswerTooLargeError for a body
+    // over kMaxAnswerBytes). Requests in flight when the client is destroyed
+    // never complete.
     virtual Pending<HttpResponse> send(HttpRequest request) = 0;
 
     // The answer as a stream; the deadline covers only the status and headers.

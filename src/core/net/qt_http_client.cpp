@@ -49,6 +49,8 @@ public:
     {
         m_promise = std::move(promise);
         start(reply, request);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &Exchange::boundWhole);
+        connect(reply, &QNetworkReply::readyRead, this, &Exchange::boundWhole);
     }
 
     void startStream(QNetworkReply* reply, const HttpRequest& request, HttpStreamHandlers handlers)
@@ -152,6 +154,15 @@ private:
         if (m_handlers->onHead)
             m_handlers->onHead(head());
         return !m_done;
+    }
+
+    // A whole answer is held in memory: one that declares or brings more than
+    // the cap ends here, the connection with it.
+    void boundWhole()
+    {
+        const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((declared.isValid() && declared.toLongLong() > kMaxAnswerBytes) || m_reply->bytesAvailable() > kMaxAnswerBytes)
+            finish(std::make_exception_ptr(HttpAnswerTooLargeError()));
     }
 
     void onMetaData()

@@ -111,6 +111,11 @@ CanvasView::~CanvasView()
 {
     m_keyboardTimer.reset();
     qApp->removeEventFilter(this);
+    // QWidget's destructor clears the focus, which the application and the
+    // input method report to this view's slots: by then this class is gone,
+    // and QObject would cut the connections only after that.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QGuiApplication::inputMethod(), nullptr, this, nullptr);
 }
 
 void CanvasView::setContent(QWidget* content)

@@ -1,6 +1,7 @@
 #include "core/presentation/modal_layer.h"
 
 #include "core/presentation/canvas_popup.h"
+#include "core/presentation/device_scaled_image.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -176,10 +178,14 @@ public:
     bool holdsFocus(const QWidget* widget) const { return widget == this || isAncestorOf(widget); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        // Whatever moves beneath (a battle, a flash over the whole window)
+        // paints the barrier again at every frame: in bands the raster
+        // engine fills at once.
         QPainter painter(this);
-        painter.fillRect(rect(), m_stacked ? ModalLayer::kStackedBarrierColor : ModalLayer::kBarrierColor);
+        fillRectInBands(painter, QRectF(event->rect()),
+                        m_stacked ? ModalLayer::kStackedBarrierColor : ModalLayer::kBarrierColor);
     }
 
     // Everything that reaches the barrier stops here: nothing beneath it may

@@ -1,5 +1,6 @@
 #include "core/errors/user_facing_error.h"
 #include "core/json/json_errors.h"
+#include "core/net/http_client.h"
 
 #include <QTest>
 
@@ -26,6 +27,10 @@ private Q_SLOTS:
                                 << u"サーバー応答の形式が不正です"_s;
         QTest::newRow("type") << std::make_exception_ptr(ov::JsonTypeError("missing id"))
                               << u"サーバー応答の形式が不正です"_s;
+        QTest::newRow("answer over the cap") << std::make_exception_ptr(ov::HttpAnswerTooLargeError())
+                                             << u"サーバー応答の形式が不正です"_s;
+        QTest::newRow("transport") << std::make_exception_ptr(ov::HttpError(ov::HttpError::Kind::Transport, "reset"))
+                                   << u"サーバーへ接続できませんでした"_s;
         QTest::newRow("library text stays hidden")
             << std::make_exception_ptr(std::runtime_error("Connection refused"))
             << u"サーバーへ接続できませんでした"_s;

@@ -12,6 +12,7 @@ using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ov::HttpHeaders)
+Q_DECLARE_METATYPE(ov::test::ScriptedAnswer)
 
 // The platform HTTP client against a real TLS server on the loopback, with
 // its deadlines on virtual time shared by client and server.
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void deadlineCoversTheWholeAnswer_data();
     void deadlineCoversTheWholeAnswer();
     void failuresWithoutAnAnswer();
+    void wholeAnswersAreBounded_data();
+    void wholeAnswersAreBounded();
     void closeFailsWhatIsInFlightAndWhatComesLater();
     void streamReportsHeadThenChunks();
     void streamDeadlineCoversOnlyTheHead();
@@ -192,6 +195,45 @@ void TestHttpClient::deadlineCoversTheWholeAnswer()
     m_clock.advance(10s);
     const Result<HttpResponse> result = test::awaitResult(pending);
     QVERIFY(test::failedWith<HttpTimeoutError>(result));
+}
+
+void TestHttpClient::wholeAnswersAreBounded_data()
+{
+    QTest::addColumn<test::ScriptedAnswer>("answer");
+    QTest::addColumn<bool>("tooLarge");
+
+    QTest::newRow("at the cap") << test::ScriptedAnswer::json(200, QByteArray(kMaxAnswerBytes, ' ')) << false;
+    // Neither waits for the end: the answer never ends.
+    test::ScriptedAnswer declared = test::ScriptedAnswer::json(200, "{}");
+    declared.headers.append({"Content-Length", QByteArray::number(kMaxAnswerBytes + 1)});
+    declared.holdOpen = true;
+    QTest::newRow("declared over the cap") << declared << true;
+    test::ScriptedAnswer streamed = test::ScriptedAnswer::json(500, {});
+    streamed.chunks = QList<QByteArray>(17, QByteArray(1024 * 1024, ' '));
+    streamed.holdOpen = true;
+    QTest::newRow("undeclared, growing past the cap") << streamed << true;
+}
+
+void TestHttpClient::wholeAnswersAreBounded()
+{
+    QFETCH(test::ScriptedAnswer, answer);
+    QFETCH(bool, tooLarge);
+
+    test::HttpsTestServer server(m_clock);
+    server.answer("GET", "/big", answer);
+    const auto client = factory()();
+    const Result<HttpResponse> result = test::awaitResult(client->send(request(server.baseUrl(), "/big")));
+    if (!tooLarge) {
+        QCOMPARE(result.get().body.size(), kMaxAnswerBytes);
+        return;
+    }
+    QVERIFY(test::failedWith<HttpAnswerTooLargeError>(result));
+    try {
+        result.get();
+    } catch (const HttpError& error) {
+        QCOMPARE(error.kind(), HttpError::Kind::TooLarge);
+        QCOMPARE(QByteArray(error.what()), QByteArray("the answer is larger than 16 MiB"));
+    }
 }
 
 void TestHttpClient::failuresWithoutAnAnswer()

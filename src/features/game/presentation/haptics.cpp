@@ -61,14 +61,14 @@ bool isInteractiveSemantics(QAccessibleInterface& element)
 }
 
 InteractiveHapticListener::InteractiveHapticListener(CanvasView* view, Haptic haptic)
-    : QObject(view), m_view(view), m_haptic(std::move(haptic))
+    : QObject(view), m_view(view), m_viewport(view->viewport()), m_haptic(std::move(haptic))
 {
     view->viewport()->installEventFilter(this);
 }
 
 bool InteractiveHapticListener::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress)
+    if (watched == m_viewport && event->type() == QEvent::MouseButtonPress)
         handlePointerDown(static_cast<QMouseEvent*>(event)->position().toPoint());
     // Translucent: the press goes on to whatever lies under it.
     return QObject::eventFilter(watched, event);

@@ -36,6 +36,9 @@ private:
     void handlePointerDown(QPoint viewportPoint);
 
     CanvasView* m_view;
+    // Compared as it was: while the view is torn down its viewport still
+    // sends events, when the view is no scroll area any more.
+    const QObject* m_viewport;
     Haptic m_haptic;
 };
 

@@ -1,9 +1,12 @@
 #include "features/game/presentation/plain_text_block.h"
 
 #include "core/presentation/balanced_lines.h"
+#include "core/presentation/canvas_view.h"
+#include "core/presentation/limited_text_layout.h"
 #include "core/presentation/painted_text.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -90,32 +93,32 @@ const QList<QStringList>& PlainTextBlock::balancedParagraphs(int width) const
 
 std::unique_ptr<QTextLayout> PlainTextBlock::wrappedLayout(int width) const
 {
-    // Line breaks the author typed become the layout's own line separators,
-    // which it honours; nothing else in the text has a meaning. Without a
-    // line limit the lines are balanced, their breaks made the same way.
-    QString laidOut;
-    if (m_maxLines) {
-        laidOut = m_text;
-        laidOut.replace(u'\n', QChar::LineSeparator);
-    } else {
-        QStringList lines;
-        for (const QStringList& paragraph : balancedParagraphs(width))
-            lines.append(paragraph.join(QChar::LineSeparator));
-        laidOut = lines.join(QChar::LineSeparator);
+    // Nothing in the text has a meaning but its line breaks. Lines past the
+    // one that tells of the overflow are never shown, so none is made.
+    return wrappedTextLayout(m_text, font(), width, m_maxLines);
+}
+
+QStringList PlainTextBlock::balancedShownLines(int width) const
+{
+    // Without a line limit the whole text shows, its lines balanced: they
+    // are drawn as they were broken, with no layout made again.
+    QStringList shown;
+    for (const QStringList& paragraph : balancedParagraphs(width)) {
+        for (QString line : paragraph) {
+            while (!line.isEmpty() && line.back().isSpace())
+                line.chop(1);
+            shown.append(line);
+        }
     }
-    auto layout = std::make_unique<QTextLayout>(laidOut, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
-        line.setLineWidth(std::max(0, width));
-    layout->endLayout();
-    return layout;
+    if (shown.isEmpty())
+        shown.append(QString());
+    return shown;
 }
 
 QStringList PlainTextBlock::visibleLines(int width) const
 {
+    if (!m_maxLines)
+        return balancedShownLines(width);
     return shownLines(*wrappedLayout(width), width);
 }
 
@@ -131,9 +134,12 @@ QStringList PlainTextBlock::shownLines(const QTextLayout& layout, int width) con
     for (qsizetype i = 0; i < limit; ++i)
         shown.append(lineText(laidOut, lines[i]));
     if (limit < lines.size() && m_overflow == TextOverflow::ellipsis && limit > 0) {
-        // The last line shown runs on as far as it fits, then the ellipsis.
+        // The last line shown runs on as far as it fits, then the ellipsis;
+        // the line after it fills the width unless its paragraph ends there,
+        // so nothing further can fit.
         const QTextLine& last = lines[limit - 1];
-        QString rest = laidOut.mid(last.textStart());
+        const QTextLine& next = lines[limit];
+        QString rest = laidOut.mid(last.textStart(), next.textStart() + next.textLength() - last.textStart());
         const qsizetype lineBreak = rest.indexOf(QChar::LineSeparator);
         if (lineBreak >= 0)
             rest.truncate(lineBreak);
@@ -144,19 +150,57 @@ QStringList PlainTextBlock::shownLines(const QTextLayout& layout, int width) con
     return shown;
 }
 
+int PlainTextBlock::shownLineCount(int width) const
+{
+    if (font() != m_countsFont) {
+        m_countsFont = font();
+        m_counts = {};
+    }
+    for (const LineCount& count : m_counts) {
+        if (count.width == width && count.lines > 0)
+            return count.lines;
+    }
+    return rememberLineCount(width, int(visibleLines(width).size()));
+}
+
+int PlainTextBlock::rememberLineCount(int width, int lines) const
+{
+    if (font() != m_countsFont) {
+        m_countsFont = font();
+        m_counts = {};
+    }
+    // Layouts ask for a few widths over and over: keep the latest few.
+    std::move_backward(m_counts.begin(), m_counts.end() - 1, m_counts.end());
+    m_counts.front() = {width, lines};
+    return lines;
+}
+
 int PlainTextBlock::heightForWidth(int width) const
 {
-    return int(std::ceil(visibleLines(width).size() * lineAdvance()));
+    return int(std::ceil(shownLineCount(width) * lineAdvance()));
 }
 
 QSize PlainTextBlock::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
-    double widest = 0;
-    for (const QString& line : m_text.split(u'\n'))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int width = int(std::ceil(widest));
-    return {width, heightForWidth(width)};
+    // The widest line of the text wrapped as wide as anything can show,
+    // never the whole text measured on one line: a long text would take
+    // seconds, only to be wrapped anyway. Wrapped at that width the lines
+    // are the same; balanced, they are as many.
+    const int widest = std::min(maximumWidth(), kCanvasWidth);
+    if (widest != m_hintWidest || font() != m_hintFont) {
+        m_hintWidest = widest;
+        m_hintFont = font();
+        const std::unique_ptr<QTextLayout> layout = wrappedTextLayout(m_text, font(), widest, m_maxLines);
+        double natural = 0;
+        for (int i = 0; i < layout->lineCount(); ++i)
+            natural = std::max(natural, layout->lineAt(i).naturalTextWidth());
+        m_hintWidth = std::min(widest, int(std::ceil(natural)));
+        int lines = std::max(1, layout->lineCount());
+        if (m_maxLines)
+            lines = std::min(lines, *m_maxLines);
+        rememberLineCount(m_hintWidth, lines);
+    }
+    return {m_hintWidth, heightForWidth(m_hintWidth)};
 }
 
 QSize PlainTextBlock::minimumSizeHint() const
@@ -164,26 +208,32 @@ QSize PlainTextBlock::minimumSizeHint() const
     return {0, int(std::ceil(lineAdvance()))};
 }
 
-void PlainTextBlock::paintEvent(QPaintEvent*)
+void PlainTextBlock::paintEvent(QPaintEvent* event)
 {
-    const std::unique_ptr<QTextLayout> layout = wrappedLayout(width());
+    QStringList lines;
     if (m_maxLines) {
+        const std::unique_ptr<QTextLayout> layout = wrappedLayout(width());
         const bool cut = layout->lineCount() > *m_maxLines;
         recordWrappedParagraphs(this, cut ? QList<QStringList>() : paragraphsOf(*layout, layout->lineCount()));
+        lines = shownLines(*layout, width());
     } else {
         recordWrappedParagraphs(this, balancedParagraphs(width()));
+        lines = balancedShownLines(width());
     }
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(m_style.color.isValid() ? m_style.color : palette().color(QPalette::WindowText));
     const QFontMetricsF metrics(font());
-    // Extra line height is shared above and below each line.
+    // Extra line height is shared above and below each line. Only the lines
+    // in the part to paint are drawn: a long text in a scrolled list shows
+    // a few of its thousands.
     const double advance = lineAdvance();
-    double baseline = metrics.ascent() + (advance - metrics.lineSpacing()) / 2;
-    for (const QString& line : shownLines(*layout, width())) {
-        painter.drawText(QPointF(0, baseline), line);
-        baseline += advance;
-    }
+    const double top = (advance - metrics.lineSpacing()) / 2;
+    const qsizetype first = std::max<qsizetype>(0, qsizetype(std::floor((event->rect().top() - top) / advance)));
+    const qsizetype last = std::min<qsizetype>(lines.size() - 1,
+                                               qsizetype(std::ceil((event->rect().bottom() + 1 - top) / advance)));
+    for (qsizetype i = first; i <= last; ++i)
+        painter.drawText(QPointF(0, top + metrics.ascent() + i * advance), lines.at(i));
 }
 
 } // namespace ov

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,9 @@ protected:
 
 private:
     double lineAdvance() const;
+    int shownLineCount(int width) const;
+    int rememberLineCount(int width, int lines) const;
+    QStringList balancedShownLines(int width) const;
     std::unique_ptr<QTextLayout> wrappedLayout(int width) const;
     const QList<QStringList>& balancedParagraphs(int width) const;
     QStringList shownLines(const QTextLayout& layout, int width) const;
@@ -56,6 +60,17 @@ private:
     mutable int m_balancedWidth = -1;
     mutable QFont m_balancedFont;
     mutable QList<QStringList> m_balanced;
+    // The number of lines shown at the last few widths asked (none: lines 0).
+    struct LineCount {
+        int width = 0;
+        int lines = 0;
+    };
+    mutable QFont m_countsFont;
+    mutable std::array<LineCount, 4> m_counts{};
+    // The width sizeHint prefers, for the widest width it was worked out at.
+    mutable int m_hintWidest = -1;
+    mutable QFont m_hintFont;
+    mutable int m_hintWidth = 0;
 };
 
 } // namespace ov

@@ -1,6 +1,7 @@
 #include "features/home/presentation/client_toast.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/limited_text_layout.h"
 #include "core/presentation/painted_text.h"
 #include "features/home/presentation/drop_shadow.h"
 
@@ -9,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -52,26 +52,10 @@ ClientToast::ClientToast(QString message, GameMessageSeverity severity, QWidget*
 
 void ClientToast::layOut(int maxTextWidth)
 {
-    // A line break of the text starts a new line of the toast.
-    QString text = m_message;
-    text.replace(u'\n', QChar::LineSeparator);
-    m_layout = std::make_unique<QTextLayout>(text, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_layout->setTextOption(option);
-    m_layout->beginLayout();
-    double y = 0;
-    m_shownLines = 0;
-    while (true) {
-        QTextLine line = m_layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(maxTextWidth);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        ++m_shownLines;
-    }
-    m_layout->endLayout();
+    // A line break of the text starts a new line of the toast. Only the lines
+    // shown are made: a long message is never laid out whole.
+    m_layout = wrappedTextLayout(m_message, font(), maxTextWidth, kMaxLines);
+    m_shownLines = m_layout->lineCount();
     m_shownLines = std::min(m_shownLines, kMaxLines);
 }
 

@@ -170,7 +170,7 @@ void CharacterAppearanceEditor::rebuildStrips(bool force)
     const auto icons = availableCharacterIcons(m_fields.character, m_fields.options, m_fields.inventoryItems);
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     auto replace = [layout](QPointer<QWidget>& slot, QWidget* next) {
-        layout->replaceWidget(slot, next);
+        delete layout->replaceWidget(slot, next);
         delete slot.data();
         slot = next;
     };

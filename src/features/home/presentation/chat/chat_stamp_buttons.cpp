@@ -105,22 +105,26 @@ ImageButtonLook ChatStampOptionButton::look() const
 
 void ChatStampOptionButton::paintButton(QPainter& painter)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const ColorScheme& colors = AppTheme::standard().colors;
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(withAlpha(colors.primary, 0.35), 1));
-    painter.setBrush(withAlpha(colors.surface, 0.58));
-    painter.drawRoundedRect(box, 12, 12);
-    if ((isPressed() || isHovered()) && isButtonEnabled())
-        paintPressHighlight(painter, box, 12);
-    // The artwork keeps its shape; a wide one is narrowed to the cell.
-    const QRectF inner = QRectF(rect()).adjusted(4, 4, -4, -4);
-    QSizeF size = chatStampArtworkSize(m_picture, kArtworkHeight);
-    if (size.width() > inner.width())
-        size.scale(inner.width(), inner.height(), Qt::KeepAspectRatio);
-    const QRectF artwork(QPointF(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2), size);
-    paintChatStampArtwork(painter, artwork, m_picture);
+    const bool highlighted = (isPressed() || isHovered()) && isButtonEnabled();
+    m_card.paint(painter, QRectF(rect()), highlighted, [&](QPainter& card) {
+        card.setRenderHint(QPainter::Antialiasing);
+        card.setRenderHint(QPainter::SmoothPixmapTransform);
+        const ColorScheme& colors = AppTheme::standard().colors;
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        card.setPen(QPen(withAlpha(colors.primary, 0.35), 1));
+        card.setBrush(withAlpha(colors.surface, 0.58));
+        card.drawRoundedRect(box, 12, 12);
+        if (highlighted)
+            paintPressHighlight(card, box, 12);
+        // The artwork keeps its shape; a wide one is narrowed to the cell.
+        const QRectF inner = QRectF(rect()).adjusted(4, 4, -4, -4);
+        QSizeF size = chatStampArtworkSize(m_picture, kArtworkHeight);
+        if (size.width() > inner.width())
+            size.scale(inner.width(), inner.height(), Qt::KeepAspectRatio);
+        const QRectF artwork(QPointF(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2),
+                             size);
+        paintChatStampArtwork(card, artwork, m_picture);
+    });
 }
 
 } // namespace ov

@@ -67,6 +67,9 @@ protected:
 private:
     ChatStampDefinition m_stamp;
     QImage m_picture;
+    // The card with its stamp, by whether it shows pressed: a picker over a
+    // battle is painted again at every frame of it.
+    DevicePaintCache<bool> m_card;
 };
 
 } // namespace ov

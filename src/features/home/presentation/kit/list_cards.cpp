@@ -325,10 +325,12 @@ void ListCard::placeChildren()
 void ListCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin), kCardRadius, kCardRadius);
-    painter.fillPath(shape, m_color);
+    m_card.paint(painter, QRectF(rect()), m_color.rgba(), [this](QPainter& card) {
+        card.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin), kCardRadius, kCardRadius);
+        card.fillPath(shape, m_color);
+    });
 }
 
 QWidget* buildInteractiveListCard(QWidget* child, bool enabled, ListCardOptions options)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presentation/device_scaled_image.h"
 #include "features/home/presentation/kit/kit_services.h"
 #include "features/home/presentation/kit/self_placing_widget.h"
 
@@ -127,6 +128,9 @@ private:
     QWidget* m_indicator;
     bool m_enabled;
     QColor m_color;
+    // The rounded card, copied once steady: a list over a battle is painted
+    // again at every frame of it.
+    DevicePaintCache<QRgb> m_card;
 };
 
 QWidget* buildInteractiveListCard(QWidget* child, bool enabled, ListCardOptions options = {});

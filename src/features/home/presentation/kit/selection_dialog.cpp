@@ -5,13 +5,17 @@
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/drag_scroll.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/two_column_list.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +48,12 @@ SelectionDialogContent::SelectionDialogContent(QList<QWidget*> items, bool twoCo
     m_list->setAutoFillBackground(false); // the scroll view turns it on
 
     m_indicator = new AlwaysVisibleScrollIndicator(Qt::Vertical, m_scrollArea, this);
+    new DragScroll(m_scrollArea);
+    // A card reached with Tab is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_list->isAncestorOf(now))
+            m_scrollArea->ensureWidgetVisible(now, 0, kStandardCardSpacing);
+    });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -59,7 +69,11 @@ int SelectionDialogContent::maxContentHeight()
 
 QSize SelectionDialogContent::sizeHint() const
 {
-    const int width = std::min(maxContentWidth(), preferredSize(m_list).width() + AlwaysVisibleScrollIndicator::kVerticalLane);
+    // Two columns take their whole width: narrower, the list would fall back
+    // to one column.
+    const int width = m_twoColumns ? maxContentWidth()
+                                   : std::min(maxContentWidth(), preferredSize(m_list).width()
+                                                                     + AlwaysVisibleScrollIndicator::kVerticalLane);
     return {width, heightForWidth(width)};
 }
 
@@ -67,6 +81,61 @@ int SelectionDialogContent::heightForWidth(int width) const
 {
     const int listWidth = std::max(0, std::min(width, maxContentWidth()) - AlwaysVisibleScrollIndicator::kVerticalLane);
     return std::min(heightAtWidth(m_list, listWidth), maxContentHeight());
+}
+
+bool SelectionDialogContent::scrollByKey(int key)
+{
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    switch (key) {
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_End:
+        bar->setValue(bar->maximum());
+        return true;
+    case Qt::Key_Home:
+        bar->setValue(bar->minimum());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SelectionDialogContent::keyPressEvent(QKeyEvent* event)
+{
+    // Keys a card leaves alone come up here; the scroll view takes the page
+    // keys itself when it has them first.
+    if (scrollByKey(event->key()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool SelectionDialogContent::eventFilter(QObject* watched, QEvent* event)
+{
+    // The same keys from the frame's corner buttons, which hold the focus
+    // when the dialog opens.
+    if (watched == m_frame && event->type() == QEvent::KeyPress
+        && scrollByKey(static_cast<QKeyEvent*>(event)->key()))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SelectionDialogContent::event(QEvent* event)
+{
+    // The frame it stands in now: the one it was built in, or the shown one
+    // that took it over from a rebuilt frame.
+    if (event->type() == QEvent::ParentChange) {
+        if (m_frame)
+            m_frame->removeEventFilter(this);
+        m_frame = qobject_cast<FramedDialog*>(parentWidget());
+        if (m_frame)
+            m_frame->installEventFilter(this);
+    }
+    return QWidget::event(event);
 }
 
 void SelectionDialogContent::resizeEvent(QResizeEvent*)

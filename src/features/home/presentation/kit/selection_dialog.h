@@ -2,6 +2,7 @@
 
 #include "features/home/presentation/kit/kit_services.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -23,7 +24,8 @@ struct SelectionDialogOptions {
 
 // The content of a selection dialog: the cards in two columns (at most 960
 // wide) or one spaced column (at most 500), at most 0.8 x 720 tall,
-// scrolling itself.
+// scrolling itself to its last card with the wheel, a drag, the page keys,
+// Home and End, and to a card that takes the focus.
 class SelectionDialogContent final : public QWidget {
 public:
     SelectionDialogContent(QList<QWidget*> items, bool twoColumns, QWidget* parent = nullptr);
@@ -37,11 +39,19 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    // Home, End and the page keys scroll the list wherever in the dialog
+    // they are pressed; false for any other key.
+    bool scrollByKey(int key);
+
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool m_twoColumns;
+    QPointer<FramedDialog> m_frame;
     QWidget* m_list;
     QScrollArea* m_scrollArea;
     QWidget* m_indicator;

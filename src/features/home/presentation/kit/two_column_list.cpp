@@ -41,7 +41,11 @@ QWidget* buildStandardCardColumn(const QList<QWidget*>& elements)
 TwoColumnList::TwoColumnList(QList<QWidget*> children, bool keepSingleItemInColumn, QWidget* parent)
     : SelfPlacingWidget(parent), m_items(std::move(children)), m_keepSingleItemInColumn(keepSingleItemInColumn)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Said in the policy too: a scroll view asks the policy, not the widget,
+    // and without it would squeeze the list into its view.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     for (QWidget* item : m_items)
         item->setParent(this);
 }

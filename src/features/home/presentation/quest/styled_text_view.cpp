@@ -1,5 +1,6 @@
 #include "features/home/presentation/quest/styled_text_view.h"
 
+#include "core/presentation/canvas_view.h"
 #include "core/presentation/painted_text.h"
 #include "features/home/presentation/kit/fitted_line.h"
 
@@ -100,10 +101,14 @@ std::unique_ptr<StyledTextView::Shown> StyledTextView::layOut(int width) const
         layout->setTextOption(option);
         layout->beginLayout();
         double y = 0;
+        // With a limit, one line past it is all there is to know: a text the
+        // server sent may be long enough to take seconds to lay out whole.
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLineWidth(std::max(0, width));
             line.setPosition(QPointF(0, y));
             y += line.height();
+            if (m_maxLines && layout->lineCount() > *m_maxLines)
+                break;
         }
         layout->endLayout();
         return layout;
@@ -157,7 +162,9 @@ int StyledTextView::heightForWidth(int width) const
 
 QSize StyledTextView::sizeHint() const
 {
-    const std::shared_ptr<const Shown> kept = shownAt(QWIDGETSIZE_MAX / 4);
+    // The widest line of the text wrapped as wide as anything can show,
+    // never the whole text laid out on one line.
+    const std::shared_ptr<const Shown> kept = shownAt(std::min(maximumWidth(), kCanvasWidth));
     const Shown& wide = *kept;
     double widest = 0;
     for (int i = 0; i < wide.lineCount; ++i)

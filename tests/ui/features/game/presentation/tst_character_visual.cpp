@@ -1,3 +1,4 @@
+#include "core/presentation/limited_text_layout.h"
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/image_asset_icon.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void identityKeysAndFooter();
     void textBlockLineLimits_data();
     void textBlockLineLimits();
+    void longTextIsLaidOutOnlyAsFarAsShown();
+    void textBlockFollowsItsFont();
     void imageAssetIcon();
 
 private:
@@ -343,6 +346,60 @@ void TestCharacterVisual::textBlockLineLimits()
     for (const QString& line : shown)
         QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
     QCOMPARE(block.heightForWidth(width), int(std::ceil(shown.size() * metrics.lineSpacing())));
+}
+
+void TestCharacterVisual::longTextIsLaidOutOnlyAsFarAsShown()
+{
+    // Player-written text of 100,000 characters under a line limit: a list
+    // asks for heights at several widths, and each answer once laid the
+    // whole text out (seconds a frame). Counted in lines, not time.
+    QString text;
+    while (text.size() < 100'000)
+        text += u"とても長い報告の本文が続きます words and more words "_s;
+    text.truncate(100'000);
+    const int limit = 3;
+    PlainTextBlock block(text, plainStyle(), limit, TextOverflow::ellipsis);
+    const double advance = QFontMetricsF(plainStyle().font()).lineSpacing();
+    for (const int width : {130, 420, 1000}) {
+        const quint64 before = wrappedLinesMade();
+        QCOMPARE(block.heightForWidth(width), int(std::ceil(limit * advance)));
+        QVERIFY2(wrappedLinesMade() - before <= quint64(limit + 1), qPrintable(QString::number(width)));
+        // Asked again at the same width, nothing is laid out.
+        const quint64 again = wrappedLinesMade();
+        QCOMPARE(block.heightForWidth(width), int(std::ceil(limit * advance)));
+        QCOMPARE(wrappedLinesMade(), again);
+    }
+    const quint64 before = wrappedLinesMade();
+    const QSize hint = block.sizeHint();
+    QVERIFY(hint.width() <= 1280);
+    QVERIFY2(wrappedLinesMade() - before <= quint64(limit + 1) * 2, qPrintable(QString::number(wrappedLinesMade() - before)));
+    const QStringList shown = block.visibleLines(420);
+    QCOMPARE(shown.size(), limit);
+    QVERIFY(shown.last().endsWith(u'\u2026'));
+
+    // Without a limit the whole text shows; once broken at a width, it is
+    // painted as it was broken, with no layout made again.
+    PlainTextBlock whole(text, plainStyle());
+    const int height = whole.heightForWidth(420);
+    QVERIFY(height > 100 * advance);
+    whole.resize(420, height);
+    QImage picture(420, 300, QImage::Format_ARGB32_Premultiplied);
+    const quint64 beforePaint = wrappedLinesMade();
+    whole.render(&picture, QPoint(), QRegion(0, 0, 420, 300));
+    QCOMPARE(wrappedLinesMade(), beforePaint);
+}
+
+void TestCharacterVisual::textBlockFollowsItsFont()
+{
+    // The heights kept per width belong to the font they were measured in.
+    // Six characters of 20 px fit in 130 px on one line; at 40 px they take two.
+    PlainTextBlock block(u"古い塔の上で"_s, plainStyle(), 3);
+    const int width = 130;
+    QCOMPARE(block.heightForWidth(width), int(std::ceil(QFontMetricsF(block.font()).lineSpacing())));
+    QFont larger = block.font();
+    larger.setPixelSize(larger.pixelSize() * 2);
+    block.setFont(larger);
+    QCOMPARE(block.heightForWidth(width), int(std::ceil(2 * QFontMetricsF(larger).lineSpacing())));
 }
 
 void TestCharacterVisual::imageAssetIcon()

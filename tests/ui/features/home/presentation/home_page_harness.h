@@ -9,11 +9,14 @@
 #include "features/home/presentation/client_toast.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/kit/one_line_text.h"
+#include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
 #include "support/fake_url_launcher.h"
 #include "support/game_session_fixture.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
@@ -63,6 +66,20 @@ public:
     static NpcQuestScene& npcQuestScene(HomePage& page) { return *of(page).m_npcQuestScene; }
     static NpcSceneMemory& npcSceneMemory(HomePage& page) { return of(page).m_npcSceneMemory; }
 };
+
+// The words `widget` shows, as the player reads them: a one-line text, a
+// plain text block or a label (the marks that hold words together left out).
+inline QString shownText(const QWidget* widget)
+{
+    QString text;
+    if (const auto* line = qobject_cast<const OneLineText*>(widget))
+        text = line->text();
+    else if (const auto* block = qobject_cast<const PlainTextBlock*>(widget))
+        text = block->text();
+    else if (const auto* label = qobject_cast<const QLabel*>(widget))
+        text = label->text();
+    return text.remove(QChar(0x2060)).replace(QChar(0x00A0), u' ');
+}
 
 // Game pictures for the home page: ids mapped per category to pictures the
 // test draws, every other path read from the shipped assets.

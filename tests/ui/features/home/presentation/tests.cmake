@@ -23,6 +23,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/economy/tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/chat/tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices/tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/live_dialogs/tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/journey/tests.cmake)
 # The home page and the pieces around its scene.
 ov_add_test(tst_home_status_pieces SOURCES tst_home_status_pieces.cpp LINKS ov_ui)
 ov_add_test(tst_home_page SOURCES tst_home_page.cpp home_page_harness.h LINKS ov_ui ov_session_test_support)
@@ -38,3 +39,21 @@ add_dependencies(tst_home_status_pieces ov_test_assets)
 ov_add_test(tst_command_press_guard SOURCES tst_command_press_guard.cpp LINKS ov_ui ov_session_test_support)
 add_dependencies(tst_command_press_guard ov_test_assets)
 ov_add_test(tst_input_block SOURCES tst_input_block.cpp LINKS ov_ui)
+# A hostile server against every game screen, from samples of every event
+# with the keys its handler reads, written from the source at build time
+# (scripts/hostile-server.sh runs it longer, and with a time limit).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB_RECURSE ov_sample_sources CONFIGURE_DEPENDS
+  "${PROJECT_SOURCE_DIR}/src/features/game/*.cpp" "${PROJECT_SOURCE_DIR}/src/features/game/*.h")
+set(ov_server_input_samples "${CMAKE_CURRENT_BINARY_DIR}/server_input_samples.jsonl")
+add_custom_command(OUTPUT "${ov_server_input_samples}"
+  COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/scripts/server_input_samples.py" jsonl
+    "${ov_server_input_samples}"
+  DEPENDS "${PROJECT_SOURCE_DIR}/scripts/server_input_samples.py" "${PROJECT_SOURCE_DIR}/fuzz/server_input_fuzzer.cpp"
+    ${ov_sample_sources}
+  VERBATIM)
+add_custom_target(ov_server_input_samples DEPENDS "${ov_server_input_samples}")
+ov_add_test(tst_hostile_server SOURCES tst_hostile_server.cpp home_page_harness.h
+  LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_hostile_server ov_test_assets ov_server_input_samples)
+set_property(TEST tst_hostile_server APPEND PROPERTY ENVIRONMENT "OV_SERVER_INPUT_SAMPLES=${ov_server_input_samples}")

@@ -14,6 +14,7 @@
 #include "features/home/presentation/kit/selection_dialog.h"
 #include "features/home/presentation/kit/text_scale.h"
 #include "kit_test_images.h"
+#include "support/canvas_input.h"
 #include "support/canvas_picture.h"
 #include "support/direct_input.h"
 #include "support/fake_clock.h"
@@ -79,6 +80,9 @@ private Q_SLOTS:
     void panelKeptOnTheDeviceLooksTheSame();
     void framedDialogPicture();
     void selectionDialogPicture();
+    void selectionDialogScrollsToItsLastCard_data();
+    void selectionDialogScrollsToItsLastCard();
+    void selectionKeysFollowARefresh();
 
 private:
     DialogHeading* heading(const QString& title = u"設定"_s)
@@ -91,6 +95,31 @@ private:
     }
     // Opens `dialog` as a game dialog and answers what it was closed with.
     void open(QWidget* dialog);
+    // A selection dialog of `count` choice cards (keys "choice-N"), each
+    // adding its number to `tapped` when tapped.
+    FramedDialog* longSelection(int count, bool twoColumns, QList<int>& tapped)
+    {
+        QList<QWidget*> cards;
+        for (int i = 0; i < count; ++i) {
+            ListRow row;
+            row.key = u"choice-"_s + QString::number(i);
+            row.leading = buildDialogCardIcon(m_kit, u"assets/images/actions/quest.png"_s);
+            row.title = new QLabel(u"依頼 "_s + QString::number(i + 1));
+            row.subtitle = new QLabel(u"報酬: 120 シルバー"_s);
+            row.onTap = [&tapped, i] { tapped.append(i); };
+            ListCardOptions card;
+            card.key = u"choice-card-"_s + QString::number(i);
+            card.centerTrailingChevron = true;
+            cards.append(buildInteractiveListCard(row, true, card));
+        }
+        SelectionDialogOptions options;
+        options.title = u"依頼を選ぶ"_s;
+        options.iconAssetPath = u"assets/images/actions/quest.png"_s;
+        options.items = cards;
+        options.width = twoColumns ? std::optional<double>(1040) : std::nullopt;
+        options.twoColumns = twoColumns;
+        return buildSelectionDialog(m_kit, options);
+    }
 
     test::FakeClock m_clock;
     test::ShippedGameImages m_images;
@@ -572,6 +601,119 @@ void TestFramedDialog::selectionDialogPicture()
     test::sendClick(dialog->closeButton());
     QTRY_VERIFY(m_result.has_value());
     QCOMPARE(*m_result, std::optional<int>());
+}
+
+void TestFramedDialog::selectionDialogScrollsToItsLastCard_data()
+{
+    QTest::addColumn<bool>("twoColumns");
+    QTest::addColumn<QString>("way");
+    for (const bool two : {true, false}) {
+        for (const QString& way : {u"wheel"_s, u"drag"_s, u"page down"_s, u"end"_s, u"tab"_s}) {
+            const QString name = (two ? u"two columns, "_s : u"one column, "_s) + way;
+            QTest::newRow(qPrintable(name)) << two << way;
+        }
+    }
+}
+
+void TestFramedDialog::selectionDialogScrollsToItsLastCard()
+{
+    QFETCH(bool, twoColumns);
+    QFETCH(QString, way);
+    constexpr int kCards = 21;
+    QList<int> tapped;
+    FramedDialog* dialog = longSelection(kCards, twoColumns, tapped);
+    open(dialog);
+    QCoreApplication::processEvents();
+
+    auto* content = dynamic_cast<SelectionDialogContent*>(dialog->findChild<QWidget*>(u"selection-dialog-content"_s));
+    QVERIFY(content);
+    QScrollArea* area = content->scrollArea();
+    QWidget* viewport = area->viewport();
+    QScrollBar* bar = area->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(content->findChild<AlwaysVisibleScrollIndicator*>()->isIndicatorShown());
+    if (twoColumns) {
+        // Two cards side by side in the width the dialog asks for.
+        auto* card0 = content->findChild<QWidget*>(u"choice-card-0"_s);
+        auto* card1 = content->findChild<QWidget*>(u"choice-card-1"_s);
+        QVERIFY(card0 && card1);
+        QCOMPARE(card0->y(), card1->y());
+        QCOMPARE(content->width(), 960);
+    }
+    auto* first = content->findChild<ContentSizedCardTile*>(u"choice-0"_s);
+    auto* last = content->findChild<ContentSizedCardTile*>(u"choice-"_s + QString::number(kCards - 1));
+    QVERIFY(first && last);
+    const auto inView = [viewport](QWidget* widget) {
+        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint()), widget->size()));
+    };
+    QVERIFY(!inView(last));
+
+    const auto atEnd = [bar] { return bar->value() == bar->maximum(); };
+    if (way == u"wheel"_s) {
+        for (int turn = 0; turn < 60 && !atEnd(); ++turn)
+            test::turnWheel(*m_view, viewport, viewport->rect().center());
+    } else if (way == u"drag"_s) {
+        for (int stroke = 0; stroke < 20 && !atEnd(); ++stroke) {
+            // From a card low in the view up to the top of the view.
+            const QPoint from(viewport->width() / 4, viewport->height() - 40);
+            QWidget* under = viewport->childAt(from);
+            QVERIFY(under);
+            test::sendMouse(under, QEvent::MouseButtonPress, under->mapFrom(viewport, from));
+            for (int step = 1; step <= 8; ++step) {
+                const QPoint to = from - QPoint(0, step * (viewport->height() - 80) / 8);
+                test::sendMouse(under, QEvent::MouseMove, under->mapFrom(viewport, to));
+            }
+            // Nothing is rebuilt under a drag.
+            QVERIFY(m_view->modalLayer()->isHandOn(dialog));
+            test::sendMouse(under, QEvent::MouseButtonRelease, under->mapFrom(viewport, QPoint(from.x(), 40)));
+        }
+        // A drag taps nothing.
+        QCOMPARE(tapped, QList<int>());
+    } else if (way == u"page down"_s) {
+        first->setFocus();
+        for (int press = 0; press < 20 && !atEnd(); ++press)
+            QTest::keyClick(m_view->canvas()->focusWidget(), Qt::Key_PageDown);
+    } else if (way == u"end"_s) {
+        // Where the dialog put the focus when it opened.
+        QWidget* focused = m_view->canvas()->focusWidget();
+        QVERIFY(focused && dialog->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_End);
+    } else {
+        first->setFocus();
+        for (int press = 0; press < kCards + 4 && m_view->canvas()->focusWidget() != last; ++press)
+            QTest::keyClick(m_view->canvas()->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(m_view->canvas()->focusWidget(), last);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY2(inView(last), qPrintable(u"scrolled to "_s + QString::number(bar->value()) + u" of "_s
+                                      + QString::number(bar->maximum())));
+    if (twoColumns && way == u"end"_s)
+        QVERIFY(!test::savePagePicture(m_view->canvas(), u"kit-selection-dialog-scrolled"_s).isEmpty());
+    test::sendClick(last);
+    QCOMPARE(tapped, QList<int>{kCards - 1});
+}
+
+// A live selection dialog built again keeps the shown frame: the keys from
+// its corner still scroll the list that frame shows now.
+void TestFramedDialog::selectionKeysFollowARefresh()
+{
+    QList<int> tapped;
+    FramedDialog* dialog = longSelection(21, true, tapped);
+    open(dialog);
+    FramedDialog* rebuilt = longSelection(21, true, tapped);
+    dialog->takeOver(rebuilt);
+    delete rebuilt;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    auto* content = dynamic_cast<SelectionDialogContent*>(dialog->findChild<QWidget*>(u"selection-dialog-content"_s));
+    QVERIFY(content && content->parentWidget() == dialog);
+    QScrollBar* bar = content->scrollArea()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    dialog->closeButton()->setFocus();
+    QTest::keyClick(dialog->closeButton(), Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(dialog->closeButton(), Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(TestFramedDialog)

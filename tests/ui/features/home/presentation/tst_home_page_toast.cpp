@@ -1,3 +1,4 @@
+#include "core/presentation/limited_text_layout.h"
 #include "core/presentation/modal_layer.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "home_page_harness.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void colours();
     void toastStacksWithDialogsAndSwallowsClicks();
     void longMessagesShowTwoLinesWithoutEllipsis();
+    void aVeryLongMessageIsLaidOutOnlyAsFarAsShown();
 };
 
 void TestHomePageToast::aSecondMessageReplacesTheFirstAfterAGap()
@@ -274,6 +276,20 @@ void TestHomePageToast::longMessagesShowTwoLinesWithoutEllipsis()
     harness.fixture.advance(std::chrono::seconds(7));
     harness.serverMessage(kShort);
     QVERIFY(harness.toast()->width() < 400);
+}
+
+void TestHomePageToast::aVeryLongMessageIsLaidOutOnlyAsFarAsShown()
+{
+    // A server message of 100,000 characters once took most of a second a
+    // toast: the lines past the second are never made.
+    QWidget canvas;
+    canvas.resize(1280, 720);
+    const QString message = u"サーバーからの長い長いお知らせ "_s.repeated(100'000 / 16);
+    const quint64 before = wrappedLinesMade();
+    ClientToast toast(message, GameMessageSeverity::error, &canvas);
+    QCOMPARE(toast.shownLines().size(), 2);
+    QVERIFY(message.startsWith(toast.shownLines().join(QString())));
+    QVERIFY2(wrappedLinesMade() - before <= 3, qPrintable(QString::number(wrappedLinesMade() - before)));
 }
 
 QTEST_MAIN(TestHomePageToast)

@@ -132,17 +132,6 @@ public:
     // The text of a one-line text, a plain text block or a label under the
     // top dialog (the marks that hold words together left out).
     QString textOf(const QString& key) const { return shownText(inDialog(key)); }
-    static QString shownText(QWidget* widget)
-    {
-        QString text;
-        if (auto* line = qobject_cast<OneLineText*>(widget))
-            text = line->text();
-        else if (auto* block = qobject_cast<PlainTextBlock*>(widget))
-            text = block->text();
-        else if (auto* label = qobject_cast<QLabel*>(widget))
-            text = label->text();
-        return text.remove(QChar(0x2060)).replace(QChar(0x00A0), u' ');
-    }
 
     // A frame, then the canvas checked and saved as build/screenshots/<name>.png.
     void savePicture(const QString& name)

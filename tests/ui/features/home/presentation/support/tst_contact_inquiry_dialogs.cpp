@@ -56,6 +56,7 @@ private Q_SLOTS:
     void aHeldFetchIsNotOverlapped();
     void onlyVisibleChangesRebuildTheDetail();
     void aNewMessageKeepsTheReadersPlace();
+    void aDoublePressedCardOpensOneDetail();
     void closingStopsTheTimers();
     void aReplyMarksNothingRead();
     void hostileTextsKeepTheLayout();
@@ -288,6 +289,26 @@ void TestContactInquiryDialogs::aNewMessageKeepsTheReadersPlace()
     scroll = harness.inCanvas<QScrollArea>(u"contact-inquiry-detail-messages-scroll"_s);
     QVERIFY(scroll);
     QCOMPARE(scroll->verticalScrollBar()->value(), 200);
+}
+
+void TestContactInquiryDialogs::aDoublePressedCardOpensOneDetail()
+{
+    SupportHarness harness;
+    const Json inquiry = inquiryJson(u"c1"_s, u"in_progress"_s, u"bug"_s, Json::array({adminMessage(u"m1"_s, u"確認します"_s)}));
+    harness.answerInquiries(Json::array({inquiry}));
+    harness.answerInquiry(inquiry);
+    QVERIFY(harness.openInquiries());
+    const int listed = harness.openDialogs();
+    const qsizetype before = harness.fixture.http().requests().size();
+    // The second press comes while the first one's fetch is out.
+    QWidget* card = harness.inCanvas(u"contact-inquiry-c1"_s);
+    QVERIFY(card);
+    sendClick(card);
+    sendClick(card);
+    QVERIFY(harness.until([&] { return harness.shown(u"contact-inquiry-detail-dialog-c1"_s); }));
+    harness.advance(std::chrono::milliseconds(500));
+    QCOMPARE(harness.requestCount("GET", "/api/v1/contact-inquiries/c1", before), 1);
+    QCOMPARE(harness.openDialogs(), listed + 1);
 }
 
 void TestContactInquiryDialogs::closingStopsTheTimers()

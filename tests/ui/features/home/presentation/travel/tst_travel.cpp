@@ -8,10 +8,13 @@
 #include "features/home/presentation/travel/location_map_marker.h"
 #include "features/home/presentation/travel/location_travel_overlay.h"
 #include "features/home/presentation/travel/travel_screens.h"
+#include "support/canvas_input.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 
 using namespace Qt::StringLiterals;
@@ -289,6 +292,44 @@ private Q_SLOTS:
         QVERIFY(!h.inDialog(u"sub-location-leave-card"_s));
         QVERIFY(h.inDialog(u"sub-location-empty"_s));
         h.savePicture(u"travel-visit-list-empty"_s);
+    }
+
+    // A town of more places than the list shows at once: the leave card on
+    // top, the last place reached with the wheel, seen whole and entered.
+    void longVisitListScrollsToItsLastCard()
+    {
+        TravelHarness h;
+        LocationModel town = village();
+        for (int i = 1; i <= 9; ++i)
+            town.targets.append(target(u"room-"_s + QString::number(i), u"room"_s, u"dialogue"_s, true));
+        GameClientProbe::location(*h.client) = town;
+        h.openVisits();
+        auto* dialog = qobject_cast<FramedDialog*>(h.topDialog());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->width(), 1008); // 960 of two columns in the frame's insets
+        auto* leave = h.inDialog<ContentSizedCardTile>(u"sub-location-leave"_s);
+        ContentSizedCardTile* last = h.tile(u"room-9"_s);
+        QVERIFY(leave && last);
+        auto* area = h.topDialog()->findChild<QScrollArea*>();
+        QVERIFY(area);
+        QWidget* viewport = area->viewport();
+        const auto inView = [viewport](QWidget* card) {
+            return viewport->rect().contains(QRect(card->mapTo(viewport, QPoint()), card->size()));
+        };
+        QVERIFY(inView(leave));
+        for (const ContentSizedCardTile* tile : h.topDialog()->findChildren<ContentSizedCardTile*>())
+            QVERIFY(tile->mapTo(viewport, QPoint()).y() >= leave->mapTo(viewport, QPoint()).y());
+        QVERIFY(!inView(last));
+        h.savePicture(u"travel-visit-list-long"_s);
+        for (int turn = 0; turn < 20 && !inView(last); ++turn) {
+            turnWheel(*h.view, viewport, viewport->rect().center());
+            h.settle();
+        }
+        QVERIFY(inView(last));
+        QCOMPARE(area->verticalScrollBar()->value(), area->verticalScrollBar()->maximum());
+        h.savePicture(u"travel-visit-list-scrolled"_s);
+        h.click(last);
+        h.expectFrame(u"target.select"_s, u"\"target_id\":\"room-9\""_s);
     }
 
     void visitListPicture()

@@ -1,5 +1,6 @@
 #include "features/home/presentation/economy/bazaar_product_dialog.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/economy/bazaar_browser_dialog.h"
 #include "features/home/presentation/economy/bazaar_digit_editor.h"
@@ -289,7 +290,7 @@ FramedDialog* BazaarListingEditorDialog::build() const
     options.maxWidth = kBazaarFrameWidth;
     options.actionSpacing = 10;
     options.key = u"bazaar-listing-editor-dialog"_s;
-    return new FramedDialog(m_kit, new DialogHeading(m_kit, m_stack.name + u"を出品"_s, kItemsIcon), buildContent(),
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, isolated(m_stack.name) + u"を出品"_s, kItemsIcon), buildContent(),
                             {cancel, submit}, options);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/decorated_text_field.h"
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/character_profile_card.h"
 #include "features/home/presentation/kit/command_press_guard.h"
@@ -235,7 +236,7 @@ FramedDialog* LinkStoneGrantDialog::build() const
     options.showCloseButton = true;
     options.key = u"link-stone-grant-dialog"_s;
     return new FramedDialog(
-        m_kit, new DialogHeading(m_kit, u"リンクストーンを渡す："_s + m_member.displayName, kFriendLinkImage),
+        m_kit, new DialogHeading(m_kit, u"リンクストーンを渡す："_s + isolated(m_member.displayName), kFriendLinkImage),
         buildContent(), {dialogCloseButton(m_kit)}, options);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/device_scaled_image.h"
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -232,7 +233,7 @@ LocationMapLayout LocationMapView::layout() const
 
 QString LocationMapView::headingText() const
 {
-    return layout().displayedRegionName() + u"のマップ"_s;
+    return isolated(layout().displayedRegionName()) + u"のマップ"_s;
 }
 
 void LocationMapView::switchRegion(const QString& regionId)

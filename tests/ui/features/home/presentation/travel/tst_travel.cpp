@@ -1,4 +1,5 @@
 #include "../items/item_harness.h"
+#include "core/presentation/app_theme.h"
 #include "features/home/presentation/input_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -194,7 +195,12 @@ private Q_SLOTS:
         }
         QVERIFY(tile);
         QVERIFY(h.inDialog(u"sub-location-target-card-"_s + id) || expect == u"blocked"_s);
-        if (expect == u"blocked"_s || expect == u"current"_s) {
+        // A card that cannot be tapped is drawn in the disabled colour.
+        const bool tappable = expect != u"blocked"_s && expect != u"current"_s;
+        const ColorScheme& colors = AppTheme::standard().colors;
+        for (QWidget* text : {tile->row().title, tile->row().subtitle})
+            QCOMPARE(static_cast<PlainTextBlock*>(text)->color(), tappable ? colors.onSurface : colors.disabled);
+        if (!tappable) {
             QVERIFY(!tile->row().enabled);
             QCOMPARE(tile->row().selected, expect == u"current"_s);
             if (expect == u"blocked"_s)

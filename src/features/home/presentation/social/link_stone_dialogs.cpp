@@ -62,7 +62,7 @@ QList<InventoryItemModel> linkStoneRawStones(const QList<InventoryItemModel>& ba
 
 LinkStoneCreationForm::LinkStoneCreationForm(const KitServices& kit, CommandPressGuard& guard,
                                              QList<InventoryItemModel> rawStones, CreateAction create, QWidget* parent)
-    : QWidget(parent), m_rawStones(std::move(rawStones)), m_create(std::move(create))
+    : QWidget(parent), m_clock(kit.clock), m_rawStones(std::move(rawStones)), m_create(std::move(create))
 {
     setObjectName(u"link-stone-creation-form"_s);
     auto* layout = new QVBoxLayout(this);
@@ -125,6 +125,26 @@ LinkStoneCreationForm::LinkStoneCreationForm(const KitServices& kit, CommandPres
             self->submit();
     });
     layout->addWidget(createButton, 0, Qt::AlignRight);
+    m_name->lineEdit()->installEventFilter(this);
+    m_description->editor()->installEventFilter(this);
+}
+
+bool LinkStoneCreationForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // After the next frame, when the focus has settled and the layout
+        // has caught up with it.
+        m_pendingScroll = m_clock.callOnce(ClockAnimation::kFrame, [this] { keepFocusedFieldInView(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LinkStoneCreationForm::keepFocusedFieldInView()
+{
+    // There is no on-screen keyboard to make room for here, but a field
+    // below the fold still has to come into sight when it is typed in.
+    if (m_scroller)
+        m_scroller->reveal(focusedField());
 }
 
 QWidget* LinkStoneCreationForm::focusedField() const
@@ -168,6 +188,7 @@ FramedDialog* buildLinkStoneCreationDialog(const KitServices& kit, CommandPressG
     form->setFixedWidth(LinkStoneCreationForm::kWidth - 16);
     QScrollArea* scroll = boundedScrollView(u"link-stone-creation-scroll"_s, form,
                                             QSize(LinkStoneCreationForm::kWidth, LinkStoneCreationForm::kMaxHeight));
+    form->setScroller(new ScrollIntoView(kit.clock, scroll));
     FramedDialogOptions options;
     options.actionSpacing = 10;
     options.showCloseButton = true;

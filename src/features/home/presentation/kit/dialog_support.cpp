@@ -8,6 +8,7 @@
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -81,6 +82,16 @@ public:
             height = content->hasHeightForWidth() ? content->heightForWidth(m_bounds.width())
                                                   : content->sizeHint().height();
         return {m_bounds.width(), std::min(m_bounds.height(), height)};
+    }
+
+protected:
+    // Content that grows (an error line shown) grows the view up to its
+    // bound instead of pushing its last row below the fold.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
     }
 
 private:

@@ -95,7 +95,8 @@ LinkStoneCreationForm::LinkStoneCreationForm(const KitServices& kit, CommandPres
     m_description->setObjectName(u"link-stone-description-field"_s);
     m_description->editor()->setObjectName(u"link-stone-description-field-input"_s);
     m_description->counter()->setObjectName(u"link-stone-description-counter"_s);
-    m_description->editor()->setPlaceholderText(u"説明"_s);
+    // The label above already says "説明"; the comment field's own hint is not ours.
+    m_description->editor()->setPlaceholderText(QString());
     // Three lines in sight; more scroll inside the field.
     const QFontMetrics metrics(m_description->editor()->font());
     m_description->editor()->setFixedHeight(metrics.lineSpacing() * kDescriptionLines + 12);

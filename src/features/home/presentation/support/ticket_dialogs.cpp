@@ -375,6 +375,8 @@ FramedDialog* TicketReplyForm::build()
     close->setObjectName(m_texts.keyPrefix + u"reply-close"_s);
     FramedDialogOptions options;
     options.key = m_texts.keyPrefix + u"reply-dialog"_s;
+    // The field asks for the whole width; the frame's limit cuts it to fit.
+    options.width = kWidth;
     options.maxWidth = kWidth;
     options.scrollable = false;
     options.actionSpacing = 10;

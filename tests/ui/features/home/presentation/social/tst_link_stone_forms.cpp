@@ -93,6 +93,14 @@ void TestLinkStoneForms::blanksAreRefusedWithoutSending()
     QCOMPARE(harness.textOf(u"link-stone-creation-error"_s), u"リンクストーン名と説明を入力してください"_s);
     QVERIFY(harness.nothingSent());
     QCOMPARE(harness.openDialogs(), 1);
+    // The error line grows the view: 作成 stays whole in sight.
+    harness.settle();
+    auto* scroll = harness.inDialog<QScrollArea>(u"link-stone-creation-scroll"_s);
+    QWidget* create = harness.inDialog(u"link-stone-create-button"_s);
+    QVERIFY(scroll && create);
+    QVERIFY(create->mapTo(scroll->viewport(), QPoint(0, create->height())).y() <= scroll->viewport()->height());
+    // "説明" is the label's alone.
+    QVERIFY(form->descriptionField()->editor()->placeholderText().isEmpty());
 }
 
 void TestLinkStoneForms::createsFromTheFirstStackAndCloses()

@@ -183,9 +183,25 @@ protected:
         // Whatever moves beneath (a battle, a flash over the whole window)
         // paints the barrier again at every frame: in bands the raster
         // engine fills at once.
+        // Only the topmost barrier dims: one beneath another would add its
+        // shade to the one above, and a stack of three or four turned black.
+        if (isCovered())
+            return;
         QPainter painter(this);
         fillRectInBands(painter, QRectF(event->rect()),
                         m_stacked ? ModalLayer::kStackedBarrierColor : ModalLayer::kBarrierColor);
+    }
+
+    // Another open dialog lies above this one.
+    bool isCovered() const
+    {
+        const QObjectList& siblings = parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+            const auto* entry = dynamic_cast<const ModalEntry*>(siblings.at(i));
+            if (entry && !entry->isFinished() && entry->isVisible())
+                return true;
+        }
+        return false;
     }
 
     // Everything that reaches the barrier stops here: nothing beneath it may

@@ -43,7 +43,9 @@ public:
     // closed without one.
     using ClosedCallback = std::function<void(const QVariant& result)>;
 
-    static inline const QColor kBarrierColor = QColor(0, 0, 0, 0x8A);
+    // Dark enough that the page's text, seen through a dialog's glass,
+    // does not cross the dialog's own.
+    static inline const QColor kBarrierColor = QColor(0, 0, 0, 0xC0);
     // Over another dialog: dark enough that nothing of the dialog beneath
     // competes with the text of the one on top through its glass.
     static inline const QColor kStackedBarrierColor = QColor(0, 0, 0, 0xF2);

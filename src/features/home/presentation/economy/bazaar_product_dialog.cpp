@@ -58,6 +58,16 @@ protected:
     }
 };
 
+// The equipment's status line, wrapped only after a separator: a label and
+// its value ("理力 0") never part at a line's end.
+QString statusLineForWrapping(const QString& text)
+{
+    QStringList parts = text.split(u" · "_s);
+    for (QString& part : parts)
+        part.replace(u' ', QChar(0x00A0));
+    return parts.join(u"\u00A0· "_s);
+}
+
 PlainTextBlock* tileText(const QString& text, const QString& key)
 {
     auto* block = new PlainTextBlock(text, sizedTextStyle(TextRole::bodyMedium, kTileTextSize));
@@ -136,7 +146,8 @@ QWidget* buildBazaarListingTile(const BazaarListingModel& listing, const QString
     tile->column()->addLayout(texts);
     if (listing.equipment) {
         tile->column()->addWidget(
-            tileText(bazaarListingStatusText(*listing.equipment), u"bazaar-listing-status-"_s + listing.id));
+            tileText(statusLineForWrapping(bazaarListingStatusText(*listing.equipment)),
+                     u"bazaar-listing-status-"_s + listing.id));
     }
     if (button)
         tile->column()->addWidget(button, 0, Qt::AlignRight);

@@ -2,6 +2,7 @@
 
 #include "app/account_form.h"
 #include "core/presentation/decorated_text_field.h"
+#include "core/text/unicode_text.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -61,7 +62,7 @@ void AccountVerificationPage::setFields(AccountVerificationPageFields fields)
 
 void AccountVerificationPage::apply()
 {
-    m_instruction->setText(m_fields.email + u" に送信した6桁の確認コードを入力してください"_s);
+    m_instruction->setText(isolated(m_fields.email) + u" に送信した6桁の確認コードを入力してください"_s);
     m_error->setText(m_fields.errorMessage.value_or(QString()));
     m_error->setVisible(m_fields.errorMessage.has_value());
     m_buttons->setBusy(m_fields.busy);

@@ -10,6 +10,7 @@
 #include "core/platform/window_manager.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
+#include "core/text/unicode_text.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -94,7 +95,7 @@ void AppRun::onVersionChecked(Result<ClientVersionCheckResult> answer)
             page = check.updateUri;
         block({u"アプリのアップデートが必要です"_s,
                u"現在のバージョン "_s + check.currentVersion + u" は利用できません。バージョン "_s
-                   + check.minimumVersion + u" 以上へ更新してください。"_s,
+                   + isolated(check.minimumVersion) + u" 以上へ更新してください。"_s,
                page});
         return;
     }

@@ -1,6 +1,7 @@
 #include "app/character_select_dialogs.h"
 
 #include "app/onboarding_confirmation.h"
+#include "core/text/unicode_text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +32,7 @@ void showCharacterDeleteDialog(QWidget* context, Clock& clock, const QString& na
     question.symbol = Symbol::deleteBin;
     question.symbolColor = kGold;
     question.heading = u"キャラクターを削除しますか？"_s;
-    question.paragraphs = {{u"「"_s + name + u"」を削除します。"_s, u"character-delete-name"_s},
+    question.paragraphs = {{u"「"_s + isolated(name) + u"」を削除します。"_s, u"character-delete-name"_s},
                            {u"このキャラクターのデータは削除すると元に戻せません。"_s, u"character-delete-warning"_s}};
     question.cancelKey = u"character-delete-cancel"_s;
     question.confirmKey = u"character-delete-confirm"_s;

@@ -6,6 +6,7 @@
 #include "core/platform/url_launcher.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/progress_ring.h"
+#include "core/text/unicode_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,7 +47,7 @@ ClientUpdateRequiredPage::ClientUpdateRequiredPage(Clock& clock, UrlLauncher& la
 
 QString ClientUpdateRequiredPage::versionText(const QString& current, const QString& minimum)
 {
-    return u"現在のバージョン "_s + current + u" は利用できません。バージョン "_s + minimum
+    return u"現在のバージョン "_s + current + u" は利用できません。バージョン "_s + isolated(minimum)
            + u" 以上へ更新してください。"_s;
 }
 

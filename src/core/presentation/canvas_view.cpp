@@ -2,6 +2,7 @@
 
 #include "core/presentation/canvas_context_menu.h"
 #include "core/presentation/canvas_tooltip.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/modal_layer.h"
 
 #include <QApplication>
@@ -65,6 +66,8 @@ CanvasView::CanvasView(Clock& clock, QWidget* parent)
     : QGraphicsView(parent), m_clock(clock), m_scene(new QGraphicsScene(this))
 {
     setObjectName(u"canvas-view"_s);
+    // Controls press from the keyboard only while they show their focus.
+    followFocusVisibility();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -101,11 +101,12 @@ public:
     State validate(QString& input, int& pos) const override
     {
         input = DecoratedTextField::filtered(input, pos, allowed, maxLength);
-        return Acceptable;
+        return accepts && !accepts(input) ? Invalid : Acceptable;
     }
 
     CharacterFilter allowed;
     int maxLength = 0;
+    std::function<bool(const QString&)> accepts;
 };
 
 DecoratedTextField::DecoratedTextField(InputDecorationStyle decoration, TextStyle textStyle, QWidget* parent)
@@ -183,6 +184,11 @@ void DecoratedTextField::setMaxLength(int codePoints)
 {
     m_filter->maxLength = std::max(0, codePoints);
     setText(text());
+}
+
+void DecoratedTextField::setTextCheck(std::function<bool(const QString&)> accepts)
+{
+    m_filter->accepts = std::move(accepts);
 }
 
 void DecoratedTextField::setObscured(bool obscured)

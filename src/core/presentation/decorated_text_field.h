@@ -38,6 +38,10 @@ public:
     void setCharacterFilter(CharacterFilter allowed);
     // 0: no limit.
     void setMaxLength(int codePoints);
+    // A typed or pasted edit whose whole (filtered) text fails the check is
+    // refused: the field keeps what it held, as at its length limit. None
+    // accepts every text.
+    void setTextCheck(std::function<bool(const QString&)> accepts);
     void setObscured(bool obscured);
     bool isObscured() const;
     // Hints for an on-screen keyboard (an e-mail or number keyboard, no

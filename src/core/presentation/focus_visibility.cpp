@@ -82,4 +82,15 @@ bool showsFocusRing(const QWidget* widget)
     return widget && widget->hasFocus() && FocusVisibility::instance().keyboardNavigation();
 }
 
+void followFocusVisibility()
+{
+    FocusVisibility::instance();
+}
+
+bool pressedFromKeyboard(const QWidget* control, const QKeyEvent* event)
+{
+    const int key = event->key();
+    return (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && showsFocusRing(control);
+}
+
 } // namespace ov

@@ -1,5 +1,6 @@
 #pragma once
 
+class QKeyEvent;
 class QWidget;
 
 namespace ov {
@@ -10,5 +11,15 @@ namespace ov {
 // pointer press, so a control focused by a click or by a dialog opening
 // never looks like a second selection.
 bool showsFocusRing(const QWidget* widget);
+// Starts following the kind of input now (the canvas does when it is made),
+// so that a Tab pressed before anything was painted counts.
+void followFocusVisibility();
+
+// Whether `event` presses `control` from the keyboard: Space, Return or
+// Enter while the control shows its focus ring. A control holding the focus
+// without showing it (a dialog opening gave it the focus, or a click) lets
+// such a key pass, so a key typed for something else never sends a command,
+// and no control is a dialog's default button.
+bool pressedFromKeyboard(const QWidget* control, const QKeyEvent* event);
 
 } // namespace ov

@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -39,6 +42,18 @@ bool canTakeFocus(const QWidget* widget)
 bool isWithin(const QWidget* widget, const QWidget* ancestor)
 {
     return widget && (widget == ancestor || ancestor->isAncestorOf(widget));
+}
+
+// A field the player types in.
+bool isTypingField(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return !rich->isReadOnly();
+    return false;
 }
 
 // The widgets through which a shortcut, an action or a widget's own grabbed
@@ -104,7 +119,8 @@ void activate(QObject* shortcut)
 // One open dialog: the barrier over the canvas with the content centred on it.
 class ModalEntry final : public QWidget {
 public:
-    ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCallback onClosed, const QObject* owner)
+    ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCallback onClosed, const QObject* owner,
+               bool takeFocus)
         : QWidget(canvas), m_content(content), m_contentObject(content), m_onClosed(std::move(onClosed)),
           m_focusBefore(canvas->focusWidget()), m_owner(owner)
     {
@@ -123,7 +139,8 @@ public:
         content->show();
         raise();
         show();
-        focusFirst();
+        if (takeFocus)
+            focusFirst();
     }
 
     // None once the content is gone.
@@ -166,9 +183,25 @@ protected:
         // Whatever moves beneath (a battle, a flash over the whole window)
         // paints the barrier again at every frame: in bands the raster
         // engine fills at once.
+        // Only the topmost barrier dims: one beneath another would add its
+        // shade to the one above, and a stack of three or four turned black.
+        if (isCovered())
+            return;
         QPainter painter(this);
         fillRectInBands(painter, QRectF(event->rect()),
                         m_stacked ? ModalLayer::kStackedBarrierColor : ModalLayer::kBarrierColor);
+    }
+
+    // Another open dialog lies above this one.
+    bool isCovered() const
+    {
+        const QObjectList& siblings = parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+            const auto* entry = dynamic_cast<const ModalEntry*>(siblings.at(i));
+            if (entry && !entry->isFinished() && entry->isVisible())
+                return true;
+        }
+        return false;
     }
 
     // Everything that reaches the barrier stops here: nothing beneath it may
@@ -277,7 +310,12 @@ ModalLayer* ModalLayer::of(const QWidget* widget)
 
 void ModalLayer::open(QWidget* content, ClosedCallback onClosed, const QWidget* opener)
 {
-    new ModalEntry(m_canvas, content, std::move(onClosed), ownerFor(opener));
+    // A dialog the game offers by itself never takes the keyboard from a
+    // field the player is typing in: a Space or Enter meant for it would
+    // press the dialog's first button.
+    const QWidget* focused = m_canvas->focusWidget();
+    const bool typing = focused && focused->hasFocus() && isTypingField(focused) && !content->isAncestorOf(focused);
+    new ModalEntry(m_canvas, content, std::move(onClosed), ownerFor(opener), m_inputTurn || !typing);
 }
 
 const QObject* ModalLayer::ownerFor(const QWidget* opener)
@@ -496,6 +534,21 @@ bool ModalLayer::filterPointer(QWidget* widget, QMouseEvent* event)
 
 bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Whatever this input makes happen before the loop turns again is
+        // the player's doing.
+        if (watched->isWidgetType() && isWithin(static_cast<QWidget*>(watched), m_canvas) && !m_inputTurn) {
+            m_inputTurn = true;
+            QMetaObject::invokeMethod(this, [this] { m_inputTurn = false; }, Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -43,7 +43,9 @@ public:
     // closed without one.
     using ClosedCallback = std::function<void(const QVariant& result)>;
 
-    static inline const QColor kBarrierColor = QColor(0, 0, 0, 0x8A);
+    // Dark enough that the page's text, seen through a dialog's glass,
+    // does not cross the dialog's own.
+    static inline const QColor kBarrierColor = QColor(0, 0, 0, 0xC0);
     // Over another dialog: dark enough that nothing of the dialog beneath
     // competes with the text of the one on top through its glass.
     static inline const QColor kStackedBarrierColor = QColor(0, 0, 0, 0xF2);
@@ -54,7 +56,11 @@ public:
     static ModalLayer* of(const QWidget* widget);
 
     // Shows `content` centred above a new barrier, over everything now in the
-    // canvas, and moves the keyboard focus into it. The layer takes the
+    // canvas, and moves the keyboard focus into it, unless the player did
+    // not open it (it opens outside the handling of the player's input, as
+    // a dialog the game offers by itself) while typing in a text field
+    // outside it: the field keeps the focus until the player moves into the
+    // dialog (Tab, or a focus change in the canvas). The layer takes the
     // content and deletes it when the dialog closes. A content whose size
     // policy expands in a direction fills the canvas in it (less a margin of
     // 40 px at the sides and 24 px above and below); otherwise it gets its
@@ -137,6 +143,10 @@ private:
     std::optional<quint64> m_dropping;
     QPointer<QWidget> m_composing;
     bool m_liftQueued = false;
+    // An input event of the player's (a press, a release, a key) is being
+    // handled in this turn of the event loop: what opens now, the player
+    // opened.
+    bool m_inputTurn = false;
 };
 
 } // namespace ov

@@ -11,6 +11,8 @@ class TestUnicodeText : public QObject {
 private Q_SLOTS:
     void codePoints_data();
     void codePoints();
+    void isolatedText_data();
+    void isolatedText();
 };
 
 void TestUnicodeText::codePoints_data()
@@ -41,6 +43,34 @@ void TestUnicodeText::codePoints()
 
     QCOMPARE(codePointCount(text), count);
     QCOMPARE(leftCodePoints(text, take), left);
+}
+
+void TestUnicodeText::isolatedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    const QString rlo = u"スライム\u202Eabc"_s;
+    const QString rloShown = u"\u2068スライム\u202Eabc\u2069"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("nothing to reorder stays as it is") << u"ミナabc 12!"_s << u"ミナabc 12!"_s;
+    QTest::newRow("right-to-left override") << rlo << rloShown;
+    QTest::newRow("hebrew letters") << u"שלום"_s << u"\u2068שלום\u2069"_s;
+    QTest::newRow("arabic digits") << u"\u0661\u0662"_s << u"\u2068\u0661\u0662\u2069"_s;
+    QTest::newRow("right-to-left mark") << u"a\u200Fb"_s << u"\u2068a\u200Fb\u2069"_s;
+    QTest::newRow("a close it did not open is dropped") << u"a\u2069\u202Eb"_s << u"\u2068a\u202Eb\u2069"_s;
+    QTest::newRow("isolates it opens are closed") << u"\u2067a\u2066b"_s << u"\u2068\u2067a\u2066b\u2069\u2069\u2069"_s;
+    QTest::newRow("a right-to-left letter beyond the BMP")
+        << QString::fromUcs4(U"\U0001E900") << (u"\u2068"_s + QString::fromUcs4(U"\U0001E900") + u"\u2069"_s);
+}
+
+void TestUnicodeText::isolatedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    QCOMPARE(isolated(text), shown);
+    QCOMPARE(withoutIsolates(isolated(text)), withoutIsolates(text));
 }
 
 QTEST_APPLESS_MAIN(TestUnicodeText)

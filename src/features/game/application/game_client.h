@@ -624,6 +624,10 @@ private:
     std::int64_t m_inventoryCapacity = 30;
     std::optional<TradeSessionModel> m_tradeSession;
     std::optional<TradeSessionModel> m_incomingTradeSession;
+    // Partners of trades this player asked for and then closed before the
+    // server answered: their late "trade.opened" is cancelled, not filed
+    // as an invitation.
+    QStringList m_abandonedTradeOpenings;
     std::optional<ExchangeOfferModel> m_exchangeOffer;
     std::optional<QString> m_selectedLinkStoneId;
     bool m_linkStoneSelectionCleared = false;

@@ -235,6 +235,9 @@ void GameClient::openTrade(const MemberModel& partner)
     m_incomingTradeSession.reset();
     if (!canSend())
         return;
+    // An earlier request to this partner that was closed unanswered: its
+    // answer, should it still come, is this request's.
+    m_abandonedTradeOpenings.removeAll(partner.playerId);
 
     // Shown at once; the server's trade replaces it when it answers.
     m_tradeSession = TradeSessionModel{
@@ -300,6 +303,15 @@ void GameClient::cancelTrade()
             send(event_payload::command(u"trade.cancel"_s, idPayload("trade_id", m_tradeSession->tradeId)));
         return;
     }
+    // Closed before the server answered: the trade it opens meanwhile is
+    // cancelled when its answer comes.
+    if (m_tradeSession->tradeId.isEmpty() && m_tradeSession->status == u"opening") {
+        const QString ownId = m_character ? m_character->playerId : u"preview"_s;
+        for (const TradeParticipantModel& participant : std::as_const(m_tradeSession->participants)) {
+            if (participant.playerId != ownId && !participant.playerId.isEmpty())
+                m_abandonedTradeOpenings.append(participant.playerId);
+        }
+    }
     m_tradeSession.reset();
     notify();
 }
@@ -320,6 +332,16 @@ void GameClient::onTradeOpened(const GameEventModel& event)
     TradeSessionModel opened = TradeSessionModel::fromJson(*event.payload);
     const bool answersOwnRequest =
         (m_tradeSession && m_tradeSession->tradeId.isEmpty()) || isRunningTrade(m_tradeSession);
+    if (!answersOwnRequest && !opened.tradeId.isEmpty()) {
+        for (const TradeParticipantModel& participant : std::as_const(opened.participants)) {
+            if (m_abandonedTradeOpenings.removeOne(participant.playerId)) {
+                // The answer to a request the player closed: ended at once.
+                if (canSend())
+                    send(event_payload::command(u"trade.cancel"_s, idPayload("trade_id", opened.tradeId)));
+                return;
+            }
+        }
+    }
     if (answersOwnRequest || opened.participants.isEmpty())
         m_tradeSession = std::move(opened);
     else

@@ -1,6 +1,7 @@
 #include "features/game/application/game_client.h"
 
 #include "core/math/saturating_math.h"
+#include "core/text/unicode_text.h"
 #include "features/game/application/game_client_payload.h"
 #include "features/game/data/equipment/equipment_slots.h"
 
@@ -363,13 +364,13 @@ QString GameClient::repairMaterialSummary(const InventoryItemModel& item) const
             if (!line.accepts(candidate.itemId))
                 continue;
             if (!name)
-                name = candidate.name;
+                name = isolated(candidate.name);
             if (candidate.instanceId != item.instanceId && !isWorn(candidate))
                 owned = saturatingAdd(owned, candidate.quantity);
         }
         if (!name) {
             const QStringList names = line.acceptedItemNames();
-            name = (names.isEmpty() ? line.acceptedItemIds() : names).join(u" / "_s);
+            name = isolatedJoin(names.isEmpty() ? line.acceptedItemIds() : names, u" / ");
         }
         entries.append(*name + u" ×"_s + QString::number(line.quantity) + u"（所持 "_s + QString::number(owned)
                        + u"）"_s);
@@ -457,20 +458,22 @@ void GameClient::onItemUsed(const GameEventModel& event)
     if (ability) {
         if (m_character)
             m_character = m_character->withLearnedAbility(*ability);
-        setLastError(ability->name + u"を習得しました"_s);
+        setLastError(isolated(ability->name) + u"を習得しました"_s);
     }
     if (collectionSkill)
-        setLastError(collectionSkill->name + u"Lv."_s + QString::number(collectionSkill->level) + u"を習得しました"_s);
+        setLastError(isolated(collectionSkill->name) + u"Lv."_s + QString::number(collectionSkill->level)
+                     + u"を習得しました"_s);
     if (unlockingSkill) {
         if (m_character)
             m_character = m_character->withUnlockingSkill(*unlockingSkill);
-        setLastError(unlockingSkill->name + u"Lv."_s + QString::number(unlockingSkill->level) + u"を習得しました"_s);
+        setLastError(isolated(unlockingSkill->name) + u"Lv."_s + QString::number(unlockingSkill->level)
+                     + u"を習得しました"_s);
     }
     if (recipe) {
         addCraftRecipe(*recipe);
         if (m_character)
             m_character = m_character->withLearnedRecipe(recipe->id);
-        setLastError(recipe->name + u"のレシピを習得しました"_s);
+        setLastError(isolated(recipe->name) + u"のレシピを習得しました"_s);
     }
 }
 
@@ -581,8 +584,9 @@ QString GameClient::craftResultMessageFor(const Json& payload, std::int64_t qual
                 effects.append(effectName);
         }
     }
-    if (!effects.isEmpty() && !name.isEmpty())
-        return u"錬金が完了しました："_s + name + u"に"_s + effects.join(u"、"_s) + u"を付与"_s;
+    if (!effects.isEmpty() && !name.isEmpty()) {
+        return u"錬金が完了しました："_s + isolated(name) + u"に"_s + isolatedJoin(effects, u"、") + u"を付与"_s;
+    }
     return craftCompletionMessage(quality, count, name, isEquipment);
 }
 
@@ -593,7 +597,7 @@ QString GameClient::craftCompletionMessage(std::int64_t quality, std::int64_t co
     if (isEquipment)
         suffix = u"（品質 "_s + (quality > 0 ? u"+"_s + QString::number(quality) : u"ノーマル"_s) + u"）"_s;
     if (!name.isEmpty() && count > 0)
-        return u"完成しました："_s + name + u" ×"_s + QString::number(count) + suffix;
+        return u"完成しました："_s + isolated(name) + u" ×"_s + QString::number(count) + suffix;
     return u"完成しました"_s + suffix;
 }
 

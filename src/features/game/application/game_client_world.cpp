@@ -2,6 +2,7 @@
 
 #include "core/json/repeated_list_reader.h"
 #include "core/text/money_text.h"
+#include "core/text/unicode_text.h"
 #include "features/game/data/equipment/equipment_slots.h"
 #include "features/game/application/game_client_payload.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 QString requiredSkillText(const QString& skillName, std::int64_t level)
 {
-    return skillName + u"Lv."_s + QString::number(level) + u"が必要です"_s;
+    return isolated(skillName) + u"Lv."_s + QString::number(level) + u"が必要です"_s;
 }
 
 // A direct conversation belongs to the room it was started in.
@@ -34,9 +35,9 @@ QString chestFindingLine(const Json& payload)
     const std::int64_t quantity = event_payload::number(payload, "quantity");
     const std::int64_t silver = event_payload::number(payload, "silver");
     if (quantity >= 1 && silver >= 1)
-        return name + u"と"_s + formatSilver(silver) + u"を宝箱から取得しました"_s;
+        return isolated(name) + u"と"_s + formatSilver(silver) + u"を宝箱から取得しました"_s;
     if (quantity >= 1)
-        return name + u"を宝箱から取得しました"_s;
+        return isolated(name) + u"を宝箱から取得しました"_s;
     if (silver >= 1)
         return formatSilver(silver) + u"を宝箱から取得しました"_s;
     return u"宝箱からは何も見つかりませんでした"_s;
@@ -378,6 +379,7 @@ void GameClient::dropTrades()
     m_tradeSession.reset();
     m_incomingTradeSession.reset();
     m_exchangeOffer.reset();
+    m_abandonedTradeOpenings.clear();
 }
 
 void GameClient::endPointWaits()
@@ -643,7 +645,7 @@ void GameClient::onCollectionCompleted(const GameEventModel& event)
     } else {
         const Json* item = event_payload::object(payload, "item");
         const QString name = item ? event_payload::text(*item, "name").trimmed() : QString();
-        m_collectionResultMessage = (name.isEmpty() ? u"素材"_s : name) + u"を収集した"_s;
+        m_collectionResultMessage = (name.isEmpty() ? u"素材"_s : isolated(name)) + u"を収集した"_s;
     }
     setLastError(std::nullopt);
 }

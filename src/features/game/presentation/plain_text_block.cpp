@@ -63,6 +63,14 @@ PlainTextBlock::PlainTextBlock(QString text, TextStyle style, std::optional<int>
     setAccessibleName(m_text);
 }
 
+void PlainTextBlock::setColor(const QColor& color)
+{
+    if (m_style.color == color)
+        return;
+    m_style.color = color;
+    update();
+}
+
 void PlainTextBlock::setLineHeight(std::optional<double> factor)
 {
     m_lineHeight = factor && *factor > 0 ? factor : std::nullopt;

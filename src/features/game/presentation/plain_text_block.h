@@ -29,6 +29,9 @@ public:
                    std::optional<TextOverflow> overflow = std::nullopt, QWidget* parent = nullptr);
 
     const QString& text() const { return m_text; }
+    // The pen the text is drawn with (invalid: the palette's text colour).
+    QColor color() const { return m_style.color; }
+    void setColor(const QColor& color);
     // Lines `factor` times the font's pixel size apart; none: the font's own
     // line spacing.
     void setLineHeight(std::optional<double> factor);

@@ -2,6 +2,7 @@
 #include "core/audio/battle_sound_effects_controller.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/modal_layer.h"
+#include "core/text/unicode_text.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/kit/dialog_form.h"
@@ -238,7 +239,7 @@ Pending<bool> HomePageState::showEmailAddressChangeVerificationDialog(const Emai
     auto completed = std::make_shared<bool>(false);
     return showGameDialog<bool>([&]() -> QWidget* {
                auto* form = new DialogForm(
-                   accountChangeForm(request.email + u" に送信した6桁の確認コードを入力してください"_s),
+                   accountChangeForm(isolated(request.email) + u" に送信した6桁の確認コードを入力してください"_s),
                    {{u"settings-email-address-change-code"_s, u"確認コード（6桁）"_s}});
                QLineEdit* code = form->field(0);
                code->setMaxLength(6);

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void bazaarListing();
     void bazaarPurchaseCancelAndSync();
     void tradeFlow();
+    void aTradeClosedBeforeItsAnswerEndsWhenTheAnswerComes();
     void incomingTrade();
     void tradeOffers_data();
     void tradeOffers();
@@ -427,6 +428,39 @@ void TestGameClientEconomy::tradeFlow()
                       parsedJson(R"({"trade_id":"t-9","message":"相手が取り引きを断りました"})")));
     QCOMPARE(client->tradeSession(), std::nullopt);
     QCOMPARE(client->lastError(), std::optional(u"相手が取り引きを断りました"_s));
+}
+
+void TestGameClientEconomy::aTradeClosedBeforeItsAnswerEndsWhenTheAnswerComes()
+{
+    Fixture fixture;
+    const auto client = connectedClient(fixture);
+    QVERIFY(client);
+    Probe::locationMembers(*client) = {member(u"player-2"_s)};
+    client->openTrade(member(u"player-2"_s));
+    QVERIFY(fixture.nextFrame().contains(u"trade.open"_s));
+    client->cancelTrade();
+    QVERIFY(fixture.nextFrameIsMarker(*client));
+
+    // Its answer: cancelled at once, and no invitation.
+    QVERIFY(pushEvent(fixture, *client, u"trade.opened"_s, tradeJson(u"t-5"_s)));
+    QCOMPARE(fixture.nextFrame(), frame(R"({"type":"trade.cancel","payload":{"trade_id":"t-5"}})"));
+    QCOMPARE(client->tradeSession(), std::nullopt);
+    QCOMPARE(client->incomingTradeSession(), std::nullopt);
+    // Only that once: the partner's own invitation afterwards is one.
+    QVERIFY(pushEvent(fixture, *client, u"trade.opened"_s, tradeJson(u"t-6"_s)));
+    QVERIFY(fixture.nextFrameIsMarker(*client));
+    QCOMPARE(client->incomingTradeSession()->tradeId, u"t-6"_s);
+
+    // Asked again before the first answer came: the answer is the new
+    // window's, not cancelled.
+    client->openTrade(member(u"player-2"_s));
+    QVERIFY(fixture.nextFrame().contains(u"trade.open"_s));
+    client->cancelTrade();
+    client->openTrade(member(u"player-2"_s));
+    QVERIFY(fixture.nextFrame().contains(u"trade.open"_s));
+    QVERIFY(pushEvent(fixture, *client, u"trade.opened"_s, tradeJson(u"t-7"_s)));
+    QVERIFY(fixture.nextFrameIsMarker(*client));
+    QCOMPARE(client->tradeSession()->tradeId, u"t-7"_s);
 }
 
 void TestGameClientEconomy::incomingTrade()

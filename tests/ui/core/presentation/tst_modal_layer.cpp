@@ -264,11 +264,29 @@ void TestModalLayer::stackedDialogsHideWhatLiesBeneath()
         return qGray(picture.toImage().pixel(point));
     };
     auto* layer = m_view->modalLayer();
-    layer->open(makeDialog());
+    QWidget* first = makeDialog();
+    layer->open(first);
+    // Dimmed, still there, but too dark to cross a dialog's text through
+    // its glass.
     const int dimmed = brightnessAt(QPoint(1000, 600));
-    QVERIFY(dimmed > 80);
-    layer->open(makeDialog());
-    QVERIFY(brightnessAt(QPoint(1000, 600)) < 20);
+    QVERIFY2(dimmed > 50 && dimmed < 80, QByteArray::number(dimmed).constData());
+    QWidget* second = makeDialog();
+    layer->open(second);
+    const int stacked = brightnessAt(QPoint(1000, 600));
+    QVERIFY(stacked < 20);
+    // The barriers do not add up: a third and a fourth dialog leave what
+    // lies beneath as dark as two do, and closing them brings it back.
+    QWidget* third = makeDialog();
+    layer->open(third);
+    QWidget* fourth = makeDialog();
+    layer->open(fourth);
+    QCOMPARE(brightnessAt(QPoint(1000, 600)), stacked);
+    for (QWidget* dialog : {fourth, third})
+        QVERIFY(ModalLayer::close(dialog));
+    QCOMPARE(brightnessAt(QPoint(1000, 600)), stacked);
+    QVERIFY(ModalLayer::close(second));
+    QCOMPARE(brightnessAt(QPoint(1000, 600)), dimmed);
+    QVERIFY(ModalLayer::close(first));
 }
 
 // A dialog opened from a page belongs to it, and so does one opened from

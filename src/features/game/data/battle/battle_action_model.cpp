@@ -1,5 +1,6 @@
 #include "features/game/data/battle/battle_action_model.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/data/ability/ability_labels.h"
 #include "features/game/data/battle/battle_time.h"
 
@@ -29,7 +30,7 @@ QList<std::int64_t> readDamages(const Json& object)
 // "<actor>の<action> → " starts every line that names whom the action hit.
 QString actionTowards(const BattleActionModel& action)
 {
-    return action.actorName + u"の"_s + action.actionName + u" → "_s;
+    return isolated(action.actorName) + u"の"_s + isolated(action.actionName) + u" → "_s;
 }
 
 QString displayMultiTargetMessage(const BattleActionModel& action)
@@ -38,7 +39,7 @@ QString displayMultiTargetMessage(const BattleActionModel& action)
     parts.reserve(action.targetNames.size());
     for (qsizetype i = 0; i < action.targetNames.size(); ++i) {
         const std::int64_t damage = i < action.damages.size() ? action.damages.at(i) : action.damage;
-        parts.append(action.targetNames.at(i) + u"が "_s + QString::number(damage) + u"疲弊した"_s);
+        parts.append(isolated(action.targetNames.at(i)) + u"が "_s + QString::number(damage) + u"疲弊した"_s);
     }
     return actionTowards(action) + parts.join(u"、"_s) + u"！"_s;
 }
@@ -78,19 +79,19 @@ QString BattleActionModel::displayMessage() const
 
     QString line;
     if (recovery > 0)
-        line = actionTowards(*this) + targetName + u"のCPが"_s + QString::number(recovery) + u"回復した"_s;
+        line = actionTowards(*this) + isolated(targetName) + u"のCPが"_s + QString::number(recovery) + u"回復した"_s;
     else if (!targetNames.isEmpty())
         line = displayMultiTargetMessage(*this);
     else if (!targetName.isEmpty() || damage != 0)
-        line = actionTowards(*this) + targetName + u"が "_s + QString::number(damage) + u"疲弊した！"_s;
+        line = actionTowards(*this) + isolated(targetName) + u"が "_s + QString::number(damage) + u"疲弊した！"_s;
     else
-        line = actorName + u"が"_s + actionName + u"した"_s;
+        line = isolated(actorName) + u"が"_s + isolated(actionName) + u"した"_s;
 
     if (selfFatigue <= 0)
         return line;
     // A line that already ends in "！" runs straight on; others break first.
     const QString separator = line.endsWith(u'！') ? QString() : u"\n"_s;
-    return line + separator + actorName + u"も "_s + QString::number(selfFatigue) + u"疲弊した"_s;
+    return line + separator + isolated(actorName) + u"も "_s + QString::number(selfFatigue) + u"疲弊した"_s;
 }
 
 } // namespace ov

@@ -1,5 +1,6 @@
 #include "features/game/data/battle/battle_effect_model.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/data/ability/ability_labels.h"
 
 using namespace Qt::StringLiterals;
@@ -38,7 +39,7 @@ QString battleEffectLabel(const BattleEffectModel& effect)
         count = QString::number(effect.remainingUses) + u"回"_s;
     if (count.isEmpty())
         return effect.displayName();
-    return effect.displayName() + u"（"_s + count + u"）"_s;
+    return isolated(effect.displayName()) + u"（"_s + count + u"）"_s;
 }
 
 } // namespace ov

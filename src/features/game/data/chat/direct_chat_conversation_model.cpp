@@ -1,5 +1,7 @@
 #include "features/game/data/chat/direct_chat_conversation_model.h"
 
+#include "core/text/unicode_text.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -24,7 +26,9 @@ QString DirectChatConversationModel::title() const
     names.reserve(participants.size());
     for (const MemberModel& participant : participants)
         names.append(participant.displayName);
-    return names.join(u"、"_s);
+    // Names listed with our separator: each isolated; one alone stands as
+    // it is.
+    return names.size() == 1 ? names.first() : isolatedJoin(names, u"、");
 }
 
 bool DirectChatConversationModel::containsPlayer(const QString& playerId) const

@@ -68,7 +68,44 @@ void addDot(QList<BattleEffectPrimitive>& out, QPointF centre, double radius, co
     out.append(dot);
 }
 
+// exp(-x) I0(x), the scaled modified Bessel function of order 0, which stays
+// finite where I0 itself overflows.
+double scaledBesselI0(double x)
+{
+    if (x < 50)
+        return std::exp(-x) * std::cyl_bessel_i(0.0, x);
+    return (1 + 1 / (8 * x) + 9 / (128 * x * x)) / std::sqrt(2 * kPi * x);
+}
+
 } // namespace
+
+double blurredDiscCoverage(double distance, double radius, double sigma)
+{
+    if (!(radius > 0))
+        return 0;
+    const double d = std::abs(distance);
+    if (!(sigma > 0))
+        return d <= radius ? 1 : 0;
+    // The disc in rings: a ring of radius s spreads by the blur into
+    // s/sigma² exp(-(s² + d²)/2sigma²) I0(s d/sigma²) at distance d,
+    // integrated over s by Simpson's rule.
+    const double variance = sigma * sigma;
+    const auto ring = [&](double s) {
+        const double x = s * d / variance;
+        return s / variance * std::exp(-(s - d) * (s - d) / (2 * variance)) * scaledBesselI0(x);
+    };
+    constexpr int kSteps = 64;
+    const double h = radius / kSteps;
+    double sum = ring(0) + ring(radius);
+    for (int i = 1; i < kSteps; ++i)
+        sum += (i % 2 ? 4 : 2) * ring(i * h);
+    return std::clamp(sum * h / 3, 0.0, 1.0);
+}
+
+double blurredDiscReach(double radius, double sigma)
+{
+    return std::max(0.0, radius) + 4 * std::max(0.0, sigma);
+}
 
 BattleDisplayParameters BattleDisplayParameters::of(const std::optional<BattleModel>& battle)
 {

@@ -69,6 +69,14 @@ struct BattleEffectPrimitive {
     double blurSigma = 0;  // glows
 };
 
+// How much of a disc of `radius`, blurred by a normal blur of `sigma`,
+// covers a point `distance` from its centre (0..1): its centre takes
+// 1 - exp(-radius² / 2sigma²), and it fades to nothing a few sigmas past the
+// edge. A glow's alpha is its shape's alpha times this.
+double blurredDiscCoverage(double distance, double radius, double sigma);
+// Past this distance a blurred disc covers next to nothing (under 1/1000).
+double blurredDiscReach(double radius, double sigma);
+
 double battleEffectScale(BattleActionVisualType type);
 // The shapes of the effect at progress `t` (0..1), in drawing order. The
 // colour C is the visual's.

@@ -2,6 +2,7 @@
 
 #include "core/math/saturating_math.h"
 #include "core/text/money_text.h"
+#include "core/text/unicode_text.h"
 #include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/items/item_display.h"
 
@@ -150,13 +151,16 @@ QStringList splitBattleLogMessage(const QString& message, const QString& defeatL
     if (!defeatLine.isEmpty())
         text.replace(u"！"_s + defeatLine, u"！\n"_s + defeatLine);
     text.replace(u"。"_s, u"\n"_s);
+    // The server writes the name as it is; our own line has it isolated.
     const QString fatiguePrefix = actorName + u"も "_s;
+    const QString isolatedFatiguePrefix = isolated(actorName) + u"も "_s;
     for (const QString& piece : text.split(u'\n')) {
         const QString trimmed = piece.trimmed();
         if (trimmed.isEmpty())
             continue;
-        const bool ownFatigue =
-            !actorName.isEmpty() && trimmed.startsWith(fatiguePrefix) && trimmed.contains(u"疲弊した"_s);
+        const bool ownFatigue = !actorName.isEmpty()
+                                && (trimmed.startsWith(fatiguePrefix) || trimmed.startsWith(isolatedFatiguePrefix))
+                                && trimmed.contains(u"疲弊した"_s);
         if (ownFatigue && !lines.isEmpty()) {
             QString& previous = lines.last();
             previous += previous.endsWith(u"！"_s) ? trimmed : u' ' + trimmed;
@@ -187,7 +191,7 @@ QList<BattleLogLine> battleLogLines(const BattleLogSource& source)
         return entry.actionId.isEmpty() && entry.actorName.isEmpty();
     };
     const bool firstIsSystem = !battle.actionLog.isEmpty() && isSystem(battle.actionLog.first())
-                               && battle.actionLog.first().displayMessage() == battle.lastAction;
+                               && withoutIsolates(battle.actionLog.first().displayMessage()) == battle.lastAction;
     const auto isPending = [&](const std::optional<BattleActionModel>& action) {
         const std::optional<QString> key = BattlePresentation::battleActionKey(action);
         return key && source.pendingDamageActionKeys && source.pendingDamageActionKeys->contains(*key);
@@ -207,8 +211,10 @@ QList<BattleLogLine> battleLogLines(const BattleLogSource& source)
     if (everyEntryShown && !isPending(source.lastBattleAction) && !battle.lastAction.isEmpty()
         && !battle.lastAction.contains(u"疲弊した"_s) && !battle.lastAction.contains(u"ダメージを与えました"_s)) {
         for (const QString& text : splitBattleLogMessage(battle.lastAction, defeatLine, firstIsSystem)) {
-            const bool known = std::any_of(lines.begin(), lines.end(),
-                                           [&](const BattleLogLine& line) { return line.text == text; });
+            // Our own lines have their names isolated; the server's do not.
+            const bool known = std::any_of(lines.begin(), lines.end(), [&](const BattleLogLine& line) {
+                return withoutIsolates(line.text) == withoutIsolates(text);
+            });
             if (!known)
                 add(text, std::nullopt);
         }
@@ -230,7 +236,7 @@ QString battleRewardText(const BattleRewardModel& reward,
         parts.append(u"シルバー +"_s + formatSilver(reward.silver));
     for (const BattleRewardItemModel& item : reward.items) {
         const QString name = itemNameOf ? itemNameOf(item) : item.itemId;
-        parts.append(name + u" ×"_s + QString::number(item.quantity));
+        parts.append(isolated(name) + u" ×"_s + QString::number(item.quantity));
     }
     return u"報酬: "_s + parts.join(u"、"_s);
 }

@@ -78,12 +78,16 @@ void BattleActionEffectPainter::paintPrimitives(QPainter& painter, const QList<B
             painter.drawEllipse(shape.from, shape.radius, shape.radius);
             break;
         case Kind::glowDot: {
-            // A disc blurred by sigma, drawn as its soft profile.
-            const double reach = shape.radius + 2 * shape.blurSigma;
+            // A disc blurred by sigma, drawn as the blurred disc's own
+            // radial profile (cheaper than blurring an image of it).
+            const double reach = blurredDiscReach(shape.radius, shape.blurSigma);
             QRadialGradient gradient(shape.from, reach);
-            gradient.setColorAt(0, color);
-            gradient.setColorAt(shape.radius / reach, withAlpha(shape.color, shape.alpha * 0.5));
-            gradient.setColorAt(1, withAlpha(shape.color, 0));
+            constexpr int kStops = 24;
+            for (int i = 0; i <= kStops; ++i) {
+                const double at = double(i) / kStops;
+                const double coverage = blurredDiscCoverage(at * reach, shape.radius, shape.blurSigma);
+                gradient.setColorAt(at, withAlpha(shape.color, shape.alpha * (i == kStops ? 0 : coverage)));
+            }
             painter.setPen(Qt::NoPen);
             painter.setBrush(gradient);
             painter.drawEllipse(shape.from, reach, reach);
@@ -172,7 +176,7 @@ QRect BattleActionEffectPainter::bounds(const QSizeF& size) const
             break;
         case Kind::glowDot:
             shapeReach = QRectF(shape.from, QSizeF());
-            margin = shape.radius + 2 * shape.blurSigma;
+            margin = blurredDiscReach(shape.radius, shape.blurSigma);
             break;
         }
         reach |= shapeReach.adjusted(-margin, -margin, margin, margin);

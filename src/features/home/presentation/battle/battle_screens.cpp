@@ -2,6 +2,7 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/device_scaled_image.h"
+#include "core/text/unicode_text.h"
 #include "features/game/application/game_client.h"
 #include "features/game/data/battle/battle_effect_model.h"
 #include "features/game/presentation/image_asset_icon.h"
@@ -103,7 +104,9 @@ StyledText logLineText(const BattleLogLine& line, const BattleNameColors& knownN
         TextStyle spanStyle = style;
         if (span.color)
             spanStyle.color = *span.color;
-        text.runs.append({span.text, spanStyle});
+        // A name is the server's or a player's: isolated from the words
+        // around it, which a direction override in it would reorder.
+        text.runs.append({span.color ? isolated(span.text) : span.text, spanStyle});
     }
     return text;
 }
@@ -466,7 +469,7 @@ void BattleScreens::refreshBattleContextInfo(QWidget* slot, const BattleModel& b
         layout->addWidget(count);
     }
     // Only what changed repaints: a tick of the clock touches one text.
-    slot->findChild<OneLineText*>(u"battle-logic-set"_s)->setText(u"使用ロジックセット: "_s + setName);
+    slot->findChild<OneLineText*>(u"battle-logic-set"_s)->setText(u"使用ロジックセット: "_s + isolated(setName));
     duration->setText(clock);
     slot->findChild<OneLineText*>(u"battle-participant-count"_s)->setText(participants);
 }

@@ -147,8 +147,7 @@ void LogicTapTarget::mouseReleaseEvent(QMouseEvent* event)
 
 void LogicTapTarget::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (!event->isAutoRepeat() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (!event->isAutoRepeat() && pressedFromKeyboard(this, event)) {
         activate();
         event->accept();
         return;

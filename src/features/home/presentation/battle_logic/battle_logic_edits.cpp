@@ -1,5 +1,6 @@
 #include "features/home/presentation/battle_logic/battle_logic_edits.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/data/item/inventory_item_model.h"
 
 #include <QSet>
@@ -42,7 +43,7 @@ LogicChoiceList emptyUnlessListed(LogicChoices rows, const QString& stored)
 
 QString stackLabel(const InventoryItemModel& item)
 {
-    return item.name + u"（"_s + QString::number(item.quantity) + u"）"_s;
+    return isolated(item.name) + u"（"_s + QString::number(item.quantity) + u"）"_s;
 }
 
 // The action with another item, still aimed at `shownTarget` when the item

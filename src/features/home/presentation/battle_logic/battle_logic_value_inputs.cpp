@@ -226,6 +226,11 @@ CPValueInput::CPValueInput(std::int64_t value, std::function<void(std::int64_t)>
         return (input && input->m_settingText) || (c >= U'0' && c <= U'9');
     });
     m_field->setInputHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText);
+    // Typing stops at the largest value a condition holds: a digit more
+    // would be refused by the reading and never saved.
+    m_field->setTextCheck([input = QPointer<CPValueInput>(this)](const QString& text) {
+        return (input && input->m_settingText) || text.isEmpty() || conditionValueOf(text).has_value();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_field);

@@ -1,5 +1,6 @@
 #include "features/home/presentation/character/learned_detail.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/data/ability/ability_labels.h"
 #include "features/home/presentation/character/ability_texts.h"
 #include "features/home/presentation/items/craft_labels.h"
@@ -35,7 +36,7 @@ QString skillKindLabel(const AbilityModel& ability)
 
 QString quantityLine(const QString& name, std::int64_t quantity)
 {
-    return name + u" ×"_s + QString::number(quantity);
+    return isolated(name) + u" ×"_s + QString::number(quantity);
 }
 
 QString optionName(const CraftOptionModel& option)
@@ -72,7 +73,8 @@ QString craftMaterialDisplayName(const CraftMaterialModel& material)
         if (!name.trimmed().isEmpty())
             names.append(name);
     }
-    return (names.isEmpty() ? material.acceptedItemIds() : names).join(u" / "_s);
+    const QStringList shown = names.isEmpty() ? material.acceptedItemIds() : names;
+    return shown.size() == 1 ? shown.first() : isolatedJoin(shown, u" / ");
 }
 
 QString learnedAbilityKindLabel(const AbilityModel& ability)
@@ -150,7 +152,7 @@ QList<DetailRowText> learnedRecipeDetailRows(const CraftRecipeModel& recipe)
             QStringList parts;
             for (const CraftMaterialModel& material : option.materials)
                 parts.append(quantityLine(craftMaterialDisplayName(material), material.quantity));
-            materials.append(optionName(option) + u"\n"_s + parts.join(u"、"_s));
+            materials.append(isolated(optionName(option)) + u"\n"_s + parts.join(u"、"_s));
         }
     }
 
@@ -165,7 +167,7 @@ QList<DetailRowText> learnedRecipeDetailRows(const CraftRecipeModel& recipe)
         rows.append({u"必要素材"_s, materialText});
     if (recipe.alchemyEffect) {
         const CraftAlchemyEffectModel& effect = *recipe.alchemyEffect;
-        rows.append({u"付与効果"_s, effect.name + u"（効果量 "_s + QString::number(effect.power) + u"・"_s
+        rows.append({u"付与効果"_s, isolated(effect.name) + u"（効果量 "_s + QString::number(effect.power) + u"・"_s
                                         + QString::number(effect.durationTurns) + u"ターン）"_s});
     }
     rows.append({u"難易度"_s, QString::number(recipe.difficulty)});

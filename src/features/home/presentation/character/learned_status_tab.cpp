@@ -1,5 +1,6 @@
 #include "features/home/presentation/character/learned_status_tab.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/data/ability/ability_labels.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/learned_detail.h"
@@ -68,7 +69,7 @@ QList<LearnedRow> abilityRows(const KitServices& kit, const QList<AbilityModel>&
     for (const AbilityModel& ability : abilities) {
         QString subtitle = learnedAbilityKindLabel(ability) + u" · 属性 "_s + elementLabel(ability.element);
         if (!ability.description.isEmpty())
-            subtitle += u" · "_s + ability.description;
+            subtitle += u" · "_s + isolated(ability.description);
         rows.append({u"status-learned-ability-"_s + ability.id, icon, ability.name, subtitle,
                      [kit, ability](QWidget* host) { showLearnedAbilityDetailDialog(host, kit, ability); }});
     }

@@ -1,5 +1,6 @@
 #include "features/home/presentation/character/skills_dialog.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/application/game_client.h"
 #include "features/game/data/ability/ability_labels.h"
 #include "features/game/presentation/plain_text_block.h"
@@ -95,7 +96,7 @@ QString SkillsDialog::subtitleFor(const SkillsDialogModel::Ability& entry) const
         parts.append(u"CP消費 "_s + QString::number(entry.cpCost));
     }
     if (!ability.description.isEmpty())
-        parts.append(ability.description);
+        parts.append(isolated(ability.description));
     return parts.join(u" · "_s);
 }
 

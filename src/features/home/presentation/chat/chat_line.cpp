@@ -2,6 +2,7 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/painted_text.h"
+#include "core/text/unicode_text.h"
 #include "features/game/data/character/character_model.h"
 #include "features/game/presentation/character_icon_colors.h"
 #include "features/game/presentation/character_visual.h"
@@ -37,13 +38,6 @@ constexpr double kBubblePadY = 6;
 constexpr double kGap = 4;
 const QString kAdminId = u"admin"_s;
 const QString kFaceIconCategory = u"character_icons"_s;
-
-// Remote pieces joined on one line are isolated, so that a direction
-// override inside one cannot reorder the others.
-QString isolated(const QString& text)
-{
-    return QChar(0x2068) + text + QChar(0x2069);
-}
 
 QFont timeFont()
 {

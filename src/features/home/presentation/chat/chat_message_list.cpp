@@ -83,18 +83,38 @@ void ChatMessageList::setRows(Rows rows)
 
 void ChatMessageList::relayout()
 {
+    // The line the reader sees at the top of the view, and how far into it:
+    // none at the newest end, which follows what arrives.
+    int offset = verticalScrollBar()->value();
+    QString anchorId;
+    int anchorDepth = 0;
+    if (offset > 0) {
+        for (qsizetype row = m_tops.size() - 1; row >= 0; --row) {
+            if (m_tops[row] <= offset) {
+                anchorId = m_rowIds.value(row);
+                anchorDepth = offset - m_tops[row];
+                break;
+            }
+        }
+    }
+
     m_width = viewport()->width();
     m_tops.clear();
+    m_rowIds.clear();
     int y = 0;
     const qsizetype count = m_rows.messages.size();
     m_tops.reserve(count);
+    m_rowIds.reserve(count);
     for (qsizetype i = count - 1; i >= 0; --i) {
-        const Entry& entry = entryFor(m_rows.messages.at(i));
+        const ChatMessageModel& message = m_rows.messages.at(i);
+        const Entry& entry = entryFor(message);
+        if (!anchorId.isEmpty() && message.messageId == anchorId)
+            offset = y + anchorDepth;
         m_tops.append(y);
+        m_rowIds.append(message.messageId);
         y += entry.layout->height + kGap;
     }
     m_contentHeight = y;
-    const int offset = verticalScrollBar()->value();
     verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setValue(offset);

@@ -17,8 +17,10 @@ namespace ov {
 // The chat's message list, newest at the top, 8 between lines and 8 below
 // the last. Each message is read and laid out once per width (a cached
 // layout keyed by its id); only the lines in view exist as widgets, made
-// as they scroll in and dropped as they leave. The scroll offset stays
-// when messages arrive; another conversation starts at the top.
+// as they scroll in and dropped as they leave. A reader of older lines
+// keeps them where they are when messages arrive (the line at the top of the
+// view holds its place); at the newest end the list shows each new line;
+// another conversation starts at the top.
 class ChatMessageList final : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -57,6 +59,7 @@ private:
     QString m_listKey;
     QHash<QString, Entry> m_entries;
     QList<int> m_tops; // of entry i, newest first
+    QStringList m_rowIds; // the message of entry i
     int m_contentHeight = 0;
     int m_width = -1;
     int m_layoutsMade = 0;

@@ -114,6 +114,9 @@ QWidget* BankTransferDialog::buildContent() const
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(editor);
+    // setWidget fills the editor with the window colour, a navy panel on
+    // the dialog's glass.
+    editor->setAutoFillBackground(false);
     scroll->setFixedHeight(editor->sizeHint().height() + 4);
     layout->addWidget(scroll);
     return boundedScrollView(u"bank-transfer-scroll"_s, body, QSize(kBodyWidth, kBodyHeight));

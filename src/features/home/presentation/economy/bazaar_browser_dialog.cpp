@@ -3,6 +3,7 @@
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/decorated_text_field.h"
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/ability_status_tab.h"
 #include "features/home/presentation/economy/bazaar_rules.h"
@@ -179,7 +180,7 @@ BazaarListingSelectionDialog::BazaarListingSelectionDialog(const KitServices& ki
 
 QWidget* BazaarListingSelectionDialog::buildBazaarListingItemCard(const InventoryItemModel& stack) const
 {
-    return bazaarCard(m_kit, inventoryItemIconAsset(stack), stack.name + u" ×"_s + QString::number(stack.quantity),
+    return bazaarCard(m_kit, inventoryItemIconAsset(stack), isolated(stack.name) + u" ×"_s + QString::number(stack.quantity),
                       bazaarKindLabel(stack.kind), u"bazaar-list-item-"_s + stack.instanceId,
                       u"bazaar-list-card-"_s + stack.instanceId, [onChoose = onChoose, stack] {
                           if (onChoose)

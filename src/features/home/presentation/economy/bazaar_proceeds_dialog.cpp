@@ -1,6 +1,7 @@
 #include "features/home/presentation/economy/bazaar_proceeds_dialog.h"
 
 #include "core/text/money_text.h"
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/ability_status_tab.h"
 #include "features/home/presentation/economy/bazaar_browser_dialog.h"
@@ -46,7 +47,7 @@ QWidget* saleRow(const BazaarProceedsSaleModel& sale)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(12);
-    layout->addWidget(new PlainTextBlock(sale.itemName + u" "_s + bazaarQuantityText(sale.quantity),
+    layout->addWidget(new PlainTextBlock(isolated(sale.itemName) + u" "_s + bazaarQuantityText(sale.quantity),
                                          sizedTextStyle(TextRole::bodyMedium, kTextSize)),
                       1);
     QLabel* silver = sizedLabel(formatSilver(sale.totalSilver), TextRole::bodyMedium, kTextSize);
@@ -99,7 +100,7 @@ BazaarPurchaseHistoryDialog::BazaarPurchaseHistoryDialog(const KitServices& kit,
 
 DialogHeading* BazaarPurchaseHistoryDialog::buildHeading() const
 {
-    return new DialogHeading(m_kit, m_itemName + u"の購入履歴"_s, kItemsIcon);
+    return new DialogHeading(m_kit, isolated(m_itemName) + u"の購入履歴"_s, kItemsIcon);
 }
 
 QWidget* BazaarPurchaseHistoryDialog::buildContent() const

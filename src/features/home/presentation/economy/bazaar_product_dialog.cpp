@@ -1,5 +1,6 @@
 #include "features/home/presentation/economy/bazaar_product_dialog.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/economy/bazaar_browser_dialog.h"
 #include "features/home/presentation/economy/bazaar_digit_editor.h"
@@ -56,6 +57,16 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 };
+
+// The equipment's status line, wrapped only after a separator: a label and
+// its value ("理力 0") never part at a line's end.
+QString statusLineForWrapping(const QString& text)
+{
+    QStringList parts = text.split(u" · "_s);
+    for (QString& part : parts)
+        part.replace(u' ', QChar(0x00A0));
+    return parts.join(u"\u00A0· "_s);
+}
 
 PlainTextBlock* tileText(const QString& text, const QString& key)
 {
@@ -135,7 +146,8 @@ QWidget* buildBazaarListingTile(const BazaarListingModel& listing, const QString
     tile->column()->addLayout(texts);
     if (listing.equipment) {
         tile->column()->addWidget(
-            tileText(bazaarListingStatusText(*listing.equipment), u"bazaar-listing-status-"_s + listing.id));
+            tileText(statusLineForWrapping(bazaarListingStatusText(*listing.equipment)),
+                     u"bazaar-listing-status-"_s + listing.id));
     }
     if (button)
         tile->column()->addWidget(button, 0, Qt::AlignRight);
@@ -289,7 +301,7 @@ FramedDialog* BazaarListingEditorDialog::build() const
     options.maxWidth = kBazaarFrameWidth;
     options.actionSpacing = 10;
     options.key = u"bazaar-listing-editor-dialog"_s;
-    return new FramedDialog(m_kit, new DialogHeading(m_kit, m_stack.name + u"を出品"_s, kItemsIcon), buildContent(),
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, isolated(m_stack.name) + u"を出品"_s, kItemsIcon), buildContent(),
                             {cancel, submit}, options);
 }
 

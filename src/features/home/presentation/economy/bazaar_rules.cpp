@@ -2,6 +2,7 @@
 
 #include "core/math/saturating_math.h"
 #include "core/text/money_text.h"
+#include "core/text/unicode_text.h"
 #include "features/game/data/ability/ability_labels.h"
 #include "features/home/presentation/items/item_vocabulary.h"
 
@@ -27,7 +28,7 @@ QString localDateText(Instant time)
 
 QString effectText(const CraftedEffectModel& effect)
 {
-    QString text = effect.name;
+    QString text = isolated(effect.name);
     if (effect.power >= 1)
         text += u" "_s + number(effect.power);
     if (effect.durationTurns >= 1)
@@ -170,7 +171,7 @@ QString bazaarHistoryRowText(const BazaarPurchaseHistoryModel& entry)
 
 QString bazaarSellerText(const BazaarListingModel& listing)
 {
-    return u"出品者："_s + (listing.sellerName.isEmpty() ? u"不明"_s : listing.sellerName);
+    return u"出品者："_s + (listing.sellerName.isEmpty() ? u"不明"_s : isolated(listing.sellerName));
 }
 
 QString bazaarQuantityText(std::int64_t quantity)
@@ -230,7 +231,7 @@ QList<ShopDetailLine> bazaarProductDetailLines(const BazaarListingModel& listing
 
 QString bazaarPurchaseConfirmationText(const BazaarListingModel& listing)
 {
-    return u"「"_s + listing.itemName + u"」を"_s + number(listing.remainingQuantity) + u"個、"_s
+    return u"「"_s + isolated(listing.itemName) + u"」を"_s + number(listing.remainingQuantity) + u"個、"_s
            + formatSilver(listing.priceSilver) + u"で購入します。この出品を購入しますか？"_s;
 }
 

@@ -1,6 +1,7 @@
 #include "features/home/presentation/economy/shop_rules.h"
 
 #include "core/text/money_text.h"
+#include "core/text/unicode_text.h"
 #include "features/game/data/ability/ability_labels.h"
 #include "features/game/data/chat/chat_stamps.h"
 #include "features/home/presentation/character/ability_texts.h"
@@ -108,12 +109,12 @@ void appendRecipeLines(QList<ShopDetailLine>& lines, const CraftRecipeModel& rec
         lines.append(row(u"職人スキル"_s, skill));
     lines.append(row(u"使用条件"_s, equipmentRequirementText(recipe.requirements)));
     for (const CraftOptionModel& option : recipe.availableCraftOptions()) {
-        lines.append(row(u"完成品"_s, optionResultName(recipe, option) + u" ×"_s + number(option.quantity)));
+        lines.append(row(u"完成品"_s, isolated(optionResultName(recipe, option)) + u" ×"_s + number(option.quantity)));
         if (!option.itemDescription.isEmpty())
             lines.append(row(u"完成品の説明"_s, option.itemDescription));
         for (const CraftMaterialModel& material : option.materials) {
             const QStringList names = material.acceptedItemNames();
-            const QString accepted = (names.isEmpty() ? material.acceptedItemIds() : names).join(u" / "_s);
+            const QString accepted = isolatedJoin(names.isEmpty() ? material.acceptedItemIds() : names, u" / ");
             lines.append(row(u"必要素材"_s, accepted + u" ×"_s + number(material.quantity)));
         }
     }
@@ -151,7 +152,7 @@ void appendShopSkillLines(QList<ShopDetailLine>& lines, const QString& name, std
                           const EquipmentRequirementsModel& requirements)
 {
     lines.append(divider());
-    lines.append(row(u"習得対象"_s, name + u" Lv."_s + number(level)));
+    lines.append(row(u"習得対象"_s, isolated(name) + u" Lv."_s + number(level)));
     lines.append(row(u"使用条件"_s, equipmentRequirementText(requirements)));
 }
 
@@ -197,7 +198,7 @@ QString shopProductRowName(const ShopProductModel& product)
     const QString name = shopProductName(product);
     QString shown = name.trimmed().isEmpty() ? product.itemId : name;
     if (product.quantity >= 2)
-        shown += u"（"_s + number(product.quantity) + u"個）"_s;
+        shown = isolated(shown) + u"（"_s + number(product.quantity) + u"個）"_s;
     return shown;
 }
 
@@ -214,10 +215,12 @@ QString shopRecipeCraftResultText(const CraftRecipeModel& recipe)
         const QString name = optionResultName(recipe, option);
         if (name.isEmpty())
             continue;
-        results.append(option.quantity >= 1 ? QString(name + u" ×"_s + number(option.quantity)) : name);
+        results.append(option.quantity >= 1 ? QString(isolated(name) + u" ×"_s + number(option.quantity)) : name);
     }
+    if (results.size() == 1)
+        return results.first();
     if (!results.isEmpty())
-        return results.join(u"、"_s);
+        return isolatedJoin(results, u"、");
     if (!recipe.resultItemName.trimmed().isEmpty())
         return recipe.resultItemName.trimmed();
     if (!recipe.resultItemId.trimmed().isEmpty())
@@ -245,10 +248,10 @@ QStringList shopProductInfoLines(const ShopProductModel& product)
     if (product.recipe) {
         const QString skill = craftSkillLabel(*product.recipe);
         if (!skill.isEmpty())
-            lines.append(u"使用職人スキル："_s + skill);
+            lines.append(u"使用職人スキル："_s + isolated(skill));
         const QString result = shopRecipeCraftResultText(*product.recipe);
         if (!result.isEmpty())
-            lines.append(u"完成品："_s + result);
+            lines.append(u"完成品："_s + isolated(result));
     }
     return lines;
 }

@@ -94,7 +94,9 @@ QWidget* buildShopDescriptionBlock(const QString& text, double fontSize, const Q
 
 QLabel* buildShopSectionTitle(const QString& text, double fontSize, const QString& key)
 {
-    return styledLabel(text, sizedTextStyle(TextRole::titleSmall, fontSize), key);
+    TextStyle style = sizedTextStyle(TextRole::titleSmall, fontSize);
+    style.weight = QFont::Bold;
+    return styledLabel(text, style, key);
 }
 
 void addShopDetailLines(QVBoxLayout* layout, const QList<ShopDetailLine>& lines, double fontSize)

@@ -2,6 +2,7 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/clock_animation.h"
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/craft_labels.h"
 #include "features/home/presentation/items/item_card_text.h"
@@ -258,7 +259,7 @@ QWidget* CraftDialog::buildAlchemyEquipmentSelection(const std::shared_ptr<Craft
         QStringList effects;
         for (const CraftedEffectModel& effect : item.equipment->additionalEffects)
             effects.append(effect.name);
-        QString subtitle = effects.isEmpty() ? u"追加効果なし"_s : u"追加効果: "_s + effects.join(u"・"_s);
+        QString subtitle = effects.isEmpty() ? u"追加効果なし"_s : u"追加効果: "_s + isolatedJoin(effects, u"・");
         if (!item.equippedSlot.isEmpty())
             subtitle += u" · 装備中"_s;
         ListRow row;
@@ -286,8 +287,8 @@ QWidget* CraftDialog::buildCraftExecutionOverview(const CraftDialogState& state,
     QVBoxLayout* layout = columnLayout(overview, kOverviewGap);
     layout->addWidget(textBlock(recipe.name, headingStyle(), u"craft-overview-name"_s));
     if (!recipe.category.isEmpty()) {
-        layout->addWidget(textBlock(craftCategoryLabel(recipe.category) + u"・"_s
-                                        + craftDisciplineLabel(recipe.discipline),
+        layout->addWidget(textBlock(isolated(craftCategoryLabel(recipe.category)) + u"・"_s
+                                        + isolated(craftDisciplineLabel(recipe.discipline)),
                                     bodyStyle(), u"craft-overview-category"_s));
     }
     layout->addWidget(textBlock(u"難易度："_s + QString::number(recipe.difficulty), bodyStyle(),
@@ -314,13 +315,13 @@ QWidget* CraftDialog::buildCraftExecutionOverview(const CraftDialogState& state,
     if (recipe.isAlchemyEffect()) {
         QString effect = u"錬金効果が設定されていません"_s;
         if (const std::optional<CraftAlchemyEffectModel>& alchemy = recipe.alchemyEffect) {
-            effect = u"付与する効果："_s + alchemy->name + u" · 効果値 "_s + QString::number(alchemy->power);
+            effect = u"付与する効果："_s + isolated(alchemy->name) + u" · 効果値 "_s + QString::number(alchemy->power);
             if (alchemy->durationTurns >= 1)
                 effect += u" · "_s + QString::number(alchemy->durationTurns) + u"ターン"_s;
         }
         layout->addWidget(textBlock(effect, bodyStyle(), u"craft-overview-effect"_s));
         const std::optional<InventoryItemModel> target = state.selectedAlchemyTarget(m_inputs);
-        layout->addWidget(textBlock(u"対象装備："_s + (target ? target->name : u"装備を選択してください"_s), bodyStyle(),
+        layout->addWidget(textBlock(u"対象装備："_s + (target ? isolated(target->name) : u"装備を選択してください"_s), bodyStyle(),
                                     u"craft-overview-target"_s));
     } else {
         const std::optional<CraftOptionModel> option = state.selectedOption(recipe);
@@ -329,7 +330,7 @@ QWidget* CraftDialog::buildCraftExecutionOverview(const CraftDialogState& state,
             layout->addWidget(textBlock(u"製作するアイテムを選択してください"_s, bodyStyle(), u"craft-overview-product"_s));
         } else {
             layout->addWidget(styledLabel(u"完成品"_s, headingStyle()));
-            layout->addWidget(textBlock(product + u" ×"_s + QString::number(option->quantity), bodyStyle(),
+            layout->addWidget(textBlock(isolated(product) + u" ×"_s + QString::number(option->quantity), bodyStyle(),
                                         u"craft-overview-product"_s));
         }
     }
@@ -361,7 +362,7 @@ QWidget* CraftDialog::buildMaterialQuantityRow(const std::shared_ptr<CraftDialog
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* name = new OneLineText(stack.name + u"（所持 "_s + QString::number(stack.quantity) + u"）"_s, bodyStyle(), true);
+    auto* name = new OneLineText(isolated(stack.name) + u"（所持 "_s + QString::number(stack.quantity) + u"）"_s, bodyStyle(), true);
     name->setObjectName(u"craft-material-name-"_s + suffix);
     layout->addWidget(name, 1);
 

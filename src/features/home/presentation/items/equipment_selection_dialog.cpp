@@ -1,6 +1,7 @@
 #include "features/home/presentation/items/equipment_selection_dialog.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/equipment_slot_rules.h"
 #include "features/home/presentation/items/item_card_text.h"
@@ -86,7 +87,7 @@ QWidget* EquipmentSelectionDialog::buildCandidateCard(const InventoryItemModel& 
     ListRow row;
     row.key = u"inventory-equipment-option-"_s + item.instanceId;
     row.leading = buildDialogCardIcon(m_kit, inventoryItemIconAsset(item));
-    row.title = cardTitle(wornHere ? item.name + u"（装備中）"_s : item.name);
+    row.title = cardTitle(wornHere ? isolated(item.name) + u"（装備中）"_s : item.name);
     auto* summary = new PlainTextBlock(statSummaryForDisplay(equipmentChangeSummaryText(*item.equipment, m_slot)),
                                        itemCardTextStyle(TextRole::bodySmall, kSubtitleSize));
     summary->setObjectName(u"inventory-equipment-option-summary-"_s + item.instanceId);

@@ -1,5 +1,6 @@
 #include "features/home/presentation/items/inventory_dialog.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/equipment_slot_rules.h"
 #include "features/home/presentation/items/inventory_item_grid.h"
@@ -84,7 +85,7 @@ QWidget* InventoryDialog::buildExchangeCard() const
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 10, 16, 10);
     column->setSpacing(4);
-    column->addWidget(keyedBlock(offer.senderName + u"から交換提案"_s,
+    column->addWidget(keyedBlock(isolated(offer.senderName) + u"から交換提案"_s,
                                  itemCardTextStyle(TextRole::titleSmall, kTextSize + 2), u"inventory-exchange-title"_s));
     column->addWidget(keyedBlock(u"提示："_s + itemNames(offer.offeredItems), itemCardTextStyle(TextRole::bodySmall, kTextSize),
                                  u"inventory-exchange-offered"_s, kOfferListLines));

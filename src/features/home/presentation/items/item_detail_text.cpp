@@ -1,5 +1,6 @@
 #include "features/home/presentation/items/item_detail_text.h"
 
+#include "core/text/unicode_text.h"
 #include "features/home/presentation/character/ability_texts.h"
 #include "features/home/presentation/items/equipment_requirement_text.h"
 #include "features/home/presentation/items/item_vocabulary.h"
@@ -21,7 +22,7 @@ QString number(std::int64_t value)
 template <typename Learning>
 QString skillLearningSummary(const Learning& learning)
 {
-    return u"習得対象："_s + learning.name + u" Lv."_s + number(learning.level) + u'\n'
+    return u"習得対象："_s + isolated(learning.name) + u" Lv."_s + number(learning.level) + u'\n'
            + equipmentRequirementText(learning.requirements);
 }
 
@@ -35,7 +36,7 @@ QString durabilityAndRepairs(const EquipmentModel& piece)
 QString recipeMaterialLine(const CraftMaterialModel& material)
 {
     const QStringList names = material.acceptedItemNames();
-    return u"素材："_s + (names.isEmpty() ? material.acceptedItemIds() : names).join(u" / "_s) + u" ×"_s
+    return u"素材："_s + isolatedJoin(names.isEmpty() ? material.acceptedItemIds() : names, u" / ") + u" ×"_s
            + number(material.quantity);
 }
 
@@ -46,7 +47,7 @@ QString itemNames(const QList<InventoryItemModel>& items)
     QStringList names;
     names.reserve(items.size());
     for (const InventoryItemModel& item : items)
-        names.append(item.name + u"×"_s + number(item.quantity));
+        names.append(isolated(item.name) + u"×"_s + number(item.quantity));
     return names.join(u"、"_s);
 }
 
@@ -73,14 +74,14 @@ QString inventoryEquipmentDetail(const EquipmentModel& piece)
         QStringList effects;
         for (const CraftedEffectModel& effect : piece.additionalEffects)
             effects.append(effect.name);
-        lines.append(u"追加効果："_s + effects.join(u"・"_s));
+        lines.append(u"追加効果："_s + isolatedJoin(effects, u"・"));
     }
     return lines.join(u'\n');
 }
 
 QString inventoryEquipmentSlotLabel(const EquipmentModel* piece, const QString& slot)
 {
-    QString label = equipmentSlotLabel(slot) + u"："_s + (piece ? piece->name : u"未装備"_s);
+    QString label = equipmentSlotLabel(slot) + u"："_s + (piece ? isolated(piece->name) : u"未装備"_s);
     if (piece && piece->isTwoHanded())
         label += u"（両手武器）"_s;
     return label;
@@ -96,7 +97,7 @@ QString inventoryEquipmentSlotDescription(const EquipmentModel* piece, const QSt
 QString learningItemSummary(const InventoryItemModel& item)
 {
     if (item.learning)
-        return u"習得対象："_s + item.learning->name + u'\n' + abilityRequirementText(&*item.learning);
+        return u"習得対象："_s + isolated(item.learning->name) + u'\n' + abilityRequirementText(&*item.learning);
     if (item.collectionLearning)
         return skillLearningSummary(*item.collectionLearning);
     if (item.unlockingLearning)
@@ -132,7 +133,8 @@ QStringList inventoryItemDetailBlocks(const InventoryItemModel& item)
         blocks.append(u"CP回復："_s + number(item.cpRecovery));
     if (item.isRecipe()) {
         const CraftRecipeModel& recipe = *item.recipe;
-        QStringList lines{u"完成品："_s + (recipe.resultItemName.isEmpty() ? recipe.resultItemId : recipe.resultItemName)};
+        QStringList lines{u"完成品："_s
+                          + isolated(recipe.resultItemName.isEmpty() ? recipe.resultItemId : recipe.resultItemName)};
         for (const CraftMaterialModel& material : inventoryRecipeMaterials(recipe))
             lines.append(recipeMaterialLine(material));
         blocks.append(lines.join(u'\n'));

@@ -1,6 +1,7 @@
 #include "features/home/presentation/items/item_vocabulary.h"
 
 #include "core/math/saturating_math.h"
+#include "core/text/unicode_text.h"
 #include "features/game/data/ability/ability_labels.h"
 #include "features/game/data/equipment/equipment_slots.h"
 #include "features/home/presentation/items/equipment_requirement_text.h"
@@ -411,7 +412,7 @@ QString inventoryItemStatus(const InventoryItemModel& item)
         QString text = u"装備中（"_s + equipmentSlotLabel(item.equippedSlot, piece && piece->isTwoHanded()) + u"）"_s;
         const QString category = piece ? equipmentCategoryLabel(piece->category, piece->slot) : QString();
         if (!category.isEmpty())
-            text += u"・"_s + category;
+            text += u"・"_s + isolated(category);
         return text;
     }
     if (item.isEquipment())

@@ -1,6 +1,7 @@
 #include "features/home/presentation/items/material_selection.h"
 
 #include "core/math/saturating_math.h"
+#include "core/text/unicode_text.h"
 
 #include <QSet>
 
@@ -54,7 +55,7 @@ QString MaterialSelection::materialLabel(const QList<InventoryItemModel>& candid
         names = nonBlank(line.acceptedItemNames());
     if (names.isEmpty())
         names = line.acceptedItemIds();
-    return names.join(u" / "_s);
+    return isolatedJoin(names, u" / ");
 }
 
 void MaterialSelection::setDefaultMaterialSelectionsFor(const QList<CraftMaterialModel>& lines,

@@ -5,6 +5,7 @@
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/decorated_text_field.h"
 #include "core/text/money_text.h"
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/item_card_text.h"
 #include "features/home/presentation/kit/command_press_guard.h"
@@ -145,12 +146,12 @@ QWidget* TradeDialog::buildParticipantOffer(const TradeParticipantModel& partici
     const QString id = participant.playerId;
     auto* body = new QWidget;
     QVBoxLayout* column = columnLayout(body, 0, kCardInset);
-    column->addWidget(cardLine(own ? u"自分："_s + participant.displayName : participant.displayName,
+    column->addWidget(cardLine(own ? u"自分："_s + isolated(participant.displayName) : participant.displayName,
                                itemCardTextStyle(TextRole::titleSmall, kTitleSize), u"trade-participant-name-"_s + id));
     column->addSpacing(kCardTitleGap);
     const TextStyle line = itemCardTextStyle(TextRole::bodyMedium, kTextSize);
     column->addWidget(cardLine(participant.item
-                                   ? participant.item->name + u" ×"_s + QString::number(participant.item->quantity)
+                                   ? isolated(participant.item->name) + u" ×"_s + QString::number(participant.item->quantity)
                                    : u"アイテムを提示しない"_s,
                                line, u"trade-offer-item-"_s + id));
     column->addWidget(cardLine(u"シルバー："_s + formatSilver(participant.silver), line, u"trade-offer-silver-"_s + id));
@@ -186,7 +187,7 @@ QWidget* TradeDialog::buildTradeOfferControls(const std::shared_ptr<TradeDialogS
 
     QList<DropdownEntry> entries{{QString(), u"アイテムを提示しない"_s, std::nullopt}};
     for (const InventoryItemModel& item : m_inputs.tradableItems)
-        entries.append({item.instanceId, item.name + u"（"_s + QString::number(item.quantity) + u"個）"_s, std::nullopt});
+        entries.append({item.instanceId, isolated(item.name) + u"（"_s + QString::number(item.quantity) + u"個）"_s, std::nullopt});
     auto* selector = new CanvasDropdown(
         u"渡すアイテム"_s, std::move(entries), state->shownItemInstanceId(),
         [state, update = onUpdateOffer, rebuild = onRebuild](const QString& value) {
@@ -286,7 +287,7 @@ FramedDialog* TradeDialog::build(const std::shared_ptr<TradeDialogState>& state)
     options.scrollable = true;
     options.key = u"trade-dialog"_s;
     return new FramedDialog(
-        m_kit, new DialogHeading(m_kit, u"取り引き："_s + m_inputs.partner.displayName, kTradeIcon, Qt::AlignVCenter),
+        m_kit, new DialogHeading(m_kit, u"取り引き："_s + isolated(m_inputs.partner.displayName), kTradeIcon, Qt::AlignVCenter),
         buildContent(state), buildActions(), options);
 }
 

@@ -8,6 +8,7 @@
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -83,6 +84,16 @@ public:
         return {m_bounds.width(), std::min(m_bounds.height(), height)};
     }
 
+protected:
+    // Content that grows (an error line shown) grows the view up to its
+    // bound instead of pushing its last row below the fold.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
 private:
     QSize m_bounds;
 };
@@ -132,12 +143,16 @@ QWidget* buildDetailRow(const QString& label, const QString& value, const Detail
     PlainTextBlock* valueText = sizedTextBlock(value, TextRole::bodySmall, options.fontSize);
     for (PlainTextBlock* text : {labelText, valueText})
         text->setLineHeight(options.lineHeight);
-    labelText->setFixedWidth(options.labelWidth);
+    // The label's column keeps a gap at its right: a label as long as the
+    // column ("最大修繕回数") wraps instead of running into its value.
+    constexpr int kLabelGap = 8;
+    labelText->setFixedWidth(std::max(0, options.labelWidth - kLabelGap));
     valueText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->setObjectName(QStringLiteral("detail-row-") + label);
     labelText->setObjectName(QStringLiteral("detail-label"));
     valueText->setObjectName(QStringLiteral("detail-value"));
     layout->addWidget(labelText, 0, Qt::AlignTop);
+    layout->addSpacing(std::min(kLabelGap, options.labelWidth));
     layout->addWidget(valueText, 1, Qt::AlignTop);
     return row;
 }

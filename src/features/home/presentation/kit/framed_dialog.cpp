@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -266,8 +267,19 @@ int FramedDialog::naturalWidth() const
 int FramedDialog::contentWidth() const
 {
     int inner = 0;
-    if (m_content)
-        inner = preferredSize(m_content).width() + (m_options.scrollable ? AlwaysVisibleScrollIndicator::kVerticalLane : 0);
+    if (m_content) {
+        inner = preferredSize(m_content).width();
+        // A wrapping text as content asks for the width of its longest
+        // line unwrapped, as far as the frame allows: a label's own guess is
+        // narrower and broke "戻りますか？" in the middle of the word.
+        if (const auto* text = qobject_cast<const QLabel*>(m_content); text && text->wordWrap()) {
+            const QFontMetrics metrics(text->font());
+            const QMargins margins = text->contentsMargins();
+            for (const QString& line : text->text().split(u'\n'))
+                inner = std::max(inner, metrics.horizontalAdvance(line) + margins.left() + margins.right() + 1);
+        }
+        inner += m_options.scrollable ? AlwaysVisibleScrollIndicator::kVerticalLane : 0;
+    }
     if (m_heading)
         inner = std::max(inner, preferredSize(m_heading).width() + kHeadingRoomRight);
     int row = 0;

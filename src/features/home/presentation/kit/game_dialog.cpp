@@ -45,7 +45,12 @@ bool openGameDialog(QWidget* context, QWidget* content, std::function<void(const
         return false;
     }
     layer->open(content, std::move(onClosed), context);
-    if (QWidget* field = firstTextField(content))
+    // Into its first text field, when the dialog took the keyboard at all
+    // (one the game offers while the player types elsewhere does not).
+    const QWidget* focused = content->window()->focusWidget();
+    const QWidget* barrier = content->parentWidget();
+    const bool tookFocus = focused && barrier && (focused == barrier || barrier->isAncestorOf(focused));
+    if (QWidget* field = tookFocus ? firstTextField(content) : nullptr)
         field->setFocus(Qt::TabFocusReason);
     return true;
 }

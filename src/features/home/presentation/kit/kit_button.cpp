@@ -306,8 +306,7 @@ void KitButton::mouseReleaseEvent(QMouseEvent* event)
 
 void KitButton::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && isButtonEnabled()) {
+    if (pressedFromKeyboard(this, event) && isButtonEnabled()) {
         if (!event->isAutoRepeat())
             activate();
         event->accept();

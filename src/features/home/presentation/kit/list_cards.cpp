@@ -3,6 +3,7 @@
 #include "core/presentation/app_theme.h"
 #include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/image_asset_icon.h"
+#include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/kit_sizing.h"
@@ -107,6 +108,15 @@ void ContentSizedCardTile::applyColors()
     const QColor icon = !m_row.enabled ? colors.disabled : m_row.selected ? colors.primary : colors.onSurfaceVariant;
     setTextColor(m_row.title, text);
     setTextColor(m_row.subtitle, text);
+    // A text block draws with its own pen, which the palette does not reach:
+    // a row that cannot be tapped, or the chosen one, still has to say so.
+    // An enabled row keeps the colour its block was given.
+    if (!m_row.enabled || m_row.selected) {
+        for (QWidget* part : {m_row.title, m_row.subtitle}) {
+            if (auto* block = qobject_cast<PlainTextBlock*>(part))
+                block->setColor(text);
+        }
+    }
     setTextColor(m_row.leading, icon);
     setTextColor(m_row.trailing, icon);
 }
@@ -270,8 +280,7 @@ void ContentSizedCardTile::activate()
 
 void ContentSizedCardTile::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (isTappable() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (isTappable() && pressedFromKeyboard(this, event)) {
         event->accept();
         if (!event->isAutoRepeat())
             activate();

@@ -99,7 +99,9 @@ QWidget* LocationMemberDialog::buildContent() const
     auto* content = new QWidget;
     content->setObjectName(u"location-member-list-dialog-content"_s);
     content->setMaximumWidth(kWidth);
-    content->setMaximumHeight(int(720 * 0.8));
+    // The list runs as long as it must: what is bounded is the frame's
+    // scrolling view of it (below 0.8 of the screen's height), never the
+    // list, which would be cut after a dozen players.
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

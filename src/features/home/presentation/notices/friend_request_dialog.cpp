@@ -1,6 +1,7 @@
 #include "features/home/presentation/notices/friend_request_dialog.h"
 
 #include "core/presentation/scroll_indicator.h"
+#include "core/text/unicode_text.h"
 #include "features/game/application/game_client.h"
 #include "features/game/data/character/character_model.h"
 #include "features/game/presentation/character_visual.h"
@@ -179,7 +180,7 @@ QWidget* FriendRequestDialog::buildLinkStoneRequestCard(const LinkStoneRequestMo
     auto* icon = new CharacterFaceIcon(values.iconImageId, kIconSize, values.iconColor, m_kit.images,
                                        u"link-stone-request-icon-"_s + request.id);
     QList<QWidget*> lines{
-        keyed(new PlainTextBlock(values.name + u"からの申請"_s, themeStyle(TextRole::bodyMedium)),
+        keyed(new PlainTextBlock(isolated(values.name) + u"からの申請"_s, themeStyle(TextRole::bodyMedium)),
               u"link-stone-request-from-"_s + request.id),
         keyed(new PlainTextBlock(request.linkStoneName, themeStyle(TextRole::titleMedium)),
               u"link-stone-request-name-"_s + request.id),

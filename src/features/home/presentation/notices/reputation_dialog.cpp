@@ -1,6 +1,7 @@
 #include "features/home/presentation/notices/reputation_dialog.h"
 
 #include "core/presentation/scroll_indicator.h"
+#include "core/text/unicode_text.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -80,7 +81,7 @@ QWidget* ReputationDialog::buildContent() const
     layout->setSpacing(0);
     layout->addWidget(line(u"現在いる地方の名声ランキングです。"_s));
     layout->addSpacing(8);
-    QLabel* region = line(u"現在の地方："_s + reputationRegionText(m_regionName, m_questState),
+    QLabel* region = line(u"現在の地方："_s + isolated(reputationRegionText(m_regionName, m_questState)),
                           u"reputation-region"_s);
     region->setTextFormat(Qt::PlainText);
     layout->addWidget(region);

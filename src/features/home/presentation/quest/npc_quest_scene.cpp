@@ -1,5 +1,6 @@
 #include "features/home/presentation/quest/npc_quest_scene.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/items/item_display.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -186,7 +187,7 @@ std::optional<MessageWindowOptions> NpcQuestScene::npcMessageWindowOptions()
     if (shown.isEmpty())
         line = respondedHere ? QString() : kQuietLine;
     else
-        line = u"「"_s + resolveDialogueLine(shown[index]) + u"」"_s;
+        line = u"「"_s + isolated(resolveDialogueLine(shown[index])) + u"」"_s;
 
     const QString prefix = build.store ? u"store"_s : bazaar ? u"bazaar"_s : u"npc"_s;
     MessageWindowOptions options;

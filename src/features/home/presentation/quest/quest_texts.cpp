@@ -1,6 +1,7 @@
 #include "features/home/presentation/quest/quest_texts.h"
 
 #include "core/text/money_text.h"
+#include "core/text/unicode_text.h"
 
 #include <QHash>
 #include <QStringList>
@@ -63,7 +64,7 @@ QString questObjectiveLabel(const QString& type)
 QString questObjectiveLine(const QuestObjectiveModel& objective, std::int64_t count)
 {
     const QString& what = objective.description.isEmpty() ? objective.targetId : objective.description;
-    return questObjectiveLabel(objective.type) + u": "_s + what + u' ' + QString::number(count) + u'/'
+    return questObjectiveLabel(objective.type) + u": "_s + isolated(what) + u' ' + QString::number(count) + u'/'
         + QString::number(objective.requiredCount);
 }
 
@@ -83,7 +84,7 @@ QString questPrerequisiteText(const QuestDefinitionModel& quest)
 {
     QStringList parts;
     if (!quest.requiredQuestIds.isEmpty())
-        parts.append(u"前提クエスト: "_s + quest.requiredQuestIds.join(u"、"_s));
+        parts.append(u"前提クエスト: "_s + isolatedJoin(quest.requiredQuestIds, u"、"));
     if (quest.requiredFame > 0)
         parts.append(u"必要名声: "_s + QString::number(quest.requiredFame));
     return parts.join(u" / "_s);
@@ -102,12 +103,12 @@ QString questRewardText(const QuestRewardModel& reward, const std::function<QStr
     if (reward.fame > 0)
         parts.append(u"名声 "_s + QString::number(reward.fame));
     for (const QuestItemRewardModel& item : reward.items)
-        parts.append(u"アイテム "_s + itemName(item.itemId) + u" ×"_s + QString::number(item.quantity));
+        parts.append(u"アイテム "_s + isolated(itemName(item.itemId)) + u" ×"_s + QString::number(item.quantity));
     if (!reward.titleIds.isEmpty()) {
         QStringList names;
         for (const QString& titleId : reward.titleIds)
             names.append(titleName(titleId));
-        parts.append(u"称号 "_s + names.join(u"、"_s));
+        parts.append(u"称号 "_s + isolatedJoin(names, u"、"));
     }
     return parts.join(u"・"_s);
 }

@@ -1,5 +1,6 @@
 #include "features/home/presentation/resource_entry/resource_entry_dialog.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/presentation/kit/command_press_guard.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -62,7 +63,7 @@ QWidget* ResourceEntryDialog::buildContent() const
     column->addWidget(image, 0, Qt::AlignHCenter);
     column->addSpacing(16);
     if (!m_model.pointName.isEmpty())
-        column->addWidget(line(m_model.nameLabel + u"："_s + m_model.pointName, u"resource-entry-name"_s));
+        column->addWidget(line(m_model.nameLabel + u"："_s + isolated(m_model.pointName), u"resource-entry-name"_s));
     column->addWidget(line(m_model.quantityLine(), u"resource-entry-quantity"_s));
     if (m_model.difficulty)
         column->addWidget(line(u"難易度："_s + QString::number(*m_model.difficulty), u"resource-entry-difficulty"_s));

@@ -1,5 +1,6 @@
 #include "features/home/presentation/resource_entry/resource_entry_model.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/data/equipment/equipment_slots.h"
 
 #include <algorithm>
@@ -52,19 +53,19 @@ QString ResourceEntryModel::quantityLine() const
 
 QString ResourceEntryModel::requiredLevelLine() const
 {
-    return u"必要技能レベル："_s + skillName + u" Lv."_s + QString::number(requiredSkillLevel);
+    return u"必要技能レベル："_s + isolated(skillName) + u" Lv."_s + QString::number(requiredSkillLevel);
 }
 
 QString ResourceEntryModel::currentLevelLine() const
 {
-    return u"現在の技能レベル："_s + skillName + u" Lv."_s + QString::number(currentSkillLevel);
+    return u"現在の技能レベル："_s + isolated(skillName) + u" Lv."_s + QString::number(currentSkillLevel);
 }
 
 QString ResourceEntryModel::toolLine() const
 {
     if (toolName.isEmpty())
         return {};
-    QString line = u"必要道具："_s + toolName + u"（"_s + (toolEquipped ? u"装備中"_s : u"未装備"_s) + u"）"_s;
+    QString line = u"必要道具："_s + isolated(toolName) + u"（"_s + (toolEquipped ? u"装備中"_s : u"未装備"_s) + u"）"_s;
     if (collectionPower)
         line += u" · 収集力："_s + QString::number(*collectionPower);
     return line;
@@ -105,7 +106,7 @@ QString collectionActionLabelFor(const QString& skillName)
         return u"釣る"_s;
     if (skillName.isEmpty())
         return u"収集する"_s;
-    return skillName + u"する"_s;
+    return isolated(skillName) + u"する"_s;
 }
 
 QString collectionToolDisplayName(const CollectionPointModel& point)
@@ -126,7 +127,7 @@ QString collectionEntryMessageFor(const CollectionPointModel& point)
 {
     if (point.skillId == u"fishing"_s)
         return u"ここで釣りができそうだ"_s;
-    return u"ここで"_s + point.skillName + u"できそうだ"_s;
+    return u"ここで"_s + isolated(point.skillName) + u"できそうだ"_s;
 }
 
 QString collectionImageFor(const QString& skillId)

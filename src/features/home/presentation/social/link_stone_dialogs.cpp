@@ -2,6 +2,7 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/decorated_text_field.h"
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/character_profile_card.h"
 #include "features/home/presentation/kit/command_press_guard.h"
@@ -61,7 +62,7 @@ QList<InventoryItemModel> linkStoneRawStones(const QList<InventoryItemModel>& ba
 
 LinkStoneCreationForm::LinkStoneCreationForm(const KitServices& kit, CommandPressGuard& guard,
                                              QList<InventoryItemModel> rawStones, CreateAction create, QWidget* parent)
-    : QWidget(parent), m_rawStones(std::move(rawStones)), m_create(std::move(create))
+    : QWidget(parent), m_clock(kit.clock), m_rawStones(std::move(rawStones)), m_create(std::move(create))
 {
     setObjectName(u"link-stone-creation-form"_s);
     auto* layout = new QVBoxLayout(this);
@@ -94,7 +95,8 @@ LinkStoneCreationForm::LinkStoneCreationForm(const KitServices& kit, CommandPres
     m_description->setObjectName(u"link-stone-description-field"_s);
     m_description->editor()->setObjectName(u"link-stone-description-field-input"_s);
     m_description->counter()->setObjectName(u"link-stone-description-counter"_s);
-    m_description->editor()->setPlaceholderText(u"説明"_s);
+    // The label above already says "説明"; the comment field's own hint is not ours.
+    m_description->editor()->setPlaceholderText(QString());
     // Three lines in sight; more scroll inside the field.
     const QFontMetrics metrics(m_description->editor()->font());
     m_description->editor()->setFixedHeight(metrics.lineSpacing() * kDescriptionLines + 12);
@@ -124,6 +126,26 @@ LinkStoneCreationForm::LinkStoneCreationForm(const KitServices& kit, CommandPres
             self->submit();
     });
     layout->addWidget(createButton, 0, Qt::AlignRight);
+    m_name->lineEdit()->installEventFilter(this);
+    m_description->editor()->installEventFilter(this);
+}
+
+bool LinkStoneCreationForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // After the next frame, when the focus has settled and the layout
+        // has caught up with it.
+        m_pendingScroll = m_clock.callOnce(ClockAnimation::kFrame, [this] { keepFocusedFieldInView(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LinkStoneCreationForm::keepFocusedFieldInView()
+{
+    // There is no on-screen keyboard to make room for here, but a field
+    // below the fold still has to come into sight when it is typed in.
+    if (m_scroller)
+        m_scroller->reveal(focusedField());
 }
 
 QWidget* LinkStoneCreationForm::focusedField() const
@@ -167,6 +189,7 @@ FramedDialog* buildLinkStoneCreationDialog(const KitServices& kit, CommandPressG
     form->setFixedWidth(LinkStoneCreationForm::kWidth - 16);
     QScrollArea* scroll = boundedScrollView(u"link-stone-creation-scroll"_s, form,
                                             QSize(LinkStoneCreationForm::kWidth, LinkStoneCreationForm::kMaxHeight));
+    form->setScroller(new ScrollIntoView(kit.clock, scroll));
     FramedDialogOptions options;
     options.actionSpacing = 10;
     options.showCloseButton = true;
@@ -235,7 +258,7 @@ FramedDialog* LinkStoneGrantDialog::build() const
     options.showCloseButton = true;
     options.key = u"link-stone-grant-dialog"_s;
     return new FramedDialog(
-        m_kit, new DialogHeading(m_kit, u"リンクストーンを渡す："_s + m_member.displayName, kFriendLinkImage),
+        m_kit, new DialogHeading(m_kit, u"リンクストーンを渡す："_s + isolated(m_member.displayName), kFriendLinkImage),
         buildContent(), {dialogCloseButton(m_kit)}, options);
 }
 

@@ -4,11 +4,14 @@
 #include "features/game/data/social/link_stone_models.h"
 #include "features/game/data/social/social_player_models.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/scroll_into_view.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -48,13 +51,24 @@ public:
     const std::optional<QString>& errorText() const { return m_errorText; }
     // The field to keep in sight: the focused one of the two, if any.
     QWidget* focusedField() const;
+    // What brings the focused field into sight, one frame after either
+    // field gains or loses the focus.
+    void setScroller(ScrollIntoView* scroller) { m_scroller = scroller; }
 
     // Press of 作成: trims, checks, then creates; true from the action closes
     // the dialog.
     void submit();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setErrorText(std::optional<QString> text);
+    void keepFocusedFieldInView();
+
+    Clock& m_clock;
+    QPointer<ScrollIntoView> m_scroller;
+    std::unique_ptr<ScheduledCall> m_pendingScroll;
 
     QList<InventoryItemModel> m_rawStones;
     CreateAction m_create;

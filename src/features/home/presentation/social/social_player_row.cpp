@@ -1,5 +1,6 @@
 #include "features/home/presentation/social/social_player_row.h"
 
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/character_icon_colors.h"
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/plain_text_block.h"
@@ -236,7 +237,7 @@ void SocialCharacterListTile::mouseReleaseEvent(QMouseEvent* event)
 
 void SocialCharacterListTile::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (pressedFromKeyboard(this, event)) {
         activate();
         return;
     }

@@ -1,6 +1,7 @@
 #include "features/home/presentation/support/ticket_dialogs.h"
 
 #include "core/platform/clock.h"
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -300,7 +301,7 @@ FramedDialog* TicketDetailDialog::build()
     options.scrollable = false;
     options.actionSpacing = 10;
     options.showCloseButton = true;
-    m_frame = new FramedDialog(m_kit, new DialogHeading(m_kit, m_texts.heading + u"："_s + m_ticket.id, kSupportIcon),
+    m_frame = new FramedDialog(m_kit, new DialogHeading(m_kit, m_texts.heading + u"："_s + isolated(m_ticket.id), kSupportIcon),
                                buildContent(), buildActions(), options);
     setParent(m_frame);
     return m_frame;
@@ -374,6 +375,8 @@ FramedDialog* TicketReplyForm::build()
     close->setObjectName(m_texts.keyPrefix + u"reply-close"_s);
     FramedDialogOptions options;
     options.key = m_texts.keyPrefix + u"reply-dialog"_s;
+    // The field asks for the whole width; the frame's limit cuts it to fit.
+    options.width = kWidth;
     options.maxWidth = kWidth;
     options.scrollable = false;
     options.actionSpacing = 10;

@@ -1,5 +1,6 @@
 #include "features/home/presentation/support/ticket_view.h"
 
+#include "core/text/unicode_text.h"
 #include "features/game/data/support/contact_inquiry_models.h"
 #include "features/game/data/support/report_models.h"
 #include "features/home/presentation/support/support_texts.h"
@@ -18,7 +19,7 @@ QList<TicketMessageView> messageViews(const QList<Message>& messages)
     for (const Message& message : messages) {
         const bool isOperator = message.authorType == u"admin"_s;
         views.append({message.id,
-                      playerSupportReplyAuthorName(message.authorName, isOperator) + u" · "_s
+                      isolated(playerSupportReplyAuthorName(message.authorName, isOperator)) + u" · "_s
                           + reportDateLabel(message.createdAt),
                       message.text});
     }
@@ -51,14 +52,14 @@ TicketView reportTicketView(const ReportModel& report)
     TicketView view;
     view.id = report.id;
     view.status = report.status;
-    view.cardTitle = reportDateLabel(report.incidentAt) + u" · "_s + report.location;
-    view.cardSubtitle = report.offender + u" · "_s + report.violation;
+    view.cardTitle = reportDateLabel(report.incidentAt) + u" · "_s + isolated(report.location);
+    view.cardSubtitle = isolated(report.offender) + u" · "_s + isolated(report.violation);
     view.cardSubtitleMaxLines = 2;
     view.summary = {
         {u"状態："_s + reportStatusLabel(report.status)},
         {u"発生日時："_s + reportDateLabel(report.incidentAt), false, 10},
-        {u"場所："_s + report.location},
-        {u"対象者："_s + report.offender},
+        {u"場所："_s + isolated(report.location)},
+        {u"対象者："_s + isolated(report.offender)},
         {u"何を違反したか"_s, true, 12},
         {report.violation},
         {u"どのように違反したか"_s, true, 12},

@@ -2,6 +2,7 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/device_scaled_image.h"
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -121,10 +122,12 @@ void LocationMapCanvas::placeMarkers()
     for (int i = 0; i < count; ++i) {
         Marker& marker = m_markers[i];
         const double groupWidth = markerLabelWidth(marker.labelWidth, areaWidth);
+        const double groupHeight = kMarkerSize + kMarkerLabelGap + labelHeight;
         const double left = markerGroupLeft(areaWidth, points[i], groupWidth);
-        const double top = tops.contains(marker.location.id) ? tops.value(marker.location.id)
-                                                             : markerGroupTop(areaHeight, points[i], marker.location.id);
-        marker.group = QRectF(left, top, groupWidth, kMarkerSize + kMarkerLabelGap + labelHeight);
+        const double top = tops.contains(marker.location.id)
+                               ? tops.value(marker.location.id)
+                               : markerGroupTop(areaHeight, points[i], marker.location.id, groupHeight);
+        marker.group = QRectF(left, top, groupWidth, groupHeight);
         if (marker.button)
             marker.button->move(int(std::round(left + (groupWidth - kMarkerSize) / 2)), int(std::round(top)));
         if (marker.label) {
@@ -209,6 +212,17 @@ LocationMapView::LocationMapView(const KitServices& kit, LocationMapDialog dialo
     QPalette palette = m_banner->palette();
     palette.setColor(QPalette::WindowText, style.color);
     m_banner->setPalette(palette);
+    for (const bool left : {true, false}) {
+        auto* button = new MapArrowButton(left, this);
+        button->setObjectName(left ? u"location-map-arrow-left"_s : u"location-map-arrow-right"_s);
+        // Paging waits for the press to end: the region it leads to may hide
+        // this very arrow.
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            if (!button->target().isEmpty())
+                switchRegion(button->target());
+        });
+        (left ? m_left : m_right) = button;
+    }
     rebuild();
 }
 
@@ -219,7 +233,7 @@ LocationMapLayout LocationMapView::layout() const
 
 QString LocationMapView::headingText() const
 {
-    return layout().displayedRegionName() + u"のマップ"_s;
+    return isolated(layout().displayedRegionName()) + u"のマップ"_s;
 }
 
 void LocationMapView::switchRegion(const QString& regionId)
@@ -256,22 +270,14 @@ void LocationMapView::rebuild()
     m_canvas->setMarkers(map.displayedLocations(), m_dialog.currentLocationId, m_dialog.reachableLocationIds,
                          m_dialog.canTravel, m_dialog.onLocationSelected);
 
-    const auto arrow = [this](MapArrowButton*& button, const std::optional<QString>& region, bool left) {
-        if (!region) {
-            delete button;
-            button = nullptr;
-            return;
-        }
-        if (!button) {
-            button = new MapArrowButton(left, this);
-            button->setObjectName(left ? u"location-map-arrow-left"_s : u"location-map-arrow-right"_s);
-            button->show();
-        }
-        button->disconnect(this);
-        connect(button, &QAbstractButton::clicked, this, [this, target = *region] { switchRegion(target); });
+    // An arrow towards a region without locations is hidden, never deleted:
+    // the press that pages here may be its own, still being delivered.
+    const auto arrow = [](MapArrowButton* button, const std::optional<QString>& region) {
+        button->setTarget(region.value_or(QString()));
+        button->setVisible(region.has_value());
     };
-    arrow(m_left, map.leftRegionId(), true);
-    arrow(m_right, map.rightRegionId(), false);
+    arrow(m_left, map.leftRegionId());
+    arrow(m_right, map.rightRegionId());
     place();
 }
 
@@ -295,14 +301,10 @@ void LocationMapView::place()
     const QRect mapRect = QRectF(left, kRegionBannerHeight, area.width(), area.height()).toAlignedRect();
     m_canvas->setGeometry(mapRect);
     const int middle = mapRect.center().y() - kArrowSize / 2;
-    if (m_left) {
-        m_left->move(mapRect.left() + kArrowInset, middle);
-        m_left->raise();
-    }
-    if (m_right) {
-        m_right->move(mapRect.right() + 1 - kArrowInset - kArrowSize, middle);
-        m_right->raise();
-    }
+    m_left->move(mapRect.left() + kArrowInset, middle);
+    m_left->raise();
+    m_right->move(mapRect.right() + 1 - kArrowInset - kArrowSize, middle);
+    m_right->raise();
 }
 
 bool operator==(const LocationMapDialog& a, const LocationMapDialog& b)

@@ -93,11 +93,16 @@ class MapArrowButton final : public QAbstractButton {
 public:
     MapArrowButton(bool pointsLeft, QWidget* parent = nullptr);
 
+    // The region it pages to; empty while it has none (and is hidden).
+    const QString& target() const { return m_target; }
+    void setTarget(QString regionId) { m_target = std::move(regionId); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_pointsLeft;
+    QString m_target;
 };
 
 // The region dialog's content: the region's name over its map, paging arrows

@@ -48,6 +48,15 @@ struct PlacedLabel {
     double height;
 };
 
+// `value` within [low, max(low, high)]; a value that is not a number (an
+// infinite position on an empty area) gives `low`.
+double keptWithin(double value, double low, double high)
+{
+    if (!(value >= low))
+        return low;
+    return std::min(value, std::max(low, high));
+}
+
 bool tooClose(const PlacedLabel& a, const PlacedLabel& b)
 {
     return a.left < b.left + b.width + kLabelSpacing && b.left < a.left + a.width + kLabelSpacing
@@ -176,14 +185,18 @@ double markerLabelHeight(double measuredTextHeight)
 
 double markerGroupLeft(double areaWidth, const QPointF& point, double labelWidth)
 {
-    return std::max(0.0, std::min(areaWidth - labelWidth, areaWidth * point.x() - labelWidth / 2));
+    return keptWithin(areaWidth * point.x() - labelWidth / 2, 0, areaWidth - labelWidth);
 }
 
-double markerGroupTop(double areaHeight, const QPointF& point, const QString& locationId)
+double markerGroupTop(double areaHeight, const QPointF& point, const QString& locationId, double groupHeight)
 {
-    const double top = areaHeight * point.y() - 28;
+    double top = areaHeight * point.y() - 28;
     // Its label would cover the town below it.
-    return locationId == u"belga-forest"_s ? top - 50 : top;
+    if (locationId == u"belga-forest"_s)
+        top -= 50;
+    // Kept on the map as the left is: a position outside 0..1 (or a huge
+    // one) still shows the whole group.
+    return keptWithin(top, 0, areaHeight - groupHeight);
 }
 
 QHash<QString, double> buildMagiaMarkerTopPositions(const QString& mapAssetPath, const QList<MapLabelMeasure>& labels,
@@ -214,7 +227,7 @@ QHash<QString, double> buildMagiaMarkerTopPositions(const QString& mapAssetPath,
     QList<PlacedLabel> placed;
     for (const Candidate& candidate : candidates) {
         const double highest = std::max(kLabelBelowMarker, areaHeight - candidate.height);
-        const double start = std::clamp(candidate.baseTop, kLabelBelowMarker, highest);
+        const double start = keptWithin(candidate.baseTop, kLabelBelowMarker, highest);
         const auto isFree = [&](double top) {
             const PlacedLabel label{candidate.left, top, candidate.width, candidate.height};
             return std::none_of(placed.begin(), placed.end(), [&](const PlacedLabel& other) {

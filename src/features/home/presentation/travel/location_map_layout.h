@@ -67,8 +67,9 @@ double markerLabelWidth(double measuredTextWidth, double areaWidth);
 double markerLabelHeight(double measuredTextHeight);
 // The left of a marker group `labelWidth` wide, inside the area.
 double markerGroupLeft(double areaWidth, const QPointF& point, double labelWidth);
-// The top of a marker group when no label placement says otherwise.
-double markerGroupTop(double areaHeight, const QPointF& point, const QString& locationId);
+// The top of a marker group `groupHeight` tall (marker, gap and label) when
+// no label placement says otherwise, inside the area.
+double markerGroupTop(double areaHeight, const QPointF& point, const QString& locationId, double groupHeight);
 
 // One displayed location as the Magia label placement needs it.
 struct MapLabelMeasure {

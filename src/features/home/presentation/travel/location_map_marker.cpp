@@ -1,11 +1,13 @@
 #include "features/home/presentation/travel/location_map_marker.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -186,6 +188,15 @@ bool MapMarkerButton::hitButton(const QPoint& pos) const
     const QPointF centre = QRectF(rect()).center();
     const double radius = std::min(width(), height()) / 2.0;
     return std::hypot(pos.x() - centre.x(), pos.y() - centre.y()) <= radius;
+}
+
+void MapMarkerButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) && !pressedFromKeyboard(this, event)) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void MapMarkerButton::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #include "features/home/presentation/travel/location_travel_overlay.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/text/unicode_text.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/home/presentation/input_block.h"
 #include "features/home/presentation/kit/framed_surface.h"
@@ -35,7 +36,7 @@ const QMargins kPanelInset(24, 20, 24, 22);
 QString travelingLabelText(const QString& destinationName)
 {
     const QString name = destinationName.trimmed();
-    return name.isEmpty() ? u"移動中"_s : name + u"に移動中"_s;
+    return name.isEmpty() ? u"移動中"_s : isolated(name) + u"に移動中"_s;
 }
 
 TravelPicture::TravelPicture(QImage picture, QWidget* parent) : QWidget(parent), m_picture(std::move(picture))

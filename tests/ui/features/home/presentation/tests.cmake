@@ -39,6 +39,8 @@ add_dependencies(tst_home_status_pieces ov_test_assets)
 ov_add_test(tst_command_press_guard SOURCES tst_command_press_guard.cpp LINKS ov_ui ov_session_test_support)
 add_dependencies(tst_command_press_guard ov_test_assets)
 ov_add_test(tst_input_block SOURCES tst_input_block.cpp LINKS ov_ui)
+# Every join of player or server text with our words isolates it.
+ov_add_test(tst_isolated_joins SOURCES tst_isolated_joins.cpp LINKS ov_ui)
 # A hostile server against every game screen, from samples of every event
 # with the keys its handler reads, written from the source at build time
 # (scripts/hostile-server.sh runs it longer, and with a time limit).

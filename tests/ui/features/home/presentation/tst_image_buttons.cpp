@@ -188,14 +188,27 @@ void TestImageButtons::keyboardAndPressesReleasedOutside()
 {
     QWidget* start = new QWidget(m_page.get());
     start->setFocusPolicy(Qt::StrongFocus);
+    start->show();
     KitButton* first = makeButton(u"dialog"_s, true);
     KitButton* disabled = makeButton(u"rich"_s, false);
     KitButton* last = makeButton(u"action"_s, true);
     QWidget::setTabOrder(start, first);
     QWidget::setTabOrder(first, disabled);
     QWidget::setTabOrder(disabled, last);
-    start->setFocus();
+    m_page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
 
+    // Focused without its ring (a click, or the dialog opening), a button
+    // lets Space and Enter pass: a key typed for something else never
+    // presses it.
+    test::sendMouse(m_page.get(), QEvent::MouseButtonPress, QPoint(1, 1));
+    first->setFocus(Qt::TabFocusReason);
+    QVERIFY(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Space);
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(m_runs, 0);
+
+    start->setFocus();
     QTest::keyClick(start, Qt::Key_Tab);
     QCOMPARE(m_page->focusWidget(), first);
     QTest::keyClick(first, Qt::Key_Space);

@@ -163,6 +163,8 @@ private Q_SLOTS:
     void strikeBursts_data();
     void strikeBursts();
     void magicShapes();
+    void castGlowIsABlurredDisc_data();
+    void castGlowIsABlurredDisc();
     void magicHitPhases_data();
     void magicHitPhases();
     void blurAsUsed();
@@ -316,6 +318,49 @@ void TestBattleDrawing::magicShapes()
     QVERIFY(std::abs(length(thick.first().to) - (0.18 * t + 0.68) * ri) < 1e-9);
     QCOMPARE(ofKind(impact, Kind::dot).size(), 12);
     QCOMPARE(ofKind(impact, Kind::ring).first().radius, ri);
+}
+
+// The cast's glow is a disc of radius 8t + 12 at alpha 0.34 blurred with
+// sigma 14: at its centre 0.34 (1 - exp(-r²/392)), 0.105 to 0.217, and
+// fading past its edge, both as numbers and as painted.
+void TestBattleDrawing::castGlowIsABlurredDisc_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("centre");
+    QTest::newRow("start, radius 12") << 0.0 << 0.34 * (1 - std::exp(-144.0 / 392));
+    QTest::newRow("middle, radius 16") << 0.5 << 0.34 * (1 - std::exp(-256.0 / 392));
+    QTest::newRow("end, radius 20") << 1.0 << 0.34 * (1 - std::exp(-400.0 / 392));
+}
+
+void TestBattleDrawing::castGlowIsABlurredDisc()
+{
+    QFETCH(double, t);
+    QFETCH(double, centre);
+    const double radius = 8 * t + 12;
+    QVERIFY(centre > 0.104 && centre < 0.218);
+    QVERIFY(std::abs(0.34 * blurredDiscCoverage(0, radius, 14) - centre) < 1e-6);
+    // Half way down at the edge of a disc much larger than the blur, and a
+    // monotone fall to next to nothing at its reach.
+    QVERIFY(std::abs(blurredDiscCoverage(200, 200, 14) - 0.5) < 0.02);
+    double previous = 1;
+    for (double d = 0; d <= blurredDiscReach(radius, 14); d += 2) {
+        const double coverage = blurredDiscCoverage(d, radius, 14);
+        QVERIFY(coverage <= previous + 1e-9);
+        previous = coverage;
+    }
+    QVERIFY(previous < 0.001);
+
+    // Painted: the effect's centre, where only the glow reaches.
+    const BattleActionEffectPainter painter(
+        std::make_shared<BattleActionVisual>(BattleActionVisual{BattleActionVisualType::magicCast, kC}), t);
+    QImage canvas(QSize(600, 600), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter onCanvas(&canvas);
+        painter.paint(onCanvas, QSizeF(canvas.size()));
+    }
+    const double painted = qAlpha(canvas.pixel(300, 300)) / 255.0;
+    QVERIFY2(std::abs(painted - centre) < 3 / 255.0, qPrintable(QString::number(painted)));
 }
 
 void TestBattleDrawing::magicHitPhases_data()

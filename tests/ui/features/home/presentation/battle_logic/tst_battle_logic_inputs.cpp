@@ -106,8 +106,10 @@ void TestBattleLogicInputs::cpEntry_data()
     QTest::addColumn<QList<qint64>>("reported");
     QTest::newRow("leading zero kept") << u"0120"_s << u"0120"_s << QList<qint64>{0, 1, 12, 120};
     QTest::newRow("letters and signs refused") << u"-1a2+"_s << u"12"_s << QList<qint64>{1, 12};
-    QTest::newRow("20 digits report up to 19")
-        << u"12345678901234567890"_s << u"12345678901234567890"_s
+    // The field stops at the largest value a condition holds: the digit
+    // that would pass it is refused.
+    QTest::newRow("20 digits stop at 19")
+        << u"12345678901234567890"_s << u"1234567890123456789"_s
         << QList<qint64>{1,
                          12,
                          123,
@@ -127,6 +129,17 @@ void TestBattleLogicInputs::cpEntry_data()
                          12345678901234567,
                          123456789012345678,
                          1234567890123456789};
+    QList<qint64> nines;
+    for (int digits = 1; digits <= 18; ++digits)
+        nines.append(QString(digits, u'9').toLongLong());
+    QTest::newRow("23 nines stop at 18") << QString(23, u'9') << QString(18, u'9') << nines;
+    QList<qint64> largest;
+    const QString max = u"9223372036854775807"_s;
+    for (qsizetype i = 1; i <= max.size(); ++i)
+        largest.append(max.left(i).toLongLong());
+    QTest::newRow("the largest value and no digit more") << max + u"0"_s << max << largest;
+    QTest::newRow("leading zeros do not count") << u"000000000000000000000042"_s << u"000000000000000000000042"_s
+                                                << QList<qint64>(22, 0) + QList<qint64>{4, 42};
 }
 
 void TestBattleLogicInputs::cpEntry()

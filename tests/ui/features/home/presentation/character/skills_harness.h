@@ -94,6 +94,22 @@ public:
     }
     bool pressInDialog(const QString& key) { return press(topDialog(), key); }
 
+    // A click on the middle of `widget` as the window system delivers it:
+    // to the window's view of the canvas, through the graphics scene and the
+    // canvas proxy; then a frame. False when it is not there to be clicked.
+    bool clickThroughView(QWidget* widget)
+    {
+        if (!widget || !widget->isVisible())
+            return false;
+        const QPoint at =
+            view->mapFromCanvas(QPointF(widget->mapTo(canvas(), widget->rect().center()))).toPoint();
+        sendMouse(view->viewport(), QEvent::MouseButtonPress, at);
+        sendMouse(view->viewport(), QEvent::MouseButtonRelease, at);
+        GameSessionFixture::drainEvents();
+        settle();
+        return true;
+    }
+
     // One notification of the client, then the frame that rebuilds.
     void changed()
     {

@@ -389,7 +389,8 @@ void TestLearnedTab::detailRowLayout()
         QCoreApplication::processEvents();
         QWidget* label = row->findChild<QWidget*>(u"detail-label"_s);
         QWidget* value = row->findChild<QWidget*>(u"detail-value"_s);
-        QCOMPARE(label->width(), options.labelWidth);
+        // The label keeps a gap before its value, which starts at the column.
+        QVERIFY(label->width() < options.labelWidth);
         QCOMPARE(label->y(), options.verticalPadding);
         QCOMPARE(value->y(), options.verticalPadding);
         QCOMPARE(value->x(), options.labelWidth);
@@ -397,6 +398,14 @@ void TestLearnedTab::detailRowLayout()
         QVERIFY(value->height() > 2 * options.fontSize);
         QCOMPARE(row->height(), value->height() + 2 * options.verticalPadding);
     }
+    // A label as long as its column wraps rather than run into the value.
+    std::unique_ptr<QWidget> row(buildDetailRow(u"最大修繕回数"_s, u"5回"_s, {22, 120, std::nullopt, 3}));
+    row->resize(500, row->heightForWidth(500));
+    row->show();
+    QCoreApplication::processEvents();
+    auto* label = row->findChild<PlainTextBlock*>(u"detail-label"_s);
+    QVERIFY(label);
+    QCOMPARE(label->visibleLines(label->width()).size(), 2);
 }
 
 void TestLearnedTab::pictures()

@@ -417,10 +417,33 @@ void TestChatPane::listKeyAndOffset()
         m_harness->chatLine(ChatHarness::line(u"m"_s + QString::number(i), u"player-2"_s, u"行"_s));
     auto* list = m_harness->find<ChatMessageList>(u"chat-messages-location-"_s);
     QVERIFY(list);
+    // Where a message's line stands in the list's view, if it is shown.
+    const auto lineTop = [&](const QString& id) {
+        auto* line = list->findChild<QWidget*>(u"chat-line-"_s + id);
+        return line && line->isVisible() ? std::optional<int>(line->y()) : std::nullopt;
+    };
+
+    // At the newest end the list follows: the new line shows at the top.
+    QCOMPARE(list->scrollOffset(), 0);
+    m_harness->chatLine(ChatHarness::line(u"first-new"_s, u"player-2"_s, u"新"_s));
+    QCOMPARE(list->scrollOffset(), 0);
+    QCOMPARE(lineTop(u"first-new"_s), std::optional<int>(0));
+
+    // Reading older lines, they stay where they are while lines arrive.
     list->verticalScrollBar()->setValue(300);
     const int made = list->layoutsMade();
+    QHash<QString, int> read;
+    for (int i = 0; i < 30; ++i) {
+        const QString id = u"m"_s + QString::number(i);
+        if (const std::optional<int> top = lineTop(id))
+            read.insert(id, *top);
+    }
+    QVERIFY(read.size() >= 2);
     m_harness->chatLine(ChatHarness::line(u"new"_s, u"player-2"_s, u"新"_s));
-    QCOMPARE(list->scrollOffset(), 300);
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        QCOMPARE(lineTop(it.key()), std::optional<int>(it.value()));
+    QVERIFY(list->scrollOffset() > 300);
+    QVERIFY(!lineTop(u"new"_s));
     QCOMPARE(list->layoutsMade(), made + 1);
     m_client->selectChatChannel(ChatChannel::friend_, {}, u"player-7"_s);
     m_harness->frame();

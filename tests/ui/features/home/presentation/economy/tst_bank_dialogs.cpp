@@ -244,6 +244,10 @@ void TestBankDialogs::pictures()
     harness.bankState(bankStateJson(12'500, 3'400'000, false, Json::array(), 100, 0, u"500 Sを預けました"_s));
     harness.raise(6, 2);
     harness.savePicture(u"bank-transfer"_s);
+    // The digits stand on the dialog's glass, not on a panel of their own.
+    QWidget* digits = harness.topDialog()->findChild<QWidget*>(u"bank-transfer-amount-digits"_s);
+    QVERIFY(digits);
+    QVERIFY(!digits->autoFillBackground());
     QVERIFY(harness.pressInDialog(u"framed-dialog-close"_s));
 
     harness.openStorage();

@@ -2,6 +2,7 @@
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/decorated_text_field.h"
 #include "economy_harness.h"
+#include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/item_vocabulary.h"
 
 #include <QLabel>
@@ -315,8 +316,19 @@ void TestBazaarDialogs::anotherListingIsBoughtAfterTheQuestion()
     harness.openBrowser();
     QVERIFY(harness.tapCard(u"bazaar-product-sword"_s));
     QVERIFY(harness.textOf(u"bazaar-listing-status-l1"_s)
+                .replace(QChar(0x00A0), u' ')
                 .endsWith(u" · 現在耐久 87.50% · 残り修繕回数 2/3回 · 品質 "_s + qualityDisplayText(3)
                           + u" · 錬金効果 炎の加護 2 3ターン"_s));
+    // Lines break only after a separator: no label ends a line without its
+    // value, and no line starts with the separator.
+    auto* status = harness.topDialog()->findChild<PlainTextBlock*>(u"bazaar-listing-status-l1"_s);
+    QVERIFY(status);
+    const QStringList lines = status->visibleLines(status->width());
+    QVERIFY(lines.size() > 1);
+    for (const QString& line : lines) {
+        const QString shown = line.trimmed();
+        QVERIFY2(!shown.startsWith(u'·') && !shown.at(0).isDigit(), qPrintable(lines.join(u'|')));
+    }
     harness.click(u"bazaar-purchase-listing-l1"_s);
     QCOMPARE(harness.topKey(), u"bazaar-purchase-confirm-dialog"_s);
     QVERIFY(harness.nothingSent());

@@ -1,3 +1,4 @@
+#include "core/presentation/focus_visibility.h"
 #include "features/home/presentation/items/inventory_item_grid.h"
 #include "features/home/presentation/kit/command_press_guard.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void exchangeCard_data();
     void exchangeCard();
     void doubleClickAcceptsOnce();
+    void enterAcceptsOnlyFromAShownFocus();
     void exchangeCardGoesAndTheBagStays();
     void guardedAnswers_data();
     void guardedAnswers();
@@ -308,6 +310,39 @@ void TestInventoryDialog::doubleClickAcceptsOnce()
     QVERIFY(harness.nothingSent());
     // Neither answer closes the bag.
     QCOMPARE(harness.openDialogs(), 1);
+}
+
+// The bag opens with the keyboard in it but no ring on any control: Enter
+// and Space press nothing. Tabbed to 承認, its ring shows and Enter accepts.
+void TestInventoryDialog::enterAcceptsOnlyFromAShownFocus()
+{
+    ItemHarness harness;
+    harness.show();
+    harness.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(harness.window.get()));
+    harness.deliver(u"item.exchange.offer"_s, incomingOffer());
+    harness.openBag();
+    QCOMPARE(harness.nextFrame(), kSync);
+    QWidget* focused = harness.canvas()->focusWidget();
+    QVERIFY(focused && harness.topDialog()->parentWidget()->isAncestorOf(focused));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(harness.view, key);
+    GameSessionFixture::drainEvents();
+    harness.settle();
+    QVERIFY(harness.nothingSent());
+
+    auto* accept = harness.inDialog<RichImageButton>(u"inventory-exchange-accept"_s);
+    QVERIFY(accept);
+    // Round the dialog's controls with Tab, to 承認 again.
+    int presses = 0;
+    do {
+        QTest::keyClick(harness.view, Qt::Key_Tab);
+    } while (harness.canvas()->focusWidget() != accept && ++presses < 60);
+    QCOMPARE(harness.canvas()->focusWidget(), accept);
+    QVERIFY(showsFocusRing(accept));
+    QTest::keyClick(harness.view, Qt::Key_Return);
+    GameSessionFixture::drainEvents();
+    QCOMPARE(harness.nextFrame(), kAccept);
 }
 
 void TestInventoryDialog::exchangeCardGoesAndTheBagStays()

@@ -577,6 +577,15 @@ void TestTradeDialog::closing()
     }
     QVERIFY(harness.nothingSent());
     QVERIFY(!harness.client->tradeSession());
+    if (state == u"opening") {
+        // The server's late answer to the closed window is cancelled, not
+        // offered as another player's request.
+        harness.deliver(u"trade.opened"_s, emptyTrade());
+        QCOMPARE(harness.nextFrame(), kCancel);
+        QVERIFY(!harness.client->incomingTradeSession());
+        QVERIFY(!harness.client->tradeSession());
+        QVERIFY(harness.nothingSent());
+    }
     // Closed, a new window may open.
     harness.open();
     QVERIFY(harness.shown());

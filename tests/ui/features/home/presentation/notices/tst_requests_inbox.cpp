@@ -43,6 +43,7 @@ private Q_SLOTS:
     void sectionsAndDividers_data();
     void sectionsAndDividers();
     void requesterWithoutProfile();
+    void anOverrideInTheNameStaysInIt();
     void narrowCardsPutTheButtonsUnderTheName_data();
     void narrowCardsPutTheButtonsUnderTheName();
     void aDoublePressSendsOnce_data();
@@ -137,6 +138,21 @@ void TestRequestsInbox::requesterWithoutProfile()
     QCOMPARE(harness.openDialogs(), 2);
     QVERIFY(harness.inDialog(u"chat-character-profile-body"_s));
     QVERIFY(!harness.inDialog(u"chat-character-comment-field"_s));
+}
+
+// A right-to-left override in the requester's name turned "ミナabcからの申請"
+// into "請申のらかcbaナミ".
+void TestRequestsInbox::anOverrideInTheNameStaysInIt()
+{
+    NoticesHarness harness;
+    harness.show();
+    Json stones = Json::array();
+    stones.push_back(linkStoneRequestJson(u"s1"_s, u"狩りの石"_s, u"ミナ\u202Eabc"_s, true));
+    harness.socialState(requestsState(Json::array(), stones));
+    harness.notices().showFriendRequestDialog();
+    harness.settle();
+
+    QCOMPARE(harness.textOf(u"link-stone-request-from-s1"_s), u"\u2068ミナ\u202Eabc\u2069からの申請"_s);
 }
 
 void TestRequestsInbox::narrowCardsPutTheButtonsUnderTheName_data()

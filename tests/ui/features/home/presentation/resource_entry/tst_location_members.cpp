@@ -10,7 +10,10 @@
 #include "features/home/presentation/social/social_player_row.h"
 #include "features/home/presentation/status_styles.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace ov;
 using namespace ov::test;
@@ -58,6 +61,7 @@ private Q_SLOTS:
     void madeUpMessage();
     void directChatClosesTheList();
     void otherChoicesKeepTheList();
+    void thirtyMembersScrollToTheLast();
     void pictures();
 };
 
@@ -212,6 +216,36 @@ void TestLocationMembers::otherChoicesKeepTheList()
     harness.settle();
     QCOMPARE(harness.openDialogs(), 1);
     QCOMPARE(harness.topDialog()->objectName(), u"location-member-list-dialog"_s);
+}
+
+// The list scrolls to its last card however many players are present: the
+// view is bounded, the list inside it is not.
+void TestLocationMembers::thirtyMembersScrollToTheLast()
+{
+    MemberHarness harness;
+    harness.show();
+    QList<MemberModel> thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty.append(present(u"m"_s + QString::number(i), u"冒険者"_s + QString::number(i), 100 * i, 3000));
+    harness.useMembers(thirty);
+    harness.openList();
+    auto* frame = qobject_cast<FramedDialog*>(harness.topDialog());
+    QVERIFY(frame && frame->scrollArea());
+    QScrollArea* view = frame->scrollArea();
+    QWidget* last = harness.inDialog(u"location-member-card-m29"_s);
+    QVERIFY(last);
+    QVERIFY(view->viewport()->height() <= int(720 * 0.8));
+    QVERIFY(!view->viewport()->rect().intersects(QRect(last->mapTo(view->viewport(), QPoint(0, 0)), last->size())));
+    // The wheel, then the bar's end.
+    for (int i = 0; i < 200 && view->verticalScrollBar()->value() < view->verticalScrollBar()->maximum(); ++i) {
+        QWheelEvent wheel(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->viewport(), &wheel);
+    }
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    const QRect shown(last->mapTo(view->viewport(), QPoint(0, 0)), last->size());
+    QVERIFY2(view->viewport()->rect().contains(shown), qPrintable(u"%1 %2"_s.arg(shown.top()).arg(shown.bottom())));
+    harness.savePicture(u"location_members_scrolled_to_the_end"_s);
 }
 
 void TestLocationMembers::pictures()

@@ -5,6 +5,7 @@
 #include "features/home/presentation/resource_entry/resource_entry_model.h"
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
 
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
 
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void cornerCloseLeavesAtTheNextFrame();
     void movedAwayClosesWithoutLeaving();
     void pressedTwiceSendsOnce();
+    void anOfferedDialogLeavesTheChatItsKeys();
     void pictures();
 };
 
@@ -322,6 +324,43 @@ void TestResourceEntry::pressedTwiceSendsOnce()
     harness.settle();
     QCOMPARE(harness.nextFrame(), kLeave);
     QVERIFY(harness.nothingSent());
+}
+
+// Entering a chest room while typing a chat line: the dialog the game
+// offers leaves the keyboard in the chat field, so a Space or Enter typed
+// for the chat presses nothing in it. Tab moves into the dialog.
+void TestResourceEntry::anOfferedDialogLeavesTheChatItsKeys()
+{
+    EntryHarness harness;
+    harness.show();
+    harness.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(harness.window.get()));
+    auto* chat = harness.find<QPlainTextEdit>(u"chat-input"_s);
+    QVERIFY(chat);
+    // Clicked as the window system does (a spontaneous click gives focus).
+    QTest::mouseClick(harness.view->viewport(), Qt::LeftButton, {},
+                      harness.view->mapFromCanvas(QPointF(chat->mapTo(harness.canvas(), chat->rect().center()))).toPoint());
+    QVERIFY(chat->hasFocus());
+    QTest::keyClicks(harness.view, u"hi"_s);
+
+    harness.enter(pointRoom(u"vault"_s, world::chest(u"c"_s, 3, 2)));
+    QCOMPARE(harness.dialogKey(), u"chest-entry-dialog"_s);
+    QVERIFY(chat->hasFocus());
+    QTest::keyClick(harness.view, Qt::Key_Space);
+    QCOMPARE(chat->toPlainText(), u"hi "_s);
+    QTest::keyClick(harness.view, Qt::Key_Return);
+    GameSessionFixture::drainEvents();
+    harness.settle();
+    const QString sent = harness.nextFrame();
+    QVERIFY2(sent.contains(u"\"type\":\"chat.send\""_s), qPrintable(sent));
+    QVERIFY(harness.nothingSent());
+    QCOMPARE(harness.dialogKey(), u"chest-entry-dialog"_s);
+
+    // Tab takes the player into the dialog.
+    QTest::keyClick(harness.view, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QWidget* focused = harness.canvas()->focusWidget();
+    QVERIFY(focused && harness.topDialog()->parentWidget()->isAncestorOf(focused));
 }
 
 void TestResourceEntry::pictures()

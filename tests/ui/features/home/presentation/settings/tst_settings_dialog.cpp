@@ -1,3 +1,4 @@
+#include "core/presentation/balanced_label.h"
 #include "core/audio/audio_volume.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/settings/selectable_text_block.h"
@@ -228,6 +229,19 @@ void TestSettingsDialog::pictures()
         QVERIFY(harness.press(kind + u"-button"_s));
         harness.frame();
         check(harness, kind.mid(9).replace(u'-', u'_') + u"_confirmation"_s);
+        // The frame takes the width the message asks for, so "戻りますか？"
+        // stays whole on its line.
+        QWidget* dialog = harness.inCanvas(kind + u"-confirm-dialog"_s);
+        QVERIFY(dialog);
+        BalancedLabel* body = nullptr;
+        for (BalancedLabel* label : dialog->findChildren<BalancedLabel*>()) {
+            if (label->text().contains(u"戻りますか？"_s))
+                body = label;
+        }
+        QVERIFY(body);
+        const QStringList lines = body->shownLines(body->width()).first();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.last().startsWith(u"戻りますか？"_s), qPrintable(lines.join(u'|')));
     }
     {
         SettingsHarness harness;

@@ -10,11 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ov;
 using namespace ov::test;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -68,6 +71,7 @@ private Q_SLOTS:
     void fieldsHoldTheirLimit_data();
     void fieldsHoldTheirLimit();
     void theStonesAreThoseOfTheOpening();
+    void theFocusedFieldScrollsIntoView();
     void grantListsManagedStonesNotHeld();
     void grantFollowsTheClient();
     void aPickClosesEvenWhenRefused();
@@ -89,6 +93,14 @@ void TestLinkStoneForms::blanksAreRefusedWithoutSending()
     QCOMPARE(harness.textOf(u"link-stone-creation-error"_s), u"リンクストーン名と説明を入力してください"_s);
     QVERIFY(harness.nothingSent());
     QCOMPARE(harness.openDialogs(), 1);
+    // The error line grows the view: 作成 stays whole in sight.
+    harness.settle();
+    auto* scroll = harness.inDialog<QScrollArea>(u"link-stone-creation-scroll"_s);
+    QWidget* create = harness.inDialog(u"link-stone-create-button"_s);
+    QVERIFY(scroll && create);
+    QVERIFY(create->mapTo(scroll->viewport(), QPoint(0, create->height())).y() <= scroll->viewport()->height());
+    // "説明" is the label's alone.
+    QVERIFY(form->descriptionField()->editor()->placeholderText().isEmpty());
 }
 
 void TestLinkStoneForms::createsFromTheFirstStackAndCloses()
@@ -210,6 +222,45 @@ void TestLinkStoneForms::theStonesAreThoseOfTheOpening()
     harness.holdInBag(Json::array({rawStoneJson(u"raw-1"_s)}));
     QCOMPARE(harness.textOf(u"link-stone-creation-empty"_s), u"リンクストーン原石を持っていません。"_s);
     QVERIFY(!harness.inDialog(u"link-stone-name-field"_s));
+}
+
+// A field below the fold that takes the focus comes into sight one frame
+// later, its lower edge at the bottom of the view, over 180 ms; a field
+// already in sight moves nothing.
+void TestLinkStoneForms::theFocusedFieldScrollsIntoView()
+{
+    SocialHarness harness;
+    showWithBag(harness, Json::array({rawStoneJson(u"raw-1"_s)}));
+    harness.social().showLinkStoneRawCreationDialog();
+    harness.settle();
+    auto* form = harness.inDialog<LinkStoneCreationForm>(u"link-stone-creation-form"_s);
+    auto* scroll = harness.inDialog<QScrollArea>(u"link-stone-creation-scroll"_s);
+    QVERIFY(form && scroll);
+    // A view short enough that the description starts below the fold.
+    scroll->setFixedHeight(160);
+    harness.settle();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    const auto bottomOf = [&](QWidget* field) { return field->mapTo(form, QPoint(0, field->height())).y(); };
+    QVERIFY(bottomOf(form->descriptionField()) > scroll->viewport()->height());
+
+    form->nameField()->lineEdit()->setFocus();
+    harness.frame();
+    QCOMPARE(bar->value(), 0);
+
+    form->descriptionField()->editor()->setFocus();
+    QCOMPARE(bar->value(), 0);
+    harness.fixture.advance(100ms, 20ms);
+    QVERIFY(bar->value() > 0);
+    QVERIFY(bar->value() < bottomOf(form->descriptionField()) - scroll->viewport()->height());
+    harness.fixture.advance(200ms, 20ms);
+    QCOMPARE(bar->value(), bottomOf(form->descriptionField()) - scroll->viewport()->height());
+
+    // Back to the name, whose lower edge is above the bottom: nothing moves.
+    const int value = bar->value();
+    form->nameField()->lineEdit()->setFocus();
+    harness.fixture.advance(300ms, 20ms);
+    QCOMPARE(bar->value(), value);
 }
 
 void TestLinkStoneForms::grantListsManagedStonesNotHeld()

@@ -354,6 +354,10 @@ void TestReportDialogs::replies()
     QVERIFY(openDetail(harness, report));
     QVERIFY(harness.pressKit(u"report-reply-button"_s));
     QVERIFY(harness.shown(u"report-reply-dialog"_s));
+    // The field takes the frame's whole width, not its own narrow hint.
+    auto* field = harness.topDialog()->findChild<QWidget*>(u"report-reply-field"_s);
+    QVERIFY(field);
+    QVERIFY2(field->width() >= 560, QByteArray::number(field->width()).constData());
 
     // A blank reply sends nothing.
     harness.type(u"report-reply-field"_s, u" \n "_s);

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace ov::test {
@@ -123,6 +125,8 @@ private Q_SLOTS:
         QTest::newRow("centred on its point") << 82.0 << QPointF(0.5, 0.5) << 100.0 << 300.0;
         QTest::newRow("kept inside on the left") << 82.0 << QPointF(0.0, 0.5) << 100.0 << 0.0;
         QTest::newRow("kept inside on the right") << 82.0 << QPointF(1.0, 0.5) << 100.0 << 600.0;
+        QTest::newRow("huge") << 82.0 << QPointF(1e300, 0.5) << 100.0 << 600.0;
+        QTest::newRow("hugely negative") << 82.0 << QPointF(-1e300, 0.5) << 100.0 << 0.0;
         QTest::newRow("too wide: full width at 0") << 2000.0 << QPointF(0.7, 0.5) << 700.0 << 0.0;
     }
     void labelPlacement()
@@ -137,10 +141,33 @@ private Q_SLOTS:
         QCOMPARE(markerGroupLeft(areaWidth, point, labelWidth), left);
     }
 
+    // The top of a 90 high group on a 400 high area, kept on the map as the
+    // left is: positions outside 0..1 and out of any range included.
+    void markerTops_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("areaHeight");
+        QTest::addColumn<double>("top");
+        QTest::newRow("middle") << u"sande-town"_s << 0.5 << 400.0 << 172.0;
+        QTest::newRow("belga forest 50 higher") << u"belga-forest"_s << 0.7 << 400.0 << 400 * 0.7 - 28 - 50;
+        QTest::newRow("top edge") << u"sande-town"_s << 0.0 << 400.0 << 0.0;
+        QTest::newRow("above the map") << u"sande-town"_s << -0.4 << 400.0 << 0.0;
+        QTest::newRow("bottom edge") << u"sande-town"_s << 1.0 << 400.0 << 310.0;
+        QTest::newRow("below the map") << u"sande-town"_s << 3.0 << 400.0 << 310.0;
+        QTest::newRow("huge") << u"sande-town"_s << 1e300 << 400.0 << 310.0;
+        QTest::newRow("hugely negative") << u"sande-town"_s << -1e300 << 400.0 << 0.0;
+        QTest::newRow("infinite on an empty area") << u"sande-town"_s << std::numeric_limits<double>::infinity() << 0.0
+                                                   << 0.0;
+        QTest::newRow("area lower than the group") << u"sande-town"_s << 0.9 << 60.0 << 0.0;
+    }
     void markerTops()
     {
-        QCOMPARE(markerGroupTop(400, QPointF(0.5, 0.5), u"sande-town"_s), 172.0);
-        QCOMPARE(markerGroupTop(400, QPointF(0.4, 0.7), u"belga-forest"_s), 400 * 0.7 - 28 - 50);
+        QFETCH(QString, id);
+        QFETCH(double, y);
+        QFETCH(double, areaHeight);
+        QFETCH(double, top);
+        QCOMPARE(markerGroupTop(areaHeight, QPointF(0.5, y), id, 90), top);
     }
 
     void magiaLabelsKeepApart()

@@ -1,4 +1,5 @@
 #include "../items/item_harness.h"
+#include "core/presentation/app_theme.h"
 #include "features/home/presentation/input_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -115,6 +116,12 @@ public:
     TravelScreens& travel() const { return HomePageStateProbe::of(*page).travel(); }
     bool travelling() const { return HomePageStateProbe::locationTravelInProgress(*page); }
     QWidget* overlay() const { return find(u"location-travel-overlay"_s); }
+    // The widget `key` of the top dialog, and it is shown.
+    bool shownInDialog(const QString& key) const
+    {
+        QWidget* widget = inDialog(key);
+        return widget && widget->isVisible();
+    }
 
     void openVisits()
     {
@@ -188,7 +195,12 @@ private Q_SLOTS:
         }
         QVERIFY(tile);
         QVERIFY(h.inDialog(u"sub-location-target-card-"_s + id) || expect == u"blocked"_s);
-        if (expect == u"blocked"_s || expect == u"current"_s) {
+        // A card that cannot be tapped is drawn in the disabled colour.
+        const bool tappable = expect != u"blocked"_s && expect != u"current"_s;
+        const ColorScheme& colors = AppTheme::standard().colors;
+        for (QWidget* text : {tile->row().title, tile->row().subtitle})
+            QCOMPARE(static_cast<PlainTextBlock*>(text)->color(), tappable ? colors.onSurface : colors.disabled);
+        if (!tappable) {
             QVERIFY(!tile->row().enabled);
             QCOMPARE(tile->row().selected, expect == u"current"_s);
             if (expect == u"blocked"_s)
@@ -511,7 +523,7 @@ private Q_SLOTS:
         QVERIFY(h.inDialog(u"location-map-marker-current-icon-sande-town"_s));
         QVERIFY(h.inDialog(u"location-map-marker-shape-belga-forest"_s));
         QCOMPARE(h.inDialog<LocationMapMarkerIcon>(u"location-map-marker-icon-nor-village"_s)->opacity(), 0.5);
-        QVERIFY(!h.inDialog(u"location-map-arrow-left"_s));
+        QVERIFY(!h.shownInDialog(u"location-map-arrow-left"_s));
         h.savePicture(u"travel-region-map-elte"_s);
 
         // Paged to Ender, which a rebuild keeps.
@@ -521,9 +533,77 @@ private Q_SLOTS:
         h.changed();
         QCOMPARE(view->displayedRegionId(), u"ender-region"_s);
         QVERIFY(h.inDialog(u"location-map-marker-halni-village"_s));
-        QVERIFY(h.inDialog(u"location-map-arrow-left"_s));
-        QVERIFY(!h.inDialog(u"location-map-arrow-right"_s));
+        QVERIFY(h.shownInDialog(u"location-map-arrow-left"_s));
+        QVERIFY(!h.shownInDialog(u"location-map-arrow-right"_s));
         h.savePicture(u"travel-region-map-ender"_s);
+    }
+
+    // An arrow whose region has no neighbour on its far side goes away with
+    // the press that pages there: pressed through the view as a mouse does,
+    // back and forth, the dialog lives on and shows each region.
+    void arrowsPageBackAndForthThroughTheView()
+    {
+        TravelHarness h;
+        h.openMap();
+        auto* frame = qobject_cast<FramedDialog*>(h.topDialog());
+        QVERIFY(frame);
+        const QPointer<FramedDialog> alive(frame);
+        auto* view = qobject_cast<LocationMapView*>(frame->content());
+        QVERIFY(view);
+        const auto heading = [&] { return frame->heading()->findChild<QLabel*>(u"dialog-heading-title"_s)->text(); };
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(h.clickThroughView(h.inDialog(u"location-map-arrow-right"_s)));
+            QVERIFY(alive);
+            QCOMPARE(view->displayedRegionId(), u"ender-region"_s);
+            QCOMPARE(heading(), u"エンダー地方のマップ"_s);
+            QCOMPARE(h.inDialog<QLabel>(u"location-map-region-name"_s)->text(), u"エンダー地方"_s);
+            QVERIFY(h.inDialog(u"location-map-marker-halni-village"_s));
+            QVERIFY(!h.shownInDialog(u"location-map-arrow-right"_s));
+
+            QVERIFY(h.clickThroughView(h.inDialog(u"location-map-arrow-left"_s)));
+            QVERIFY(alive);
+            QCOMPARE(view->displayedRegionId(), u"elte-region"_s);
+            QCOMPARE(heading(), u"エルテ地方のマップ"_s);
+            QVERIFY(h.inDialog(u"location-map-marker-sande-town"_s));
+            QVERIFY(!h.shownInDialog(u"location-map-arrow-left"_s));
+        }
+        QCOMPARE(h.openDialogs(), 1);
+    }
+
+    // The session renames the region while its map is open: the heading
+    // and the banner follow, and the paged-to region stays.
+    void headingFollowsARenamedRegion()
+    {
+        TravelHarness h;
+        h.openMap();
+        auto* frame = qobject_cast<FramedDialog*>(h.topDialog());
+        QVERIFY(frame);
+        const auto heading = [&] { return frame->heading()->findChild<QLabel*>(u"dialog-heading-title"_s)->text(); };
+        QCOMPARE(heading(), u"エルテ地方のマップ"_s);
+        QList<LocationModel> places = world();
+        for (LocationModel& place : places) {
+            if (place.regionId == u"elte-region"_s)
+                place.regionName = u"新エルテ地方"_s;
+        }
+        GameClientProbe::locations(*h.client) = places;
+        LocationModel here = village();
+        here.regionName = u"新エルテ地方"_s;
+        GameClientProbe::location(*h.client) = here;
+        h.changed();
+        QCOMPARE(h.topDialog(), frame);
+        QCOMPARE(heading(), u"新エルテ地方のマップ"_s);
+        QCOMPARE(h.inDialog<QLabel>(u"location-map-region-name"_s)->text(), u"新エルテ地方"_s);
+
+        // Paged away, the rename of the region shown follows too.
+        QVERIFY(h.clickThroughView(h.inDialog(u"location-map-arrow-right"_s)));
+        for (LocationModel& place : places) {
+            if (place.regionId == u"ender-region"_s)
+                place.regionName = u"新エンダー地方"_s;
+        }
+        GameClientProbe::locations(*h.client) = places;
+        h.changed();
+        QCOMPARE(heading(), u"新エンダー地方のマップ"_s);
+        QCOMPARE(h.inDialog<QLabel>(u"location-map-region-name"_s)->text(), u"新エンダー地方"_s);
     }
 
     void ownNeighbourIsTappable()
@@ -570,6 +650,25 @@ private Q_SLOTS:
         QCOMPARE(longest.left(), 0);
         QCOMPARE(longest.width(), h.inDialog(u"location-map"_s)->width());
         h.savePicture(u"travel-region-map-magia"_s);
+    }
+
+    // A marker whose position lies far outside the map is drawn whole on it.
+    void outlyingMarkersStayOnTheMap()
+    {
+        TravelHarness h;
+        QList<LocationModel> places = world();
+        places[2].mapPosition = LocationMapPositionModel{1e300, 1e300};  // nor-village
+        places[3].mapPosition = LocationMapPositionModel{-1e300, -2.0}; // elte-ruins
+        GameClientProbe::locations(*h.client) = places;
+        h.openMap();
+        auto* canvas = h.inDialog<LocationMapCanvas>(u"location-map"_s);
+        QVERIFY(canvas);
+        for (const QString& id : {u"nor-village"_s, u"elte-ruins"_s}) {
+            const QRectF group = canvas->markerGroupRect(id);
+            QVERIFY2(QRectF(canvas->rect()).contains(group), qPrintable(id));
+            QVERIFY(canvas->rect().contains(h.inDialog(u"location-map-marker-"_s + id)->geometry()));
+            QVERIFY(canvas->rect().contains(h.inDialog(u"location-map-marker-label-"_s + id)->geometry()));
+        }
     }
 
     void floorConnectors()

@@ -448,6 +448,10 @@ bool ModalLayer::isHandOn(const QWidget* dialog) const
         return false;
     if (m_held && m_held->entry && isWithin(dialog, m_held->entry))
         return true;
+    // Until the release has been handled: what it pressed may change the
+    // session as it acts, and must not be replaced inside its own signal.
+    if (m_releasing && m_released && m_released->entry && isWithin(dialog, m_released->entry))
+        return true;
     if (m_composing && isWithin(m_composing, dialog))
         return true;
     for (const CanvasPopup* popup : m_canvas->findChildren<CanvasPopup*>(Qt::FindDirectChildrenOnly)) {
@@ -467,6 +471,7 @@ void ModalLayer::liftHand()
         this,
         [this] {
             m_liftQueued = false;
+            m_releasing = false;
             Q_EMIT handLifted();
         },
         Qt::QueuedConnection);
@@ -522,6 +527,7 @@ bool ModalLayer::filterPointer(QWidget* widget, QMouseEvent* event)
             m_released = std::move(m_held);
             m_released->time = event->timestamp();
             m_held.reset();
+            m_releasing = true;
             liftHand();
         }
         return false;

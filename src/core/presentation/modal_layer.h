@@ -139,6 +139,8 @@ private:
     // The last press released, with its release time: a press on another
     // widget at its place soon after is the second half of a double click.
     std::optional<Press> m_released;
+    // The last release is still being handled (its lift is queued).
+    bool m_releasing = false;
     // The time of a dropped press: its release and moves are dropped too.
     std::optional<quint64> m_dropping;
     QPointer<QWidget> m_composing;

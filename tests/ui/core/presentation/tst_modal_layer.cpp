@@ -465,8 +465,10 @@ void TestModalLayer::handOnADialog()
     QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, centre);
     QVERIFY(layer->isHandOn(dialog));
     QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, centre);
-    QVERIFY(!layer->isHandOn(dialog));
+    // Still on while the release is being handled, whatever it set off.
+    QVERIFY(layer->isHandOn(dialog));
     QTRY_COMPARE(lifted.count(), 1);
+    QVERIFY(!layer->isHandOn(dialog));
 
     // An input method composing in one of its fields.
     field->setFocus();

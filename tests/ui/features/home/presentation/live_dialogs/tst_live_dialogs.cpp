@@ -3,7 +3,9 @@
 #include "core/presentation/canvas_popup_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 
+#include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTest>
 
 using namespace ov;
@@ -65,6 +67,7 @@ private Q_SLOTS:
         addRows([](const LiveDialogRow& row) { return !row.dropDown.isEmpty(); });
     }
     void anOpenDropDownStaysOpen();
+    void aPressThatChangesItsDialogAsItActs();
 };
 
 void TestLiveDialogs::unrelatedChangesBuildNothing()
@@ -203,6 +206,50 @@ void TestLiveDialogs::anOpenDropDownStaysOpen()
     QCOMPARE(h.liveDialogs().updateCount(), builds + 1);
     QCOMPARE(h.liveDialogs().waitingCount(), 0);
     QVERIFY(row->shows(h, 1));
+}
+
+
+// A press whose action changes the session at once (as a command the client
+// files before it is sent does): the dialog is not refreshed inside the
+// pressed control's own signal, where a rebuild would free the control while
+// its release is still being delivered, but right after, showing the change.
+void TestLiveDialogs::aPressThatChangesItsDialogAsItActs()
+{
+    LiveDialogHarness h;
+    int presses = 0;
+    bool rebuiltInsideThePress = false;
+    h.state().showLiveGameDialog<int>([&presses] { return presses; },
+                                      [&](int shown) {
+                                          auto* content = new QWidget;
+                                          auto* layout = new QVBoxLayout(content);
+                                          auto* button = new QPushButton(QString::number(shown), content);
+                                          button->setObjectName(u"self-changing-button"_s);
+                                          button->setFixedSize(200, 60);
+                                          layout->addWidget(button);
+                                          QObject::connect(button, &QPushButton::clicked, [&] {
+                                              ++presses;
+                                              const int builds = h.liveDialogs().updateCount();
+                                              h.liveDialogs().refresh();
+                                              rebuiltInsideThePress = h.liveDialogs().updateCount() != builds;
+                                          });
+                                          return content;
+                                      },
+                                      [](QWidget* dialog, const int& shown) {
+                                          if (auto* button = dialog->findChild<QPushButton*>(u"self-changing-button"_s))
+                                              button->setText(QString::number(shown));
+                                      });
+    h.opened();
+    QPointer<QPushButton> button = h.in<QPushButton>(u"self-changing-button"_s);
+    QVERIFY(button);
+
+    h.pressOn(button);
+    h.releaseOn(button);
+
+    QCOMPARE(presses, 1);
+    QVERIFY(!rebuiltInsideThePress);
+    QTRY_VERIFY(h.in<QPushButton>(u"self-changing-button"_s)
+                && h.in<QPushButton>(u"self-changing-button"_s)->text() == u"1"_s);
+    QCOMPARE(h.liveDialogs().waitingCount(), 0);
 }
 
 QTEST_MAIN(TestLiveDialogs)

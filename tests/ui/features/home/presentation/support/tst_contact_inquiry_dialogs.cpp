@@ -180,11 +180,18 @@ void TestContactInquiryDialogs::listAndDetailReloadEveryFiveSeconds()
     QVERIFY(openDetail(harness, inquiry));
     QSignalSpy changes(harness.client.get(), &GameClient::changed);
     const qsizetype before = harness.fixture.http().requests().size();
+    Json answered = inquiry;
     for (int tick = 1; tick <= 3; ++tick) {
+        // Each answer brings a message, so the wait below covers the
+        // detail's answer too: a re-fetch still out skips the next tick.
+        const QString message = u"tick"_s + QString::number(tick);
+        answered["messages"].push_back(adminMessage(message, u"確認中です"_s));
+        harness.answerInquiry(answered);
         const qsizetype seen = changes.size();
         harness.advance(kTick);
         QVERIFY(harness.untilRequests(before + 2 * tick));
         QVERIFY(harness.until([&] { return changes.size() > seen; }));
+        QVERIFY(harness.until([&] { return harness.shown(u"contact-inquiry-message-"_s + message); }));
     }
     QCOMPARE(harness.requestCount("GET", "/api/v1/contact-inquiries", before), 3);
     QCOMPARE(harness.requestCount("GET", "/api/v1/contact-inquiries/c1", before), 3);

@@ -2,7 +2,10 @@
 
 #include "core/presentation/canvas_view.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -21,6 +24,41 @@ inline bool turnWheel(CanvasView& view, QWidget* widget, QPoint at, int notches 
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(viewport, &wheel);
     return wheel.isAccepted();
+}
+
+// The left button at `canvasPoint` as the window system delivers it: to
+// the window's view of the canvas, spontaneous (so a press moves the
+// keyboard focus as a real one does), stamped `time` in milliseconds.
+// The view hands it through the graphics scene to the widget there, or to
+// the one holding the press.
+inline void pointerThroughView(CanvasView& view, QEvent::Type type, QPointF canvasPoint, quint64 time)
+{
+    const QPointF point = view.mapFromCanvas(canvasPoint);
+    QWidget* viewport = view.viewport();
+    const bool release = type == QEvent::MouseButtonRelease;
+    QMouseEvent event(type, point, viewport->mapToGlobal(point), Qt::LeftButton,
+                      release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    event.setTimestamp(time);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    // As the window system's own delivery: sendEvent would make it a
+    // synthetic one.
+    qApp->notify(viewport, &event);
+}
+
+// A click through the view: pressed at `time`, held `hold` ms.
+inline void clickThroughView(CanvasView& view, QPointF canvasPoint, quint64 time, quint64 hold = 40)
+{
+    pointerThroughView(view, QEvent::MouseButtonPress, canvasPoint, time);
+    pointerThroughView(view, QEvent::MouseButtonRelease, canvasPoint, time + hold);
+}
+
+// The second click of a double click through the view, pressed at `time`:
+// the press, the double click the window system adds, and the release.
+inline void secondClickThroughView(CanvasView& view, QPointF canvasPoint, quint64 time, quint64 hold = 40)
+{
+    pointerThroughView(view, QEvent::MouseButtonPress, canvasPoint, time);
+    pointerThroughView(view, QEvent::MouseButtonDblClick, canvasPoint, time);
+    pointerThroughView(view, QEvent::MouseButtonRelease, canvasPoint, time + hold);
 }
 
 } // namespace ov::test

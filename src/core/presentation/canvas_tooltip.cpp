@@ -5,11 +5,14 @@
 #include "core/presentation/canvas_popup.h"
 
 #include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -49,8 +52,13 @@ protected:
             // The toolkit's tooltip would be a window outside the canvas.
             return widget->window() == m_canvas;
         case QEvent::Enter:
-            if (widget->window() == m_canvas && !widget->toolTip().isEmpty())
+            if (widget->window() == m_canvas && !widget->toolTip().isEmpty()
+                && !isWherePressed(widget->mapTo(m_canvas, static_cast<QEnterEvent*>(event)->position().toPoint())))
                 arm(widget);
+            break;
+        case QEvent::MouseMove:
+            if (m_pressedArea && widget->window() == m_canvas)
+                isWherePressed(widget->mapTo(m_canvas, static_cast<QMouseEvent*>(event)->position().toPoint()));
             break;
         case QEvent::Leave:
         case QEvent::Hide:
@@ -58,6 +66,14 @@ protected:
                 disarm();
             break;
         case QEvent::MouseButtonPress:
+            // Whatever the press builds under the pointer (a dialog gone, a
+            // row moved up, the control held and let go) shows no tooltip
+            // over the next control until the pointer moves to another one.
+            if (widget->window() == m_canvas) {
+                disarm();
+                m_pressedArea = QRect(controlAt(widget)->mapTo(m_canvas, QPoint()), controlAt(widget)->size());
+            }
+            break;
         case QEvent::Wheel:
         case QEvent::KeyPress:
             if (widget->window() == m_canvas)
@@ -70,6 +86,27 @@ protected:
     }
 
 private:
+    // The control a press on `widget` pressed: the nearest one with a
+    // tooltip, else the widget itself.
+    QWidget* controlAt(QWidget* widget) const
+    {
+        for (QWidget* w = widget; w && w != m_canvas; w = w->parentWidget()) {
+            if (!w->toolTip().isEmpty())
+                return w;
+        }
+        return widget;
+    }
+
+    // Whether the pointer is still on the control last pressed; once it
+    // has left, it is not any more.
+    bool isWherePressed(QPoint canvasPoint)
+    {
+        if (m_pressedArea && m_pressedArea->contains(canvasPoint))
+            return true;
+        m_pressedArea.reset();
+        return false;
+    }
+
     void arm(QWidget* widget)
     {
         disarm();
@@ -92,6 +129,8 @@ private:
     Clock& m_clock;
     QPointer<QWidget> m_target;
     std::unique_ptr<ScheduledCall> m_pending;
+    // Where the last press was, on the canvas, until the pointer leaves it.
+    std::optional<QRect> m_pressedArea;
 };
 
 } // namespace

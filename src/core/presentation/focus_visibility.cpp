@@ -79,12 +79,23 @@ private:
 
 bool showsFocusRing(const QWidget* widget)
 {
-    return widget && widget->hasFocus() && FocusVisibility::instance().keyboardNavigation();
+    return widget && widget->hasFocus() && isNavigatingByKeyboard();
+}
+
+bool isNavigatingByKeyboard()
+{
+    return FocusVisibility::instance().keyboardNavigation();
 }
 
 void followFocusVisibility()
 {
     FocusVisibility::instance();
+}
+
+bool isUnaimedPress(const QWidget* control, const QKeyEvent* event)
+{
+    const int key = event->key();
+    return (key == Qt::Key_Space || key == Qt::Key_Select) && !showsFocusRing(control);
 }
 
 bool pressedFromKeyboard(const QWidget* control, const QKeyEvent* event)

@@ -11,6 +11,9 @@ namespace ov {
 // pointer press, so a control focused by a click or by a dialog opening
 // never looks like a second selection.
 bool showsFocusRing(const QWidget* widget);
+// Whether the player is moving through controls with the keyboard now: the
+// last Tab came after the last pointer press.
+bool isNavigatingByKeyboard();
 // Starts following the kind of input now (the canvas does when it is made),
 // so that a Tab pressed before anything was painted counts.
 void followFocusVisibility();
@@ -21,5 +24,9 @@ void followFocusVisibility();
 // such a key pass, so a key typed for something else never sends a command,
 // and no control is a dialog's default button.
 bool pressedFromKeyboard(const QWidget* control, const QKeyEvent* event);
+// Whether `event` would press `control` as the toolkit's buttons take a key
+// (Space, Select) although the control shows no focus ring: the key was
+// aimed at something else, and the button lets it pass.
+bool isUnaimedPress(const QWidget* control, const QKeyEvent* event);
 
 } // namespace ov

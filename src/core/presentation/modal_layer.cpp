@@ -2,10 +2,14 @@
 
 #include "core/presentation/canvas_popup.h"
 #include "core/presentation/device_scaled_image.h"
+#include "core/presentation/focus_visibility.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +17,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPointer>
 #include <QShortcut>
 #include <QTextEdit>
@@ -119,8 +124,11 @@ void activate(QObject* shortcut)
 // One open dialog: the barrier over the canvas with the content centred on it.
 class ModalEntry final : public QWidget {
 public:
+    // How the dialog takes the keyboard focus as it opens.
+    enum class OpeningFocus { none, firstControl, firstField };
+
     ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCallback onClosed, const QObject* owner,
-               bool takeFocus)
+               OpeningFocus focus)
         : QWidget(canvas), m_content(content), m_contentObject(content), m_onClosed(std::move(onClosed)),
           m_focusBefore(canvas->focusWidget()), m_owner(owner)
     {
@@ -139,8 +147,8 @@ public:
         content->show();
         raise();
         show();
-        if (takeFocus)
-            focusFirst();
+        if (focus != OpeningFocus::none)
+            takeFocus(focus == OpeningFocus::firstControl);
     }
 
     // None once the content is gone.
@@ -166,11 +174,21 @@ public:
 
     bool isFinished() const { return m_finished; }
 
-    void focusFirst()
+    // The first control of the dialog takes the focus while the player moves
+    // through controls with the keyboard; otherwise its first text field
+    // does, or the dialog itself, which takes every key and does nothing
+    // with it: no command control waits for a Space or an Enter the player
+    // did not aim at it.
+    void takeFocus(bool firstControl)
     {
         const QList<QWidget*> chain = focusChain();
-        if (!chain.isEmpty())
+        if (firstControl && !chain.isEmpty()) {
             chain.first()->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        const auto field = std::find_if(chain.cbegin(), chain.cend(), isTypingField);
+        if (field != chain.cend())
+            (*field)->setFocus(Qt::OtherFocusReason);
         else
             setFocus(Qt::OtherFocusReason);
     }
@@ -185,6 +203,8 @@ protected:
         // engine fills at once.
         // Only the topmost barrier dims: one beneath another would add its
         // shade to the one above, and a stack of three or four turned black.
+        // Seen from now on: it keeps its place.
+        m_seen = true;
         if (isCovered())
             return;
         QPainter painter(this);
@@ -211,7 +231,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
     void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
     void wheelEvent(QWheelEvent* event) override { event->accept(); }
-    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // The dialog itself holds the keyboard (the pointer opened it, or a
+        // press on one of its buttons): the keys that move through a list
+        // move its list, and nothing acts on any other.
+        if (QScrollBar* bar = listScrollBar())
+            scrollByKey(*bar, event->key());
+        event->accept();
+    }
     void keyReleaseEvent(QKeyEvent* event) override { event->accept(); }
 
     bool focusNextPrevChild(bool next) override
@@ -255,6 +283,45 @@ protected:
     }
 
 private:
+    // The scroll bar of the dialog's list: its first scroll view that can
+    // scroll (a text field aside).
+    QScrollBar* listScrollBar() const
+    {
+        if (!m_content)
+            return nullptr;
+        for (QAbstractScrollArea* area : m_content->findChildren<QAbstractScrollArea*>()) {
+            if (area->isVisible() && !isTypingField(area) && area->verticalScrollBar()->maximum() > 0)
+                return area->verticalScrollBar();
+        }
+        return nullptr;
+    }
+
+    static void scrollByKey(QScrollBar& bar, int key)
+    {
+        switch (key) {
+        case Qt::Key_PageDown:
+            bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+            break;
+        case Qt::Key_PageUp:
+            bar.triggerAction(QAbstractSlider::SliderPageStepSub);
+            break;
+        case Qt::Key_Down:
+            bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            break;
+        case Qt::Key_Up:
+            bar.triggerAction(QAbstractSlider::SliderSingleStepSub);
+            break;
+        case Qt::Key_Home:
+            bar.setValue(bar.minimum());
+            break;
+        case Qt::Key_End:
+            bar.setValue(bar.maximum());
+            break;
+        default:
+            break;
+        }
+    }
+
     QList<QWidget*> focusChain() const
     {
         QList<QWidget*> chain;
@@ -279,7 +346,13 @@ private:
         if (m_content->hasHeightForWidth() && !fillHeight)
             height = std::min(std::max(height, m_content->heightForWidth(width)), room.height());
         height = std::min(std::max(height, m_content->minimumHeight()), std::min(m_content->maximumHeight(), room.height()));
-        const QRect box(room.x() + (room.width() - width) / 2, room.y() + (room.height() - height) / 2, width, height);
+        // Centred as it opens. Once the player has seen it, its top edge
+        // stays where it is, so a line that comes or goes moves nothing
+        // above it, and only what must move to stay in the room moves.
+        int top = room.y() + (room.height() - height) / 2;
+        if (m_seen)
+            top = std::max(room.top(), std::min(m_content->y(), room.bottom() + 1 - height));
+        const QRect box(room.x() + (room.width() - width) / 2, top, width, height);
         if (m_content->geometry() != box)
             m_content->setGeometry(box);
     }
@@ -292,6 +365,7 @@ private:
     QPointer<QWidget> m_focusBefore;
     const QObject* m_owner;
     bool m_stacked = false; // opened over another dialog
+    bool m_seen = false;    // painted at least once
     bool m_finished = false;
 };
 
@@ -312,10 +386,21 @@ void ModalLayer::open(QWidget* content, ClosedCallback onClosed, const QWidget* 
 {
     // A dialog the game offers by itself never takes the keyboard from a
     // field the player is typing in: a Space or Enter meant for it would
-    // press the dialog's first button.
+    // press the dialog's first button. The canvas's own focus decides, not
+    // whether the window is active now: the keys go there once it is.
     const QWidget* focused = m_canvas->focusWidget();
-    const bool typing = focused && focused->hasFocus() && isTypingField(focused) && !content->isAncestorOf(focused);
-    new ModalEntry(m_canvas, content, std::move(onClosed), ownerFor(opener), m_inputTurn || !typing);
+    const bool typing = focused && isTypingField(focused) && focused->isVisible() && focused->isEnabled()
+                        && !content->isAncestorOf(focused);
+    // A control pressed beneath does not act when the player lets go: its
+    // dialog came over it while the press was held.
+    if (m_held && m_held->target && !content->isAncestorOf(m_held->target))
+        m_voided = m_held->target;
+    auto focus = ModalEntry::OpeningFocus::firstField;
+    if (m_inputTurn == InputTurn::none && typing)
+        focus = ModalEntry::OpeningFocus::none;
+    else if (m_inputTurn == InputTurn::keyboard && isNavigatingByKeyboard())
+        focus = ModalEntry::OpeningFocus::firstControl;
+    new ModalEntry(m_canvas, content, std::move(onClosed), ownerFor(opener), focus);
 }
 
 const QObject* ModalLayer::ownerFor(const QWidget* opener)
@@ -477,62 +562,120 @@ void ModalLayer::liftHand()
         Qt::QueuedConnection);
 }
 
-bool ModalLayer::isSameControl(const Press& press, const QWidget* widget)
+void ModalLayer::setPressHeld(QWidget* control, bool held)
 {
-    // A control its own press built again (a digit's plus, a count's minus)
-    // is the same control: its key, which names its role, is the same.
-    return press.target == widget || (!press.key.isEmpty() && widget->objectName() == press.key);
+    control->setProperty(kPressHeldProperty, held ? QVariant(true) : QVariant());
 }
 
-bool ModalLayer::filterPointer(QWidget* widget, QMouseEvent* event)
+bool ModalLayer::isPressHeld(const QWidget* widget) const
+{
+    for (const QWidget* w = widget; w && w != m_canvas; w = w->parentWidget()) {
+        if (w->property(kPressHeldProperty).toBool())
+            return true;
+    }
+    return false;
+}
+
+const QGraphicsView* ModalLayer::viewThrough(const QWidget* viewport) const
+{
+    const QGraphicsProxyWidget* proxy = m_canvas->graphicsProxyWidget();
+    if (!proxy || !proxy->scene())
+        return nullptr;
+    const QList<QGraphicsView*> views = proxy->scene()->views();
+    const auto found = std::find_if(views.cbegin(), views.cend(),
+                                    [viewport](const QGraphicsView* view) { return view->viewport() == viewport; });
+    return found != views.cend() ? *found : nullptr;
+}
+
+bool ModalLayer::isCanvasInput(const QWidget* watched) const
+{
+    return isWithin(watched, m_canvas) || viewThrough(watched);
+}
+
+std::optional<ModalLayer::Landing> ModalLayer::landingOf(QWidget* watched, const QMouseEvent* event) const
+{
+    if (isWithin(watched, m_canvas))
+        return Landing{watched, watched->mapTo(m_canvas, event->position().toPoint())};
+    // The window's view of the canvas sees the pointer before the scene
+    // hands it to the widget there: deciding here leaves the scene, the
+    // focus and the hover untouched by a press that is dropped.
+    const QGraphicsView* view = viewThrough(watched);
+    if (!view)
+        return std::nullopt;
+    const QPointF at = m_canvas->graphicsProxyWidget()->mapFromScene(view->mapToScene(event->position().toPoint()));
+    if (!QRectF(m_canvas->rect()).contains(at))
+        return std::nullopt;
+    QWidget* widget = m_canvas->childAt(at.toPoint());
+    return Landing{widget ? widget : m_canvas, at.toPoint()};
+}
+
+bool ModalLayer::filterPointer(QWidget* watched, QMouseEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        if (!isWithin(widget, m_canvas))
+        const std::optional<Landing> landing = landingOf(watched, event);
+        if (!landing)
             return false;
-        // A press propagates from the widget under the pointer to its
-        // parents, and a double click may come as a press and a double
-        // click: only its first delivery counts.
+        // A press reaches the view first, then the widget under the pointer
+        // and on up its parents, and a double click may come as a press and
+        // a double click: only its first delivery decides.
         if (m_dropping && *m_dropping == event->timestamp())
             return true;
         m_dropping.reset();
+        m_voided = nullptr;
         if (m_held && m_held->time == event->timestamp())
             return false;
-        const QPoint at = widget->mapTo(m_canvas, event->position().toPoint());
-        if (m_released && !isSameControl(*m_released, widget)
-            && event->timestamp() - m_released->time <= quint64(QApplication::doubleClickInterval())
-            && (at - m_released->at).manhattanLength() <= QApplication::startDragDistance()) {
+        // The second press of a double click whose first one closed,
+        // replaced or moved what it pressed never reaches what took its
+        // place. Measured from the first press, as the toolkit measures a
+        // double click, so a click that is not one always acts.
+        const bool secondOfADoubleClick =
+            m_released && m_released->target != landing->widget
+            && event->timestamp() - m_released->time < quint64(QApplication::doubleClickInterval())
+            && (landing->at - m_released->at).manhattanLength() <= QApplication::startDragDistance();
+        // A control whose command is still out takes no press, and neither
+        // does the card or row behind it, which Qt hands a press on a
+        // disabled widget.
+        if (secondOfADoubleClick || isPressHeld(landing->widget)) {
             m_dropping = event->timestamp();
             return true;
         }
         QWidget* entry = nullptr;
-        for (QWidget* w = widget; w && w != m_canvas; w = w->parentWidget()) {
+        for (QWidget* w = landing->widget; w && w != m_canvas; w = w->parentWidget()) {
             if (dynamic_cast<ModalEntry*>(w))
                 entry = w;
         }
-        m_held = Press{QPointer<QWidget>(widget), widget->objectName(), QPointer<QWidget>(entry), at,
-                       event->timestamp()};
+        m_held = Press{QPointer<QWidget>(landing->widget), QPointer<QWidget>(entry), landing->at, event->timestamp()};
         return false;
     }
     case QEvent::MouseButtonRelease:
-        // The view around the canvas sees the release first; it must, to
-        // hand it on.
-        if (m_dropping && isWithin(widget, m_canvas)) {
+        // Wherever the pointer went meanwhile.
+        if (m_dropping && isCanvasInput(watched)) {
             if (event->buttons() == Qt::NoButton)
                 m_dropping.reset();
             return true;
         }
         if (m_held && event->buttons() == Qt::NoButton) {
             m_released = std::move(m_held);
-            m_released->time = event->timestamp();
             m_held.reset();
             m_releasing = true;
             liftHand();
         }
+        // The pressed control is let go away from itself: it ends its press
+        // without acting, and the real release goes no further.
+        if (m_voided && watched == m_voided && event->buttons() == Qt::NoButton) {
+            QWidget* pressed = std::exchange(m_voided, nullptr);
+            const QPointF away(-1, -1);
+            QMouseEvent elsewhere(QEvent::MouseButtonRelease, away, pressed->mapToGlobal(away), event->button(),
+                                  Qt::NoButton, event->modifiers());
+            elsewhere.setTimestamp(event->timestamp());
+            QCoreApplication::sendEvent(pressed, &elsewhere);
+            return true;
+        }
         return false;
     case QEvent::MouseMove:
-        return m_dropping && isWithin(widget, m_canvas);
+        return m_dropping && isCanvasInput(watched);
     default:
         return false;
     }
@@ -547,9 +690,10 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
         // Whatever this input makes happen before the loop turns again is
         // the player's doing.
-        if (watched->isWidgetType() && isWithin(static_cast<QWidget*>(watched), m_canvas) && !m_inputTurn) {
-            m_inputTurn = true;
-            QMetaObject::invokeMethod(this, [this] { m_inputTurn = false; }, Qt::QueuedConnection);
+        if (watched->isWidgetType() && isWithin(static_cast<QWidget*>(watched), m_canvas)) {
+            const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+            if (std::exchange(m_inputTurn, key ? InputTurn::keyboard : InputTurn::pointer) == InputTurn::none)
+                QMetaObject::invokeMethod(this, [this] { m_inputTurn = InputTurn::none; }, Qt::QueuedConnection);
         }
         break;
     default:
@@ -635,7 +779,7 @@ void ModalLayer::keepFocusInside()
     // Entries stacked above the top dialog (a toast) may keep the focus.
     if (isStackedAbove(focused, entry))
         return;
-    entry->focusFirst();
+    entry->takeFocus(isNavigatingByKeyboard());
 }
 
 } // namespace ov

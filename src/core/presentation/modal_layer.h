@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QGraphicsView;
 class QMouseEvent;
 class QWidget;
 
@@ -29,12 +30,15 @@ class ModalEntry;
 //
 // The layer also watches the player's hand on the canvas. While a press is
 // held, a pop-up is open or an input method composes in a dialog, the hand
-// is on it (isHandOn), and what refreshes dialogs waits for handLifted. And
-// a press that lands, within the double-click interval, where the last
-// released press was but on another control (the first press closed,
-// replaced or moved what it pressed) is dropped with its release: the second
-// press of a double click never reaches what lay beneath. A control built
-// again under the pointer with the same key (a digit's plus) is the same.
+// is on it (isHandOn), and what refreshes dialogs waits for handLifted. A
+// press that lands, less than the double-click interval after the last
+// press, where that press was but on another widget (the first press
+// closed, replaced or moved what it pressed) is dropped with its release:
+// the second press of a double click never reaches what took the place of
+// the first one's. A press on a held control (setPressHeld) is dropped too.
+// A dropped press changes nothing: no focus, no hover, no press on the card
+// or row behind. A press held on a control when a dialog opens over it is
+// let go without acting.
 class ModalLayer final : public QObject {
     Q_OBJECT
 
@@ -56,16 +60,22 @@ public:
     static ModalLayer* of(const QWidget* widget);
 
     // Shows `content` centred above a new barrier, over everything now in the
-    // canvas, and moves the keyboard focus into it, unless the player did
-    // not open it (it opens outside the handling of the player's input, as
-    // a dialog the game offers by itself) while typing in a text field
-    // outside it: the field keeps the focus until the player moves into the
+    // canvas, and moves the keyboard focus into it: to its first control when
+    // the player opened it with the keyboard while moving through controls
+    // with it, else to its first text field, or to the dialog itself when it
+    // has none, so that no command control holds the focus (and takes a
+    // Space or Enter) before the player presses Tab. A dialog the player did
+    // not open (it opens outside the handling of the player's input, as one
+    // the game offers by itself) while a text field outside it holds the
+    // canvas's focus leaves the focus there until the player moves into the
     // dialog (Tab, or a focus change in the canvas). The layer takes the
     // content and deletes it when the dialog closes. A content whose size
     // policy expands in a direction fills the canvas in it (less a margin of
     // 40 px at the sides and 24 px above and below); otherwise it gets its
-    // size hint within that room. `opener` is the widget it was opened from:
-    // the dialog belongs to the opener's owner (see closeOwnedBy).
+    // size hint within that room. Once shown, a dialog keeps its top edge
+    // when its content grows or shrinks, moving up only as far as it must to
+    // stay in that room. `opener` is the widget it was opened from: the
+    // dialog belongs to the opener's owner (see closeOwnedBy).
     void open(QWidget* content, ClosedCallback onClosed = {}, const QWidget* opener = nullptr);
     // Puts a non-modal entry (a toast) above everything open now; dialogs
     // opened later cover it. The entry keeps its own geometry and is not
@@ -99,6 +109,10 @@ public:
     // inside it is open, or an input method composes inside it.
     bool isHandOn(const QWidget* dialog) const;
 
+    // Holds `control` while its command is out, or lets it go: a press on a
+    // held control (or on a widget inside it) does nothing at all.
+    static void setPressHeld(QWidget* control, bool held);
+
 Q_SIGNALS:
     // A held press was released, a pop-up closed or a composition ended; it
     // comes after the event that lifted the hand has been handled.
@@ -117,38 +131,52 @@ private:
     // above it that answer `pressed`.
     QList<QObject*> shortcutsAbove(QWidget* entry, const QKeySequence& pressed) const;
     void keepFocusInside();
+    static inline const char* const kPressHeldProperty = "ovPressHeld";
     // The pointer side of the event filter; true when the event is dropped.
     bool filterPointer(QWidget* widget, QMouseEvent* event);
     void liftHand();
 
-    // One press in the canvas: what it landed on and that widget's key, the
-    // dialog that held it (none on the page), where (canvas coordinates) and
-    // when.
+    // One press in the canvas: the widget it landed on, the dialog that
+    // held it (none on the page), where (canvas coordinates) and when.
     struct Press {
         QPointer<QWidget> target;
-        QString key;
         QPointer<QWidget> entry;
         QPoint at;
         quint64 time = 0;
     };
-    static bool isSameControl(const Press& press, const QWidget* widget);
+    // Where a pointer event meant for the canvas lands: the deepest widget
+    // there and the point on the canvas; none for an event meant elsewhere.
+    struct Landing {
+        QWidget* widget = nullptr;
+        QPoint at;
+    };
+    std::optional<Landing> landingOf(QWidget* watched, const QMouseEvent* event) const;
+    // The view of the canvas whose viewport `viewport` is, if any.
+    const QGraphicsView* viewThrough(const QWidget* viewport) const;
+    // Within the canvas, or the viewport of a view of it.
+    bool isCanvasInput(const QWidget* watched) const;
+    bool isPressHeld(const QWidget* widget) const;
 
     QWidget* m_canvas;
     bool m_refocusQueued = false;
     std::optional<Press> m_held;
-    // The last press released, with its release time: a press on another
-    // widget at its place soon after is the second half of a double click.
+    // The last press released: a press on another widget at its place
+    // soon after it is the second half of a double click.
     std::optional<Press> m_released;
     // The last release is still being handled (its lift is queued).
     bool m_releasing = false;
+    // A control pressed when a dialog opened over it: its release is made
+    // one away from it.
+    QPointer<QWidget> m_voided;
     // The time of a dropped press: its release and moves are dropped too.
     std::optional<quint64> m_dropping;
     QPointer<QWidget> m_composing;
     bool m_liftQueued = false;
     // An input event of the player's (a press, a release, a key) is being
     // handled in this turn of the event loop: what opens now, the player
-    // opened.
-    bool m_inputTurn = false;
+    // opened, with the pointer or with the keyboard.
+    enum class InputTurn { none, pointer, keyboard };
+    InputTurn m_inputTurn = InputTurn::none;
 };
 
 } // namespace ov

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void tooltipAfterTheHoverDelayInsideTheCanvas();
+    void aPressHidesTheTooltipUntilThePointerMovesOn();
     void dropdownOpensWhereItFits_data();
     void dropdownOpensWhereItFits();
     void dropdownKeyboardAndEscapeInADialog();
@@ -135,6 +136,59 @@ void TestCanvasPopups::tooltipAfterTheHoverDelayInsideTheCanvas()
     QVERIFY(!CanvasToolTip::shownIn(canvas()));
 }
 
+// A press that builds something new under the pointer (a row moved up, a
+// control held and let go) shows no tooltip there: the next control's
+// tooltip waits until the pointer has moved onto it.
+void TestCanvasPopups::aPressHidesTheTooltipUntilThePointerMovesOn()
+{
+    const auto button = [this](const QString& tip, QRect geometry) {
+        auto* made = new QPushButton(tip);
+        made->setToolTip(tip);
+        addToPage(made, geometry);
+        return made;
+    };
+    QPushButton* silver = button(u"S購入"_s, QRect(100, 100, 200, 40));
+    QPushButton* gold = button(u"G購入"_s, QRect(100, 150, 200, 40));
+    const auto enter = [](QWidget* widget, QPoint point) {
+        const QPointF at(point);
+        QEnterEvent event(at, at, widget->mapToGlobal(at));
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    const auto move = [](QWidget* widget, QPoint point) {
+        const QPointF at(point);
+        QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    const auto waited = [this] {
+        m_clock.advance(CanvasToolTip::kHoverDelay + std::chrono::milliseconds(10));
+        return CanvasToolTip::shownIn(canvas());
+    };
+
+    enter(silver, QPoint(20, 20));
+    test::sendClick(silver);
+    QVERIFY(!waited());
+    // The press built another control where the pressed one was; the
+    // pointer, a pixel off, enters it.
+    silver->hide();
+    QPushButton* rebuilt = button(u"S購入 "_s, silver->geometry());
+    move(rebuilt, QPoint(21, 20));
+    enter(rebuilt, QPoint(21, 20));
+    QVERIFY(!waited());
+
+    // Moved down onto the next control: its tooltip, as ever.
+    move(gold, QPoint(20, 20));
+    enter(gold, QPoint(20, 20));
+    CanvasToolTip* tip = waited();
+    QVERIFY(tip);
+    QCOMPARE(tip->text(), u"G購入"_s);
+    // And back: the pressed control's place is an ordinary one again.
+    move(rebuilt, QPoint(20, 20));
+    enter(rebuilt, QPoint(20, 20));
+    tip = waited();
+    QVERIFY(tip);
+    QCOMPARE(tip->text(), u"S購入 "_s);
+}
+
 void TestCanvasPopups::dropdownOpensWhereItFits_data()
 {
     QTest::addColumn<int>("top");
@@ -176,6 +230,8 @@ void TestCanvasPopups::dropdownKeyboardAndEscapeInADialog()
                                         [&changes](const QString& value) { changes.append(value); });
     layout->addWidget(dropdown);
     m_view->modalLayer()->open(dialog);
+    // Nothing in it but a choice: the player moves in with Tab.
+    QTest::keyClick(m_view, Qt::Key_Tab);
     QCOMPARE(canvas()->focusWidget(), dropdown);
 
     QTest::keyClick(dropdown, Qt::Key_Down);

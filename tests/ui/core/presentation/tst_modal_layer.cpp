@@ -2,6 +2,7 @@
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/modal_layer.h"
+#include "support/canvas_input.h"
 #include "support/fake_clock.h"
 
 #include <QAction>
@@ -61,12 +62,15 @@ private Q_SLOTS:
     void secondPressOfADoubleClick_data();
     void secondPressOfADoubleClick();
     void handOnADialog();
+    void aDialogOpenedOverAHeldPressVoidsIt();
+    void aShownDialogKeepsItsTopEdge_data();
+    void aShownDialogKeepsItsTopEdge();
 
 private:
-    // A press and release at `canvasPoint` through the view, then a second
-    // press (as a double click, optionally after a plain press) and its
-    // release `gap` ms after the first release.
-    void doubleClickAt(QPointF canvasPoint, bool pressBeforeDoubleClick, int gap);
+    // A press at `canvasPoint` through the view, held `hold` ms, then a
+    // second press (as a double click, optionally after a plain press)
+    // `gap` ms after the first press, and its release.
+    void doubleClickAt(QPointF canvasPoint, bool pressBeforeDoubleClick, int hold, int gap);
     QPoint at(QPointF canvasPoint) const { return m_view->mapFromCanvas(canvasPoint).toPoint(); }
     QWidget* focused() const { return m_view->canvas()->focusWidget(); }
 
@@ -362,51 +366,131 @@ void TestModalLayer::contentThatEndsItselfEndsTheDialog()
     QCOMPARE(results.size(), 1);
 }
 
+// A fetch answered while the player holds a press on its opener: the list
+// opens over the opener, and letting go presses nothing beneath it.
+void TestModalLayer::aDialogOpenedOverAHeldPressVoidsIt()
+{
+    QSignalSpy pageClicks(m_pageButton, &QPushButton::clicked);
+    // As the game's buttons, it takes no focus on a click (losing the focus
+    // would end its press anyway).
+    m_pageButton->setFocusPolicy(Qt::TabFocus);
+    const QPointF onTheButton(100, 60);
+    m_time += 10'000;
+    test::pointerThroughView(*m_view, QEvent::MouseButtonPress, onTheButton, m_time);
+    QVERIFY(m_pageButton->isDown());
+    m_view->modalLayer()->open(makeDialog());
+    test::pointerThroughView(*m_view, QEvent::MouseButtonRelease, onTheButton, m_time + 60);
+    QCOMPARE(pageClicks.count(), 0);
+    QVERIFY(!m_pageButton->isDown());
+
+    // Closed again, the page's button takes the next click as ever.
+    QVERIFY(ModalLayer::close(m_view->modalLayer()->topContent()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::clickThroughView(*m_view, onTheButton, m_time += 10'000);
+    QCOMPARE(pageClicks.count(), 1);
+}
+
+// A line that comes or goes in a dialog the player has seen moves nothing
+// above it: the dialog keeps its top edge and grows or shrinks at the
+// bottom, moving up only as far as it must to stay on the canvas.
+void TestModalLayer::aShownDialogKeepsItsTopEdge_data()
+{
+    QTest::addColumn<int>("lines");      // the dialog's lines, before
+    QTest::addColumn<int>("shownLines"); // and after
+    QTest::addColumn<bool>("moves");     // it must move up to stay
+    QTest::newRow("a line comes") << 3 << 4 << false;
+    QTest::newRow("a line goes") << 4 << 2 << false;
+    QTest::newRow("grows past the bottom") << 4 << 12 << true;
+}
+
+void TestModalLayer::aShownDialogKeepsItsTopEdge()
+{
+    QFETCH(int, lines);
+    QFETCH(int, shownLines);
+    QFETCH(bool, moves);
+    auto* dialog = new QWidget;
+    auto* layout = new QVBoxLayout(dialog);
+    auto* button = new QPushButton(u"合意する"_s);
+    layout->addWidget(button);
+    QList<QLabel*> added;
+    for (int i = 0; i < 12; ++i) {
+        auto* line = new QLabel(u"行"_s + QString::number(i));
+        line->setFixedHeight(50);
+        line->setVisible(i < lines);
+        layout->addWidget(line);
+        added.append(line);
+    }
+    m_view->modalLayer()->open(dialog);
+    QCoreApplication::processEvents();
+    m_view->viewport()->repaint();
+    const QPoint buttonAt = button->mapTo(m_view->canvas(), QPoint());
+    const int top = dialog->y();
+
+    for (int i = 0; i < 12; ++i)
+        added[i]->setVisible(i < shownLines);
+    QCoreApplication::processEvents();
+    const QRect room = m_view->canvas()->rect().adjusted(40, 24, -40, -24);
+    QVERIFY(room.contains(dialog->geometry()));
+    if (moves) {
+        QCOMPARE(dialog->geometry().bottom(), room.bottom());
+        QVERIFY(dialog->y() < top);
+    } else {
+        QCOMPARE(dialog->y(), top);
+        QCOMPARE(button->mapTo(m_view->canvas(), QPoint()), buttonAt);
+    }
+}
+
 QTEST_MAIN(TestModalLayer)
 #include "tst_modal_layer.moc"
 
-void TestModalLayer::doubleClickAt(QPointF canvasPoint, bool pressBeforeDoubleClick, int gap)
+void TestModalLayer::doubleClickAt(QPointF canvasPoint, bool pressBeforeDoubleClick, int hold, int gap)
 {
-    const QPoint point = at(canvasPoint);
-    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons, quint64 time) {
-        QMouseEvent event(type, QPointF(point), QPointF(m_view->viewport()->mapToGlobal(point)), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
-        event.setTimestamp(time);
-        QApplication::sendEvent(m_view->viewport(), &event);
-    };
     m_time += 10'000;
-    send(QEvent::MouseButtonPress, Qt::LeftButton, m_time);
-    send(QEvent::MouseButtonRelease, Qt::NoButton, m_time + 40);
+    test::clickThroughView(*m_view, canvasPoint, m_time, quint64(hold));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const quint64 second = m_time + 40 + quint64(gap);
-    if (pressBeforeDoubleClick)
-        send(QEvent::MouseButtonPress, Qt::LeftButton, second);
-    send(QEvent::MouseButtonDblClick, Qt::LeftButton, second);
-    send(QEvent::MouseButtonRelease, Qt::NoButton, second + 40);
+    const quint64 second = m_time + quint64(gap);
+    // Past the interval the window system makes no double click of it.
+    const bool doubleClick = gap < QApplication::doubleClickInterval();
+    if (pressBeforeDoubleClick || !doubleClick)
+        test::pointerThroughView(*m_view, QEvent::MouseButtonPress, canvasPoint, second);
+    if (doubleClick)
+        test::pointerThroughView(*m_view, QEvent::MouseButtonDblClick, canvasPoint, second);
+    test::pointerThroughView(*m_view, QEvent::MouseButtonRelease, canvasPoint, second + 40);
 }
 
 void TestModalLayer::secondPressOfADoubleClick_data()
 {
     QTest::addColumn<QString>("firstPress"); // what the dialog's button does
     QTest::addColumn<bool>("pressBeforeDoubleClick");
-    QTest::addColumn<int>("gap");
+    QTest::addColumn<int>("hold"); // how long the first press is held
+    QTest::addColumn<int>("gap");  // from the first press to the second
     QTest::addColumn<int>("dialogClicks");  // the dialog's buttons, old and new
     QTest::addColumn<int>("beneathClicks"); // the page's button under the dialog
 
-    const int soon = 120;
-    const int late = QApplication::doubleClickInterval() + 60;
-    QTest::newRow("closes its dialog: nothing beneath") << u"close"_s << false << soon << 1 << 0;
-    QTest::newRow("closes its dialog, press and double click") << u"close"_s << true << soon << 1 << 0;
-    QTest::newRow("closes its dialog, a later click reaches beneath") << u"close"_s << false << late << 1 << 1;
-    QTest::newRow("stays: a double click on it") << u"stay"_s << false << soon << 2 << 0;
-    QTest::newRow("built again with its key") << u"sameKey"_s << false << soon << 2 << 0;
-    QTest::newRow("replaced by another control") << u"otherKey"_s << true << soon << 1 << 0;
+    // The toolkit's double click: a second press less than the interval
+    // after the first press, however long the first was held.
+    const int interval = QApplication::doubleClickInterval();
+    QTest::newRow("closes its dialog: nothing beneath") << u"close"_s << false << 40 << 160 << 1 << 0;
+    QTest::newRow("closes its dialog, press and double click") << u"close"_s << true << 40 << 160 << 1 << 0;
+    QTest::newRow("held long, pressed again just inside the interval")
+        << u"close"_s << true << interval - 60 << interval - 1 << 1 << 0;
+    QTest::newRow("a second click at the interval acts") << u"close"_s << true << 40 << interval << 1 << 1;
+    QTest::newRow("a quick player's click after a short hold acts")
+        << u"close"_s << true << 40 << interval + 40 << 1 << 1;
+    QTest::newRow("a quick player's click after a long hold acts")
+        << u"close"_s << true << 120 << interval + 100 << 1 << 1;
+    QTest::newRow("stays: a double click on it") << u"stay"_s << false << 40 << 160 << 2 << 0;
+    // Its key is a name, not an identity: a list keyed by position puts
+    // another row's control under the pointer with the same key.
+    QTest::newRow("another control built there with its key") << u"sameKey"_s << true << 40 << 160 << 1 << 0;
+    QTest::newRow("replaced by another control") << u"otherKey"_s << true << 40 << 160 << 1 << 0;
 }
 
 void TestModalLayer::secondPressOfADoubleClick()
 {
     QFETCH(QString, firstPress);
     QFETCH(bool, pressBeforeDoubleClick);
+    QFETCH(int, hold);
     QFETCH(int, gap);
     QFETCH(int, dialogClicks);
     QFETCH(int, beneathClicks);
@@ -443,7 +527,7 @@ void TestModalLayer::secondPressOfADoubleClick()
     wire(button);
     m_view->modalLayer()->open(dialog);
 
-    doubleClickAt(QPointF(640, 360), pressBeforeDoubleClick, gap);
+    doubleClickAt(QPointF(640, 360), pressBeforeDoubleClick, hold, gap);
     QCOMPARE(dialogClicked, dialogClicks);
     QCOMPARE(beneathClicked, beneathClicks);
 }

@@ -116,9 +116,11 @@ QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item,
     auto* minus = new LogicIconButton(m_kit, LogicIconButton::Glyph::minus, {}, u"数量を減らす"_s, 30, 20,
                                       state.chosen >= 2 ? choose(state.chosen - 1) : std::function<void()>());
     minus->setObjectName(u"bank-storage-minus-"_s + side + u"-"_s + id);
+    minus->setKeptAcrossRefresh(true);
     auto* plus = new LogicIconButton(m_kit, LogicIconButton::Glyph::plus, {}, u"数量を増やす"_s, 30, 20,
                                      state.chosen < state.most ? choose(state.chosen + 1) : std::function<void()>());
     plus->setObjectName(u"bank-storage-plus-"_s + side + u"-"_s + id);
+    plus->setKeptAcrossRefresh(true);
     QLabel* chosen = styledLabel(QString::number(state.chosen) + u" / "_s + QString::number(state.most),
                                  sizedTextStyle(TextRole::bodyMedium, kTextSize), u"bank-storage-chosen-"_s + side + u"-"_s + id);
     controls->addWidget(minus, 0, Qt::AlignVCenter);

@@ -112,6 +112,7 @@ QWidget* BankTransferDialog::buildContent() const
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(editor);
     // setWidget fills the editor with the window colour, a navy panel on

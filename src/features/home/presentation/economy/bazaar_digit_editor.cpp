@@ -45,12 +45,15 @@ BazaarDigitEditor::BazaarDigitEditor(const KitServices& kit, QString keyPrefix, 
                                                  self->press(step);
                                          });
         plus->setObjectName(m_keyPrefix + u"-digit-plus-"_s + m_fieldKey + u"-"_s + index);
+        // Pressed again and again: it stays when the owner builds afresh.
+        plus->setKeptAcrossRefresh(true);
         auto* minus = new LogicIconButton(kit, LogicIconButton::Glyph::minus, {}, u"この桁を減らす"_s, kButtonBox,
                                           kButtonIcon, [self, step] {
                                               if (self)
                                                   self->press(-step);
                                           });
         minus->setObjectName(m_keyPrefix + u"-digit-minus-"_s + m_fieldKey + u"-"_s + index);
+        minus->setKeptAcrossRefresh(true);
         QLabel* digit = styledLabel(shown.mid(i, 1), AppTheme::standard().textStyle(TextRole::headlineSmall),
                                     m_keyPrefix + u"-digit-"_s + m_fieldKey + u"-"_s + index);
         digit->setAlignment(Qt::AlignCenter);

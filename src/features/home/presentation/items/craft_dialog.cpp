@@ -2,6 +2,7 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/clock_animation.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/text/unicode_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/craft_labels.h"
@@ -11,6 +12,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/kept_control.h"
 #include "features/home/presentation/kit/kit_symbols.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
@@ -19,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -80,8 +83,9 @@ QLabel* centredText(const QString& text, const QString& key)
 }
 
 // The round 48 button that lowers or raises one count: the kit's symbol,
-// the tooltip its name, faded while disabled.
-class MaterialStepButton final : public QAbstractButton {
+// the tooltip its name, faded while disabled. Pressed again and again, it
+// stays on screen when the dialog builds afresh (KeptControl).
+class MaterialStepButton final : public QAbstractButton, public KeptControl {
 public:
     MaterialStepButton(KitSymbol symbol, const QString& name, const QString& key) : m_symbol(symbol)
     {
@@ -91,6 +95,24 @@ public:
         setFocusPolicy(Qt::TabFocus);
         setToolTip(name);
         setAccessibleName(name);
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            // The action may build the dialog again; keep a copy.
+            if (const std::function<void()> action = m_action)
+                action();
+        });
+    }
+
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+
+    bool adoptTwin(QWidget& twin) override
+    {
+        auto* rebuilt = dynamic_cast<MaterialStepButton*>(&twin);
+        if (!rebuilt || rebuilt->m_symbol != m_symbol)
+            return false;
+        setObjectName(rebuilt->objectName());
+        m_action = rebuilt->m_action;
+        setEnabled(rebuilt->isEnabled());
+        return true;
     }
 
 protected:
@@ -99,7 +121,7 @@ protected:
         const ColorScheme& colors = AppTheme::standard().colors;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (isEnabled() && (underMouse() || isDown() || hasFocus())) {
+        if (isEnabled() && (underMouse() || isDown() || showsFocusRing(this))) {
             QColor wash = colors.onSurface;
             wash.setAlphaF(isDown() ? 0.16f : 0.08f);
             painter.setPen(Qt::NoPen);
@@ -112,6 +134,15 @@ protected:
         const QRectF box((width() - kStepSymbolSize) / 2.0, (height() - kStepSymbolSize) / 2.0, kStepSymbolSize,
                          kStepSymbolSize);
         paintKitSymbol(painter, m_symbol, box, color);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Only a control that shows its focus takes a Space meant for it.
+        if (isUnaimedPress(this, event)) {
+            event->ignore();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
     }
     void enterEvent(QEnterEvent* event) override
     {
@@ -126,6 +157,7 @@ protected:
 
 private:
     KitSymbol m_symbol;
+    std::function<void()> m_action;
 };
 
 // An endless bar: a segment that sweeps across its track while shown.
@@ -380,7 +412,7 @@ QWidget* CraftDialog::buildMaterialQuantityRow(const std::shared_ptr<CraftDialog
     minus->setParent(stepper);
     minus->move(0, 0);
     minus->setEnabled(live && selection.canDecrease(position, stack.instanceId));
-    QObject::connect(minus, &QAbstractButton::clicked, minus, step(-1));
+    minus->setAction(step(-1));
 
     auto* count = new OneLineText(QString::number(selection.selectedMaterialQuantity(position, stack.instanceId)),
                                   bodyStyle(), true, stepper);
@@ -392,7 +424,7 @@ QWidget* CraftDialog::buildMaterialQuantityRow(const std::shared_ptr<CraftDialog
     plus->setParent(stepper);
     plus->move(kStepButtonSize + kCountWidth, 0);
     plus->setEnabled(live && selection.canIncrease(position, line, stack));
-    QObject::connect(plus, &QAbstractButton::clicked, plus, step(+1));
+    plus->setAction(step(+1));
     layout->addWidget(stepper, 0, Qt::AlignVCenter);
     return row;
 }

@@ -1,5 +1,6 @@
 #include "features/home/presentation/kit/command_press_guard.h"
 
+#include "core/presentation/modal_layer.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/kit/kit_button.h"
 
@@ -76,6 +77,7 @@ void CommandPressGuard::hold(Hold& hold, QWidget* control)
 {
     hold.controls.append({QPointer(control), control->isEnabled()});
     control->setEnabled(false);
+    ModalLayer::setPressHeld(control, true);
 }
 
 void CommandPressGuard::onClientChanged()
@@ -106,8 +108,10 @@ void CommandPressGuard::release(const QString& key)
     if (!hold)
         return;
     for (const auto& [control, wasEnabled] : hold->controls) {
-        if (control)
+        if (control) {
+            ModalLayer::setPressHeld(control, false);
             control->setEnabled(wasEnabled);
+        }
     }
 }
 

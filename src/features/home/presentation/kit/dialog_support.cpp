@@ -105,6 +105,11 @@ void setUpScrollView(QScrollArea* view, const QString& key, QWidget* content)
     view->setFrameShape(QFrame::NoFrame);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->viewport()->setAutoFillBackground(false);
+    // A scroll view is no control: a press on a button in it leaves the
+    // keyboard with the dialog (which pages the list) rather than in an
+    // unseen frame, and Tab goes from control to control. Keys its controls
+    // do not take still reach it and page it.
+    view->setFocusPolicy(Qt::NoFocus);
     view->setWidget(content);
     // setWidget paints the content in the window colour; the dialog's own
     // surface belongs behind it.

@@ -7,6 +7,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_surface.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/kept_control.h"
 #include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/right_aligned_wrap.h"
 #include "features/home/presentation/kit/text_scale.h"
@@ -124,6 +125,8 @@ void FramedDialog::setContent(QWidget* content)
             m_scrollArea->setWidgetResizable(true);
             m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             m_scrollArea->viewport()->setAutoFillBackground(false);
+            // No control, as every scroll view of the kit.
+            m_scrollArea->setFocusPolicy(Qt::NoFocus);
             m_scrollIndicator = new AlwaysVisibleScrollIndicator(Qt::Vertical, m_scrollArea, this);
             m_scrollIndicator->show();
         }
@@ -150,6 +153,8 @@ void FramedDialog::refreshContent(QWidget* content)
     holdWidth();
     QWidget* viewed = m_scrollArea ? static_cast<QWidget*>(m_scrollArea) : m_content.data();
     const ViewState state = ViewState::of(viewed);
+    // What the player may be pressing again stays under the pointer.
+    keepControls(m_content, content);
     setContent(content);
     state.applyTo(m_scrollArea ? static_cast<QWidget*>(m_scrollArea) : content);
 }

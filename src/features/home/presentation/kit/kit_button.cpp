@@ -157,6 +157,15 @@ void KitButton::adoptActionOf(const KitButton& other)
     setEnabled(!other.testAttribute(Qt::WA_ForceDisabled));
 }
 
+bool KitButton::adoptTwin(QWidget& twin)
+{
+    const auto* rebuilt = qobject_cast<const KitButton*>(&twin);
+    if (!m_keptAcrossRefresh || !rebuilt || !rebuilt->m_keptAcrossRefresh || !looksLike(*rebuilt))
+        return false;
+    adoptActionOf(*rebuilt);
+    return true;
+}
+
 void KitButton::jumpAnimationsToEnd()
 {
     for (AnimatedValue* value : m_animations)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/home/presentation/kit/kept_control.h"
 #include "features/home/presentation/kit/kit_animation.h"
 #include "features/home/presentation/kit/kit_services.h"
 
@@ -31,7 +32,7 @@ struct ImageButtonLook {
 // press released outside it runs nothing. Its look may reach past its own
 // box (glow, growth), so it is painted on a layer just under it in its
 // parent, a little larger than the button.
-class KitButton : public QWidget {
+class KitButton : public QWidget, public KeptControl {
     Q_OBJECT
 
 public:
@@ -54,6 +55,10 @@ public:
     // Takes over `other`'s action, key and whether it is enabled, so that a
     // rebuilt description changes nothing else of this button.
     void adoptActionOf(const KitButton& other);
+    // A button the player presses again and again (a count's plus) stays
+    // on screen when its content is built again (KeptControl).
+    void setKeptAcrossRefresh(bool kept) { m_keptAcrossRefresh = kept; }
+    bool adoptTwin(QWidget& twin) override;
     // The button whose action runs now, if any. An action built for one
     // button may run in another that adopted it (a live refresh keeps the
     // button on screen and drops the rebuilt one), so what the action does to
@@ -112,6 +117,7 @@ private:
     bool m_hovered = false;
     bool m_pressed = false;
     bool m_pressFollowsRawPointer = false;
+    bool m_keptAcrossRefresh = false;
     bool m_hoverFromWholeButton = true;
     std::vector<AnimatedValue*> m_animations;
     FrameRequester m_frames;

@@ -44,6 +44,8 @@ SelectionDialogContent::SelectionDialogContent(QList<QWidget*> items, bool twoCo
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->viewport()->setAutoFillBackground(false);
+    // No control, as every scroll view of the kit.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setWidget(m_list);
     m_list->setAutoFillBackground(false); // the scroll view turns it on
 

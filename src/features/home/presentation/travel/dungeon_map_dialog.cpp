@@ -2,15 +2,17 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/device_scaled_image.h"
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/dialog_heading.h"
-#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/travel/location_map_marker.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -51,13 +53,22 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!hasFocus() && !isDown())
+        const bool ring = showsFocusRing(this);
+        if (!ring && !isDown())
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(hasFocus() ? QPen(AppTheme::standard().colors.primary, 2) : Qt::NoPen);
+        painter.setPen(ring ? QPen(AppTheme::standard().colors.primary, 2) : Qt::NoPen);
         painter.setBrush(isDown() ? QColor(255, 255, 255, 30) : QColor(Qt::transparent));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (isUnaimedPress(this, event)) {
+            event->ignore();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
     }
 };
 

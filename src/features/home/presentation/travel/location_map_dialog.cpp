@@ -2,15 +2,17 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/device_scaled_image.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/text/unicode_text.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/dialog_heading.h"
-#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/travel/location_map_marker.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -180,7 +182,7 @@ void MapArrowButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    painter.setPen(QPen(hasFocus() ? AppTheme::standard().colors.primary : map_marker::gold(), 2));
+    painter.setPen(QPen(showsFocusRing(this) ? AppTheme::standard().colors.primary : map_marker::gold(), 2));
     painter.setBrush(QColor(0x10, 0x10, 0x10, isDown() ? 0xF0 : 0xC0));
     painter.drawEllipse(box);
     const QPointF c = box.center();
@@ -193,6 +195,15 @@ void MapArrowButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(arrow);
+}
+
+void MapArrowButton::keyPressEvent(QKeyEvent* event)
+{
+    if (isUnaimedPress(this, event)) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 // ---- The dialog's content

@@ -192,7 +192,7 @@ bool MapMarkerButton::hitButton(const QPoint& pos) const
 
 void MapMarkerButton::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) && !pressedFromKeyboard(this, event)) {
+    if (isUnaimedPress(this, event)) {
         event->ignore();
         return;
     }
@@ -201,7 +201,7 @@ void MapMarkerButton::keyPressEvent(QKeyEvent* event)
 
 void MapMarkerButton::paintEvent(QPaintEvent*)
 {
-    if (!hasFocus())
+    if (!showsFocusRing(this))
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -674,9 +674,10 @@ void TestFramedDialog::selectionDialogScrollsToItsLastCard()
         for (int press = 0; press < 20 && !atEnd(); ++press)
             QTest::keyClick(m_view->canvas()->focusWidget(), Qt::Key_PageDown);
     } else if (way == u"end"_s) {
-        // Where the dialog put the focus when it opened.
+        // Where the dialog put the focus when it opened: on itself, no
+        // card, so the keys that move through the list move it.
         QWidget* focused = m_view->canvas()->focusWidget();
-        QVERIFY(focused && dialog->isAncestorOf(focused));
+        QVERIFY(focused && ModalLayer::isOpen(focused) && !qobject_cast<ListCard*>(focused));
         QTest::keyClick(focused, Qt::Key_End);
     } else {
         first->setFocus();

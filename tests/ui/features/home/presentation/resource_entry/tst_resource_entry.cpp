@@ -4,6 +4,7 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/resource_entry/resource_entry_model.h"
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
+#include "support/canvas_input.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void cornerCloseLeavesAtTheNextFrame();
     void movedAwayClosesWithoutLeaving();
     void pressedTwiceSendsOnce();
+    void anOfferedDialogLeavesTheChatItsKeys_data();
     void anOfferedDialogLeavesTheChatItsKeys();
     void pictures();
 };
@@ -326,35 +328,82 @@ void TestResourceEntry::pressedTwiceSendsOnce()
     QVERIFY(harness.nothingSent());
 }
 
-// Entering a chest room while typing a chat line: the dialog the game
-// offers leaves the keyboard in the chat field, so a Space or Enter typed
-// for the chat presses nothing in it. Tab moves into the dialog.
+// Entering a chest room or a collection point while typing a chat line:
+// the dialog the game offers leaves the keyboard in the chat field, so a
+// Space or Enter typed for the chat presses nothing in it, whether the room
+// came by itself or the player walked in through the visit list. Tab moves
+// into the dialog.
+void TestResourceEntry::anOfferedDialogLeavesTheChatItsKeys_data()
+{
+    QTest::addColumn<bool>("throughTheVisitList");
+    QTest::addColumn<bool>("doubleClicked");
+    QTest::addColumn<bool>("chest");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("a chest room arrives") << false << false << true << u"chest-entry-dialog"_s;
+    QTest::newRow("a chest through the visit list") << true << false << true << u"chest-entry-dialog"_s;
+    QTest::newRow("a chest, its card double clicked") << true << true << true << u"chest-entry-dialog"_s;
+    QTest::newRow("a collection point through the visit list") << true << false << false << u"collection-entry-dialog"_s;
+    QTest::newRow("a collection point, its card double clicked") << true << true << false << u"collection-entry-dialog"_s;
+}
+
 void TestResourceEntry::anOfferedDialogLeavesTheChatItsKeys()
 {
+    QFETCH(bool, throughTheVisitList);
+    QFETCH(bool, doubleClicked);
+    QFETCH(bool, chest);
+    QFETCH(QString, dialog);
     EntryHarness harness;
+    Json target = Json::object({{"id", "t-vault"}, {"name", chest ? "古びた宝箱" : "東の鉱山"},
+                                {"target_type", chest ? "chest" : "collection"},
+                                {"activity_type", chest ? "chest" : "collection"}, {"sub_location_id", "vault"},
+                                {"available", true}});
+    Json home = world::homeLocation();
+    home["targets"].push_back(target);
+    GameClientProbe::location(*harness.client) = LocationModel::fromJson(home);
+    harness.changed();
     harness.show();
-    harness.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(harness.window.get()));
+    quint64 time = directInputTime() + 10'000;
+    const auto click = [&](QWidget* widget) {
+        QVERIFY(widget);
+        clickThroughView(*harness.view, QPointF(widget->mapTo(harness.canvas(), widget->rect().center())), time += 1000);
+        GameSessionFixture::drainEvents();
+        harness.settle();
+    };
     auto* chat = harness.find<QPlainTextEdit>(u"chat-input"_s);
-    QVERIFY(chat);
-    // Clicked as the window system does (a spontaneous click gives focus).
-    QTest::mouseClick(harness.view->viewport(), Qt::LeftButton, {},
-                      harness.view->mapFromCanvas(QPointF(chat->mapTo(harness.canvas(), chat->rect().center()))).toPoint());
+    click(chat);
     QVERIFY(chat->hasFocus());
-    QTest::keyClicks(harness.view, u"hi"_s);
+    QTest::keyClicks(harness.view, u"abc"_s);
 
-    harness.enter(pointRoom(u"vault"_s, world::chest(u"c"_s, 3, 2)));
-    QCOMPARE(harness.dialogKey(), u"chest-entry-dialog"_s);
+    if (throughTheVisitList) {
+        click(harness.find(u"action-button-訪問する"_s));
+        QCOMPARE(harness.dialogKey(), u"sub-location-selector"_s);
+        QWidget* card = harness.inDialog(u"sub-location-target-t-vault"_s);
+        QVERIFY(card);
+        const QPointF at(card->mapTo(harness.canvas(), card->rect().center()));
+        clickThroughView(*harness.view, at, time += 1000);
+        // A quick player's second press lands on the page once the list
+        // has gone, while the server's answer is on its way.
+        if (doubleClicked)
+            secondClickThroughView(*harness.view, at, time + 120);
+        GameSessionFixture::drainEvents();
+        harness.settle();
+        const QString selected = harness.nextFrame();
+        QVERIFY2(selected.contains(u"target.select"_s), qPrintable(selected));
+    }
+    harness.enter(chest ? pointRoom(u"vault"_s, world::chest(u"c"_s, 3, 2))
+                        : pointRoom(u"vault"_s, nullptr, world::collectionPoint(u"p"_s)));
+    QCOMPARE(harness.dialogKey(), dialog);
     QVERIFY(chat->hasFocus());
     QTest::keyClick(harness.view, Qt::Key_Space);
-    QCOMPARE(chat->toPlainText(), u"hi "_s);
+    QTest::keyClick(harness.view, Qt::Key_D);
+    QCOMPARE(chat->toPlainText(), u"abc d"_s);
     QTest::keyClick(harness.view, Qt::Key_Return);
     GameSessionFixture::drainEvents();
     harness.settle();
     const QString sent = harness.nextFrame();
-    QVERIFY2(sent.contains(u"\"type\":\"chat.send\""_s), qPrintable(sent));
+    QVERIFY2(sent.contains(u"\"type\":\"chat.send\""_s) && sent.contains(u"abc d"_s), qPrintable(sent));
     QVERIFY(harness.nothingSent());
-    QCOMPARE(harness.dialogKey(), u"chest-entry-dialog"_s);
+    QCOMPARE(harness.dialogKey(), dialog);
 
     // Tab takes the player into the dialog.
     QTest::keyClick(harness.view, Qt::Key_Tab);

@@ -1,4 +1,5 @@
 #include "core/presentation/decorated_text_field.h"
+#include "core/presentation/modal_layer.h"
 #include "features/home/presentation/character/character_profile_card.h"
 #include "features/home/presentation/client_toast.h"
 #include "features/home/presentation/kit/command_press_guard.h"
@@ -10,6 +11,7 @@
 #include "features/home/presentation/social/social_chip.h"
 #include "features/home/presentation/social/social_player_row.h"
 #include "social_harness.h"
+#include "support/canvas_input.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -121,6 +123,7 @@ private Q_SLOTS:
     void manyHoldersScrollAlone();
     void aMemberOpensThePlayerMenu();
     void pictures();
+    void aPressBesideTheDescriptionTakesItsCaret();
 };
 
 void TestLinkStoneManagement::withoutStonesCreationStillOpens()
@@ -416,6 +419,37 @@ void TestLinkStoneManagement::aMemberOpensThePlayerMenu()
     GameSessionFixture::drainEvents();
     harness.settle();
     QCOMPARE(harness.nextFrame(), uR"({"type":"link_stone.kick","payload":{"link_stone_id":"s1","player_id":"p3"}})"_s);
+}
+
+// A button pressed beside the description takes the caret out of it: the
+// dialog holds the keyboard then, never a scroll view nobody sees, so the
+// caret shows only where keys go.
+void TestLinkStoneManagement::aPressBesideTheDescriptionTakesItsCaret()
+{
+    SocialHarness harness;
+    openDetail(harness, socialStateJson(Json::array(), Json::array(), stones()));
+    harness.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(harness.window.get()));
+    QPlainTextEdit* editor = harness.inDialog<ProfileCommentField>(u"link-stone-description-field-s1"_s)->editor();
+    quint64 time = directInputTime() + 10'000;
+    const auto click = [&](QWidget* widget) {
+        clickThroughView(*harness.view, QPointF(widget->mapTo(harness.canvas(), widget->rect().center())), time += 1000);
+        GameSessionFixture::drainEvents();
+        harness.settle();
+    };
+    click(editor->viewport());
+    QVERIFY(editor->hasFocus());
+    QTest::keyClick(harness.view, Qt::Key_A);
+    QCOMPARE(editor->toPlainText(), u"狩りの仲間a"_s);
+
+    click(harness.inDialog(u"link-stone-description-save-s1"_s));
+    QVERIFY(harness.nextFrame().contains(u"link_stone.description.update"_s));
+    QVERIFY(!editor->hasFocus());
+    QWidget* holder = harness.canvas()->focusWidget();
+    QVERIFY2(holder && ModalLayer::isOpen(holder) && !harness.topDialog()->isAncestorOf(holder),
+             holder ? holder->metaObject()->className() : "nothing");
+    QTest::keyClick(harness.view, Qt::Key_B);
+    QCOMPARE(editor->toPlainText(), u"狩りの仲間a"_s);
 }
 
 void TestLinkStoneManagement::pictures()

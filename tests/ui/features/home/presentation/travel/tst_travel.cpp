@@ -1,5 +1,7 @@
 #include "../items/item_harness.h"
 #include "core/presentation/app_theme.h"
+#include "core/presentation/focus_visibility.h"
+#include "core/presentation/modal_layer.h"
 #include "features/home/presentation/input_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -728,6 +730,73 @@ private Q_SLOTS:
         h.settle();
         QVERIFY(h.travelling());
         QCOMPARE(h.openDialogs(), 0);
+    }
+
+    // A map opened with the pointer gives no marker, floor or arrow the
+    // keyboard: Space and Enter go nowhere, no ring shows, and nothing
+    // travels until the player moves in with Tab.
+    void aMapOpenedByAPressTakesNoKeys_data()
+    {
+        QTest::addColumn<bool>("dungeon");
+        QTest::newRow("region map") << false;
+        QTest::newRow("dungeon floor map") << true;
+    }
+    void aMapOpenedByAPressTakesNoKeys()
+    {
+        QFETCH(bool, dungeon);
+        TravelHarness h;
+        h.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+        if (dungeon) {
+            QList<LocationModel> places = world();
+            places.append(location(u"ruins-b3"_s, u"地下三階"_s, u"elte-region"_s, {u"ruins-b2"_s}, u"elte-ruins"_s, 3));
+            GameClientProbe::locations(*h.client) = places;
+            GameClientProbe::location(*h.client) = places.at(5); // ruins-b2, the floors above and below reachable
+        }
+        QWidget* opener = h.find(u"action-button-移動する"_s);
+        QVERIFY(opener);
+        clickThroughView(*h.view, QPointF(opener->mapTo(h.canvas(), opener->rect().center())),
+                         directInputTime() += 10'000);
+        h.settle();
+        QWidget* dialog = h.topDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), dungeon ? u"dungeon-map-dialog"_s : u"location-map-dialog"_s);
+        // The dialog itself holds the keyboard, none of its controls.
+        QWidget* holder = h.canvas()->focusWidget();
+        QVERIFY(holder && ModalLayer::isOpen(holder) && !dialog->isAncestorOf(holder));
+        for (QWidget* widget : dialog->findChildren<QWidget*>())
+            QVERIFY2(!showsFocusRing(widget), qPrintable(widget->objectName()));
+        const auto pressKeys = [&h] {
+            for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+                QTest::keyClick(h.view, key);
+                h.settle();
+            }
+        };
+        pressKeys();
+        QVERIFY(!h.travelling());
+        QVERIFY(h.nothingSent());
+        QCOMPARE(h.topDialog(), dialog);
+        // A marker or floor holding the focus without showing it (the
+        // player has not moved with Tab) lets the keys pass too.
+        auto* reachable = h.inDialog<QAbstractButton>(dungeon ? u"dungeon-map-marker-ruins-b1"_s
+                                                              : u"location-map-marker-belga-forest"_s);
+        QVERIFY(reachable && reachable->isEnabled());
+        reachable->setFocus();
+        QVERIFY(!showsFocusRing(reachable));
+        pressKeys();
+        QVERIFY(!h.travelling());
+        QVERIFY(h.nothingSent());
+        if (!dungeon)
+            return;
+        // From the dialog, Tab takes the player to the first floor, ringed,
+        // and Space goes there.
+        holder->setFocus();
+        QTest::keyClick(h.view, Qt::Key_Tab);
+        QWidget* focused = h.canvas()->focusWidget();
+        QVERIFY(focused && dialog->isAncestorOf(focused) && showsFocusRing(focused));
+        QTest::keyClick(h.view, Qt::Key_Space);
+        h.settle();
+        QVERIFY(h.travelling());
     }
 
     void dungeonWithoutTravel()

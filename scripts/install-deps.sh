@@ -31,6 +31,9 @@ packages=(
   # program on a virtual screen and waits for its window
   # (scripts/check-package.sh).
   lintian xvfb xauth x11-utils
+  # The window position check starts, moves and closes the program under a
+  # window manager that draws title bars (scripts/window-position-check.sh).
+  openbox xdotool wmctrl
   # Writes the server input samples the hostile-server test and the fuzzers
   # start from (scripts/server_input_samples.py).
   python3

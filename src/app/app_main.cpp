@@ -17,6 +17,8 @@
 #include <QMainWindow>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace ov {
@@ -118,10 +120,12 @@ void AppRun::prepareWindow(const ClientVersionCheckResult& check, std::optional<
         // Unreadable preferences leave the window where the runner put it.
     }
     // A window whose title bar would stand off every screen could not be
-    // dragged back: it opens where the runner puts a first window instead.
-    const QSizeF restoredSize = clientArea.value_or(QSizeF(kMinimumWidth, kMinimumHeight));
-    if (position && !isDesktopWindowPositionReachable(*position, restoredSize, m_env.windowManager->frameMargins(),
-                                                      m_env.windowManager->screenAreas()))
+    // dragged back: it opens where the runner put it instead. That is judged
+    // with the real frame; where the frame is told only once the window is on
+    // screen (X11), the saved place is taken now and judged then.
+    m_restoredSize = clientArea.value_or(QSizeF(kMinimumWidth, kMinimumHeight));
+    m_firstFramePosition = m_env.windowManager->framePosition();
+    if (position && !isTitleBarReachable(*position))
         position.reset();
     WindowOptions options{QSizeF(kMinimumWidth, kMinimumHeight), kWindowTitle};
     m_env.windowManager->prepareToShow(options).then(this, [this, check, manifest, position,
@@ -136,11 +140,11 @@ void AppRun::restoreWindow(std::optional<QPointF> position, std::optional<QSizeF
     Pending<void> moved = position ? m_env.windowManager->setPosition(*position) : nothingToDo();
     moved.then(this, [this, clientArea](Result<void> movedResult) {
         if (!movedResult.hasValue()) {
-            showAndFocus();
+            showRestored();
             return;
         }
         if (!clientArea || !m_env.channel) {
-            showAndFocus();
+            showRestored();
             return;
         }
         setDesktopWindowClientAreaSize(*m_env.channel, *clientArea).then(this, [this](Result<void> resized) {
@@ -148,7 +152,7 @@ void AppRun::restoreWindow(std::optional<QPointF> position, std::optional<QSizeF
             // the geometry steps, but the window is still shown: no one else
             // shows it in this client.
             Q_UNUSED(resized);
-            showAndFocus();
+            showRestored();
         });
     });
 }
@@ -156,6 +160,39 @@ void AppRun::restoreWindow(std::optional<QPointF> position, std::optional<QSizeF
 void AppRun::showAndFocus()
 {
     m_env.windowManager->show().then(this, [this](Result<void>) { m_env.windowManager->focus(); });
+}
+
+void AppRun::showRestored()
+{
+    showAndFocus();
+    if (m_env.windowManager->frameMargins()) {
+        keepTitleBarReachable();
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(m_env.windowManager.get(), &WindowManager::frameKnown, this, [this, once] {
+        disconnect(*once);
+        keepTitleBarReachable();
+    });
+}
+
+bool AppRun::isTitleBarReachable(QPointF position) const
+{
+    const std::optional<QMarginsF> frame = m_env.windowManager->frameMargins();
+    return !frame || isDesktopWindowPositionReachable(position, m_restoredSize, *frame,
+                                                      m_env.windowManager->screenAreas());
+}
+
+void AppRun::keepTitleBarReachable()
+{
+    // Judged where the window really stands: a size restored before the
+    // frame was known may have moved it too.
+    WindowManager& window = *m_env.windowManager;
+    const std::optional<QMarginsF> frame = window.frameMargins();
+    if (!frame || isTitleBarReachable(window.position()))
+        return;
+    // The frame's corner back where the runner placed it.
+    window.setPosition(m_firstFramePosition + QPointF(frame->left(), frame->top()));
 }
 
 void AppRun::runApp(const ClientVersionCheckResult& check, std::optional<QUrl> manifest)

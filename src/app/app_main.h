@@ -5,7 +5,9 @@
 #include "core/config/client_version_checker.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
+#include <QSizeF>
 
 #include <optional>
 
@@ -47,6 +49,14 @@ private:
     void prepareWindow(const ClientVersionCheckResult& check, std::optional<QUrl> manifest);
     void restoreWindow(std::optional<QPointF> position, std::optional<QSizeF> clientArea);
     void showAndFocus();
+    // Shows the window after the restore steps; once its frame is known, a
+    // window whose title bar stands off every screen goes back to where the
+    // runner placed it.
+    void showRestored();
+    // Whether the title bar of a window at `position` would be on a screen,
+    // judged with the real frame; true while the frame is not known yet.
+    bool isTitleBarReachable(QPointF position) const;
+    void keepTitleBarReachable();
     void runApp(const ClientVersionCheckResult& check, std::optional<QUrl> manifest);
     void setContent(QWidget* content);
 
@@ -56,6 +66,9 @@ private:
     ClientVersionChecker* m_checker = nullptr;
     OstrellVelmoraAppState* m_state = nullptr;
     QPointer<StartupBlockedPage> m_blocked;
+    // The runner's placement, before the restore steps moved the window.
+    QPointF m_firstFramePosition;
+    QSizeF m_restoredSize;
 };
 
 // The entry routine of the application: starts the run on `window` and

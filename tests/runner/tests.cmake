@@ -11,19 +11,28 @@ foreach(stub IN ITEMS DRIVES_CHANNEL REFUSES HAS_NO_ENTRY)
   target_link_libraries(${stub_target} PRIVATE Qt6::Widgets)
 endforeach()
 
-# The application as it ships, pointed at the program test's servers, with a
-# driver that plays into the game and then closes the window.
-add_library(ov_test_app_live MODULE "${CMAKE_CURRENT_LIST_DIR}/live_app.cpp")
-ov_configure_target(ov_test_app_live)
-target_compile_definitions(ov_test_app_live PRIVATE OV_APP_LIBRARY)
-target_link_libraries(ov_test_app_live PRIVATE ov_ui ov_test_support)
-target_link_options(ov_test_app_live PRIVATE "LINKER:--exclude-libs,ALL")
-# As the application library: built with the sanitizers, it takes their
-# runtime from the program that loads it.
-if(NOT OV_SANITIZE)
-  target_link_options(ov_test_app_live PRIVATE "LINKER:--no-undefined")
-endif()
-set_target_properties(ov_test_app_live PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+# The application as it ships, with the test support linked in, as an
+# application library that a copy of the program loads.
+function(ov_add_test_app target source)
+  add_library(${target} MODULE "${CMAKE_CURRENT_LIST_DIR}/${source}")
+  ov_configure_target(${target})
+  target_compile_definitions(${target} PRIVATE OV_APP_LIBRARY)
+  target_link_libraries(${target} PRIVATE ov_ui ov_test_support)
+  target_link_options(${target} PRIVATE "LINKER:--exclude-libs,ALL")
+  # As the application library: built with the sanitizers, it takes their
+  # runtime from the program that loads it.
+  if(NOT OV_SANITIZE)
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  endif()
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# Pointed at the program test's servers, with a driver that plays into the
+# game and then closes the window.
+ov_add_test_app(ov_test_app_live live_app.cpp)
+# Its version check answered by a server of its own, for the window position
+# check on a real window manager (scripts/window-position-check.sh).
+ov_add_test_app(ov_test_app_window_check window_check_app.cpp)
 
 ov_add_test(tst_runner_program SOURCES tst_runner_program.cpp LINKS ov_session_test_support)
 target_compile_definitions(tst_runner_program PRIVATE

@@ -1,6 +1,9 @@
 #include "support/fake_window.h"
 
+#include <QTimer>
+
 #include <stdexcept>
+#include <utility>
 
 namespace ov::test {
 
@@ -38,6 +41,16 @@ Pending<void> FakeWindowManager::setPosition(QPointF position)
 Pending<void> FakeWindowManager::show()
 {
     steps.append(QStringLiteral("show"));
+    if (frameOnShow) {
+        // After what the show itself set going, as the window system's own
+        // event comes back later.
+        QTimer::singleShot(10, this, [this] {
+            if (!frameOnShow)
+                return;
+            frame = std::exchange(frameOnShow, std::nullopt);
+            Q_EMIT frameKnown();
+        });
+    }
     return done();
 }
 

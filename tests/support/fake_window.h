@@ -35,16 +35,23 @@ class FakeWindowManager final : public WindowManager {
 public:
     Pending<void> prepareToShow(const WindowOptions& options) override;
     QPointF position() const override { return currentPosition; }
+    QPointF framePosition() const override { return currentFramePosition; }
     Pending<void> setPosition(QPointF position) override;
     Pending<void> show() override;
     Pending<void> focus() override;
     QList<QRectF> screenAreas() const override { return screens; }
-    QMarginsF frameMargins() const override { return frame; }
+    std::optional<QMarginsF> frameMargins() const override { return frame; }
 
     QPointF currentPosition;
+    // Where the runner placed the window's outer corner.
+    QPointF currentFramePosition{10, 10};
     // Two screens side by side, the left one at negative x, below a panel.
     QList<QRectF> screens{QRectF(-1920, 0, 1920, 1080), QRectF(0, 28, 1920, 1052)};
-    QMarginsF frame;
+    // Not known until the window is shown, as on X11, unless a test says so.
+    std::optional<QMarginsF> frame;
+    // When set, the frame is told this way shortly after the first show, as
+    // the window system does.
+    std::optional<QMarginsF> frameOnShow;
     std::optional<WindowOptions> preparedWith;
     QStringList steps; // "prepare", "move", "show", "focus" in call order
 };

@@ -74,9 +74,10 @@ bool saveDesktopWindowPosition(PreferenceStore& store, QPointF position)
 bool isDesktopWindowPositionReachable(QPointF position, QSizeF size, QMarginsF frame,
                                       const QList<QRectF>& screenAreas)
 {
-    const double titleBar = frame.top() > 0 ? frame.top() : kAssumedTitleBarHeight;
-    const QRectF band(position.x() - frame.left(), position.y() - titleBar,
-                      std::max(0.0, size.width()) + frame.left() + frame.right(), titleBar);
+    const QRectF band = frame.top() > 0
+                            ? QRectF(position.x() - frame.left(), position.y() - frame.top(),
+                                     std::max(0.0, size.width()) + frame.left() + frame.right(), frame.top())
+                            : QRectF(position.x(), position.y(), std::max(0.0, size.width()), 1);
     const double needed = std::min(band.width(), kReachableTitleBarWidth);
     for (const QRectF& area : screenAreas) {
         const QRectF onScreen = area.intersected(band);

@@ -34,11 +34,13 @@ std::optional<QPointF> loadDesktopWindowPosition(const PreferenceStore& store);
 bool saveDesktopWindowPosition(PreferenceStore& store, QPointF position);
 
 // Whether a window whose client area stands at `position` (its top-left
-// corner) with `size` can still be taken by its title bar: the band of the
-// frame's top margin above the client area lies, whole in height and over at
-// least kReachableTitleBarWidth of its width (all of it when narrower), on one
-// of `screenAreas`. A frame not known yet counts as kAssumedTitleBarHeight.
-inline constexpr double kAssumedTitleBarHeight = 32;
+// corner) with `size`, inside `frame`, can still be taken by its title bar:
+// the band of the frame's top margin above the client area lies, whole in
+// height and over at least kReachableTitleBarWidth of its width (all of it
+// when narrower), on one of `screenAreas`. A window without a title bar is
+// judged by the top row of its client area. Only the real frame can tell: a
+// guessed title bar height would refuse a window that stands just below the
+// screen's top edge, or keep one whose bar is taller than the guess.
 inline constexpr double kReachableTitleBarWidth = 120;
 bool isDesktopWindowPositionReachable(QPointF position, QSizeF size, QMarginsF frame,
                                       const QList<QRectF>& screenAreas);

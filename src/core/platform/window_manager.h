@@ -10,6 +10,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 namespace ov {
 
 // What the window gets before it is first shown.
@@ -35,17 +37,23 @@ public:
     // applies `options`; settles when the window is ready to be shown.
     virtual Pending<void> prepareToShow(const WindowOptions& options) = 0;
     virtual QPointF position() const = 0;
+    // The frame's outer corner, where the window system places the window;
+    // before the frame is known, the corner the window asked for.
+    virtual QPointF framePosition() const = 0;
     virtual Pending<void> setPosition(QPointF position) = 0;
     virtual Pending<void> show() = 0;
     virtual Pending<void> focus() = 0;
     // The available area of every screen (without task bars and panels), in
     // logical pixels.
     virtual QList<QRectF> screenAreas() const = 0;
-    // The frame around the client area; none while the window manager has not
-    // told it yet (before the window is first on screen, on X11).
-    virtual QMarginsF frameMargins() const = 0;
+    // The frame around the client area; none while the window system has not
+    // told it yet (on X11 until the window is first on screen).
+    virtual std::optional<QMarginsF> frameMargins() const = 0;
 
 Q_SIGNALS:
+    // frameMargins() has become known; sent once, by a window whose frame
+    // was not known before it was first shown.
+    void frameKnown();
     void focused();
     void blurred();
     void minimized();

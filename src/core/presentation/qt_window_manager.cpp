@@ -30,6 +30,9 @@ QtWindowManager::QtWindowManager(QWidget* window, QObject* parent) : WindowManag
     window->winId();
     m_native = window->windowHandle();
     m_minimized = window->isMinimized();
+    // Windows tells the frame as soon as the native window exists; X11 only
+    // once the window manager has framed it on screen.
+    m_frameKnown = !m_native->frameMargins().isNull();
     m_native->installEventFilter(this);
 }
 
@@ -49,6 +52,15 @@ QPointF QtWindowManager::position() const
         return QPointF(qQNaN(), qQNaN());
     // A top-level widget's geometry is its client area on the desktop.
     return QPointF(m_window->geometry().topLeft());
+}
+
+QPointF QtWindowManager::framePosition() const
+{
+    if (!m_window)
+        return QPointF(qQNaN(), qQNaN());
+    // A top-level widget's position is its frame's, also when it was placed
+    // before its frame was known.
+    return QPointF(m_window->pos());
 }
 
 Pending<void> QtWindowManager::setPosition(QPointF position)
@@ -86,9 +98,14 @@ QList<QRectF> QtWindowManager::screenAreas() const
     return areas;
 }
 
-QMarginsF QtWindowManager::frameMargins() const
+std::optional<QMarginsF> QtWindowManager::frameMargins() const
 {
-    return m_native ? QMarginsF(m_native->frameMargins()) : QMarginsF();
+    if (!m_native)
+        return std::nullopt;
+    const QMargins margins = m_native->frameMargins();
+    if (margins.isNull() && !m_frameKnown)
+        return std::nullopt;
+    return QMarginsF(margins);
 }
 
 bool QtWindowManager::eventFilter(QObject* watched, QEvent* event)
@@ -106,6 +123,12 @@ bool QtWindowManager::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Resize:
             Q_EMIT resized();
+            break;
+        case QEvent::Expose:
+            if (!m_frameKnown && m_native->isExposed()) {
+                m_frameKnown = true;
+                Q_EMIT frameKnown();
+            }
             break;
         case QEvent::WindowStateChange: {
             const bool minimized = m_native->windowStates().testFlag(Qt::WindowMinimized);

@@ -25,11 +25,12 @@ public:
 
     Pending<void> prepareToShow(const WindowOptions& options) override;
     QPointF position() const override;
+    QPointF framePosition() const override;
     Pending<void> setPosition(QPointF position) override;
     Pending<void> show() override;
     Pending<void> focus() override;
     QList<QRectF> screenAreas() const override;
-    QMarginsF frameMargins() const override;
+    std::optional<QMarginsF> frameMargins() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +39,9 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWindow> m_native;
     bool m_minimized = false;
+    // Once the window has been on screen, margins of 0 mean no frame, not
+    // one still to be told.
+    bool m_frameKnown = false;
 };
 
 } // namespace ov

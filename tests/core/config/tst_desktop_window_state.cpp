@@ -214,18 +214,19 @@ void TestDesktopWindowState::reachableOnlyByATitleBarOnAScreen_data()
 
     // Two screens: a 1920x1080 one at the origin below a 28 px panel, and
     // one left of it. The client area is 1600x900.
-    const QMarginsF unknown;
-    const QMarginsF titled(1, 20, 1, 1);
-    QTest::newRow("as the runner places it") << QPointF(11, 60) << unknown << true;
-    QTest::newRow("title bar under the panel") << QPointF(11, 59) << unknown << false;
-    QTest::newRow("known frame, just below the panel") << QPointF(11, 48) << titled << true;
-    QTest::newRow("known frame, one pixel up") << QPointF(11, 47) << titled << false;
+    const QMarginsF titled(1, 20, 1, 5);
+    const QMarginsF frameless;
+    QTest::newRow("just below the panel") << QPointF(11, 48) << titled << true;
+    QTest::newRow("one pixel up") << QPointF(11, 47) << titled << false;
     QTest::newRow("crept above the screen") << QPointF(8, -30) << titled << false;
-    QTest::newRow("on the left screen") << QPointF(-1700, 40) << unknown << true;
-    QTest::newRow("only 80 px of title bar on the right") << QPointF(1840, 300) << unknown << false;
-    QTest::newRow("120 px of title bar on the right") << QPointF(1800, 300) << unknown << true;
-    QTest::newRow("below every screen") << QPointF(200, 1090) << unknown << false;
-    QTest::newRow("between no screens") << QPointF(4000, 300) << unknown << false;
+    QTest::newRow("at the top of the left screen") << QPointF(-1700, 20) << titled << true;
+    QTest::newRow("only 81 px of title bar on the right") << QPointF(1840, 300) << titled << false;
+    QTest::newRow("121 px of title bar on the right") << QPointF(1800, 300) << titled << true;
+    QTest::newRow("below every screen") << QPointF(200, 1090) << titled << false;
+    QTest::newRow("between no screens") << QPointF(4000, 300) << titled << false;
+    // Without a title bar the window's own top row counts, not a guess.
+    QTest::newRow("no title bar, top row below the panel") << QPointF(11, 28) << frameless << true;
+    QTest::newRow("no title bar, top row under the panel") << QPointF(11, 27) << frameless << false;
 }
 
 void TestDesktopWindowState::reachableOnlyByATitleBarOnAScreen()

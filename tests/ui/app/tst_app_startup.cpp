@@ -212,34 +212,64 @@ void TestAppStartup::gates()
 void TestAppStartup::restore_data()
 {
     QTest::addColumn<bool>("savedPosition");
+    QTest::addColumn<QPointF>("saved");
     QTest::addColumn<bool>("savedSize");
-    QTest::addColumn<int>("failure"); // 0 none, 1 the runner's error answer, 2 no runner answering,
-                                      // 3 the saved position is off every screen
+    QTest::addColumn<int>("failure"); // 0 none, 1 the runner's error answer, 2 no runner answering
+    QTest::addColumn<bool>("frameBeforeShow"); // as on Windows; else told after the show, as on X11
+    QTest::addColumn<QPointF>("standing"); // the client area's corner before the restore
     QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QPointF>("finalPosition");
 
+    // The runner put the frame's corner at (10, 10); with a frame of 1 px
+    // sides and a 20 px title bar the client area stands at (11, 30).
+    const QPointF runnerPlace(11, 30);
     const QStringList all{u"prepare"_s, u"move"_s, u"show"_s, u"focus"_s};
-    QTest::newRow("position and size") << true << true << 0 << all;
-    QTest::newRow("nothing saved") << false << false << 0 << QStringList{u"prepare"_s, u"show"_s, u"focus"_s};
-    QTest::newRow("size refused") << true << true << 1 << all;
+    const QStringList unmoved{u"prepare"_s, u"show"_s, u"focus"_s};
+    QTest::newRow("position and size") << true << QPointF(-40, 120) << true << 0 << false << runnerPlace << all
+                                       << QPointF(-40, 120);
+    QTest::newRow("nothing saved") << false << QPointF() << false << 0 << false << runnerPlace << unmoved
+                                   << runnerPlace;
+    QTest::newRow("size refused") << true << QPointF(-40, 120) << true << 1 << false << runnerPlace << all
+                                  << QPointF(-40, 120);
     // Nobody else shows the window in this client, so it is shown even when
     // the channel fails in another way.
-    QTest::newRow("no runner answering") << true << true << 2 << all;
-    // A window whose title bar would be off every screen opens where a first
-    // window does.
-    QTest::newRow("title bar above every screen")
-        << true << true << 3 << QStringList{u"prepare"_s, u"show"_s, u"focus"_s};
+    QTest::newRow("no runner answering") << true << QPointF(-40, 120) << true << 2 << false << runnerPlace << all
+                                         << QPointF(-40, 120);
+    // Where the first window stood: its title bar is just on the screen,
+    // which only the real frame can tell.
+    QTest::newRow("title bar at the screen's top, frame told after the show")
+        << true << runnerPlace << true << 0 << false << QPointF(10, 10) << all << runnerPlace;
+    QTest::newRow("title bar at the screen's top, frame told before the show")
+        << true << runnerPlace << true << 0 << true << QPointF(10, 10) << all << runnerPlace;
+    // A window whose title bar would be off every screen opens where the
+    // runner placed it: judged at once when the frame is known, else taken
+    // and moved back once the frame is told.
+    QTest::newRow("title bar above every screen, frame told before the show")
+        << true << QPointF(8, -30) << true << 0 << true << runnerPlace << unmoved << runnerPlace;
+    QTest::newRow("title bar above every screen, frame told after the show")
+        << true << QPointF(8, -30) << true << 0 << false << QPointF(10, 10)
+        << QStringList{u"prepare"_s, u"move"_s, u"show"_s, u"focus"_s, u"move"_s} << runnerPlace;
+    // Nothing saved, but the window stands with its title bar above the
+    // screen once framed (a resize before the first show on X11 puts the
+    // client area where the frame was meant to be).
+    QTest::newRow("title bar pushed off, nothing saved")
+        << false << QPointF() << true << 0 << false << QPointF(10, 10)
+        << QStringList{u"prepare"_s, u"show"_s, u"focus"_s, u"move"_s} << runnerPlace;
 }
 
 void TestAppStartup::restore()
 {
     QFETCH(bool, savedPosition);
+    QFETCH(QPointF, saved);
     QFETCH(bool, savedSize);
     QFETCH(int, failure);
+    QFETCH(bool, frameBeforeShow);
+    QFETCH(QPointF, standing);
     QFETCH(QStringList, steps);
+    QFETCH(QPointF, finalPosition);
 
     test::AppTestEnvironment world;
     world.answerVersion();
-    const QPointF saved = failure == 3 ? QPointF(8, -30) : QPointF(-40, 120);
     if (savedPosition) {
         world.preferences->setDouble(u"desktop_window_position_x"_s, saved.x());
         world.preferences->setDouble(u"desktop_window_position_y"_s, saved.y());
@@ -248,7 +278,7 @@ void TestAppStartup::restore()
         world.preferences->setDouble(u"desktop_window_client_area_width"_s, 1600);
         world.preferences->setDouble(u"desktop_window_client_area_height"_s, 900);
     }
-    if (failure == 1 || failure == 2) {
+    if (failure != 0) {
         const auto kind = failure == 1 ? WindowChannelException::Kind::errorAnswer
                                        : WindowChannelException::Kind::missingHandler;
         world.channel.answer = [kind](const QString&, const QVariant&) -> QVariant {
@@ -256,13 +286,23 @@ void TestAppStartup::restore()
                                          u"The window client area could not be read or resized."_s);
         };
     }
+    test::FakeWindowManager& manager = *world.windowManager;
+    // A screen from the top edge, a panel at the bottom, and one left of it.
+    manager.screens = {QRectF(-1920, 0, 1920, 1080), QRectF(0, 0, 1920, 1040)};
+    manager.currentFramePosition = QPointF(10, 10);
+    manager.currentPosition = standing;
+    const QMarginsF frame(1, 20, 1, 5);
+    if (frameBeforeShow)
+        manager.frame = frame;
+    else
+        manager.frameOnShow = frame;
     QWidget window;
     AppRun* run = appMain(world.environment(), &window);
-    QVERIFY(ov::test::waitFor([&] { return world.windowManager->steps.contains(u"focus"_s); }));
+    QVERIFY(ov::test::waitFor([&] { return manager.steps.contains(u"focus"_s) && manager.frame; }));
     QVERIFY(run->state());
-    QCOMPARE(world.windowManager->steps, steps);
-    if (savedPosition && failure != 3)
-        QCOMPARE(world.windowManager->currentPosition, saved);
+    QCoreApplication::processEvents();
+    QCOMPARE(manager.steps, steps);
+    QCOMPARE(manager.currentPosition, finalPosition);
     if (savedSize) {
         QCOMPARE(world.channel.calls.size(), 1);
         QCOMPARE(world.channel.calls[0].method, u"setClientAreaSize"_s);

@@ -14,6 +14,8 @@ class TestQtWindowManager : public QObject {
 private Q_SLOTS:
     void preparesMovesAndReports();
     void fiveStartsEndWhereTheyBegan();
+    void tellsTheFrameOnceKnown_data();
+    void tellsTheFrameOnceKnown();
 };
 
 void TestQtWindowManager::preparesMovesAndReports()
@@ -66,11 +68,52 @@ void TestQtWindowManager::fiveStartsEndWhereTheyBegan()
         QVERIFY(test::awaitResult(manager.show()).hasValue());
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY2(window.frameGeometry() != window.geometry(), "the window needs a frame for this test");
-        QVERIFY(!manager.frameMargins().isNull());
+        QVERIFY(manager.frameMargins() && !manager.frameMargins()->isNull());
         QTRY_COMPARE(manager.position(), saved);
         saved = manager.position();
     }
     QCOMPARE(saved, first);
+}
+
+void TestQtWindowManager::tellsTheFrameOnceKnown_data()
+{
+    QTest::addColumn<bool>("framed");
+    // The offscreen platform knows a frame as soon as the native window
+    // exists, as Windows does; a window without one shows no margins until
+    // it is on screen, as every window on X11 does.
+    QTest::newRow("frame known from the start") << true;
+    QTest::newRow("frame told once on screen") << false;
+}
+
+// The runner places its window by the frame's corner before the frame is
+// known; the manager tells that corner, and the frame only once it is known.
+void TestQtWindowManager::tellsTheFrameOnceKnown()
+{
+    QFETCH(bool, framed);
+    QWidget window;
+    if (!framed)
+        window.setWindowFlag(Qt::FramelessWindowHint);
+    window.move(10, 10);
+    window.resize(1024, 576);
+    QtWindowManager manager(&window);
+    QSignalSpy known(&manager, &WindowManager::frameKnown);
+    QCOMPARE(manager.framePosition(), QPointF(10, 10));
+    QCOMPARE(manager.frameMargins().has_value(), framed);
+
+    QVERIFY(test::awaitResult(manager.show()).hasValue());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(manager.frameMargins().has_value());
+    QCOMPARE(known.count(), framed ? 0 : 1);
+    QCOMPARE(manager.framePosition(), QPointF(10, 10));
+    const QMarginsF frame = *manager.frameMargins();
+    QCOMPARE(framed, !frame.isNull());
+    QCOMPARE(manager.position(), QPointF(10 + frame.left(), 10 + frame.top()));
+
+    // Told once: the window going off screen and back does not tell again.
+    window.hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(known.count(), framed ? 0 : 1);
 }
 
 QTEST_MAIN(TestQtWindowManager)

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 namespace ov::test {
 
 // One event of the server's, in the envelope it writes.
@@ -28,7 +30,8 @@ using ServerEvents = QList<ServerEvent>;
 // A player at the home page of a live session over the test servers: the
 // test is the server. The player presses controls by their keys, one press
 // and one release each, and between the two the server talks (a chat line
-// and somebody coming or going). The server reads every command the client
+// and somebody coming or going) and changes what the open dialog shows (the
+// test says how: meanwhile). The server reads every command the client
 // sends and answers it with what a server would send.
 //
 // A step that goes wrong returns false and says what it met in problem().
@@ -109,9 +112,15 @@ public:
         return true;
     }
 
-    // The server's talk that comes between a press and its release: a chat
-    // line in the town and somebody coming or going.
-    bool serverTalks()
+    // From now on, while a press is held, the server also sends `change`:
+    // something that moves what the open dialog shows (a wallet at the bank,
+    // an offer in the trade, the bag at the market). Each call is the
+    // server's next change, never the last one again. None: the talk only.
+    void meanwhile(std::function<ServerEvents()> change) { m_meanwhile = std::move(change); }
+
+    // The server's talk that comes while a key or a button is held down: a
+    // chat line in the town and somebody coming or going.
+    ServerEvents talk()
     {
         ++m_talks;
         Json line = Json::object();
@@ -124,8 +133,17 @@ public:
             present.append(u"traveller-"_qs + QString::number(m_talks));
         Json presence = Json::object();
         presence["members"] = world::members(present);
-        return serverSends({{QStringLiteral("chat.message"), line, world::scope(QStringLiteral("location"), kTown)},
-                            {QStringLiteral("presence.updated"), presence, here()}});
+        return {{QStringLiteral("chat.message"), line, world::scope(QStringLiteral("location"), kTown)},
+                {QStringLiteral("presence.updated"), presence, here()}};
+    }
+    bool serverTalks() { return serverSends(talk()); }
+    // What comes while a press is held: the talk and the dialog's change.
+    bool serverTalksAndChanges()
+    {
+        ServerEvents events = talk();
+        if (m_meanwhile)
+            events += m_meanwhile();
+        return serverSends(events);
     }
 
     // ---- The player
@@ -161,30 +179,26 @@ public:
         return pressWidget(target, key);
     }
 
-    // Two presses in the double-click interval on `key`, as a quick
-    // player's double click.
-    bool doublePress(const QString& key)
+    // A quick player's double click on `key`: two clicks in the
+    // double-click interval at one place, the server talking and changing
+    // things while each press is held. `between` runs after the first
+    // click: a server that answers before the second press comes. What the
+    // first click closed or replaced, the second press must not reach
+    // through.
+    bool doublePress(const QString& key, const std::function<bool()>& between = {})
     {
         QWidget* target = control(key);
         if (!target)
-            return fail(u"no "_qs + key + u" to double press"_qs);
-        const QPoint at = canvasPoint(target);
-        quint64& time = directInputTime();
-        mouseThroughView(QEvent::MouseButtonPress, at, ++time);
-        mouseThroughView(QEvent::MouseButtonRelease, at, time += 60);
-        GameSessionFixture::drainEvents();
-        mouseThroughView(QEvent::MouseButtonPress, at, time += 60);
-        mouseThroughView(QEvent::MouseButtonDblClick, at, time);
-        mouseThroughView(QEvent::MouseButtonRelease, at, time += 60);
-        time += quint64(QApplication::doubleClickInterval()) + 1;
-        return pause();
+            return fail(u"no "_qs + key + u" to double press (top dialog: "_qs + topKey() + u")"_qs);
+        return doublePressWidget(target, key, between);
     }
 
     // Types `text` into the field `key`, a key press and its release for
-    // each character, the server talking in between.
+    // each character, the server talking in between. The field must stay the
+    // one the player types in.
     bool type(const QString& key, const QString& text)
     {
-        auto* field = qobject_cast<QLineEdit*>(control(key));
+        const QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(control(key));
         if (!field)
             return fail(u"no field "_qs + key);
         field->setFocus();
@@ -194,6 +208,8 @@ public:
             QCoreApplication::sendEvent(field, &down);
             if (!serverTalks())
                 return false;
+            if (!field)
+                return fail(key + u" was gone while the player held "_qs + character + u" down"_qs);
             QKeyEvent up(QEvent::KeyRelease, code, Qt::NoModifier, QString(character));
             QCoreApplication::sendEvent(field, &up);
         }
@@ -205,7 +221,7 @@ public:
     bool scrollTo(const QString& key)
     {
         QWidget* top = view->modalLayer()->topContent();
-        QWidget* card = top ? top->findChild<QWidget*>(key) : nullptr;
+        const QPointer<QWidget> card = top ? top->findChild<QWidget*>(key) : nullptr;
         if (!card)
             return fail(u"no "_qs + key + u" in "_qs + topKey());
         QAbstractScrollArea* area = nullptr;
@@ -217,25 +233,34 @@ public:
         const auto inView = [&] {
             return viewport->rect().contains(QRect(card->mapTo(viewport, QPoint()), card->size()));
         };
+        const QPointer<QWidget> list = viewport;
         for (int turn = 0; turn < 40 && !inView(); ++turn) {
             turnWheel(*view, viewport, viewport->rect().center());
             ++m_wheelTurns;
             settle();
+            if (!card || !list)
+                return fail(key + u" was gone while the list turned"_qs);
         }
         return inView() || fail(key + u" cannot be scrolled into view"_qs);
     }
 
-    // Closes the top dialog with its corner button.
-    bool closeDialog()
+    enum class Clicks { once, twice };
+    // Closes the top dialog with its corner button, clicked once or double
+    // clicked: one dialog closes either way.
+    bool closeDialog(Clicks clicks = Clicks::once)
     {
         auto* frame = qobject_cast<FramedDialog*>(view->modalLayer()->topContent());
         if (!frame || !frame->closeButton())
             return fail(u"no dialog to close"_qs);
         const int before = openDialogs();
-        if (!pressWidget(frame->closeButton(), u"the corner close of "_qs + frame->objectName()))
+        const QString name = frame->objectName();
+        const QString what = u"the corner close of "_qs + name;
+        if (!(clicks == Clicks::once ? pressWidget(frame->closeButton(), what)
+                                     : doublePressWidget(frame->closeButton(), what, {})))
             return false;
         return openDialogs() == before - 1
-               || fail(u"closing left "_qs + QString::number(openDialogs()) + u" dialogs"_qs);
+               || fail(u"closing "_qs + name + u" left "_qs + QString::number(openDialogs()) + u" of "_qs
+                       + QString::number(before) + u" dialogs open"_qs);
     }
 
     // How many requests for `path` the HTTPS server has had.
@@ -283,18 +308,48 @@ private:
     bool pressWidget(QWidget* target, const QString& key)
     {
         const QPoint at = canvasPoint(target);
-        const QPointer<QWidget> pressed(target);
         quint64& time = directInputTime();
-        mouseThroughView(QEvent::MouseButtonPress, at, ++time);
-        if (!serverTalks())
+        if (!pressAndHold(target, key, at, ++time))
             return false;
-        // The hand is still down: whatever the server changed must not have
-        // taken the control from under it.
-        if (!pressed)
-            return fail(key + u" was gone before the player let go"_qs);
         mouseThroughView(QEvent::MouseButtonRelease, at, ++time);
         time += quint64(QApplication::doubleClickInterval()) + 1;
         return pause();
+    }
+
+    bool doublePressWidget(QWidget* target, const QString& key, const std::function<bool()>& between)
+    {
+        const QPoint at = canvasPoint(target);
+        quint64& time = directInputTime();
+        const quint64 first = ++time;
+        if (!pressAndHold(target, key, at, first))
+            return false;
+        mouseThroughView(QEvent::MouseButtonRelease, at, first + 60);
+        GameSessionFixture::drainEvents();
+        settle();
+        if (between && !between())
+            return false;
+        // Well inside the interval, whatever the first click left there.
+        const quint64 second = first + 120;
+        mouseThroughView(QEvent::MouseButtonPress, at, second);
+        mouseThroughView(QEvent::MouseButtonDblClick, at, second);
+        if (!serverTalksAndChanges())
+            return false;
+        mouseThroughView(QEvent::MouseButtonRelease, at, second + 60);
+        time = second + 60 + quint64(QApplication::doubleClickInterval()) + 1;
+        return pause();
+    }
+
+    // Presses `target` at `at`; the server talks and changes things while
+    // the button is down.
+    bool pressAndHold(QWidget* target, const QString& key, QPoint at, quint64 time)
+    {
+        const QPointer<QWidget> pressed(target);
+        mouseThroughView(QEvent::MouseButtonPress, at, time);
+        if (!serverTalksAndChanges())
+            return false;
+        // The hand is still down: whatever the server changed must not have
+        // taken the control from under it.
+        return pressed || fail(key + u" was gone before the player let go"_qs);
     }
 
     // The middle of what the player sees of `widget`, on the canvas.
@@ -330,6 +385,7 @@ private:
 
     QString m_problem;
     QStringList m_heard;
+    std::function<ServerEvents()> m_meanwhile;
     int m_talks = 0;
     int m_wheelTurns = 0;
 };

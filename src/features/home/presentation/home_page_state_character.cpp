@@ -75,17 +75,38 @@ void HomePageState::showStatusDetails()
             std::optional<CharacterCreationOptionsModel> options;
             if (loaded.hasValue())
                 options = std::move(loaded).get();
-            QPointer<StatusDialog> dialog = new StatusDialog(m_kit, *m_client, opening, std::move(options));
-            QWidget* frame = nullptr;
-            showLiveGameDialog<bool>([dialog] { return dialog ? dialog->model() : StatusDialog::Model(); },
-                                     [&frame, dialog](const StatusDialog::Model&) -> QWidget* {
-                                         return frame = dialog->buildFrame();
+            const auto state = std::make_shared<const StatusDialogState>(StatusDialogState{opening, std::move(options)});
+            // What the dialog asks reaches the client through this guard; the
+            // page closes the dialog when it goes.
+            const QPointer<HomePageState> self(this);
+            const auto whenMounted = [self](auto act) {
+                return [self, act](const auto&... args) {
+                    if (self && self->isMounted())
+                        act(*self->m_client, args...);
+                };
+            };
+            StatusDialog::Actions actions;
+            actions.selectTitle = whenMounted([](GameClient& client, const QString& id) { client.selectTitle(id); });
+            actions.allocateStatPoint =
+                whenMounted([](GameClient& client, const QString& stat) { client.allocateStatPoint(stat); });
+            actions.changeAppearance = whenMounted([](GameClient& client, const AppearanceSelection& look) {
+                client.changeCharacterAppearance(look.characterImageId, look.iconImageId, look.iconBackgroundColor);
+            });
+            actions.updateComment =
+                whenMounted([](GameClient& client, const QString& comment) { client.updateCharacterComment(comment); });
+            const auto frame = std::make_shared<QPointer<QWidget>>();
+            showLiveGameDialog<bool>([self, state] { return statusDialogModel(self->client(), *state); },
+                                     [kit = m_kit, actions, frame](const StatusDialogModel& model) -> QWidget* {
+                                         auto* dialog = new StatusDialog(kit, model, actions);
+                                         *frame = dialog->buildFrame();
+                                         return frame->data();
                                      },
-                                     [dialog](QWidget*, const StatusDialog::Model&) {
-                                         if (dialog)
-                                             dialog->refresh();
+                                     // In place: the tabs keep the player's choices and typing.
+                                     [](QWidget* shown, const StatusDialogModel& model) {
+                                         if (auto* dialog = shown->findChild<StatusDialog*>())
+                                             dialog->setModel(model);
                                      });
-            m_statusDialog = frame;
+            m_statusDialog = *frame;
         });
 }
 

@@ -166,8 +166,8 @@ void CharacterAppearanceEditor::setFields(CharacterAppearanceEditorFields fields
 
 void CharacterAppearanceEditor::rebuildStrips(bool force)
 {
-    const auto images = availableCharacterImages(m_fields.character, m_fields.options, m_fields.inventoryItems);
-    const auto icons = availableCharacterIcons(m_fields.character, m_fields.options, m_fields.inventoryItems);
+    const QList<CharacterImageOptionModel>& images = m_fields.imageOptions;
+    const QList<CharacterIconOptionModel>& icons = m_fields.iconOptions;
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     auto replace = [layout](QPointer<QWidget>& slot, QWidget* next) {
         delete layout->replaceWidget(slot, next);

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "features/game/data/account/character_creation_models.h"
-#include "features/game/data/character/character_model.h"
-#include "features/game/data/item/inventory_item_model.h"
 
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 namespace ov {
 
@@ -17,12 +14,13 @@ class CharacterIconCarousel;
 class CharacterImageCarousel;
 class GameImageSource;
 
-// What the appearance editor shows and whom it tells of a choice. It keeps
-// no choice of its own: the owner holds the selection and hands it back.
+// What the appearance editor shows and whom it tells of a choice: the looks
+// on offer (availableCharacterImages, availableCharacterIcons) and the
+// selection. It keeps no choice of its own: the owner holds the selection
+// and hands it back.
 struct CharacterAppearanceEditorFields {
-    CharacterModel character;
-    std::optional<CharacterCreationOptionsModel> options;
-    QList<InventoryItemModel> inventoryItems;
+    QList<CharacterImageOptionModel> imageOptions;
+    QList<CharacterIconOptionModel> iconOptions;
     QString selectedCharacterImageId;
     QString selectedIconImageId;
     QString selectedIconBackgroundColor;

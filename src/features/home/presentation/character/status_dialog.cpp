@@ -62,10 +62,23 @@ AppearanceSelection AppearanceSelection::of(const CharacterModel& character)
     return selection;
 }
 
-StatusDialog::StatusDialog(const KitServices& kit, GameClient& client, CharacterModel opening,
-                           std::optional<CharacterCreationOptionsModel> options, QWidget* parent)
-    : QWidget(parent), m_kit(kit), m_client(&client), m_opening(std::move(opening)), m_options(std::move(options)),
-      m_selection(AppearanceSelection::of(shownCharacter()))
+StatusDialogModel statusDialogModel(const GameClient& client, const StatusDialogState& state)
+{
+    StatusDialogModel model;
+    model.character = client.character() ? *client.character() : state.opening;
+    model.questState = client.questState();
+    model.recipes = client.craftRecipes();
+    model.fameRows = fameRows(client.locations(), client.questState());
+    if (client.location())
+        model.currentLocationName = client.location()->name;
+    model.imageOptions = availableCharacterImages(model.character, state.options, client.inventoryItems());
+    model.iconOptions = availableCharacterIcons(model.character, state.options, client.inventoryItems());
+    return model;
+}
+
+StatusDialog::StatusDialog(const KitServices& kit, StatusDialogModel model, Actions actions, QWidget* parent)
+    : QWidget(parent), m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions)),
+      m_selection(AppearanceSelection::of(m_model.character))
 {
     setObjectName(u"status-dialog-content"_s);
     setFont(sizedTextStyle(TextRole::bodyMedium, 20).font());
@@ -84,27 +97,9 @@ FramedDialog* StatusDialog::buildFrame()
                               sizedBox(kContentSize, this));
 }
 
-StatusDialog::Model StatusDialog::model() const
+ChatCharacterProfileModel StatusDialog::profile() const
 {
-    Model model;
-    model.character = shownCharacter();
-    if (m_client) {
-        model.questState = m_client->questState();
-        model.recipes = m_client->craftRecipes();
-        model.fameRows = fameRows(m_client->locations(), m_client->questState());
-    }
-    return model;
-}
-
-CharacterModel StatusDialog::shownCharacter() const
-{
-    if (m_client && m_client->character())
-        return *m_client->character();
-    return m_opening;
-}
-
-ChatCharacterProfileModel StatusDialog::profileOf(const CharacterModel& character) const
-{
+    const CharacterModel& character = m_model.character;
     ChatCharacterProfileModel profile;
     profile.name = character.name;
     profile.characterImageId = character.characterImageId;
@@ -113,20 +108,17 @@ ChatCharacterProfileModel StatusDialog::profileOf(const CharacterModel& characte
     profile.battleLevel = character.battleLevel;
     profile.craftLevel = character.craftLevel;
     profile.comment = character.comment;
-    if (m_client && m_client->questState())
-        profile.title = m_client->questState()->selectedTitleName();
-    if (m_client && m_client->location())
-        profile.currentLocationName = m_client->location()->name;
+    if (m_model.questState)
+        profile.title = m_model.questState->selectedTitleName();
+    profile.currentLocationName = m_model.currentLocationName;
     return profile;
 }
 
-CharacterAppearanceEditorFields StatusDialog::editorFields(const CharacterModel& character)
+CharacterAppearanceEditorFields StatusDialog::editorFields()
 {
     CharacterAppearanceEditorFields fields;
-    fields.character = character;
-    fields.options = m_options;
-    if (m_client)
-        fields.inventoryItems = m_client->inventoryItems();
+    fields.imageOptions = m_model.imageOptions;
+    fields.iconOptions = m_model.iconOptions;
     fields.selectedCharacterImageId = m_selection.characterImageId;
     fields.selectedIconImageId = m_selection.iconImageId;
     fields.selectedIconBackgroundColor = m_selection.iconBackgroundColor;
@@ -158,7 +150,7 @@ void StatusDialog::selectTab(int index)
 
 void StatusDialog::rebuildContents()
 {
-    const CharacterModel character = shownCharacter();
+    const CharacterModel& character = m_model.character;
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     if (m_contents) {
         // Never from inside the contents: the tabs stand outside them.
@@ -170,44 +162,28 @@ void StatusDialog::rebuildContents()
     m_stack = new QStackedLayout(m_contents);
     m_stack->setContentsMargins(0, 0, 0, 0);
 
-    const QPointer<GameClient> client = m_client;
-    AbilityStatusTab::Actions actions;
-    actions.selectTitle = [client](const QString& id) {
-        if (client)
-            client->selectTitle(id);
-    };
-    actions.allocateStatPoint = [client](const QString& stat) {
-        if (client)
-            client->allocateStatPoint(stat);
-    };
-    m_abilityTab = new AbilityStatusTab(character, client ? client->questState() : std::nullopt, actions);
+    m_abilityTab = new AbilityStatusTab(character, m_model.questState,
+                                        {m_actions.selectTitle, m_actions.allocateStatPoint});
     m_stack->addWidget(m_abilityTab);
-    const QList<CraftRecipeModel> recipes = client ? client->craftRecipes() : QList<CraftRecipeModel>();
-    m_learnedInputs = {character, recipes};
-    m_stack->addWidget(buildLearnedStatusTab(m_kit, character, recipes));
-    m_stack->addWidget(buildImageTab(character));
-    m_fameRows = client ? fameRows(client->locations(), client->questState()) : QList<FameRow>();
+    m_learnedInputs = {character, m_model.recipes};
+    m_stack->addWidget(buildLearnedStatusTab(m_kit, character, m_model.recipes));
+    m_stack->addWidget(buildImageTab());
+    m_fameRows = m_model.fameRows;
     m_stack->addWidget(buildFameStatusTab(m_fameRows));
-    m_profileCard = new CharacterProfileCard(
-        m_kit, profileOf(character), true,
-        [client](const QString& comment) {
-            if (client)
-                client->updateCharacterComment(comment);
-        },
-        true);
+    m_profileCard = new CharacterProfileCard(m_kit, profile(), true, m_actions.updateComment, true);
     m_profileCard->setObjectName(u"status-profile-tab"_s);
     m_stack->addWidget(m_profileCard);
     m_stack->setCurrentIndex(m_tab);
     layout->addWidget(m_contents, 1);
 }
 
-QWidget* StatusDialog::buildImageTab(const CharacterModel& character)
+QWidget* StatusDialog::buildImageTab()
 {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_editor = new CharacterAppearanceEditor(m_kit.images, editorFields(character));
+    m_editor = new CharacterAppearanceEditor(m_kit.images, editorFields());
     layout->addWidget(m_editor);
     layout->addSpacing(12);
     RichImageButton::Options options;
@@ -223,16 +199,14 @@ QWidget* StatusDialog::buildImageTab(const CharacterModel& character)
 
 void StatusDialog::updateSaveButton()
 {
-    if (!m_save || !m_editor)
+    if (!m_save)
         return;
-    const bool enabled = !m_editor->imageOptions().isEmpty() && !m_editor->iconOptions().isEmpty();
+    const bool enabled = !m_model.imageOptions.isEmpty() && !m_model.iconOptions.isEmpty();
     const QPointer<StatusDialog> self(this);
     // An unchanged look is the client's to ignore; the button stays live.
     m_save->setOnPressed(enabled ? std::function<void()>([self] {
-        if (self && self->m_client)
-            self->m_client->changeCharacterAppearance(self->m_selection.characterImageId,
-                                                      self->m_selection.iconImageId,
-                                                      self->m_selection.iconBackgroundColor);
+        if (self && self->m_actions.changeAppearance)
+            self->m_actions.changeAppearance(self->m_selection);
     })
                                  : std::function<void()>());
 }
@@ -254,7 +228,7 @@ void StatusDialog::chooseColor(const QString& color)
 void StatusDialog::appearanceChanged()
 {
     if (m_editor)
-        m_editor->setFields(editorFields(shownCharacter()));
+        m_editor->setFields(editorFields());
     updateSaveButton();
 }
 
@@ -271,43 +245,37 @@ void StatusDialog::replaceTab(int index, QWidget* tab)
     m_stack->setCurrentIndex(m_tab);
 }
 
-void StatusDialog::refresh()
+void StatusDialog::setModel(StatusDialogModel model)
 {
+    m_model = std::move(model);
     if (!m_contents)
         return;
-    // Only the tab in view follows the client: the others are built afresh
+    // Only the tab in view follows the model: the others are built afresh
     // when the player turns to them.
-    const CharacterModel character = shownCharacter();
-    const QPointer<GameClient> client = m_client;
+    const CharacterModel& character = m_model.character;
     switch (m_tab) {
     case kAbilityTab:
         if (m_abilityTab)
-            m_abilityTab->update(character, client ? client->questState() : std::nullopt);
+            m_abilityTab->update(character, m_model.questState);
         break;
-    case kLearnedTab: {
-        const QList<CraftRecipeModel> recipes = client ? client->craftRecipes() : QList<CraftRecipeModel>();
-        if (m_learnedInputs.sameAs(character, recipes))
+    case kLearnedTab:
+        if (m_learnedInputs.sameAs(character, m_model.recipes))
             break;
-        m_learnedInputs = {character, recipes};
-        replaceTab(kLearnedTab, buildLearnedStatusTab(m_kit, character, recipes));
+        m_learnedInputs = {character, m_model.recipes};
+        replaceTab(kLearnedTab, buildLearnedStatusTab(m_kit, character, m_model.recipes));
         break;
-    }
     case kImageTab:
-        if (m_editor)
-            m_editor->setFields(editorFields(character));
-        updateSaveButton();
+        appearanceChanged();
         break;
-    case kFameTab: {
-        QList<FameRow> rows = client ? fameRows(client->locations(), client->questState()) : QList<FameRow>();
-        if (rows == m_fameRows)
+    case kFameTab:
+        if (m_model.fameRows == m_fameRows)
             break;
-        m_fameRows = rows;
-        replaceTab(kFameTab, buildFameStatusTab(rows));
+        m_fameRows = m_model.fameRows;
+        replaceTab(kFameTab, buildFameStatusTab(m_fameRows));
         break;
-    }
     default:
         if (m_profileCard)
-            m_profileCard->setProfile(profileOf(character));
+            m_profileCard->setProfile(profile());
         break;
     }
 }

@@ -40,12 +40,37 @@ struct AppearanceSelection {
     friend bool operator==(const AppearanceSelection&, const AppearanceSelection&) = default;
 };
 
-// The inside of the 状態 dialog: five tabs over the character's sheet, a
-// live view of the client. A tab switch builds every tab afresh (what was
-// typed and where lists were scrolled is gone); a change of the client
-// brings the tabs up to date in place, keeping the typed comment, the
-// chosen look and an open title list. It falls back to the character it
-// was opened with while the client has none.
+// What the 状態 dialog was opened with: the character at that moment, shown
+// while the client has none, and the creation catalogue, taken once.
+struct StatusDialogState {
+    CharacterModel opening;
+    std::optional<CharacterCreationOptionsModel> options;
+};
+
+// Everything the tabs draw of the client: the character, the quest state
+// (titles, fame), the recipes, the regions' fame, the place the profile
+// names and the looks the 画像 tab offers (the catalogue's, then those of
+// the fashion items in the bag). A change that leaves it equal (a room
+// event, a chat line, a herb in the bag) refreshes nothing.
+struct StatusDialogModel {
+    CharacterModel character;
+    std::optional<QuestStateModel> questState;
+    QList<CraftRecipeModel> recipes;
+    QList<FameRow> fameRows;
+    // Empty without a location (the card says 未接続).
+    QString currentLocationName;
+    QList<CharacterImageOptionModel> imageOptions;
+    QList<CharacterIconOptionModel> iconOptions;
+    friend bool operator==(const StatusDialogModel&, const StatusDialogModel&) = default;
+};
+
+StatusDialogModel statusDialogModel(const GameClient& client, const StatusDialogState& state);
+
+// The inside of the 状態 dialog: five tabs over the character's sheet,
+// drawn from the model alone. A tab switch builds every tab afresh (what
+// was typed and where lists were scrolled is gone); a new model brings the
+// tab in view up to date in place, keeping the typed comment, the chosen
+// look and an open title list.
 class StatusDialog final : public QWidget {
     Q_OBJECT
 
@@ -53,27 +78,22 @@ public:
     static constexpr QSize kContentSize{900, 560};
     static constexpr int kTabCount = 5;
 
-    StatusDialog(const KitServices& kit, GameClient& client, CharacterModel opening,
-                 std::optional<CharacterCreationOptionsModel> options, QWidget* parent = nullptr);
-
-    // What the tabs show of the client: the character (the opening one while
-    // the client has none), the quest state, the recipes and the regions'
-    // fame. A change that leaves it equal (a room event, a chat line)
-    // refreshes nothing.
-    struct Model {
-        CharacterModel character;
-        std::optional<QuestStateModel> questState;
-        QList<CraftRecipeModel> recipes;
-        QList<FameRow> fameRows;
-        friend bool operator==(const Model&, const Model&) = default;
+    // What the player's presses ask of the game.
+    struct Actions {
+        std::function<void(const QString& titleId)> selectTitle;
+        std::function<void(const QString& stat)> allocateStatPoint;
+        std::function<void(const AppearanceSelection& look)> changeAppearance;
+        std::function<void(const QString& comment)> updateComment;
     };
-    Model model() const;
+
+    StatusDialog(const KitServices& kit, StatusDialogModel model, Actions actions, QWidget* parent = nullptr);
 
     // The dialog in its frame, 閉じる in the corner.
     FramedDialog* buildFrame();
 
     // After a change of the model.
-    void refresh();
+    void setModel(StatusDialogModel model);
+    const StatusDialogModel& model() const { return m_model; }
     void selectTab(int index);
     int selectedTab() const { return m_tab; }
     const AppearanceSelection& selection() const { return m_selection; }
@@ -82,11 +102,10 @@ public:
     QWidget* tabContents() const { return m_contents; }
 
 private:
-    CharacterModel shownCharacter() const;
-    ChatCharacterProfileModel profileOf(const CharacterModel& character) const;
-    CharacterAppearanceEditorFields editorFields(const CharacterModel& character);
+    ChatCharacterProfileModel profile() const;
+    CharacterAppearanceEditorFields editorFields();
     void rebuildContents();
-    QWidget* buildImageTab(const CharacterModel& character);
+    QWidget* buildImageTab();
     void replaceTab(int index, QWidget* tab);
     void chooseLook(const QString& id);
     void chooseColor(const QString& color);
@@ -94,9 +113,8 @@ private:
     void updateSaveButton();
 
     KitServices m_kit;
-    QPointer<GameClient> m_client;
-    CharacterModel m_opening;
-    std::optional<CharacterCreationOptionsModel> m_options;
+    StatusDialogModel m_model;
+    Actions m_actions;
     int m_tab = 0;
     AppearanceSelection m_selection;
     DialogTabBar* m_tabBar = nullptr;

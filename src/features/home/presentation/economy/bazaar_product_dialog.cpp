@@ -1,6 +1,7 @@
 #include "features/home/presentation/economy/bazaar_product_dialog.h"
 
 #include "core/text/unicode_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/economy/bazaar_browser_dialog.h"
 #include "features/home/presentation/economy/bazaar_digit_editor.h"
@@ -241,8 +242,29 @@ ConfirmationOptions bazaarPurchaseConfirmation(const BazaarListingModel& listing
     return confirmation;
 }
 
-BazaarListingEditorDialog::BazaarListingEditorDialog(const KitServices& kit, InventoryItemModel stack)
-    : m_kit(kit), m_stack(std::move(stack))
+BazaarListingEditorModel bazaarListingEditorModel(const GameClient& client, const BazaarListingForm& form)
+{
+    BazaarListingEditorModel model;
+    model.stack = form.chosen;
+    model.held = false;
+    for (const InventoryItemModel& item : bazaarListableItems(client.inventoryItems())) {
+        if (item.instanceId == form.chosen.instanceId) {
+            model.stack = item;
+            model.held = true;
+            break;
+        }
+    }
+    model.listings = bazaarListingsOf(client.bazaar(), form.chosen.itemId);
+    model.maxQuantity = bazaarListingMaxQuantity(model.stack);
+    // A stack that shrank below the chosen quantity takes the quantity down
+    // with it; one that has gone keeps the form as it was.
+    model.quantity = model.held ? std::max<std::int64_t>(1, std::min(form.quantity, model.maxQuantity)) : form.quantity;
+    model.priceSilver = form.priceSilver;
+    return model;
+}
+
+BazaarListingEditorDialog::BazaarListingEditorDialog(const KitServices& kit, BazaarListingEditorModel model)
+    : m_kit(kit), m_model(std::move(model))
 {
 }
 
@@ -256,7 +278,7 @@ QWidget* BazaarListingEditorDialog::buildContent() const
                             Qt::AlignLeft);
     headerColumn->addWidget(columnTitle(u"出品リスト"_s));
     QList<QWidget*> rows;
-    for (const BazaarListingModel& listing : listings)
+    for (const BazaarListingModel& listing : m_model.listings)
         rows.append(buildBazaarListingTile(listing, u"bazaar-listing-editor-item-"_s + listing.id));
     QWidget* left = keyedColumn(u"bazaar-listing-editor-listings"_s, header,
                                 tileList(rows, u"bazaar-listing-editor-list"_s, u"現在出品はありません。"_s,
@@ -267,14 +289,20 @@ QWidget* BazaarListingEditorDialog::buildContent() const
     inputColumn->setContentsMargins(0, 0, 0, 0);
     inputColumn->setSpacing(0);
     inputColumn->addWidget(columnTitle(u"数量"_s));
-    auto* quantityEditor = new BazaarDigitEditor(m_kit, u"bazaar"_s, u"quantity"_s, quantity, 2, 1, maxQuantity,
-                                                 onQuantityChanged);
-    quantityEditor->setObjectName(u"bazaar-listing-quantity-digits"_s);
-    inputColumn->addWidget(quantityEditor, 0, Qt::AlignLeft);
+    if (m_model.held) {
+        auto* quantityEditor = new BazaarDigitEditor(m_kit, u"bazaar"_s, u"quantity"_s, m_model.quantity, 2, 1,
+                                                     m_model.maxQuantity, onQuantityChanged);
+        quantityEditor->setObjectName(u"bazaar-listing-quantity-digits"_s);
+        inputColumn->addWidget(quantityEditor, 0, Qt::AlignLeft);
+    } else {
+        QLabel* gone = styledLabel(u"所持していません"_s, sizedTextStyle(TextRole::bodyMedium, kTextSize),
+                                   u"bazaar-listing-stack-gone"_s);
+        inputColumn->addWidget(gone);
+    }
     inputColumn->addSpacing(kColumnGap);
     inputColumn->addWidget(columnTitle(u"出品全体の価格（S）"_s));
     auto* priceEditor =
-        new BazaarDigitEditor(m_kit, u"bazaar"_s, u"price"_s, priceSilver, 6, 1, 999'999, onPriceChanged);
+        new BazaarDigitEditor(m_kit, u"bazaar"_s, u"price"_s, m_model.priceSilver, 6, 1, 999'999, onPriceChanged);
     priceEditor->setObjectName(u"bazaar-listing-price-digits"_s);
     inputColumn->addWidget(priceEditor, 0, Qt::AlignLeft);
     inputColumn->addStretch(1);
@@ -291,18 +319,21 @@ QWidget* BazaarListingEditorDialog::buildContent() const
 
 FramedDialog* BazaarListingEditorDialog::build() const
 {
-    DialogImageButton* cancel = dialogCloseButton(m_kit, false, FramedDialog::kCancelImage, u"キャンセル"_s);
+    DialogImageButton* cancel = dialogCloseButton(m_kit, QVariant(), FramedDialog::kCancelImage, u"キャンセル"_s);
     cancel->setObjectName(u"bazaar-listing-editor-cancel"_s);
     RichImageButton::Options look;
     look.emphasized = true;
     auto* submit = new RichImageButton(m_kit, kItemsIcon, look, u"出品"_s, {}, u"bazaar-listing-submit"_s);
-    closesOwnDialog(submit, true);
+    // The quantity the player saw when pressing, whatever arrives before the
+    // answer is read. Nothing left to list: the button stays, off.
+    if (m_model.held)
+        closesOwnDialog(submit, QVariant::fromValue<qint64>(m_model.quantity));
     FramedDialogOptions options;
     options.maxWidth = kBazaarFrameWidth;
     options.actionSpacing = 10;
     options.key = u"bazaar-listing-editor-dialog"_s;
-    return new FramedDialog(m_kit, new DialogHeading(m_kit, isolated(m_stack.name) + u"を出品"_s, kItemsIcon), buildContent(),
-                            {cancel, submit}, options);
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, isolated(m_model.stack.name) + u"を出品"_s, kItemsIcon),
+                            buildContent(), {cancel, submit}, options);
 }
 
 } // namespace ov

@@ -18,6 +18,7 @@ namespace ov {
 
 class CommandPressGuard;
 class FramedDialog;
+class GameClient;
 
 // A listing's seller, pieces and price at 20 with their keys, and under them
 // the status line of a listed piece; `button` (none in the listing editor)
@@ -52,28 +53,49 @@ private:
 // The purchase question, fixed at opening.
 ConfirmationOptions bazaarPurchaseConfirmation(const BazaarListingModel& listing);
 
-// "<name>を出品": the item's current listings and the form (quantity and the
-// price of the whole listing, both set digit by digit). The form is the
-// opener's and outlasts every rebuild.
-class BazaarListingEditorDialog {
-public:
-    BazaarListingEditorDialog(const KitServices& kit, InventoryItemModel stack);
-
-    QList<BazaarListingModel> listings;
+// The listing editor's own choices, kept by its opener for as long as it is
+// open: the stack the player chose, as it was then, and the form.
+struct BazaarListingForm {
+    InventoryItemModel chosen;
     std::int64_t quantity = 1;
     std::int64_t priceSilver = 1;
+};
+
+// What the listing editor draws and limits: the chosen stack as the bag
+// holds it now (`held`), or as it was chosen once it has gone or can no
+// longer be listed; the item's listings on the market; and the form, its
+// quantity cut to the most the stack allows now.
+struct BazaarListingEditorModel {
+    InventoryItemModel stack;
+    bool held = true;
+    QList<BazaarListingModel> listings;
+    std::int64_t quantity = 1;
     std::int64_t maxQuantity = 1;
+    std::int64_t priceSilver = 1;
+    friend bool operator==(const BazaarListingEditorModel&, const BazaarListingEditorModel&) = default;
+};
+
+BazaarListingEditorModel bazaarListingEditorModel(const GameClient& client, const BazaarListingForm& form);
+
+// "<name>を出品": the item's current listings and the form (quantity and the
+// price of the whole listing, both set digit by digit). The form is the
+// opener's and outlasts every rebuild. Once the stack has gone the editor
+// says so in place of the quantity, and 出品 is off.
+class BazaarListingEditorDialog {
+public:
+    BazaarListingEditorDialog(const KitServices& kit, BazaarListingEditorModel model);
+
     std::function<void(std::int64_t)> onQuantityChanged;
     std::function<void(std::int64_t)> onPriceChanged;
     std::function<void()> onShowHistory;
 
-    // Answers true from 出品, false from キャンセル.
+    // Answers the quantity it shows from 出品, nothing from キャンセル.
     QWidget* buildContent() const;
     FramedDialog* build() const;
 
 private:
     KitServices m_kit;
-    InventoryItemModel m_stack;
+    BazaarListingEditorModel m_model;
 };
 
 } // namespace ov

@@ -22,6 +22,7 @@ namespace ov {
 class BankStorageDialog;
 class BankTransferDialog;
 class BazaarListingEditorDialog;
+struct BazaarListingEditorModel;
 class HomePageState;
 struct StoreOpeners;
 
@@ -104,7 +105,7 @@ public:
 private:
     struct BankTransferOpening;
     struct BankStorageOpening;
-    struct BazaarListingForm;
+    struct BazaarListingOpening;
 
     bool isShown() const;
     // The session's shop, or the one the counter opened with.
@@ -124,16 +125,8 @@ private:
     void openBazaarProceedsDialog();
     Pending<std::optional<bool>> showBazaarProceedsDialog(const BazaarProceedsModel& proceeds);
     bool hasBazaar() const;
-    // The listing editor's model: the item's listings on the market and the
-    // player's quantity and price.
-    struct BazaarListingFormModel {
-        QList<BazaarListingModel> listings;
-        std::int64_t quantity = 1;
-        std::int64_t priceSilver = 1;
-        friend bool operator==(const BazaarListingFormModel&, const BazaarListingFormModel&) = default;
-    };
-    BazaarListingEditorDialog bazaarListingEditor(const std::shared_ptr<BazaarListingForm>& form,
-                                                  const BazaarListingFormModel& model);
+    BazaarListingEditorDialog bazaarListingEditor(const std::shared_ptr<BazaarListingOpening>& opening,
+                                                  const BazaarListingEditorModel& model);
 
     HomePageState& m_state;
     bool m_disposed = false;

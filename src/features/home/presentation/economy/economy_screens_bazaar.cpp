@@ -19,12 +19,9 @@ namespace ov {
 
 // The listing editor's form, the opener's for as long as the editor is
 // open; its owner is reached through the guard.
-struct EconomyScreens::BazaarListingForm {
+struct EconomyScreens::BazaarListingOpening {
     QPointer<EconomyScreens> owner;
-    InventoryItemModel stack;
-    std::int64_t quantity = 1;
-    std::int64_t priceSilver = 1;
-    std::int64_t maxQuantity = 1;
+    BazaarListingForm form;
     QPointer<FramedDialog> frame;
 };
 
@@ -225,56 +222,53 @@ void EconomyScreens::showBazaarListDialog(const InventoryItemModel& stack)
 {
     if (!isShown())
         return;
-    const auto form = std::make_shared<BazaarListingForm>();
-    form->owner = this;
-    form->stack = stack;
-    form->maxQuantity = bazaarListingMaxQuantity(stack);
+    const auto opening = std::make_shared<BazaarListingOpening>();
+    opening->owner = this;
+    opening->form.chosen = stack;
     const QPointer<EconomyScreens> self(this);
     m_state
-        .showLiveGameDialog<bool>(
-            [self, form] {
-                return BazaarListingFormModel{bazaarListingsOf(self->m_state.client().bazaar(), form->stack.itemId),
-                                              form->quantity, form->priceSilver};
-            },
-            [self, form](const BazaarListingFormModel& model) -> QWidget* {
-                FramedDialog* frame = self->bazaarListingEditor(form, model).build();
+        .showLiveGameDialog<std::int64_t>(
+            [self, opening] { return bazaarListingEditorModel(self->m_state.client(), opening->form); },
+            [self, opening](const BazaarListingEditorModel& model) -> QWidget* {
+                FramedDialog* frame = self->bazaarListingEditor(opening, model).build();
                 // The first build is the dialog shown; later ones lend it their parts.
-                if (!form->frame)
-                    form->frame = frame;
+                if (!opening->frame)
+                    opening->frame = frame;
                 return frame;
             })
-        .then(this, [form](const Result<std::optional<bool>>& answer) {
-            EconomyScreens* owner = form->owner;
-            if (!answer.hasValue() || answer.get() != std::optional<bool>(true) || !owner || !owner->isShown())
+        .then(this, [opening](const Result<std::optional<std::int64_t>>& answer) {
+            EconomyScreens* owner = opening->owner;
+            if (!answer.hasValue() || !answer.get() || !owner || !owner->isShown())
                 return;
-            owner->m_state.client().listBazaarItem(form->stack, form->priceSilver, form->quantity);
+            // The stack as the bag holds it now: the client refuses a
+            // quantity above it, and a stack that has gone lists nothing.
+            const BazaarListingEditorModel now = bazaarListingEditorModel(owner->m_state.client(), opening->form);
+            if (now.held)
+                owner->m_state.client().listBazaarItem(now.stack, now.priceSilver, *answer.get());
         });
 }
 
-BazaarListingEditorDialog EconomyScreens::bazaarListingEditor(const std::shared_ptr<BazaarListingForm>& form,
-                                                              const BazaarListingFormModel& model)
+BazaarListingEditorDialog EconomyScreens::bazaarListingEditor(const std::shared_ptr<BazaarListingOpening>& opening,
+                                                              const BazaarListingEditorModel& model)
 {
-    BazaarListingEditorDialog editor(m_state.kit(), form->stack);
-    editor.listings = model.listings;
-    editor.quantity = model.quantity;
-    editor.priceSilver = model.priceSilver;
-    editor.maxQuantity = form->maxQuantity;
+    BazaarListingEditorDialog editor(m_state.kit(), model);
     // A digit pressed redraws the form at once.
-    const auto refresh = [form] {
-        if (EconomyScreens* owner = form->owner; owner && form->frame)
-            owner->m_state.liveDialogs().refresh(form->frame);
+    const auto refresh = [opening] {
+        if (EconomyScreens* owner = opening->owner; owner && opening->frame)
+            owner->m_state.liveDialogs().refresh(opening->frame);
     };
-    editor.onQuantityChanged = [form, refresh](std::int64_t quantity) {
-        form->quantity = quantity;
+    editor.onQuantityChanged = [opening, refresh](std::int64_t quantity) {
+        opening->form.quantity = quantity;
         refresh();
     };
-    editor.onPriceChanged = [form, refresh](std::int64_t price) {
-        form->priceSilver = price;
+    editor.onPriceChanged = [opening, refresh](std::int64_t price) {
+        opening->form.priceSilver = price;
         refresh();
     };
-    editor.onShowHistory = [form] {
-        if (EconomyScreens* owner = form->owner)
-            owner->showBazaarPurchaseHistoryDialog(form->stack.itemId, form->stack.name);
+    const BazaarListingForm& form = opening->form;
+    editor.onShowHistory = [opening, itemId = form.chosen.itemId, name = form.chosen.name] {
+        if (EconomyScreens* owner = opening->owner)
+            owner->showBazaarPurchaseHistoryDialog(itemId, name);
     };
     return editor;
 }

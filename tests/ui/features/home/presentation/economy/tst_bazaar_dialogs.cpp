@@ -184,6 +184,7 @@ private Q_SLOTS:
     void bazaarGoneKeepsTheProductDetails();
     void historyOfOneItem();
     void listingEditorLimitsAndSends();
+    void listingEditorFollowsTheStack();
     void onlyListableStacksAreOffered();
     void npcWindowOpensTheBazaar();
     void buyingPictures();
@@ -408,6 +409,69 @@ void TestBazaarDialogs::listingEditorLimitsAndSends()
     QCOMPARE(harness.nextFrame(),
              uR"({"type":"bazaar.list","payload":{"item_instance_id":"one","quantity":1,"price_silver":1}})"_s);
     QCOMPARE(harness.topKey(), u"bazaar-list-dialog"_s);
+}
+
+// The editor follows the chosen stack in the bag: its quantity never goes
+// above what the bag holds, and a stack that has gone lists nothing.
+void TestBazaarDialogs::listingEditorFollowsTheStack()
+{
+    BazaarHarness harness;
+    const auto bagHolds = [&harness](std::int64_t pieces) {
+        GameClientProbe::inventoryItems(*harness.client) = {stack(u"ore"_s, u"鉄鉱石"_s, pieces)};
+        harness.changed();
+    };
+    const auto quantityShown = [&harness]() -> QString {
+        return harness.textOf(u"bazaar-digit-quantity-0"_s) + harness.textOf(u"bazaar-digit-quantity-1"_s);
+    };
+    bagHolds(12);
+    harness.economy().showBazaarListingSelectionDialog();
+    harness.settle();
+    QVERIFY(harness.tapCard(u"bazaar-list-item-ore"_s));
+    for (int i = 0; i < 9; ++i)
+        harness.click(u"bazaar-digit-plus-quantity-1"_s);
+    QCOMPARE(quantityShown(), u"10"_s);
+
+    // Shrunk below the quantity: it follows the stack down, and the limit
+    // with it.
+    bagHolds(3);
+    QCOMPARE(quantityShown(), u"03"_s);
+    harness.click(u"bazaar-digit-plus-quantity-1"_s);
+    QCOMPARE(quantityShown(), u"03"_s);
+    harness.click(u"bazaar-listing-submit"_s);
+    QCOMPARE(harness.nextFrame(),
+             uR"({"type":"bazaar.list","payload":{"item_instance_id":"ore","quantity":3,"price_silver":1}})"_s);
+
+    // Shrunk while 出品 is held: what was shown is more than the bag holds,
+    // and the client refuses it.
+    QVERIFY(harness.tapCard(u"bazaar-list-item-ore"_s));
+    harness.click(u"bazaar-digit-plus-quantity-1"_s);
+    harness.click(u"bazaar-digit-plus-quantity-1"_s);
+    QWidget* submit = harness.inDialog(u"bazaar-listing-submit"_s);
+    sendMouse(submit, QEvent::MouseButtonPress, submit->rect().center());
+    bagHolds(2);
+    sendMouse(submit, QEvent::MouseButtonRelease, submit->rect().center());
+    GameSessionFixture::drainEvents();
+    harness.settle();
+    QCOMPARE(harness.topKey(), u"bazaar-list-dialog"_s);
+    QVERIFY(harness.nothingSent());
+    QCOMPARE(harness.client->lastError(), std::optional<QString>(u"このアイテムはその数量・価格では出品できません"_s));
+
+    // Gone: the editor says so in place of the quantity, and 出品 is off.
+    QVERIFY(harness.tapCard(u"bazaar-list-item-ore"_s));
+    bagHolds(0);
+    QCOMPARE(harness.topKey(), u"bazaar-listing-editor-dialog"_s);
+    QCOMPARE(harness.textOf(u"bazaar-listing-stack-gone"_s), u"所持していません"_s);
+    QVERIFY(!harness.inDialog(u"bazaar-listing-quantity-digits"_s));
+    QVERIFY(!harness.enabled(u"bazaar-listing-submit"_s));
+    harness.click(u"bazaar-listing-submit"_s);
+    QCOMPARE(harness.topKey(), u"bazaar-listing-editor-dialog"_s);
+    QVERIFY(harness.nothingSent());
+    harness.savePicture(u"bazaar-listing-editor-stack-gone"_s);
+
+    // Back in the bag: listable again.
+    bagHolds(4);
+    QVERIFY(harness.enabled(u"bazaar-listing-submit"_s));
+    QCOMPARE(quantityShown(), u"01"_s);
 }
 
 void TestBazaarDialogs::onlyListableStacksAreOffered()

@@ -20,12 +20,16 @@ struct LiveDialogRow {
     // ending with LiveDialogHarness::opened().
     std::function<void(LiveDialogHarness&)> open;
 
-    // The control pressed while a change arrives.
+    // The control pressed while a change arrives: one that the change
+    // builds afresh (a field, a digit, a card of the content), so that only
+    // the wait for the release keeps it alive. A row whose dialog has none
+    // says why.
     QString control;
     // A change of the client that the dialog's model sees; each `n` makes
     // another one.
     std::function<void(LiveDialogHarness&, int n)> change;
-    // Whether the dialog shows change `n`.
+    // Whether the dialog draws change `n`: read from its widgets, never
+    // from the client.
     std::function<bool(LiveDialogHarness&, int n)> shows;
     // What the control does, exactly once: the command it sends, the
     // dialog it opens, or (for a choice) how many times it was made.
@@ -54,6 +58,39 @@ inline const QString kOwnId = QStringLiteral("player-1");
 inline MemberModel present(const QString& playerId, const QString& name, std::int64_t cp = 80)
 {
     return member(playerId, name, cp);
+}
+
+// Whether the dialog under test draws a text holding `part`.
+inline bool drawsText(LiveDialogHarness& h, const QString& part)
+{
+    if (!h.dialog)
+        return false;
+    for (QWidget* widget : h.dialog->findChildren<QWidget*>()) {
+        if (widget->isVisible() && shownText(widget).contains(part))
+            return true;
+    }
+    return false;
+}
+
+// `count` clicks on the dialog's control keyed `key`.
+inline void pressTimes(LiveDialogHarness& h, const QString& key, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        sendClick(h.in(key));
+        h.settle();
+    }
+}
+
+// The number a digit editor of the dialog draws, its columns keyed
+// `prefix` + 0, 1, ...; -1 when it draws none.
+inline std::int64_t digitsShown(LiveDialogHarness& h, const QString& prefix)
+{
+    QString digits;
+    for (int i = 0; QWidget* digit = h.in(prefix + QString::number(i)); ++i)
+        digits += shownText(digit);
+    bool ok = false;
+    const std::int64_t value = digits.toLongLong(&ok);
+    return ok ? value : -1;
 }
 
 // The fixture's player and Bob in the room, whose chat runs.

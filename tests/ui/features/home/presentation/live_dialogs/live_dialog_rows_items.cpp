@@ -45,7 +45,7 @@ LiveDialogRow bag()
     row.control = u"inventory-exchange-accept"_s;
     row.change = [](LiveDialogHarness& h, int n) { h.holdInBag(herbs(1 + n)); };
     row.shows = [](LiveDialogHarness& h, int n) {
-        return h.dialog && h.dialog->findChild<QWidget*>(u"inventory-item-herb-"_s + QString::number(n)) != nullptr;
+        return h.in(u"inventory-item-herb-"_s + QString::number(n)) != nullptr;
     };
     row.sends = u"item.exchange.accept"_s;
     row.guarded = {{u"inventory-exchange-accept"_s, u"item.exchange.accept"_s},
@@ -71,7 +71,7 @@ LiveDialogRow itemMenu()
     };
     row.control = u"inventory-item-action-use"_s;
     row.change = [](LiveDialogHarness& h, int n) { h.holdInBag(potions(n)); };
-    row.shows = [](LiveDialogHarness&, int) { return true; };
+    row.shows = [](LiveDialogHarness& h, int n) { return drawsText(h, u"数量："_s + QString::number(2 + n)); };
     row.sends = u"item.use"_s;
     row.closes = true;
     return row;
@@ -79,8 +79,7 @@ LiveDialogRow itemMenu()
 
 void swordsForTheHand(LiveDialogHarness& h, int n)
 {
-    Json spare = pieceJson(u"steel-sword"_s, u"鋼の剣"_s, u"right_hand"_s, u"weapon"_s);
-    spare["durability_percent"] = 100.0 - n;
+    Json spare = pieceJson(u"steel-sword"_s, u"鋼の剣"_s + QString::number(n), u"right_hand"_s, u"weapon"_s);
     h.holdInBag(Json::array({equipmentItemJson(u"bag-sword"_s, spare)}));
 }
 
@@ -97,7 +96,7 @@ LiveDialogRow equipmentChoice()
     };
     row.control = u"inventory-equipment-option-bag-sword"_s;
     row.change = [](LiveDialogHarness& h, int n) { swordsForTheHand(h, n); };
-    row.shows = [](LiveDialogHarness&, int) { return true; };
+    row.shows = [](LiveDialogHarness& h, int n) { return drawsText(h, u"鋼の剣"_s + QString::number(n)); };
     row.sends = u"equipment.equip"_s;
     row.closes = true;
     return row;
@@ -223,13 +222,13 @@ LiveDialogRow trade()
         h.deliver(u"trade.opened"_s, tradeWithBob(0));
         h.opened();
     };
-    row.control = u"trade-ready"_s;
+    // A new offer builds the form again, its fields included. A press on a
+    // field does nothing of its own to count afterwards.
+    row.control = u"trade-gold-input-input"_s;
     row.change = [](LiveDialogHarness& h, int n) { h.deliver(u"trade.updated"_s, tradeWithBob(n)); };
     row.shows = [](LiveDialogHarness& h, int n) {
-        return h.client->tradeSession() && h.client->tradeSession()->participants.size() == 2
-               && h.textIn(u"trade-offer-silver-player-2"_s).contains(QString::number(10 + n));
+        return h.textIn(u"trade-offer-silver-player-2"_s) == u"シルバー："_s + QString::number(10 + n) + u" S"_s;
     };
-    row.sends = u"trade.ready"_s;
     row.guarded = {{u"trade-ready"_s, u"trade.ready"_s}};
     row.dropDown = u"trade-item-selector"_s;
     return row;
@@ -386,17 +385,15 @@ LiveDialogRow bankTransfer()
         h.economy().showBankTransferDialog();
         h.opened();
         // 200 S chosen.
-        for (int i = 0; i < 2; ++i) {
-            sendClick(h.in(u"bank-digit-plus-transfer-amount-7"_s));
-            h.settle();
-        }
+        pressTimes(h, u"bank-digit-plus-transfer-amount-7"_s, 2);
     };
-    row.control = u"bank-deposit-button"_s;
+    // A new balance builds the amount's digits again; 1 S more.
+    row.control = u"bank-digit-plus-transfer-amount-9"_s;
     row.change = [](LiveDialogHarness& h, int n) { bankState(h, bankStateJson(5000 - n, 50 + n)); };
     row.shows = [](LiveDialogHarness& h, int n) {
         return h.textIn(u"bank-transfer-balance"_s) == u"預金残高："_s + QString::number(50 + n) + u" S"_s;
     };
-    row.sends = u"bank.deposit"_s;
+    row.choices = [](LiveDialogHarness& h) { return int(digitsShown(h, u"bank-digit-transfer-amount-"_s)); };
     // Not guarded: the amount it sends goes back to 0.
     row.guarded = {{u"bank-deposit-button"_s, u"bank.deposit"_s}};
     return row;
@@ -532,18 +529,21 @@ LiveDialogRow bazaarHistory()
         h.economy().showBazaarPurchaseHistoryDialog(u"herb"_s, u"品 herb"_s);
         h.opened();
     };
+    // Its content is text alone, and the frame keeps a close button that
+    // looks the same; the new row must wait for the release.
     row.control = u"bazaar-purchase-history-dialog-close"_s;
     row.change = [](LiveDialogHarness& h, int n) { useMarket(h, n); };
-    row.shows = [](LiveDialogHarness&, int) { return true; };
+    row.shows = [](LiveDialogHarness& h, int n) { return drawsText(h, QString::number(1 + n) + u"個・束価格"_s); };
     row.closes = true;
     return row;
 }
 
-void listableBag(LiveDialogHarness& h, int n)
+// Stacks s0 to sn of herbs, `pieces` each.
+void listableBag(LiveDialogHarness& h, int n, std::int64_t pieces = 5)
 {
     Json items = Json::array();
     for (int i = 0; i <= n; ++i) {
-        Json stack = itemJson(u"s"_s + QString::number(i), u"herb"_s, u"薬草"_s, u"material"_s, 5);
+        Json stack = itemJson(u"s"_s + QString::number(i), u"herb"_s, u"薬草"_s, u"material"_s, pieces);
         stack["bazaar_tradable"] = true;
         items.push_back(stack);
     }
@@ -565,28 +565,52 @@ LiveDialogRow listingChoice()
     row.shows = [](LiveDialogHarness& h, int n) {
         return h.in(u"bazaar-list-item-s"_s + QString::number(n)) != nullptr;
     };
-    row.opens = u"bazaar-list-dialog"_s;
+    row.opens = u"bazaar-listing-editor-dialog"_s;
     return row;
+}
+
+// The listing editor for s0 of 5 pieces.
+void openListingEditor(LiveDialogHarness& h)
+{
+    atTheMarket(h);
+    listableBag(h, 0);
+    h.economy().showBazaarListDialog(h.client->inventoryItems().first());
+    h.opened();
 }
 
 LiveDialogRow listingEditor()
 {
     LiveDialogRow row;
     row.name = u"listing editor"_s;
-    row.open = [](LiveDialogHarness& h) {
-        atTheMarket(h);
-        listableBag(h, 0);
-        h.economy().showBazaarListDialog(h.client->inventoryItems().first());
-        h.opened();
-    };
-    row.control = u"bazaar-listing-submit"_s;
+    row.open = openListingEditor;
+    // The market's listings build the form again; one piece more.
+    row.control = u"bazaar-digit-plus-quantity-1"_s;
     row.change = [](LiveDialogHarness& h, int n) { useMarket(h, n); };
-    row.shows = [](LiveDialogHarness&, int) { return true; };
-    row.sends = u"bazaar.list"_s;
-    row.closes = true;
+    row.shows = [](LiveDialogHarness& h, int n) {
+        return h.textIn(u"bazaar-listing-quantity-l1"_s) == QString::number(3 + n) + u"個"_s;
+    };
+    row.choices = [](LiveDialogHarness& h) { return int(digitsShown(h, u"bazaar-digit-quantity-"_s)); };
     return row;
 }
 
+LiveDialogRow listingEditorStack()
+{
+    LiveDialogRow row;
+    row.name = u"listing editor: stack"_s;
+    row.open = [](LiveDialogHarness& h) {
+        openListingEditor(h);
+        // All five pieces chosen.
+        pressTimes(h, u"bazaar-digit-plus-quantity-1"_s, 4);
+    };
+    // A smaller stack builds the form again; 1 S more.
+    row.control = u"bazaar-digit-plus-price-5"_s;
+    // The chosen stack loses n pieces.
+    row.change = [](LiveDialogHarness& h, int n) { listableBag(h, 0, 5 - n); };
+    // The quantity follows the stack down.
+    row.shows = [](LiveDialogHarness& h, int n) { return digitsShown(h, u"bazaar-digit-quantity-"_s) == 5 - n; };
+    row.choices = [](LiveDialogHarness& h) { return int(digitsShown(h, u"bazaar-digit-price-"_s)); };
+    return row;
+}
 
 } // namespace
 
@@ -594,7 +618,7 @@ QList<LiveDialogRow> itemAndEconomyDialogRows()
 {
     return {bag(),  itemMenu(), equipmentChoice(), workbenchList(), workbenchExecution(), trade(),
             shop(), buyBack(),  repair(),          bankTransfer(),  bankStorage(),        bazaarBrowser(),
-            bazaarProduct(), bazaarHistory(), listingChoice(), listingEditor()};
+            bazaarProduct(), bazaarHistory(), listingChoice(), listingEditor(), listingEditorStack()};
 }
 
 } // namespace ov::test

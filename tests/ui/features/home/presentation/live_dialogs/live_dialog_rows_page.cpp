@@ -2,12 +2,15 @@
 
 #include "../battle_logic/battle_logic_harness.h"
 #include "features/game/application/world_test_events.h"
-#include "features/home/presentation/quest/quest_status_dialog.h"
+#include "features/game/presentation/character_carousels.h"
+#include "features/home/presentation/kit/collapsible_tile.h"
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
 #include "features/home/presentation/support/support_screens.h"
 #include "features/home/presentation/travel/travel_screens.h"
 #include "features/home/presentation/unread_badge.h"
 #include "support/await_result.h"
+
+#include <QPlainTextEdit>
 
 // The rows of the character, settings, chat, social, notice, room, battle
 // logic, travel, quest and support dialogs.
@@ -41,11 +44,12 @@ LiveDialogRow skills()
     return row;
 }
 
-Json characterWithPoints(int n)
+// A point to spend and agility 5 + n: the server's answer to a "+".
+Json characterWithAgility(int n)
 {
     Json character = GameSessionFixture::characterJson();
     character["available_stat_points"] = 1;
-    character["battle_experience"] = n;
+    character["agility"] = 5 + n;
     return character;
 }
 
@@ -56,27 +60,102 @@ QString detailValue(LiveDialogHarness& h, const QString& label)
     return value ? value->text() : QString();
 }
 
+// The 状態 dialog over the character, on the tab keyed `tab`.
+void openStatus(LiveDialogHarness& h, const QString& tab = {})
+{
+    GameClientProbe::questState(*h.client) = QuestStateModel::fromJson(json::parse(QByteArrayLiteral(
+        R"({"titles":[{"id":"hero","name":"勇者"},{"id":"sage","name":"賢者"}],"selected_title_id":"hero"})")));
+    h.deliver(u"character.updated"_s, characterWithAgility(0));
+    HomePageStateProbe::showStatusDetails(*h.page);
+    // The creation catalogue comes over the network first.
+    if (!h.until([&h] { return h.topDialog() && h.topDialog()->objectName() == u"status-dialog"_s; }))
+        qFatal("the status dialog did not open");
+    h.opened();
+    if (!tab.isEmpty()) {
+        sendClick(h.in(tab));
+        h.settle();
+    }
+}
+
 LiveDialogRow statusDetails()
 {
     LiveDialogRow row;
     row.name = u"character status"_s;
-    row.open = [](LiveDialogHarness& h) {
-        GameClientProbe::questState(*h.client) = QuestStateModel::fromJson(json::parse(QByteArrayLiteral(
-            R"({"titles":[{"id":"hero","name":"勇者"},{"id":"sage","name":"賢者"}],"selected_title_id":"hero"})")));
-        h.deliver(u"character.updated"_s, characterWithPoints(0));
-        HomePageStateProbe::showStatusDetails(*h.page);
-        // The creation catalogue comes over the network first.
-        if (!h.until([&h] { return h.topDialog() && h.topDialog()->objectName() == u"status-dialog"_s; }))
-            qFatal("the status dialog did not open");
-        h.opened();
-    };
+    row.open = [](LiveDialogHarness& h) { openStatus(h); };
+    // The agility row, its "+" included, is built again for its new value.
     row.control = u"status-allocate-agility"_s;
-    row.change = [](LiveDialogHarness& h, int n) { h.deliver(u"character.updated"_s, characterWithPoints(n)); };
-    row.shows = [](LiveDialogHarness& h, int n) {
-        return detailValue(h, u"戦闘経験値"_s) == QString::number(n) + u"/10"_s;
-    };
+    row.change = [](LiveDialogHarness& h, int n) { h.deliver(u"character.updated"_s, characterWithAgility(n)); };
+    row.shows = [](LiveDialogHarness& h, int n) { return detailValue(h, u"素早さ"_s) == QString::number(5 + n); };
     row.sends = u"character.stat.allocate"_s;
     row.dropDown = u"status-title-selector"_s;
+    return row;
+}
+
+void moveTo(LiveDialogHarness& h, int n)
+{
+    LocationModel here = *h.client->location();
+    here.name = u"港町"_s + QString::number(n);
+    GameClientProbe::location(*h.client) = here;
+    h.changed();
+}
+
+LiveDialogRow statusPlace()
+{
+    LiveDialogRow row;
+    row.name = u"character status: place"_s;
+    row.open = [](LiveDialogHarness& h) {
+        moveTo(h, 0);
+        openStatus(h, u"status-tab-profile"_s);
+        h.in<QPlainTextEdit>(u"chat-character-comment-field-input"_s)->insertPlainText(u"よろしく"_s);
+    };
+    // No control of the プロフィール tab is built again for a new place: the
+    // portrait side holds none, and the comment field and its button stay
+    // (the typing must). The save is pressed, and the place must wait.
+    row.control = u"chat-character-comment-save"_s;
+    row.change = [](LiveDialogHarness& h, int n) { moveTo(h, n); };
+    row.shows = [](LiveDialogHarness& h, int n) {
+        return h.textIn(u"chat-character-profile-current-location"_s) == u"現在地: 港町"_s + QString::number(n);
+    };
+    row.sends = u"character.profile.update"_s;
+    return row;
+}
+
+// Fashion items 1 to n in the bag, each with a look for the (male)
+// character.
+void fashionInBag(LiveDialogHarness& h, int n)
+{
+    Json items = Json::array();
+    for (int i = 1; i <= n; ++i) {
+        const QString look = u"fashion-look-"_s + QString::number(i);
+        Json item = itemJson(u"fashion-"_s + QString::number(i), u"gown"_s, u"礼服"_s + QString::number(i),
+                             u"fashion"_s);
+        Json appearance = Json::object({{"gender", "male"}});
+        appearance["character_image_id"] = json::toJsonText(look);
+        appearance["icon_image_id"] = json::toJsonText(look);
+        item["fashion"] = Json::object({{"role", "踊り子"}, {"appearances", Json::array({appearance})}});
+        items.push_back(item);
+    }
+    h.holdInBag(items);
+}
+
+LiveDialogRow statusLooks()
+{
+    LiveDialogRow row;
+    row.name = u"character status: looks"_s;
+    row.open = [](LiveDialogHarness& h) {
+        fashionInBag(h, 0);
+        openStatus(h, u"status-tab-image"_s);
+    };
+    // A new look builds the portrait strip again.
+    row.control = u"character-image-option-status-male-starter-mage"_s;
+    row.change = [](LiveDialogHarness& h, int n) { fashionInBag(h, n); };
+    row.shows = [](LiveDialogHarness& h, int n) {
+        return h.in(u"character-image-option-status-fashion-look-"_s + QString::number(n)) != nullptr;
+    };
+    row.choices = [](LiveDialogHarness& h) {
+        auto* strip = h.in<CharacterOptionStrip>(u"character-image-carousel-status"_s);
+        return strip && strip->selectedId() == u"male-starter-mage"_s ? 1 : 0;
+    };
     return row;
 }
 
@@ -103,6 +182,8 @@ LiveDialogRow settings()
         HomePageStateProbe::showSettings(*h.page);
         h.opened();
     };
+    // Nothing in it is built again for the inbox: the unread marks are
+    // drawn on the buttons that stay. The mark must wait for the release.
     row.control = u"settings-report-button"_s;
     row.change = [](LiveDialogHarness& h, int n) {
         answerReports(h, Json::array({reportWithAnswer(n)}));
@@ -178,7 +259,7 @@ LiveDialogRow directChatChoice()
     row.control = u"chat-direct-selection-"_s;
     row.change = [](LiveDialogHarness& h, int n) { directLineFrom(h, kPartners.at(n - 1), u"キャロル"_s); };
     row.shows = [](LiveDialogHarness& h, int n) {
-        return h.client->directChats().size() == n + 1;
+        return h.in(u"chat-direct-card-"_s + kPartners.at(n - 1)) != nullptr;
     };
     row.choices = [](LiveDialogHarness& h) { return h.client->selectedDirectChatId() ? 1 : 0; };
     row.closes = true;
@@ -276,12 +357,14 @@ LiveDialogRow linkStoneManagement()
     return row;
 }
 
-void stoneWithDescription(LiveDialogHarness& h, int n)
+// The stone s1, which the player manages, held by the player, p2 and the
+// players p3 to p(2 + n).
+void stoneWithHolders(LiveDialogHarness& h, int n)
 {
-    h.socialState(socialStateJson(
-        Json::array(), Json::array(),
-        Json::array({stoneJson(u"s1"_s, u"石1"_s, true, Json::array({holderJson(kOwnId, true), holderJson(u"p2"_s, false)}),
-                               u"狩りの仲間 "_s + QString::number(n))})));
+    Json holders = Json::array({holderJson(kOwnId, true), holderJson(u"p2"_s, false)});
+    for (int i = 3; i <= 2 + n; ++i)
+        holders.push_back(holderJson(u"p"_s + QString::number(i), false));
+    h.socialState(socialStateJson(Json::array(), Json::array(), Json::array({stoneJson(u"s1"_s, u"石1"_s, true, holders)})));
 }
 
 LiveDialogRow linkStoneDetail()
@@ -289,14 +372,15 @@ LiveDialogRow linkStoneDetail()
     LiveDialogRow row;
     row.name = u"link stone detail"_s;
     row.open = [](LiveDialogHarness& h) {
-        stoneWithDescription(h, 0);
+        stoneWithHolders(h, 0);
         (void)h.social().showLinkStoneDetailDialog(h.client->linkStones().first());
         h.opened();
     };
+    // A new holder builds the member list, p2's card included, again.
     row.control = u"link-stone-member-permission-s1-p2"_s;
-    row.change = [](LiveDialogHarness& h, int n) { stoneWithDescription(h, n); };
+    row.change = [](LiveDialogHarness& h, int n) { stoneWithHolders(h, n); };
     row.shows = [](LiveDialogHarness& h, int n) {
-        return h.client->linkStones().first().description.endsWith(QString::number(n));
+        return h.in(u"link-stone-member-card-s1-p"_s + QString::number(2 + n)) != nullptr;
     };
     row.sends = u"link_stone.permission.grant"_s;
     row.guarded = {{u"link-stone-description-save-s1"_s, u"link_stone.description.update"_s},
@@ -421,6 +505,8 @@ LiveDialogRow chestEntry()
         enterPointRoom(h, pointRoom(world::chest(u"c"_s, 3, 2), nullptr));
         h.opened();
     };
+    // Its content holds no control, and the frame keeps an action that
+    // looks the same; the new count must wait for the release.
     row.control = u"resource-entry-execute"_s;
     row.change = [](LiveDialogHarness& h, int n) { enterPointRoom(h, pointRoom(world::chest(u"c"_s, 3 + n, 2), nullptr)); };
     row.shows = [](LiveDialogHarness& h, int n) {
@@ -440,6 +526,7 @@ LiveDialogRow collectionEntry()
         enterPointRoom(h, pointRoom(nullptr, world::collectionPoint(u"p"_s, u"mining"_s, 4)));
         h.opened();
     };
+    // As the chest: no control in the content, the action kept.
     row.control = u"resource-entry-execute"_s;
     row.change = [](LiveDialogHarness& h, int n) {
         enterPointRoom(h, pointRoom(nullptr, world::collectionPoint(u"p"_s, u"mining"_s, 4 + n)));
@@ -598,11 +685,13 @@ LiveDialogRow questOffer()
             QuestDefinitionModel::fromJson(questJson(u"q-a"_s)), false);
         h.opened();
     };
+    // Its content is text alone, and the frame keeps an action that looks
+    // the same; the new text must wait for the release.
     row.control = u"quest-offer-accept-q-a"_s;
     row.change = [](LiveDialogHarness& h, int n) {
         h.deliver(u"quest.state"_s, questState(Json::array({questJson(u"q-a"_s, n)}), Json::array(), Json::array()));
     };
-    row.shows = [](LiveDialogHarness&, int) { return true; };
+    row.shows = [](LiveDialogHarness& h, int n) { return drawsText(h, u"してほしい。"_s + QString(n, u'！')); };
     row.sends = u"quest.accept"_s;
     row.closes = true;
     return row;
@@ -634,8 +723,11 @@ LiveDialogRow questStatus()
         h.deliver(u"quest.state"_s, questState(Json::array(), completedDefinitions(4), completed(1)));
         HomePageStateProbe::npcQuestScene(*h.page).showQuestDialog();
         h.opened();
+        sendClick(h.in(u"quest-tab-completed"_s));
+        h.settle();
     };
-    row.control = u"quest-tab-completed"_s;
+    // A new state builds the cards again; this one opens.
+    row.control = u"quest-progress-tile-q1"_s;
     row.change = [](LiveDialogHarness& h, int n) {
         h.deliver(u"quest.state"_s, questState(Json::array(), completedDefinitions(4), completed(1 + n)));
     };
@@ -643,9 +735,8 @@ LiveDialogRow questStatus()
         return h.in(u"quest-progress-q"_s + QString::number(1 + n)) != nullptr;
     };
     row.choices = [](LiveDialogHarness& h) {
-        auto* frame = qobject_cast<FramedDialog*>(h.dialog.data());
-        auto* body = frame ? qobject_cast<QuestStatusDialog*>(frame->content()) : nullptr;
-        return body && body->selectedTab() == 1 ? 1 : 0;
+        auto* tile = h.in<CollapsibleTile>(u"quest-progress-tile-q1"_s);
+        return tile && tile->isExpanded() ? 1 : 0;
     };
     return row;
 }
@@ -733,7 +824,7 @@ LiveDialogRow inquiryList()
 
 QList<LiveDialogRow> pageDialogRows()
 {
-    return {skills(),          statusDetails(), settings(),      stampPicker(),     directChatChoice(),
+    return {skills(),          statusDetails(), statusPlace(),   statusLooks(),     settings(),      stampPicker(),     directChatChoice(),
             linkStoneChatChoice(), friendList(), blockList(),      linkStoneManagement(), linkStoneDetail(),
             linkStoneGrant(),  requestsInbox(), reputation(),    chestEntry(),      collectionEntry(),
             membersList(),     battleLogicList(), regionMap(),   questOffer(),      questStatus(),

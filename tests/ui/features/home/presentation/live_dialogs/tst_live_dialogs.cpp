@@ -48,9 +48,10 @@ void addRows(const std::function<bool(const LiveDialogRow&)>& keep = {})
 } // namespace
 
 // Every live dialog of the home page, pressed while the room talks: a change
-// it does not show builds nothing, a press survives a change that comes
-// between its press and its release, a guarded command goes once after any
-// number of refreshes, and an open drop-down stays open.
+// it does not show builds nothing, one it shows is drawn, a press survives a
+// change that comes between its press and its release (which waits for the
+// release), a guarded command goes once after any number of refreshes, and
+// an open drop-down stays open.
 class TestLiveDialogs : public QObject {
     Q_OBJECT
 
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void initTestCase() { applyAppTheme(*qApp); }
     void unrelatedChangesBuildNothing_data() { addRows(); }
     void unrelatedChangesBuildNothing();
+    void aChangeIsDrawn_data() { addRows(); }
+    void aChangeIsDrawn();
     void aPressOutlivesAChange_data() { addRows(); }
     void aPressOutlivesAChange();
     void guardedCommandsSendOnceAfterRefreshes_data();
@@ -89,6 +92,17 @@ void TestLiveDialogs::unrelatedChangesBuildNothing()
     QCOMPARE(h.framesSent(), QStringList());
 }
 
+void TestLiveDialogs::aChangeIsDrawn()
+{
+    QFETCH(const LiveDialogRow*, row);
+    LiveDialogHarness h;
+    row->open(h);
+    QVERIFY2(!row->shows(h, 1), "shown before it came");
+    row->change(h, 1);
+    QVERIFY(h.dialog && ModalLayer::isOpen(h.dialog));
+    QVERIFY2(row->shows(h, 1), "the change is not drawn");
+}
+
 void TestLiveDialogs::aPressOutlivesAChange()
 {
     QFETCH(const LiveDialogRow*, row);
@@ -96,7 +110,6 @@ void TestLiveDialogs::aPressOutlivesAChange()
     row->open(h);
     const QPointer<QWidget> pressed = control(h, row->control);
     QVERIFY2(pressed, qPrintable(row->control));
-    const QString key = pressed->objectName();
     const int choicesBefore = row->choices ? row->choices(h) : 0;
 
     h.pressOn(pressed);
@@ -104,6 +117,7 @@ void TestLiveDialogs::aPressOutlivesAChange()
     // The change touches the dialog, which waits for the hand to lift.
     QCOMPARE(h.liveDialogs().waitingCount(), 1);
     QVERIFY2(pressed, "the pressed control was replaced under the hand");
+    QVERIFY2(!row->shows(h, 1), "the change was drawn under the hand");
     h.releaseOn(pressed);
 
     // A dialog that closes may act once it has gone.
@@ -126,7 +140,6 @@ void TestLiveDialogs::aPressOutlivesAChange()
         QCOMPARE(h.liveDialogs().waitingCount(), 0);
         QVERIFY2(row->shows(h, 1), "the change is not shown after the release");
     }
-    Q_UNUSED(key);
 }
 
 void TestLiveDialogs::guardedCommandsSendOnceAfterRefreshes_data()

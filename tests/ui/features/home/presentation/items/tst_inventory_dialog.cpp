@@ -45,15 +45,6 @@ Json incomingOffer()
                      Json::array({itemJson(u"r1"_s, u"coin-bag"_s, u"銀貨袋"_s, u"material"_s, 2)}));
 }
 
-Json manyStacks(int count)
-{
-    Json items = Json::array();
-    for (int i = 0; i < count; ++i)
-        items.push_back(itemJson(u"stack-"_s + QString::number(i), u"herb-"_s + QString::number(i),
-                                 u"薬草"_s + QString::number(i), u"material"_s, i + 1));
-    return items;
-}
-
 Json greatswordJson(double durability = 97.5)
 {
     Json piece = pieceJson(u"greatsword"_s, u"大剣"_s, u"right_hand"_s, u"weapon"_s, u"worn-great"_s);

@@ -203,7 +203,7 @@ QWidget* focusInside(QAbstractScrollArea* view)
 // drag of its scroll bar or indicator, by a drag of its content, and by the
 // page keys; and a drag of the content taps nothing and leaves no card
 // looking pressed or hovered.
-class TestListScrolling : public QObject {
+class TestGameListScrolling : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -216,7 +216,7 @@ private Q_SLOTS:
     void theCardUnderThePointerLooksHoveredAgain();
 };
 
-void TestListScrolling::everyWayMovesTheList_data()
+void TestGameListScrolling::everyWayMovesTheList_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("way");
@@ -226,7 +226,7 @@ void TestListScrolling::everyWayMovesTheList_data()
     }
 }
 
-void TestListScrolling::everyWayMovesTheList()
+void TestGameListScrolling::everyWayMovesTheList()
 {
     QFETCH(QString, list);
     QFETCH(QString, way);
@@ -285,7 +285,7 @@ void TestListScrolling::everyWayMovesTheList()
     QCOMPARE(h.openKeys(), opened);
 }
 
-void TestListScrolling::aDragLeavesNoCardLookingPressed_data()
+void TestGameListScrolling::aDragLeavesNoCardLookingPressed_data()
 {
     QTest::addColumn<QString>("list");
     for (const ScrollingList& list : scrollingLists()) {
@@ -297,7 +297,7 @@ void TestListScrolling::aDragLeavesNoCardLookingPressed_data()
 // The pointer rests on a card, presses it and drags the list to its top and
 // on past it: the card it started on looks as it did before the pointer
 // came, while the drag lasts and after it (the pointer then rests elsewhere).
-void TestListScrolling::aDragLeavesNoCardLookingPressed()
+void TestGameListScrolling::aDragLeavesNoCardLookingPressed()
 {
     QFETCH(QString, list);
     LiveDialogHarness h;
@@ -333,7 +333,7 @@ void TestListScrolling::aDragLeavesNoCardLookingPressed()
     QCOMPARE(h.framesSent(), QStringList());
 }
 
-void TestListScrolling::theCardUnderThePointerLooksHoveredAgain_data()
+void TestGameListScrolling::theCardUnderThePointerLooksHoveredAgain_data()
 {
     QTest::addColumn<QString>("list");
     QTest::newRow("visit list") << u"visit list"_s;
@@ -342,7 +342,7 @@ void TestListScrolling::theCardUnderThePointerLooksHoveredAgain_data()
 
 // A drag the list follows all the way ends with the pointer on the card it
 // started on: once let go, that card looks hovered as it did before.
-void TestListScrolling::theCardUnderThePointerLooksHoveredAgain()
+void TestGameListScrolling::theCardUnderThePointerLooksHoveredAgain()
 {
     QFETCH(QString, list);
     LiveDialogHarness h;
@@ -371,5 +371,5 @@ void TestListScrolling::theCardUnderThePointerLooksHoveredAgain()
     QCOMPARE(card->grab().toImage(), hovered);
 }
 
-QTEST_MAIN(TestListScrolling)
-#include "tst_list_scrolling.moc"
+QTEST_MAIN(TestGameListScrolling)
+#include "tst_game_list_scrolling.moc"

@@ -197,6 +197,36 @@ QWidget* focusInside(QAbstractScrollArea* view)
     return view;
 }
 
+// A list of the table scrolled 40 down, and the pointer come to rest on its
+// card: how the card looks without the pointer and with it.
+class PointerOnCard {
+public:
+    PointerOnCard(LiveDialogHarness& h, const QString& list) : pointer(*h.view)
+    {
+        view = openList(h, list);
+        card = view ? h.in(listNamed(list).card) : nullptr;
+        if (!card)
+            return;
+        view->verticalScrollBar()->setValue(40);
+        h.frame();
+        plain = look();
+        at = onCanvas(h, card, card->rect().center());
+        pointer.moveTo(at);
+        h.frame();
+        hovered = look();
+    }
+
+    QImage look() const { return card->grab().toImage(); }
+    int scrolled() const { return view->verticalScrollBar()->value(); }
+
+    CanvasPointer pointer;
+    QAbstractScrollArea* view = nullptr;
+    QWidget* card = nullptr; // none when the list or its card is missing
+    QImage plain;
+    QImage hovered;
+    QPoint at;
+};
+
 } // namespace
 
 // Every list of the game scrolls as a desktop list does: by the wheel, by a
@@ -301,34 +331,23 @@ void TestGameListScrolling::aDragLeavesNoCardLookingPressed()
 {
     QFETCH(QString, list);
     LiveDialogHarness h;
-    QAbstractScrollArea* view = openList(h, list);
-    QVERIFY(view);
+    PointerOnCard on(h, list);
+    QVERIFY(on.card);
     const QStringList opened = h.openKeys();
-    QWidget* card = h.in(listNamed(list).card);
-    QVERIFY(card);
-    QScrollBar* bar = view->verticalScrollBar();
-    bar->setValue(40);
-    h.frame();
-    const QImage plain = card->grab().toImage();
-
-    CanvasPointer pointer(*h.view);
-    const QPoint start = onCanvas(h, card, card->rect().center());
-    pointer.moveTo(start);
-    h.frame();
-    QVERIFY2(card->grab().toImage() != plain || !dynamic_cast<ContentSizedCardTile*>(card),
+    QVERIFY2(on.hovered != on.plain || !dynamic_cast<ContentSizedCardTile*>(on.card),
              "a card under the pointer looks hovered");
-    pointer.press(start);
+    on.pointer.press(on.at);
     // Down: the list follows to its top, and the pointer goes on past the
     // card.
-    const QPoint below = start + QPoint(0, 160);
-    pointer.dragTo(start, below);
+    const QPoint below = on.at + QPoint(0, 160);
+    on.pointer.dragTo(on.at, below);
     // Past the fade of a press the card let go of.
     h.fixture.advance(std::chrono::milliseconds(300), std::chrono::milliseconds(20));
-    QCOMPARE(bar->value(), 0);
-    QVERIFY2(card->grab().toImage() == plain, "the card looks pressed or hovered during the drag");
-    pointer.release(below);
+    QCOMPARE(on.scrolled(), 0);
+    QVERIFY2(on.look() == on.plain, "the card looks pressed or hovered during the drag");
+    on.pointer.release(below);
     h.settle();
-    QVERIFY2(card->grab().toImage() == plain, "the card looks pressed or hovered after the drag");
+    QVERIFY2(on.look() == on.plain, "the card looks pressed or hovered after the drag");
     QCOMPARE(h.openKeys(), opened);
     QCOMPARE(h.framesSent(), QStringList());
 }
@@ -346,29 +365,17 @@ void TestGameListScrolling::theCardUnderThePointerLooksHoveredAgain()
 {
     QFETCH(QString, list);
     LiveDialogHarness h;
-    QAbstractScrollArea* view = openList(h, list);
-    QVERIFY(view);
-    QWidget* card = h.in(listNamed(list).card);
-    QVERIFY(card);
-    QScrollBar* bar = view->verticalScrollBar();
-    bar->setValue(40);
+    PointerOnCard on(h, list);
+    QVERIFY(on.card);
+    QVERIFY(on.hovered != on.plain);
+    on.pointer.press(on.at);
+    on.pointer.dragTo(on.at, on.at + QPoint(0, 40), 4);
+    QCOMPARE(on.scrolled(), 0);
     h.frame();
-    const QImage plain = card->grab().toImage();
-    CanvasPointer pointer(*h.view);
-    const QPoint start = onCanvas(h, card, card->rect().center());
-    pointer.moveTo(start);
-    h.frame();
-    const QImage hovered = card->grab().toImage();
-    QVERIFY(hovered != plain);
-
-    pointer.press(start);
-    pointer.dragTo(start, start + QPoint(0, 40), 4);
-    QCOMPARE(bar->value(), 0);
-    h.frame();
-    QVERIFY2(card->grab().toImage() == plain, "the card looks hovered during the drag");
-    pointer.release(start + QPoint(0, 40));
+    QVERIFY2(on.look() == on.plain, "the card looks hovered during the drag");
+    on.pointer.release(on.at + QPoint(0, 40));
     h.settle();
-    QCOMPARE(card->grab().toImage(), hovered);
+    QCOMPARE(on.look(), on.hovered);
 }
 
 QTEST_MAIN(TestGameListScrolling)

@@ -166,11 +166,8 @@ private:
         if (m_drag && m_drag->time == mouse->timestamp() && m_drag->area && watched == m_drag->area->viewport())
             return takeUntaken(mouse);
         // A press travels from the widget under the pointer up to its
-        // parents, and one that no widget of the canvas takes goes on to
-        // the view that shows the canvas: only its first delivery on the
-        // canvas's widgets counts.
-        if (m_lastPressTime == mouse->timestamp()
-            && (isSelfOrAncestor(watched, m_lastPress) || (m_drag && m_drag->time == mouse->timestamp())))
+        // parents: only its first delivery counts.
+        if (m_lastPressTime == mouse->timestamp() && isSelfOrAncestor(watched, m_lastPress))
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         m_lastPress = widget;

@@ -4,7 +4,6 @@
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/focus_visibility.h"
-#include "core/presentation/list_scrolling.h"
 #include "core/presentation/symbol_painter.h"
 #include "core/text/money_text.h"
 #include "features/home/presentation/character/status_rules.h"
@@ -118,7 +117,6 @@ AbilityStatusTab::AbilityStatusTab(const CharacterModel& character, const std::o
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    enableListScrolling(this);
 
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);

@@ -1,5 +1,8 @@
 #include "core/presentation/list_scrolling.h"
 
+#include "core/presentation/canvas_dropdown.h"
+#include "core/presentation/canvas_popup_list.h"
+
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -42,12 +45,12 @@ bool canScroll(const QAbstractScrollArea* area, Qt::Orientation axis)
 }
 
 // Controls whose press and move are their own gesture: selecting text,
-// moving a handle.
+// moving a handle, a drop-down whose list the press opened.
 bool takesDragsItself(const QWidget* widget)
 {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
            || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
-           || qobject_cast<const QAbstractSlider*>(widget);
+           || qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const CanvasDropdown*>(widget);
 }
 
 // The list a press on `widget` drags: the innermost one holding it on its

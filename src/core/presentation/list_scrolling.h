@@ -15,7 +15,7 @@ namespace ov {
 //   release goes nowhere: a drag never taps anything, and nothing looks
 //   pressed or hovered while it lasts; once it is let go, what is under the
 //   pointer then looks hovered. A press on a control that takes drags
-//   itself (text, sliders, scroll bars) never starts one.
+//   itself (text, sliders, scroll bars, drop-downs) never starts one.
 // - Page Up, Page Down, Home and End, whenever the list or something in it
 //   has the keyboard focus and leaves the key alone.
 // The scroll indicator (scroll_indicator.h) enables it on what it wraps and

@@ -1,5 +1,9 @@
 #include "core/presentation/list_scrolling.h"
 
+#include "core/presentation/canvas_dropdown.h"
+#include "core/presentation/canvas_popup_list.h"
+
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -32,8 +36,9 @@ QWidget* tallBox(int height)
     return box;
 }
 
-// A page holding one list 300 high: a text field, a slider, a button and
-// an inner list 100 high at its top, then room enough to scroll 700.
+// A page holding one list 300 high: a text field, a slider, a button, a
+// drop-down and an inner list 100 high at its top, then room enough to
+// scroll 700.
 class ListPage {
 public:
     explicit ListPage(int innerContentHeight)
@@ -50,13 +55,17 @@ public:
         slider->setRange(0, 100);
         button = new QPushButton(u"押す"_s);
         button->setFixedHeight(40);
+        dropdown = new CanvasDropdown(u"称号"_s, {{u"a"_s, u"勇者"_s, {}}, {u"b"_s, u"賢者"_s, {}}}, u"a"_s,
+                                      [](const QString&) {});
+        dropdown->setFixedHeight(48);
         inner = listView(tallBox(innerContentHeight));
         inner->setFixedHeight(100);
         column->addWidget(field);
         column->addWidget(slider);
         column->addWidget(button);
+        column->addWidget(dropdown);
         column->addWidget(inner);
-        column->addWidget(tallBox(1000 - 240));
+        column->addWidget(tallBox(1000 - 288));
         outer = listView(content);
         outer->setParent(&m_page);
         outer->setGeometry(m_page.rect());
@@ -79,6 +88,7 @@ public:
     QLineEdit* field;
     QSlider* slider;
     QPushButton* button;
+    CanvasDropdown* dropdown;
     QScrollArea* inner;
     QScrollArea* outer;
 
@@ -126,6 +136,7 @@ void TestListScrolling::controlsThatTakeDragsKeepThem_data()
     QTest::addColumn<bool>("listMoves");
     QTest::newRow("a text field selects its text") << u"field"_s << false;
     QTest::newRow("a slider moves its handle") << u"slider"_s << false;
+    QTest::newRow("a drop-down opens its list") << u"drop-down"_s << false;
     QTest::newRow("a button lets the list move, and is not pressed") << u"button"_s << true;
 }
 
@@ -136,15 +147,18 @@ void TestListScrolling::controlsThatTakeDragsKeepThem()
     ListPage page(100);
     int clicks = 0;
     QObject::connect(page.button, &QPushButton::clicked, page.button, [&clicks] { ++clicks; });
-    QWidget* pressed = control == u"field"_s    ? static_cast<QWidget*>(page.field)
-                       : control == u"slider"_s ? static_cast<QWidget*>(page.slider)
-                                                : static_cast<QWidget*>(page.button);
+    const QHash<QString, QWidget*> controls{{u"field"_s, page.field},
+                                            {u"slider"_s, page.slider},
+                                            {u"drop-down"_s, page.dropdown},
+                                            {u"button"_s, page.button}};
+    QWidget* pressed = controls.value(control);
     page.dragUp(pressed, 30);
     QCOMPARE(page.outer->verticalScrollBar()->value(), listMoves ? 30 : 0);
     QCOMPARE(clicks, 0);
     QVERIFY(!page.button->isDown());
     if (control == u"slider"_s)
         QVERIFY(page.slider->value() > 0);
+    QCOMPARE(page.dropdown->isListOpen(), control == u"drop-down"_s);
 }
 
 // Home and End move a text field's cursor while it has the focus; the page

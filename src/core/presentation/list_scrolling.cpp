@@ -115,7 +115,7 @@ void enterAt(QWidget* viewport, QPoint at)
             continue;
         w->setAttribute(Qt::WA_UnderMouse, true);
         const QPointF local = w->mapFrom(viewport, QPointF(at));
-        QEnterEvent enter(local, local, viewport->mapToGlobal(QPointF(at)));
+        QEnterEvent enter(local, w->mapTo(w->window(), local), viewport->mapToGlobal(QPointF(at)));
         QCoreApplication::sendEvent(w, &enter);
         w->update();
     }

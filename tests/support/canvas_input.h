@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QSpontaneKeyEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace ov::test {
 
@@ -60,5 +62,34 @@ inline void secondClickThroughView(CanvasView& view, QPointF canvasPoint, quint6
     pointerThroughView(view, QEvent::MouseButtonDblClick, canvasPoint, time);
     pointerThroughView(view, QEvent::MouseButtonRelease, canvasPoint, time + hold);
 }
+
+// The pointer over the canvas as the window system moves it: each event
+// goes to the window that holds the view, at a canvas point, and the view,
+// its scene and the canvas proxy hand it on with the hover, the focus and
+// the grab a real pointer gets. The left button is the one pressed.
+class CanvasPointer {
+public:
+    explicit CanvasPointer(CanvasView& view) : m_view(view) {}
+
+    void moveTo(QPoint canvasPoint) { QTest::mouseMove(window(), inWindow(canvasPoint)); }
+    void press(QPoint canvasPoint) { QTest::mousePress(window(), Qt::LeftButton, {}, inWindow(canvasPoint)); }
+    void release(QPoint canvasPoint) { QTest::mouseRelease(window(), Qt::LeftButton, {}, inWindow(canvasPoint)); }
+    // With the button held: from `from` to `to` in `steps` even moves.
+    void dragTo(QPoint from, QPoint to, int steps = 8)
+    {
+        for (int step = 1; step <= steps; ++step)
+            moveTo(from + (to - from) * step / steps);
+    }
+
+private:
+    QWindow* window() const { return m_view.window()->windowHandle(); }
+    QPoint inWindow(QPoint canvasPoint) const
+    {
+        const QPoint inViewport = m_view.mapFromCanvas(QPointF(canvasPoint)).toPoint();
+        return m_view.viewport()->mapTo(m_view.window(), inViewport);
+    }
+
+    CanvasView& m_view;
+};
 
 } // namespace ov::test

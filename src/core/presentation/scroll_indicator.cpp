@@ -2,12 +2,18 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/device_scaled_image.h"
+#include "core/presentation/list_scrolling.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +84,91 @@ private:
     DevicePaintCache<ScrollIndicatorGeometry> m_parts;
 };
 
+// The part of the indicator that takes the pointer: the lane of a vertical
+// one, the thumb of a horizontal one. Shown only with the track.
+class IndicatorGrip final : public QWidget {
+public:
+    explicit IndicatorGrip(AlwaysVisibleScrollIndicator* indicator) : QWidget(indicator), m_indicator(indicator)
+    {
+        setObjectName(u"scroll-indicator-grip"_s);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        const ScrollIndicatorGeometry geometry = m_indicator->currentGeometry();
+        const double at = pointerAlong(event);
+        const double thumbStart = along(geometry.thumb.topLeft());
+        if (at >= thumbStart && at <= thumbStart + length(geometry.thumb)) {
+            m_grabbedAt = at - thumbStart;
+            return;
+        }
+        bar()->triggerAction(at < thumbStart ? QAbstractSlider::SliderPageStepSub
+                                             : QAbstractSlider::SliderPageStepAdd);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!m_grabbedAt || !(event->buttons() & Qt::LeftButton)) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        // The thumb stays under the point it was taken by.
+        const ScrollIndicatorGeometry geometry = m_indicator->currentGeometry();
+        const double travel = length(geometry.track) - length(geometry.thumb);
+        if (!(travel > 0))
+            return;
+        const double start = pointerAlong(event) - *m_grabbedAt - along(geometry.track.topLeft());
+        const double fraction = std::clamp(start / travel, 0.0, 1.0);
+        QScrollBar* bar = this->bar();
+        bar->setValue(bar->minimum() + int(std::lround(fraction * double(bar->maximum() - bar->minimum()))));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_grabbedAt.reset();
+        event->accept();
+    }
+
+    void wheelEvent(QWheelEvent* event) override
+    {
+        // The list's own wheel, over its lane as over its content; a list
+        // at its end hands it on to what holds it from there.
+        QCoreApplication::sendEvent(m_indicator->child()->viewport(), event);
+        event->accept();
+    }
+
+private:
+    QScrollBar* bar() const
+    {
+        QAbstractScrollArea* child = m_indicator->child();
+        return m_indicator->axis() == Qt::Vertical ? child->verticalScrollBar() : child->horizontalScrollBar();
+    }
+    // Along the axis, in the indicator's own pixels (this part moves with
+    // a horizontal thumb).
+    double along(QPointF inIndicator) const
+    {
+        return m_indicator->axis() == Qt::Vertical ? inIndicator.y() : inIndicator.x();
+    }
+    double pointerAlong(const QMouseEvent* event) const { return along(event->position() + QPointF(pos())); }
+    double length(const QRectF& part) const
+    {
+        return m_indicator->axis() == Qt::Vertical ? part.height() : part.width();
+    }
+
+    AlwaysVisibleScrollIndicator* m_indicator;
+    std::optional<double> m_grabbedAt; // from the thumb's start
+};
+
 } // namespace
 
 ScrollIndicatorGeometry scrollIndicatorGeometry(QSizeF area, const ScrollMetrics& metrics, Qt::Orientation axis)
@@ -112,7 +203,7 @@ void paintScrollIndicator(QPainter& painter, QSizeF area, const ScrollMetrics& m
 
 AlwaysVisibleScrollIndicator::AlwaysVisibleScrollIndicator(Qt::Orientation axis, QAbstractScrollArea* child,
                                                            QWidget* parent)
-    : QWidget(parent), m_axis(axis), m_child(child), m_overlay(nullptr)
+    : QWidget(parent), m_axis(axis), m_child(child), m_overlay(nullptr), m_grip(nullptr)
 {
     child->setParent(this);
     QScrollBar* bar = axis == Qt::Vertical ? child->verticalScrollBar() : child->horizontalScrollBar();
@@ -125,6 +216,9 @@ AlwaysVisibleScrollIndicator::AlwaysVisibleScrollIndicator(Qt::Orientation axis,
     // by the wrapper's edge.
     m_overlay = new IndicatorOverlay(this);
     m_overlay->hide();
+    m_grip = new IndicatorGrip(this);
+    m_grip->hide();
+    enableListScrolling(child, axis);
     connect(bar, &QScrollBar::valueChanged, this, &AlwaysVisibleScrollIndicator::scrolled);
     connect(bar, &QScrollBar::rangeChanged, this, &AlwaysVisibleScrollIndicator::scrolled);
     scrolled();
@@ -141,7 +235,27 @@ void AlwaysVisibleScrollIndicator::resizeEvent(QResizeEvent* event)
     const int lane = m_axis == Qt::Vertical ? kVerticalLane : 0;
     m_child->setGeometry(0, 0, std::max(0, width() - lane), height());
     m_overlay->setGeometry(rect());
+    placeGrip();
     scrolled();
+}
+
+void AlwaysVisibleScrollIndicator::placeGrip()
+{
+    if (m_axis == Qt::Vertical) {
+        m_grip->setGeometry(std::max(0, width() - kVerticalLane), 0, std::min(width(), kVerticalLane), height());
+        return;
+    }
+    // Over the content only where the thumb is: the track beside it leaves
+    // the content its presses.
+    const QRectF thumb = currentGeometry().thumb;
+    const int strip = int(kThickness + 2 * kMargin);
+    m_grip->setGeometry(int(std::floor(thumb.left())), std::max(0, height() - strip),
+                        int(std::ceil(thumb.width())), std::min(height(), strip));
+}
+
+ScrollIndicatorGeometry AlwaysVisibleScrollIndicator::currentGeometry() const
+{
+    return scrollIndicatorGeometry(QSizeF(size()), currentMetrics(), m_axis);
 }
 
 ScrollMetrics AlwaysVisibleScrollIndicator::currentMetrics() const
@@ -175,8 +289,11 @@ void AlwaysVisibleScrollIndicator::applyPending()
         return;
     m_metrics = taken;
     const bool shown = m_metrics->maxScrollExtent > 0;
+    m_grip->setVisible(shown);
     m_overlay->setVisible(shown);
     if (shown) {
+        placeGrip();
+        m_grip->raise();
         m_overlay->raise();
         m_overlay->update();
     }

@@ -43,6 +43,14 @@ void paintScrollIndicatorParts(QPainter& painter, const ScrollIndicatorGeometry&
 // A vertical one keeps a 12 px lane at the right of the list for the track.
 // Scrolling may report many times per frame; the indicator takes the newest
 // position once per pass of the event loop.
+//
+// What it wraps scrolls as a desktop list does (list_scrolling.h), and the
+// indicator is a handle too: while shown, a vertical one's lane takes the
+// pointer, as does a horizontal one's thumb (the track beside it lies over
+// the content, which keeps its presses). A drag of the thumb moves the list
+// with it, a press on the track beside the thumb pages towards the press,
+// and the wheel over the lane scrolls the list. The painted layer itself
+// takes no input.
 class AlwaysVisibleScrollIndicator final : public QWidget {
     Q_OBJECT
 
@@ -57,6 +65,11 @@ public:
     std::optional<ScrollMetrics> metrics() const { return m_metrics; }
     // Whether the track and thumb are on screen.
     bool isIndicatorShown() const;
+    // Where the track and thumb are now, in this widget; where the list
+    // stands this moment, not when it was last drawn.
+    ScrollIndicatorGeometry currentGeometry() const;
+    // The part that takes the pointer (a child of this widget).
+    QWidget* grip() const { return m_grip; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -64,11 +77,13 @@ protected:
 private:
     void scrolled();
     void applyPending();
+    void placeGrip();
     ScrollMetrics currentMetrics() const;
 
     Qt::Orientation m_axis;
     QAbstractScrollArea* m_child;
     QWidget* m_overlay;
+    QWidget* m_grip;
     std::optional<ScrollMetrics> m_metrics;
     std::optional<ScrollMetrics> m_pendingMetrics;
     bool m_updateScheduled = false;

@@ -2,6 +2,7 @@
 
 #include "core/presentation/app_theme.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void showsOnlyWhenTheContentScrolls();
     void takesTheNewestPositionOncePerPass();
     void toolkitScrollBarsAreTheIndicatorsTrackAndThumb();
+    void theIndicatorIsAHandle_data();
+    void theIndicatorIsAHandle();
 };
 
 void TestScrollIndicator::geometry_data()
@@ -186,6 +189,92 @@ void TestScrollIndicator::toolkitScrollBarsAreTheIndicatorsTrackAndThumb()
     // Above the thumb is the page before it.
     QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(4, 20));
     QCOMPARE(bar.value(), 200);
+}
+
+void TestScrollIndicator::theIndicatorIsAHandle_data()
+{
+    QTest::addColumn<Qt::Orientation>("axis");
+    QTest::addColumn<QString>("way");
+    for (const Qt::Orientation axis : {Qt::Vertical, Qt::Horizontal}) {
+        const QString name = axis == Qt::Vertical ? u"vertical, "_s : u"horizontal, "_s;
+        for (const QString& way : {u"thumb drag"_s, u"content drag"_s})
+            QTest::newRow(qPrintable(name + way)) << axis << way;
+    }
+    QTest::newRow("vertical, track press") << Qt::Vertical << u"track press"_s;
+    QTest::newRow("vertical, wheel over the lane") << Qt::Vertical << u"wheel"_s;
+    QTest::newRow("horizontal, the track beside the thumb is the content's")
+        << Qt::Horizontal << u"content under the track"_s;
+}
+
+// The pointer through the window, as the window system delivers it: to the
+// widget under it.
+void TestScrollIndicator::theIndicatorIsAHandle()
+{
+    QFETCH(Qt::Orientation, axis);
+    QFETCH(QString, way);
+    const bool vertical = axis == Qt::Vertical;
+    QWidget page;
+    page.resize(300, 300);
+    // Content four views long, with a button along its whole near edge
+    // where the horizontal track lies.
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setFixedSize(vertical ? QSize(200, 1200) : QSize(1200, 300));
+    auto* button = new QPushButton(content);
+    button->setGeometry(vertical ? QRect(0, 0, 200, 1200) : QRect(0, 0, 1200, 300));
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, &page, [&clicks] { ++clicks; });
+    area->setWidget(content);
+    auto* indicator = new AlwaysVisibleScrollIndicator(axis, area, &page);
+    indicator->setGeometry(page.rect());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::processEvents();
+    QVERIFY(indicator->isIndicatorShown());
+    QScrollBar* bar = vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    QWindow* window = page.windowHandle();
+    const ScrollIndicatorGeometry geometry = indicator->currentGeometry();
+    const QPoint thumb = geometry.thumb.center().toPoint();
+    const QPoint along = vertical ? QPoint(0, 1) : QPoint(1, 0);
+    const double travel = vertical ? geometry.track.height() - geometry.thumb.height()
+                                   : geometry.track.width() - geometry.thumb.width();
+
+    if (way == u"thumb drag"_s) {
+        // The thumb stays under the point it was taken by: half its travel
+        // is half the list.
+        const QPoint to = thumb + along * int(travel / 2);
+        QTest::mousePress(window, Qt::LeftButton, {}, thumb);
+        QTest::mouseMove(window, thumb + (to - thumb) / 2);
+        QTest::mouseMove(window, to);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        QVERIFY(std::abs(bar->value() - bar->maximum() / 2) <= bar->maximum() / 100);
+    } else if (way == u"track press"_s) {
+        const QPoint past = thumb + along * int(geometry.thumb.height() + geometry.thumb.width());
+        QTest::mouseClick(window, Qt::LeftButton, {}, past);
+        QCOMPARE(bar->value(), bar->pageStep());
+    } else if (way == u"content drag"_s) {
+        const QPoint from(150, 150);
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 5; ++step)
+            QTest::mouseMove(window, from - along * (step * 20));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from - along * 100);
+        QCOMPARE(bar->value(), 100);
+    } else if (way == u"wheel"_s) {
+        QWheelEvent wheel(QPointF(6, 100), indicator->grip()->mapToGlobal(QPointF(6, 100)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(indicator->grip(), &wheel);
+        QVERIFY(bar->value() > 0);
+    } else {
+        const QPoint beside(thumb.x() + int(geometry.thumb.width()) + 40, thumb.y());
+        QTest::mouseClick(window, Qt::LeftButton, {}, beside);
+        QCOMPARE(bar->value(), 0);
+    }
+    // Only the last way is a click on the content.
+    QCOMPARE(clicks, way == u"content under the track"_s ? 1 : 0);
 }
 
 QTEST_MAIN(TestScrollIndicator)

@@ -1,5 +1,6 @@
 #include "features/home/presentation/chat/chat_message_list.h"
 
+#include "core/presentation/list_scrolling.h"
 #include "features/home/presentation/kit/dialog_support.h"
 
 #include <QLabel>
@@ -25,6 +26,9 @@ ChatMessageList::ChatMessageList(const KitServices& kit, QWidget* parent) : QAbs
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(40);
+    // The wheel, a drag of the lines and the page keys; it has no indicator
+    // to drag.
+    enableListScrolling(this);
     TextStyle emptyStyle = sizedTextStyle(TextRole::bodySmall, 22);
     emptyStyle.color = AppTheme::standard().colors.onSurfaceVariant;
     m_empty = styledLabel(u"メッセージはまだありません。"_s, emptyStyle, {}, true);

@@ -7,6 +7,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
+#include "features/home/presentation/kit/text_scale.h"
 #include "features/home/presentation/kit/two_column_list.h"
 
 #include <QEvent>
@@ -135,6 +136,9 @@ InventoryItemGrid::Card InventoryItemGrid::makeCard()
     options.centerTrailingChevron = true;
     card.card = static_cast<ListCard*>(buildInteractiveListCard(card.tile, true, std::move(options)));
     card.card->setParent(this);
+    // Measured at once (bindShownRows): in the dialog's text scale already,
+    // or the first rows would be laid out taller than every later one.
+    TextScaleScope::applyTo(card.card);
     return card;
 }
 

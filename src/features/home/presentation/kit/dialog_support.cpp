@@ -1,6 +1,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 
 #include "core/presentation/balanced_label.h"
+#include "core/presentation/list_scrolling.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -100,6 +101,9 @@ private:
 
 void setUpScrollView(QScrollArea* view, const QString& key, QWidget* content)
 {
+    // Its toolkit scroll bar takes the wheel and a drag; the list takes the
+    // rest.
+    enableListScrolling(view);
     view->setObjectName(key);
     view->setWidgetResizable(true);
     view->setFrameShape(QFrame::NoFrame);

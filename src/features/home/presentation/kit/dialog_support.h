@@ -60,7 +60,7 @@ QLabel* styledLabel(const QString& text, const TextStyle& style, const QString& 
 PlainTextBlock* sizedTextBlock(const QString& text, TextRole role, double pixelSize);
 
 // `content` in a frameless, transparent view that scrolls vertically only,
-// keyed `key`.
+// keyed `key`, every way a desktop list does (list_scrolling.h).
 QScrollArea* verticalScrollView(const QString& key, QWidget* content);
 // The same, asking to be `bounds` wide and as tall as its content needs at
 // that width, up to `bounds`' height.

@@ -1,11 +1,11 @@
 #include "features/home/presentation/kit/selection_dialog.h"
 
 #include "core/presentation/canvas_view.h"
+#include "core/presentation/list_scrolling.h"
 #include "core/presentation/scroll_indicator.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
-#include "features/home/presentation/kit/drag_scroll.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/kit_sizing.h"
@@ -49,8 +49,9 @@ SelectionDialogContent::SelectionDialogContent(QList<QWidget*> items, bool twoCo
     m_scrollArea->setWidget(m_list);
     m_list->setAutoFillBackground(false); // the scroll view turns it on
 
+    // The wheel, a drag of the list or of the indicator, and the page keys
+    // from a card come with the indicator.
     m_indicator = new AlwaysVisibleScrollIndicator(Qt::Vertical, m_scrollArea, this);
-    new DragScroll(m_scrollArea);
     // A card reached with Tab is scrolled into view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && m_list->isAncestorOf(now))
@@ -87,33 +88,7 @@ int SelectionDialogContent::heightForWidth(int width) const
 
 bool SelectionDialogContent::scrollByKey(int key)
 {
-    QScrollBar* bar = m_scrollArea->verticalScrollBar();
-    switch (key) {
-    case Qt::Key_PageDown:
-        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        return true;
-    case Qt::Key_PageUp:
-        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
-        return true;
-    case Qt::Key_End:
-        bar->setValue(bar->maximum());
-        return true;
-    case Qt::Key_Home:
-        bar->setValue(bar->minimum());
-        return true;
-    default:
-        return false;
-    }
-}
-
-void SelectionDialogContent::keyPressEvent(QKeyEvent* event)
-{
-    // Keys a card leaves alone come up here; the scroll view takes the page
-    // keys itself when it has them first.
-    if (scrollByKey(event->key()))
-        event->accept();
-    else
-        QWidget::keyPressEvent(event);
+    return scrollListByKey(m_scrollArea, Qt::Vertical, key);
 }
 
 bool SelectionDialogContent::eventFilter(QObject* watched, QEvent* event)

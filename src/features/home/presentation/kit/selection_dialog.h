@@ -40,13 +40,13 @@ public:
     int heightForWidth(int width) const override;
 
     // Home, End and the page keys scroll the list wherever in the dialog
-    // they are pressed; false for any other key.
+    // they are pressed (from the corner buttons too, which hold the focus
+    // when it opens); false for any other key.
     bool scrollByKey(int key);
 
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

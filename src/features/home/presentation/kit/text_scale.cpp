@@ -63,6 +63,24 @@ void TextScaleScope::apply()
         scale(child);
 }
 
+void TextScaleScope::applyTo(QWidget* widget)
+{
+    // The nearest scope does it: the factor is the product of all of them,
+    // and an outer scope finds the fonts already scaled.
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        if (!up->property(kScaleProperty).isValid())
+            continue;
+        for (QObject* child : up->children()) {
+            if (auto* scope = dynamic_cast<TextScaleScope*>(child)) {
+                scope->scale(widget);
+                for (QWidget* inner : widget->findChildren<QWidget*>())
+                    scope->scale(inner);
+                return;
+            }
+        }
+    }
+}
+
 void TextScaleScope::scale(QWidget* widget)
 {
     widget->removeEventFilter(this);

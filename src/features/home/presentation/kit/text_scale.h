@@ -20,6 +20,10 @@ public:
     double factor() const { return m_factor; }
     // Scales whatever under the root is not scaled yet.
     void apply();
+    // Scales `widget` and everything under it at once, by the scopes that
+    // hold it, instead of on the next pass of the event loop: for a widget
+    // that is measured as soon as it is made.
+    static void applyTo(QWidget* widget);
 
     // The product of the scopes that hold `widget`; 1 outside any.
     static double scaleOf(const QWidget* widget);

@@ -198,13 +198,16 @@ void SocialCharacterListTile::paintEvent(QPaintEvent*)
     const Instant now = m_kit.clock.now();
     const double strength = m_highlight.valueAt(now);
     m_frames.keepGoing(m_highlight.isRunningAt(now));
-    if (strength <= 0 && !hasFocus())
+    // The focus a press or a drag of the list left here is no reason to
+    // look chosen: only a focus reached with the keyboard shows.
+    const bool focusShown = showsFocusRing(this);
+    if (strength <= 0 && !focusShown)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     // The ink of a press fades in and out; the focus keeps a faint wash.
-    painter.setOpacity(std::max(strength * 0.16, hasFocus() ? 0.06 : 0.0));
+    painter.setOpacity(std::max(strength * 0.16, focusShown ? 0.06 : 0.0));
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
 }

@@ -1,4 +1,5 @@
 #include "core/presentation/app_theme.h"
+#include "core/presentation/scroll_indicator.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/framed_surface.h"
 #include "features/home/presentation/kit/message_window.h"
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void keepsTheNewestLineInView();
     void aSlidingLogKeepsItsOtherLines();
     void theWholeWindowIsOneClickArea();
+    void aDragScrollsTheLinesAndTapsNothing();
     void messageWindowPicture();
 
 private:
@@ -252,6 +254,43 @@ void TestMessageWindow::theWholeWindowIsOneClickArea()
     window->setOptions(options);
     test::sendClickAt(m_page.get(), window->mapTo(m_page.get(), QPoint(700, 250)));
     QCOMPARE(taps, 2);
+}
+
+// The lines scroll by a drag of their own and of the indicator beside
+// them; neither is a tap on the window.
+void TestMessageWindow::aDragScrollsTheLinesAndTapsNothing()
+{
+    int taps = 0;
+    MessageWindowOptions options;
+    options.lines = numberedLines(20);
+    options.onTap = [&taps] { ++taps; };
+    MessageWindow* window = make(options);
+    QScrollBar* bar = window->list()->verticalScrollBar();
+    QCOMPARE(bar->value(), bar->maximum());
+    QWidget* viewport = window->list()->viewport();
+
+    // Down over the lines: the list follows the pointer back.
+    const QPoint from(viewport->width() / 2, 20);
+    QWidget* under = viewport->childAt(from);
+    QVERIFY(under);
+    test::sendMouse(under, QEvent::MouseButtonPress, under->mapFrom(viewport, from));
+    for (int step = 1; step <= 6; ++step)
+        test::sendMouse(under, QEvent::MouseMove, under->mapFrom(viewport, from + QPoint(0, step * 20)));
+    test::sendMouse(under, QEvent::MouseButtonRelease, under->mapFrom(viewport, from + QPoint(0, 120)));
+    QCOMPARE(bar->value(), bar->maximum() - 120);
+    QCOMPARE(taps, 0);
+
+    // The thumb, at the end of its track, taken and pulled to the top.
+    auto* indicator = window->findChild<AlwaysVisibleScrollIndicator*>();
+    QVERIFY(indicator && indicator->grip()->isVisible());
+    QWidget* grip = indicator->grip();
+    const QRectF thumb = indicator->currentGeometry().thumb;
+    const QPoint taken = grip->mapFrom(indicator, thumb.center().toPoint());
+    test::sendMouse(grip, QEvent::MouseButtonPress, taken);
+    test::sendMouse(grip, QEvent::MouseMove, taken - QPoint(0, grip->height()));
+    test::sendMouse(grip, QEvent::MouseButtonRelease, taken - QPoint(0, grip->height()));
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(taps, 0);
 }
 
 void TestMessageWindow::messageWindowPicture()

@@ -11,6 +11,7 @@
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/unread_badge.h"
 #include "features/home/presentation/kit/kit_symbols.h"
+#include "support/canvas_input.h"
 #include "support/canvas_picture.h"
 #include "support/direct_input.h"
 
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void inputMethod();
     void inputMethodCursorAtFullSize();
     void listKeyAndOffset();
+    void listScrollsByADragAndThePageKeys();
     void directSelectionDialog();
     void directSelectionFollowsTheClient();
     void linkStoneSelectionDialog();
@@ -449,6 +451,39 @@ void TestChatPane::listKeyAndOffset()
     m_harness->frame();
     QCOMPARE(list->objectName(), u"chat-messages-friend-player-7"_s);
     QCOMPARE(list->scrollOffset(), 0);
+}
+
+// Lines older than the view are reached by a drag of the lines, taking no
+// face icon's tap, and by End, Home and the page keys.
+void TestChatPane::listScrollsByADragAndThePageKeys()
+{
+    for (int i = 0; i < 30; ++i)
+        m_harness->chatLine(ChatHarness::line(u"m"_s + QString::number(i), u"player-2"_s, u"行"_s));
+    auto* list = m_harness->find<ChatMessageList>(u"chat-messages-location-"_s);
+    QVERIFY(list);
+    QScrollBar* bar = list->verticalScrollBar();
+    QVERIFY(bar->maximum() > 200);
+    QWidget* viewport = list->viewport();
+    const auto openDialogs = [this] { return HomePageStateProbe::openGameDialogs(*m_harness->page).size(); };
+    QCOMPARE(openDialogs(), 0);
+
+    test::CanvasPointer pointer(*m_harness->view);
+    const QPoint from = viewport->mapTo(m_harness->canvas(), QPoint(30, viewport->height() - 20));
+    pointer.moveTo(from);
+    pointer.press(from);
+    pointer.dragTo(from, from - QPoint(0, 150));
+    pointer.release(from - QPoint(0, 150));
+    m_harness->frame();
+    QCOMPARE(bar->value(), 150);
+    QCOMPARE(openDialogs(), 0);
+
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    QCOMPARE(bar->value(), bar->pageStep());
 }
 
 void TestChatPane::directSelectionDialog()

@@ -61,6 +61,17 @@ inline Json itemJson(const QString& instanceId, const QString& itemId, const QSt
     return item;
 }
 
+// `count` stacks of herbs, "stack-0" onwards, each a kind of its own.
+inline Json manyStacks(int count)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i)
+        items.push_back(itemJson(QStringLiteral("stack-") + QString::number(i),
+                                 QStringLiteral("herb-") + QString::number(i),
+                                 QStringLiteral("薬草") + QString::number(i), QStringLiteral("material"), i + 1));
+    return items;
+}
+
 // A bag stack holding `piece` (its instance id the stack's).
 inline Json equipmentItemJson(const QString& instanceId, Json piece)
 {

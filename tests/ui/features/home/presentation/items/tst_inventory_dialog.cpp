@@ -6,6 +6,7 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "item_harness.h"
+#include "support/canvas_input.h"
 #include "support/canvas_picture.h"
 
 #include <QApplication>
@@ -42,15 +43,6 @@ Json incomingOffer()
                      Json::array({itemJson(u"o1"_s, u"sword"_s, u"鉄の剣"_s, u"equipment"_s, 1),
                                   itemJson(u"o2"_s, u"herb"_s, u"薬草"_s, u"material"_s, 3)}),
                      Json::array({itemJson(u"r1"_s, u"coin-bag"_s, u"銀貨袋"_s, u"material"_s, 2)}));
-}
-
-Json manyStacks(int count)
-{
-    Json items = Json::array();
-    for (int i = 0; i < count; ++i)
-        items.push_back(itemJson(u"stack-"_s + QString::number(i), u"herb-"_s + QString::number(i),
-                                 u"薬草"_s + QString::number(i), u"material"_s, i + 1));
-    return items;
 }
 
 Json greatswordJson(double durability = 97.5)
@@ -93,6 +85,7 @@ private Q_SLOTS:
     void openingSyncsAndListsWornPiecesOnce();
     void itemCards();
     void tabsAndOffsets();
+    void cardsKeepTheirHeightWhenScrolled();
     void slotCards();
     void noCharacter();
     void exchangeCard_data();
@@ -203,6 +196,50 @@ void TestInventoryDialog::tabsAndOffsets()
     harness.openBag();
     QCOMPARE(harness.topDialog()->findChild<DialogTabBar*>()->selectedIndex(), 0);
     QVERIFY(tabScroll(harness, 0));
+}
+
+// Every card of the bag is one line of name and one of status: it has one
+// height, the one it is drawn at in the dialog's text scale, from the first
+// layout on; a wheel notch down and up moves nothing else.
+void TestInventoryDialog::cardsKeepTheirHeightWhenScrolled()
+{
+    ItemHarness harness;
+    harness.show();
+    harness.holdInBag(manyStacks(120), 200);
+    harness.openBag();
+    InventoryItemGrid* grid = harness.grid();
+    QScrollArea* view = tabScroll(harness, 0);
+    QVERIFY(grid && view);
+    const auto cards = [grid] {
+        QMap<QString, QRect> shown;
+        for (ListCard* card : grid->findChildren<ListCard*>()) {
+            if (card->isVisible())
+                shown.insert(card->objectName(), card->geometry());
+        }
+        return shown;
+    };
+    const QMap<QString, QRect> opened = cards();
+    QVERIFY(opened.size() > 4);
+    const int height = opened.first().height();
+    for (const QRect& card : opened)
+        QCOMPARE(card.height(), height);
+    const int gridHeight = grid->height();
+
+    QWidget* viewport = view->viewport();
+    QVERIFY(turnWheel(*harness.view, viewport, viewport->rect().center(), -1));
+    harness.settle();
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+    for (const QRect& card : cards())
+        QCOMPARE(card.height(), height);
+    QVERIFY(turnWheel(*harness.view, viewport, viewport->rect().center(), 1));
+    harness.settle();
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    QCOMPARE(cards(), opened);
+    QCOMPARE(grid->height(), gridHeight);
+    // The height the card's own texts ask for, in the dialog's text scale.
+    ListCard* first = grid->findChild<ListCard*>(u"inventory-item-stack-0"_s);
+    QVERIFY(first);
+    QCOMPARE(first->heightForWidth(first->width()), height);
 }
 
 void TestInventoryDialog::slotCards()

@@ -9,6 +9,9 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/battle_logic/battle_logic_dialog.h"
 #include "features/home/presentation/battle_logic/battle_logic_screens.h"
+#include "support/canvas_input.h"
+
+#include <QApplication>
 
 #include <QLabel>
 #include <QStringList>
@@ -135,14 +138,23 @@ public:
     }
 
     // Two presses within the double-click interval.
+    // A quick player's double click on `key` of the top dialog, through
+    // the window's view of the canvas: the second press lands where the
+    // first did, on whatever stands there then.
     void doublePress(const QString& key)
     {
-        for (int i = 0; i < 2; ++i) {
-            if (QWidget* target = topDialog()->findChild<QWidget*>(key))
-                sendClick(target);
-            GameSessionFixture::drainEvents();
-            fixture.advance(std::chrono::milliseconds(40), std::chrono::milliseconds(20));
-        }
+        QWidget* target = topDialog()->findChild<QWidget*>(key);
+        if (!target)
+            qFatal("nothing to double click");
+        const QPointF at(target->mapTo(canvas(), target->rect().center()));
+        quint64& time = directInputTime();
+        time += 10'000;
+        ov::test::clickThroughView(*view, at, time);
+        GameSessionFixture::drainEvents();
+        fixture.advance(std::chrono::milliseconds(40), std::chrono::milliseconds(20));
+        secondClickThroughView(*view, at, time + quint64(QApplication::doubleClickInterval()) / 2);
+        time += 10'000;
+        GameSessionFixture::drainEvents();
         settle();
     }
 

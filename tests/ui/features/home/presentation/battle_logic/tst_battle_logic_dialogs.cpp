@@ -81,6 +81,8 @@ private Q_SLOTS:
     void aRefusedChoiceShowsTheSessionsSelection();
     void aDoublePressSendsOnce_data();
     void aDoublePressSendsOnce();
+    void aDoubleClickChangesOneRule_data();
+    void aDoubleClickChangesOneRule();
     void followsTheSessionWhileOpen();
     void keepsTheOpenedSetsWithoutACharacter();
     void nothingWithoutACharacter();
@@ -230,6 +232,8 @@ void TestBattleLogicDialogs::aDoublePressSendsOnce_data()
     QTest::newRow("radio") << u"battle-logic-select-l-3"_s << uR"({"type":"logic.select","payload":{"logic_id":"l-3"}})"_s;
 }
 
+// The radio and 複製 sit in a card whose tap opens the set's editor: the
+// second press on the control, held while its command is out, opens nothing.
 void TestBattleLogicDialogs::aDoublePressSendsOnce()
 {
     QFETCH(QString, key);
@@ -240,6 +244,36 @@ void TestBattleLogicDialogs::aDoublePressSendsOnce()
     QVERIFY(harness.openList());
     harness.doublePress(key);
     QCOMPARE(harness.fixture.nextFrame(), sent);
+    QVERIFY(harness.fixture.nextFrameIsMarker(*harness.client));
+    QCOMPARE(harness.openDialogs(), 1);
+    QVERIFY(!harness.editor());
+}
+
+// 削除, ↑ and ↓ of a rule are keyed by its place: the rule that moves into
+// that place under the pointer is another rule, and a double click changes
+// one rule only.
+void TestBattleLogicDialogs::aDoubleClickChangesOneRule_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QList<int>>("rules"); // the rules' values after, in order
+    QTest::newRow("削除 of the first") << u"battle-logic-rule-0-delete"_s << QList<int>{1, 2};
+    QTest::newRow("↑ of the second") << u"battle-logic-rule-1-up"_s << QList<int>{1, 0, 2};
+    QTest::newRow("↓ of the first") << u"battle-logic-rule-0-down"_s << QList<int>{1, 0, 2};
+}
+
+void TestBattleLogicDialogs::aDoubleClickChangesOneRule()
+{
+    QFETCH(QString, key);
+    QFETCH(QList<int>, rules);
+    BattleLogicHarness harness;
+    harness.useSets({logicSetWith(u"l-1"_s, 3)});
+    harness.show();
+    QVERIFY(harness.openEditor(u"l-1"_s));
+    harness.doublePress(key);
+    QList<int> shown;
+    for (const BattleLogicRuleModel& rule : harness.editor()->rules())
+        shown.append(int(rule.condition.value));
+    QCOMPARE(shown, rules);
     QVERIFY(harness.fixture.nextFrameIsMarker(*harness.client));
 }
 

@@ -387,7 +387,9 @@ LiveDialogRow bankTransfer()
         // 200 S chosen.
         pressTimes(h, u"bank-digit-plus-transfer-amount-7"_s, 2);
     };
-    // A new balance builds the amount's digits again; 1 S more.
+    // A new balance builds the amount's digits again; 1 S more. The plus
+    // itself, pressed again and again, stays the same widget through the
+    // rebuild: the change drawn under the hand is what shows a broken wait.
     row.control = u"bank-digit-plus-transfer-amount-9"_s;
     row.change = [](LiveDialogHarness& h, int n) { bankState(h, bankStateJson(5000 - n, 50 + n)); };
     row.shows = [](LiveDialogHarness& h, int n) {
@@ -583,7 +585,9 @@ LiveDialogRow listingEditor()
     LiveDialogRow row;
     row.name = u"listing editor"_s;
     row.open = openListingEditor;
-    // The market's listings build the form again; one piece more.
+    // The market's listings build the form again; one piece more. The plus
+    // stays the same widget (as every digit's): the change drawn under the
+    // hand is what shows a broken wait.
     row.control = u"bazaar-digit-plus-quantity-1"_s;
     row.change = [](LiveDialogHarness& h, int n) { useMarket(h, n); };
     row.shows = [](LiveDialogHarness& h, int n) {
@@ -602,7 +606,8 @@ LiveDialogRow listingEditorStack()
         // All five pieces chosen.
         pressTimes(h, u"bazaar-digit-plus-quantity-1"_s, 4);
     };
-    // A smaller stack builds the form again; 1 S more.
+    // A smaller stack builds the form again; 1 S more (the plus kept, as
+    // above).
     row.control = u"bazaar-digit-plus-price-5"_s;
     // The chosen stack loses n pieces.
     row.change = [](LiveDialogHarness& h, int n) { listableBag(h, 0, 5 - n); };

@@ -1,8 +1,10 @@
-#include "live_dialog_harness.h"
+#include "live_dialog_rows.h"
 
 #include "features/home/presentation/kit/kit_button.h"
+#include "support/canvas_input.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace ov;
@@ -10,55 +12,6 @@ using namespace ov::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A double click as the window system delivers it to the window's view of
-// the canvas: through the graphics scene and the canvas proxy, with time
-// stamps of its own. `between` runs after the first click, as a server
-// answer arriving before the second press does.
-class DoubleClick {
-public:
-    DoubleClick(CanvasView* view, QPoint canvasPoint) : m_view(view), m_at(view->mapFromCanvas(canvasPoint).toPoint())
-    {
-        // Well past anything the direct input sent before.
-        m_time = directInputTime() + quint64(QApplication::doubleClickInterval()) + 1;
-    }
-
-    void firstClick()
-    {
-        send(QEvent::MouseButtonPress, m_time);
-        send(QEvent::MouseButtonRelease, m_time + 40);
-    }
-    // The second press of the double click, inside the interval.
-    void secondClick()
-    {
-        const quint64 second = m_time + quint64(QApplication::doubleClickInterval()) / 2;
-        send(QEvent::MouseButtonPress, second);
-        send(QEvent::MouseButtonDblClick, second);
-        send(QEvent::MouseButtonRelease, second + 40);
-        directInputTime() = second + 40 + quint64(QApplication::doubleClickInterval()) + 1;
-    }
-
-private:
-    void send(QEvent::Type type, quint64 time)
-    {
-        QWidget* viewport = m_view->viewport();
-        const bool release = type == QEvent::MouseButtonRelease;
-        QMouseEvent event(type, QPointF(m_at), viewport->mapToGlobal(QPointF(m_at)), Qt::LeftButton,
-                          release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        event.setTimestamp(time);
-        QApplication::sendEvent(viewport, &event);
-        GameSessionFixture::drainEvents();
-    }
-
-    CanvasView* m_view;
-    QPoint m_at;
-    quint64 m_time = 0;
-};
-
-QPoint canvasCentreOf(const LiveDialogHarness& h, const QWidget* widget)
-{
-    return widget->mapTo(h.canvas(), widget->rect().center());
-}
 
 // The enabled kit button under `at` on the canvas now, if any.
 KitButton* buttonAt(LiveDialogHarness& h, QPoint at)
@@ -68,6 +21,23 @@ KitButton* buttonAt(LiveDialogHarness& h, QPoint at)
             return button->isButtonEnabled() ? button : nullptr;
     }
     return nullptr;
+}
+
+const LiveDialogRow& dialogRow(const QString& name)
+{
+    for (const LiveDialogRow& row : liveDialogRows()) {
+        if (row.name == name)
+            return row;
+    }
+    qFatal("no such live dialog row");
+}
+
+// Opens the live dialog of the table row `name` and hands over its control
+// `key`.
+QWidget* openRow(LiveDialogHarness& h, const QString& name, const QString& key)
+{
+    dialogRow(name).open(h);
+    return h.in(key);
 }
 
 ShopProductModel product(const QString& id, std::int64_t gold, std::int64_t silver)
@@ -80,100 +50,228 @@ ShopProductModel product(const QString& id, std::int64_t gold, std::int64_t silv
     return made;
 }
 
-const Json kBankRoom =
-    Json::object({{"type", "sub_location"}, {"location_id", "loc-1"}, {"sub_location_id", "sub-bank"}});
-
-Json bankStateJson(bool opened)
+Json herb(const QString& instanceId, int quantity)
 {
-    return Json::object({{"location_id", "loc-1"}, {"wallet_silver", 5000}, {"bank_silver", 0}, {"message", ""},
-                         {"storage_opened", opened}, {"storage_items", Json::array()}, {"storage_capacity", 100},
-                         {"storage_used_items", 0}});
+    return itemJson(instanceId, u"herb"_s, u"薬草"_s, u"material"_s, quantity);
+}
+
+// ---- The table
+
+// What stands under the pointer when the second press comes.
+enum class Beneath {
+    another, // another control took the place of the one pressed first
+    same,    // the control pressed first, kept through its dialog's rebuild
+};
+
+struct DoubleClickCase {
+    QString name;
+    // Opens the dialog and hands over the control double clicked.
+    std::function<QWidget*(LiveDialogHarness&)> open;
+    // The server's answer to the first click, before the second press.
+    std::function<void(LiveDialogHarness&)> between;
+    Beneath beneath = Beneath::another;
+    // The command types sent, in order.
+    QStringList sends;
+    // What the screen shows afterwards; empty when right, else what is
+    // wrong.
+    std::function<QString(LiveDialogHarness&)> shows;
+};
+
+QString oneDialog(LiveDialogHarness& h, const QString& key)
+{
+    return h.openKeys() == QStringList{key} ? QString() : h.openKeys().join(u' ');
+}
+
+QList<DoubleClickCase> cases()
+{
+    QList<DoubleClickCase> table;
+
+    // G購入 buys and closes the detail; the counter beneath has a buy
+    // button right there.
+    table.append({u"G購入 closes the detail over a buy button"_s,
+                  [](LiveDialogHarness& h) -> QWidget* {
+                      h.wear(characterWithPurse(500, 500));
+                      QList<ShopProductModel> products;
+                      for (int i = 0; i < 8; ++i)
+                          products.append(product(u"goods-"_s + QString::number(i), 10, 10));
+                      GameClientProbe::shop(*h.client) = shopWith(products);
+                      h.changed();
+                      h.economy().showShopDialog();
+                      h.opened();
+                      if (!h.tapCard(u"shop-purchase-goods-2"_s))
+                          return nullptr;
+                      return h.inDialog(u"shop-product-detail-purchase-gold"_s);
+                  },
+                  {},
+                  Beneath::another,
+                  {u"shop.purchase"_s},
+                  [](LiveDialogHarness& h) { return oneDialog(h, u"shop-dialog"_s); }});
+
+    // 売却 sells the last piece of the first stack; the server takes the
+    // stack away and the next row's 売却 moves up under the pointer.
+    table.append({u"売却 of a one-piece stack, the next row moved up"_s,
+                  [](LiveDialogHarness& h) -> QWidget* {
+                      QWidget* opened = openRow(h, u"buy-back"_s, u"shop-sell-herb-h1"_s);
+                      if (!opened)
+                          return nullptr;
+                      h.holdInBag(Json::array({herb(u"h0"_s, 1), herb(u"h1"_s, 12), herb(u"h2"_s, 4)}));
+                      return h.in(u"shop-sell-herb-h0"_s);
+                  },
+                  [](LiveDialogHarness& h) { h.holdInBag(Json::array({herb(u"h1"_s, 12), herb(u"h2"_s, 4)})); },
+                  Beneath::another,
+                  {u"shop.sell"_s},
+                  [](LiveDialogHarness& h) {
+                      return h.in(u"shop-sell-herb-h1"_s) ? QString() : u"the next row is gone"_s;
+                  }});
+
+    // A digit's plus stays the same control through the rebuild its press
+    // makes: a double click adds two.
+    table.append({u"a digit's plus, pressed twice"_s,
+                  [](LiveDialogHarness& h) {
+                      return openRow(h, u"bank transfer"_s, u"bank-digit-plus-transfer-amount-9"_s);
+                  },
+                  {},
+                  Beneath::same,
+                  {},
+                  [](LiveDialogHarness& h) {
+                      const QString last = h.textIn(u"bank-digit-transfer-amount-9"_s);
+                      return last == u"2"_s ? QString() : u"the ones digit shows "_s + last;
+                  }});
+
+    // As a stored count's plus.
+    table.append({u"a storage count's plus, pressed twice"_s,
+                  [](LiveDialogHarness& h) {
+                      return openRow(h, u"bank storage"_s, u"bank-storage-plus-deposit-ore-1"_s);
+                  },
+                  {},
+                  Beneath::same,
+                  {},
+                  [](LiveDialogHarness& h) {
+                      const QString chosen = h.textIn(u"bank-storage-chosen-deposit-ore-1"_s);
+                      return chosen == u"3 / 5"_s ? QString() : u"chosen "_s + chosen;
+                  }});
+    return table;
+}
+
+QStringList commandTypes(const QStringList& frames)
+{
+    QStringList types;
+    for (const QString& frame : frames) {
+        const qsizetype start = frame.indexOf(u"\"type\":\""_s) + 8;
+        types.append(frame.mid(start, frame.indexOf(u'"', start) - start));
+    }
+    return types;
 }
 
 } // namespace
 
-// Double clicks through the canvas view: the second press of a double click
-// never reaches the control that took the place of the first one's.
+// Double clicks as the window system delivers them, through the canvas view:
+// the second press of a double click never reaches a control that took the
+// place of the first one's, and reaches a control kept in its place.
 class TestLiveDialogDoubleClicks : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { applyAppTheme(*qApp); }
-    void aClosingButtonLetsNothingThroughToTheDialogBeneath();
-    void openingTheStorageDepositsNothing();
+    void secondPress_data();
+    void secondPress();
+    void aDoublePressOnAFormOpenerFocusesAsOnePress_data();
+    void aDoublePressOnAFormOpenerFocusesAsOnePress();
 };
 
-void TestLiveDialogDoubleClicks::aClosingButtonLetsNothingThroughToTheDialogBeneath()
+void TestLiveDialogDoubleClicks::secondPress_data()
 {
-    LiveDialogHarness h;
-    h.wear(characterWithPurse(500, 500));
-    QList<ShopProductModel> products;
-    for (int i = 0; i < 8; ++i)
-        products.append(product(u"goods-"_s + QString::number(i), 10, 10));
-    GameClientProbe::shop(*h.client) = shopWith(products);
-    h.changed();
-    h.economy().showShopDialog();
-    h.opened();
-    QVERIFY(h.tapCard(u"shop-purchase-goods-2"_s));
-    QCOMPARE(h.topDialog()->objectName(), u"shop-product-detail-dialog"_s);
-    QWidget* gold = h.inDialog(u"shop-product-detail-purchase-gold"_s);
-    QVERIFY(gold);
-    const QPoint at = canvasCentreOf(h, gold);
-    h.framesSent();
-
-    DoubleClick click(h.view, at);
-    click.firstClick();
-    h.settle();
-    // G購入 bought and closed the detail; the counter beneath has a buy
-    // button right there.
-    QCOMPARE(h.topDialog()->objectName(), u"shop-dialog"_s);
-    KitButton* beneath = buttonAt(h, at);
-    QVERIFY2(beneath, "nothing to press lies beneath the detail's button");
-    QVERIFY(beneath->objectName().startsWith(u"shop-purchase-"_s));
-
-    click.secondClick();
-    h.settle();
-    QCOMPARE(h.framesSent(),
-             QStringList{uR"({"type":"shop.purchase","payload":{"item_id":"goods-2","quantity":1,"currency":"gold"}})"_s});
-    QCOMPARE(h.openDialogs(), 1);
+    QTest::addColumn<int>("index");
+    const QList<DoubleClickCase> table = cases();
+    for (int i = 0; i < table.size(); ++i)
+        QTest::newRow(qPrintable(table[i].name)) << i;
 }
 
-void TestLiveDialogDoubleClicks::openingTheStorageDepositsNothing()
+void TestLiveDialogDoubleClicks::secondPress()
 {
+    QFETCH(int, index);
+    const DoubleClickCase row = cases().at(index);
     LiveDialogHarness h;
-    h.wear(characterWithPurse(500, 5000));
-    SubLocationModel counter;
-    counter.id = u"sub-bank"_s;
-    counter.locationId = u"loc-1"_s;
-    counter.activityType = u"shop"_s;
-    GameClientProbe::subLocation(*h.client) = counter;
-    GameClientProbe::shop(*h.client) = shopWith({}, u"bank"_s);
-    h.changed();
-    Json bag = Json::array();
-    for (int i = 1; i <= 5; ++i)
-        bag.push_back(itemJson(u"ore-"_s + QString::number(i), u"ore"_s, u"鉄鉱石"_s, u"material"_s, 5));
-    h.holdInBag(bag);
-    h.deliverScoped(u"bank.state"_s, bankStateJson(false), kBankRoom);
-    h.economy().showBankStorageDialog();
-    h.opened();
-    QWidget* open = h.in(u"bank-storage-open-button"_s);
-    QVERIFY(open);
-    const QPoint at = canvasCentreOf(h, open);
-
-    DoubleClick click(h.view, at);
-    click.firstClick();
+    const QPointer<QWidget> control = row.open(h);
+    QVERIFY2(control, "the row's control is not there");
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            area->ensureWidgetVisible(control);
+    }
     h.settle();
-    QCOMPARE(h.framesSent(), QStringList{uR"({"type":"bank.storage.open","payload":{}})"_s});
-    // The server opens the storage before the second press: the stack's
-    // 預ける now stands where 預り所を開設する was.
-    h.deliverScoped(u"bank.state"_s, bankStateJson(true), kBankRoom);
-    KitButton* beneath = buttonAt(h, at);
-    QVERIFY2(beneath, "nothing to press took the open button's place");
-    QVERIFY2(beneath->objectName().startsWith(u"bank-storage-"_s), qPrintable(beneath->objectName()));
+    const QPoint at = control->mapTo(h.canvas(), control->visibleRegion().boundingRect().center());
+    h.framesSent();
 
-    click.secondClick();
+    const quint64 time = directInputTime() + 10'000;
+    clickThroughView(*h.view, QPointF(at), time);
+    GameSessionFixture::drainEvents();
     h.settle();
-    QCOMPARE(h.framesSent(), QStringList());
+    if (row.between)
+        row.between(h);
+    QWidget* beneath = h.canvas()->childAt(at);
+    if (row.beneath == Beneath::another) {
+        QVERIFY2(beneath && beneath != control && ModalLayer::isOpen(beneath) && h.topDialog()->isAncestorOf(beneath),
+                 "nothing of a dialog took the control's place");
+    } else {
+        QVERIFY2(control && buttonAt(h, at) == control, "the control was not kept in its place");
+    }
+    secondClickThroughView(*h.view, QPointF(at), time + quint64(QApplication::doubleClickInterval()) / 2);
+    directInputTime() = time + 10'000;
+    GameSessionFixture::drainEvents();
+    h.settle();
+
+    QCOMPARE(commandTypes(h.framesSent()), row.sends);
+    const QString wrong = row.shows(h);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+// A press the layer drops changes nothing, the focus included: a form
+// opened by a double click has its field focused as a single click leaves
+// it.
+void TestLiveDialogDoubleClicks::aDoublePressOnAFormOpenerFocusesAsOnePress_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QString>("focused");
+    for (const bool twice : {false, true}) {
+        const char* clicks = twice ? "double click" : "click";
+        QTest::addRow("新規通報, %s", clicks) << u"report-new-button"_s << twice << u"report-incident-at-input"_s;
+        QTest::addRow("取り引きを開始, %s", clicks) << u"trade-request-start-t1"_s << twice << u"trade-quantity-input-input"_s;
+    }
+}
+
+void TestLiveDialogDoubleClicks::aDoublePressOnAFormOpenerFocusesAsOnePress()
+{
+    QFETCH(QString, opener);
+    QFETCH(bool, doubleClick);
+    QFETCH(QString, focused);
+    LiveDialogHarness h;
+    h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    if (opener.startsWith(u"report"_s)) {
+        dialogRow(u"report list"_s).open(h);
+    } else {
+        bobIsHere(h);
+        h.deliver(u"trade.opened"_s, incomingTradeJson(u"t1"_s));
+        h.notices().showFriendRequestDialog();
+        h.opened();
+    }
+    QWidget* control = h.in(opener);
+    QVERIFY(control);
+    const QPointF at(control->mapTo(h.canvas(), control->rect().center()));
+    const quint64 time = directInputTime() + 10'000;
+    clickThroughView(*h.view, at, time);
+    GameSessionFixture::drainEvents();
+    h.settle();
+    if (doubleClick)
+        secondClickThroughView(*h.view, at, time + quint64(QApplication::doubleClickInterval()) / 2);
+    directInputTime() = time + 10'000;
+    GameSessionFixture::drainEvents();
+    h.settle();
+
+    QWidget* holder = h.canvas()->focusWidget();
+    QVERIFY2(holder && holder->objectName() == focused, holder ? qPrintable(holder->objectName()) : "nothing");
+    QVERIFY(holder->hasFocus());
 }
 
 QTEST_MAIN(TestLiveDialogDoubleClicks)

@@ -23,7 +23,8 @@ void applyWhenHandLifted(QWidget* dialog, std::function<void()> apply)
 {
     ModalLayer* layer = ModalLayer::of(dialog);
     if (!layer || !layer->isHandOn(dialog)) {
-        apply();
+        if (!layer || ModalLayer::isOpen(dialog))
+            apply();
         return;
     }
     // Once: the connection goes with its first call (or with the dialog).
@@ -77,6 +78,12 @@ void LiveDialogs::refresh(const QWidget* dialog)
 
 void LiveDialogs::refreshEntry(Entry& entry)
 {
+    // Closed (by the very press it waited for, say) and not deleted yet:
+    // nothing of it is shown any more.
+    if (!ModalLayer::isOpen(entry.dialog)) {
+        entry.waiting = false;
+        return;
+    }
     if (!entry.recompute()) {
         entry.waiting = false;
         return;

@@ -71,6 +71,7 @@ private Q_SLOTS:
     }
     void anOpenDropDownStaysOpen();
     void aPressThatChangesItsDialogAsItActs();
+    void aChangeWaitingForAClosingPressIsDropped();
 };
 
 void TestLiveDialogs::unrelatedChangesBuildNothing()
@@ -262,6 +263,44 @@ void TestLiveDialogs::aPressThatChangesItsDialogAsItActs()
     QVERIFY(!rebuiltInsideThePress);
     QTRY_VERIFY(h.in<QPushButton>(u"self-changing-button"_s)
                 && h.in<QPushButton>(u"self-changing-button"_s)->text() == u"1"_s);
+    QCOMPARE(h.liveDialogs().waitingCount(), 0);
+}
+
+// A change arrives while the player holds a press whose release closes the
+// dialog: the change waited for the hand, and the closed dialog, not yet
+// deleted, is not built again for it.
+void TestLiveDialogs::aChangeWaitingForAClosingPressIsDropped()
+{
+    LiveDialogHarness h;
+    int shownModel = 0;
+    int builds = 0;
+    h.state().showLiveGameDialog<int>([&shownModel] { return shownModel; },
+                                      [&builds](int) {
+                                          ++builds;
+                                          auto* content = new QWidget;
+                                          auto* layout = new QVBoxLayout(content);
+                                          auto* button = new QPushButton(u"閉じる"_s, content);
+                                          button->setObjectName(u"closing-button"_s);
+                                          button->setFixedSize(200, 60);
+                                          layout->addWidget(button);
+                                          QObject::connect(button, &QPushButton::clicked, content,
+                                                           [content] { ModalLayer::close(content); });
+                                          return content;
+                                      });
+    h.opened();
+    QPushButton* button = h.in<QPushButton>(u"closing-button"_s);
+    QVERIFY(button);
+    const int built = builds;
+
+    h.pressOn(button);
+    shownModel = 1;
+    h.liveDialogs().refresh();
+    QCOMPARE(h.liveDialogs().waitingCount(), 1);
+    h.releaseOn(button);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(h.openDialogs(), 0);
+    QCOMPARE(builds, built);
     QCOMPARE(h.liveDialogs().waitingCount(), 0);
 }
 

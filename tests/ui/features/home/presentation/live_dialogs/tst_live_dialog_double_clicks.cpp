@@ -75,6 +75,8 @@ struct DoubleClickCase {
     // What the screen shows afterwards; empty when right, else what is
     // wrong.
     std::function<QString(LiveDialogHarness&)> shows;
+    // Where along the control's width the player presses.
+    double across = 0.5;
 };
 
 QString oneDialog(LiveDialogHarness& h, const QString& key)
@@ -123,6 +125,31 @@ QList<DoubleClickCase> cases()
                   [](LiveDialogHarness& h) {
                       return h.in(u"shop-sell-herb-h1"_s) ? QString() : u"the next row is gone"_s;
                   }});
+
+    // 装備を外す closes the item menu over the bag, whose cards (a press on
+    // one opens its menu) lie beneath the left of it.
+    table.append({u"装備を外す closes the menu over the bag's cards"_s,
+                  [](LiveDialogHarness& h) -> QWidget* {
+                      h.wear(characterWearing(Json::array(
+                          {pieceJson(u"iron-sword"_s, u"鉄の剣"_s, u"right_hand"_s, u"weapon"_s, u"worn-1"_s)})));
+                      if (!openRow(h, u"bag"_s, u"inventory-exchange-accept"_s))
+                          return nullptr;
+                      Json bag = Json::array();
+                      for (int i = 0; i < 30; ++i)
+                          bag.push_back(herb(u"herb-"_s + QString::number(i), 1 + i));
+                      h.holdInBag(bag);
+                      const std::optional<InventoryItemModel> sword = h.items().inventoryItemByInstanceId(u"worn-1"_s);
+                      if (!sword)
+                          return nullptr;
+                      h.items().showInventoryItemMenu(*sword);
+                      h.settle();
+                      return h.inDialog(u"inventory-item-action-equip"_s);
+                  },
+                  {},
+                  Beneath::another,
+                  {u"equipment.unequip"_s},
+                  [](LiveDialogHarness& h) { return oneDialog(h, u"inventory-dialog"_s); },
+                  0.15});
 
     // A digit's plus stays the same control through the rebuild its press
     // makes: a double click adds two.
@@ -199,7 +226,8 @@ void TestLiveDialogDoubleClicks::secondPress()
             area->ensureWidgetVisible(control);
     }
     h.settle();
-    const QPoint at = control->mapTo(h.canvas(), control->visibleRegion().boundingRect().center());
+    const QRect seen = control->visibleRegion().boundingRect();
+    const QPoint at = control->mapTo(h.canvas(), QPoint(seen.left() + int(seen.width() * row.across), seen.center().y()));
     h.framesSent();
 
     const quint64 time = directInputTime() + 10'000;

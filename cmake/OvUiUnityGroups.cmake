@@ -83,7 +83,7 @@ set(OV_UI_UNITY_GROUPS
   "features/home/presentation/character_status_view.cpp features/home/presentation/status_values_row.cpp features/home/presentation/action_button_strip.cpp features/home/presentation/scene_figure.cpp"
   "features/home/presentation/home_page.cpp features/home/presentation/home_page_state.cpp features/home/presentation/home_page_state_toast.cpp features/home/presentation/home_page_state_notifications.cpp"
   "features/home/presentation/home_page_state_layout.cpp features/home/presentation/home_page_state_scene.cpp features/home/presentation/home_page_state_battle.cpp features/home/presentation/home_page_state_feedback.cpp"
-  "features/home/presentation/home_page_state_travel.cpp features/home/presentation/home_page_state_items.cpp features/home/presentation/home_page_state_social.cpp features/home/presentation/home_page_state_character.cpp"
+  "features/home/presentation/home_page_state_items.cpp features/home/presentation/home_page_state_social.cpp features/home/presentation/home_page_state_character.cpp"
   "features/home/presentation/home_page_state_settings.cpp features/home/presentation/client_toast.cpp features/home/presentation/status_styles.cpp"
   "features/home/presentation/home_page_state_status.cpp features/home/presentation/battle_effect_badges.cpp features/home/presentation/status_window.cpp"
   "features/home/presentation/resource_entry/resource_entry_screens.cpp features/home/presentation/resource_entry/resource_entry_model.cpp features/home/presentation/resource_entry/resource_entry_dialog.cpp"

@@ -82,17 +82,17 @@ void HomePageState::setUp(const HomePageFields& fields)
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
     m_liveDialogs = new LiveDialogs(this);
     m_pressGuard = new CommandPressGuard(*m_client, m_services.clock, this);
-    m_scene = new SceneView(*this);
-    m_battleScreens = new BattleScreens(*this);
-    m_battleLogic = new BattleLogicScreens(*this);
-    m_travel = new TravelScreens(*this);
-    m_resourceEntry = new ResourceEntryScreens(*this);
-    m_items = new ItemScreens(*this);
-    m_economy = new EconomyScreens(*this);
-    m_chat = new ChatPane(*this);
-    m_social = new SocialScreens(*this);
-    m_notices = new NoticeScreens(*this);
-    m_support = new SupportScreens(*this);
+    m_scene = new SceneView(*this, this);
+    m_battleScreens = new BattleScreens(*this, this);
+    m_battleLogic = new BattleLogicScreens(*this, this);
+    m_travel = new TravelScreens(*this, this);
+    m_resourceEntry = new ResourceEntryScreens(*this, this);
+    m_items = new ItemScreens(*this, this);
+    m_economy = new EconomyScreens(*this, this);
+    m_chat = new ChatPane(*this, this);
+    m_social = new SocialScreens(*this, this);
+    m_notices = new NoticeScreens(*this, this);
+    m_support = new SupportScreens(*this, this);
     m_messageNotificationTimer =
         m_services.clock.callEvery(kMessageNotificationInterval, [this] { refreshMessageNotifications(); });
 
@@ -241,7 +241,6 @@ void HomePageState::dispose()
     if (m_support)
         m_support->dispose();
     m_chatInputController.clear();
-    m_locationTravelTimer.reset();
     m_messageNotificationTimer.reset();
     // The battle clock, the delays and the battle's animation controllers.
     if (m_battlePresentation)

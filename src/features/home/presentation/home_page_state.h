@@ -9,6 +9,7 @@
 #include "features/game/data/social/social_player_models.h"
 #include "features/game/data/world/location_model.h"
 #include "features/home/presentation/animation_controller.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/kit_services.h"
@@ -69,7 +70,7 @@ struct ConfirmationOptions;
 // The widget tree is built once and refreshed in place: a client change
 // runs the sync steps in their fixed order and asks for one rebuild at the
 // next frame, however many changes come before it.
-class HomePageState final : public QObject {
+class HomePageState final : public QObject, public HomeFeatureHost {
 public:
     HomePageState(HomePage& page, const HomePageFields& fields, HomePageServices services);
     ~HomePageState() override;
@@ -78,17 +79,17 @@ public:
     // client. The page calls it as it goes; once disposed nothing here runs.
     void dispose();
     // The page is shown and the state not disposed.
-    bool isMounted() const;
+    bool isMounted() const override;
 
-    GameClient& client() const { return *m_client; }
+    GameClient& client() const override { return *m_client; }
     HomePage* page() const { return m_page; }
-    const KitServices& kit() const { return m_kit; }
+    const KitServices& kit() const override { return m_kit; }
     const HomePageServices& services() const { return m_services; }
-    // Holds one-shot command buttons until their command has had its effect.
-    CommandPressGuard& pressGuard() const { return *m_pressGuard; }
+    CommandPressGuard& pressGuard() const override { return *m_pressGuard; }
+    UrlLauncher* urlLauncher() const override { return m_services.urlLauncher; }
 
     // The features of the page (each in its own folder).
-    BattlePresentation& battlePresentation() const { return *m_battlePresentation; }
+    BattlePresentation& battlePresentation() const override { return *m_battlePresentation; }
     SceneView& scene() const { return *m_scene; }
     BattleScreens& battleScreens() const { return *m_battleScreens; }
     BattleLogicScreens& battleLogic() const { return *m_battleLogic; }
@@ -103,73 +104,45 @@ public:
 
     // An exchange offer from another player waits (the chat pane's
     // button and the bag show it).
-    bool hasIncomingExchangeOffer() const;
+    bool hasIncomingExchangeOffer() const override;
     // The link stone creation dialog, from a raw stone in the bag or the
     // link stone management.
-    void showLinkStoneRawCreationDialog();
+    void showLinkStoneRawCreationDialog() override;
     // The player action menu: performs the choice once the menu has closed
     // and answers with it.
     Pending<std::optional<ChatCharacterAction>> showChatCharacterMenu(
         const ChatMessageModel& message, bool openFriendChat = false,
-        const std::optional<LinkStoneModel>& revokeLinkStone = std::nullopt);
+        const std::optional<LinkStoneModel>& revokeLinkStone = std::nullopt) override;
     // The direct trade window with `member`; `startTrade` asks for the trade.
-    void showTradeDialog(const MemberModel& member, bool startTrade = true);
+    void showTradeDialog(const MemberModel& member, bool startTrade = true) override;
     // 在室者一覧: the players present at the location (the chat pane's button).
     void showLocationMemberDialog();
     // フレンド一覧 (the chat pane's button and the 交流 menu).
     void showFriendDialog();
 
     // Shows one toast (replacing the one on screen after a short gap).
-    void showClientToast(const QString& message, GameMessageSeverity severity);
-    // Shows the toast held back while a travel ran, when one was.
-    void releaseHeldToast();
+    void showClientToast(const QString& message, GameMessageSeverity severity) override;
+    std::optional<HeldToast> takeHeldToast() override;
+    void releaseHeldToast(std::optional<HeldToast> held) override;
+    void refreshBattleColumn(ScenePane& pane) override;
 
     // The friend, link-stone and trade requests waiting for an answer.
-    void showFriendRequestDialog();
+    void showFriendRequestDialog() override;
 
-    // Opens a game dialog over the page. It belongs to the page, as does
-    // every dialog opened from inside it: the page closes them all when it
-    // goes, so none stays over another stage.
-    template <typename T>
-    Pending<std::optional<T>> showGameDialog(const std::function<QWidget*()>& builder)
-    {
-        return ov::showGameDialog<T>(m_page, builder);
-    }
-    // A live game dialog: `model` computes what it shows from the client,
-    // `build` makes it from a model, and `update` (optional) brings it to a
-    // new model in place; without one the dialog is built again and its
-    // frame takes over the new parts (LiveDialogs, kit/live_dialogs.h). After
-    // every client change the kit computes the model again and touches the
-    // dialog only when the model changed and the player's hand is not on it.
-    template <typename T, typename ModelFn, typename BuildFn,
-              typename Model = std::decay_t<std::invoke_result_t<ModelFn>>>
-    Pending<std::optional<T>> showLiveGameDialog(
-        ModelFn model, BuildFn build, std::type_identity_t<std::function<void(QWidget*, const Model&)>> update = {})
-    {
-        LiveDialogParts<Model> parts{std::move(model), std::move(build), std::move(update)};
-        Model shown = parts.model();
-        QWidget* dialog = nullptr;
-        auto pending = showGameDialog<T>([&] { return dialog = parts.build(shown); });
-        if (dialog)
-            m_liveDialogs->follow(dialog, std::move(parts), std::move(shown));
-        return pending;
-    }
-    // The live dialogs of the page.
-    LiveDialogs& liveDialogs() const { return *m_liveDialogs; }
+    LiveDialogs& liveDialogs() const override { return *m_liveDialogs; }
     // The game dialogs of the page open now, oldest first.
     QList<QWidget*> openGameDialogs() const;
 
-    // Runs `work` after the next frame, only if the page is still shown
-    // then. For what must not run inside a client notification.
-    void afterFrame(std::function<void()> work);
-    // Asks for one rebuild at the next frame.
-    void scheduleRebuild();
+    void afterFrame(std::function<void()> work) override;
+    void scheduleRebuild() override;
     // The page's size changed: its layers follow at once.
     void pageResized();
 
+protected:
+    QWidget* dialogOwner() const override { return m_page; }
+
 private:
     friend class test::HomePageStateProbe;
-    friend class TravelScreens; // keeps the travel fields the toast and the layers read
 
     // ---- Life cycle (home_page_state.cpp)
     void setUp(const HomePageFields& fields);
@@ -180,6 +153,8 @@ private:
     void syncConnectionEdge();
 
     // ---- Toast (home_page_state_toast.cpp)
+    // Shows the toast held back while a travel ran, when one was.
+    void releaseHeldToast();
     void insertClientToast(ModalLayer* overlay, const QString& message, GameMessageSeverity severity);
     void clearClientToast();
     void applyClientToastRule();
@@ -193,7 +168,6 @@ private:
     void buildSceneContent();
     void refreshSceneContent();
     void buildSceneTransitionOverlay();
-    QWidget* buildLocationTravelOverlay();
     QWidget* buildBattleFlashOverlay();
     QWidget* buildDeathFlashOverlay();
     QWidget* buildChatPane();
@@ -236,10 +210,6 @@ private:
     // ---- Battle presentation (home_page_state_battle.cpp)
     QString battlePresentationStatus(const BattleModel& battle) const;
     std::optional<BattleParticipantModel> currentBattleParticipant() const;
-
-    // ---- Travel (home_page_state_travel.cpp)
-    void showLocationSelector();
-    void showSubLocationSelector();
 
     // ---- Items and economy (home_page_state_items.cpp)
     void scheduleBazaarProceedsDialog();
@@ -323,12 +293,7 @@ private:
     bool m_clientToastFromClient = false;
     bool m_pendingToastFromClient = false;
 
-    // ---- Travel
-    std::unique_ptr<ScheduledCall> m_locationTravelTimer;
-    bool m_locationTravelInProgress = false;
-    std::optional<LocationModel> m_travelDestination;
-    std::optional<QString> m_travelBackgroundAssetPath;
-    std::optional<QString> m_travelTargetId;
+    // ---- Resource entry
     std::optional<QString> m_resourceEntrySubLocationId;
     bool m_resourceEntryDialogOpen = false;
 

@@ -28,6 +28,11 @@ void HomePageState::refreshBattleContextInfo(QWidget* slot, const BattleModel& b
     m_battleScreens->refreshBattleContextInfo(slot, battle, logicSetName);
 }
 
+void HomePageState::refreshBattleColumn(ScenePane& pane)
+{
+    m_battleScreens->refreshBattleColumn(pane);
+}
+
 void HomePageState::refreshBattleClock()
 {
     if (isMounted() && m_statusWindow && m_client->battle())

@@ -10,6 +10,7 @@
 #include "features/home/presentation/scene/scene_content.h"
 #include "features/home/presentation/scene/scene_view.h"
 #include "features/home/presentation/status_window.h"
+#include "features/home/presentation/travel/travel_screens.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -86,7 +87,8 @@ void HomePageState::pageResized()
 void HomePageState::refreshLayers()
 {
     refreshSceneContent();
-    syncOverlay(m_locationTravelOverlay, m_locationTravelInProgress, [this] { return buildLocationTravelOverlay(); });
+    syncOverlay(m_locationTravelOverlay, m_travel->isTravelling(),
+                [this] { return m_travel->buildLocationTravelOverlay(m_page); });
     syncOverlay(m_battleFlashOverlay, m_battlePresentation->battleFlashColor().has_value(),
                 [this] { return buildBattleFlashOverlay(); });
     syncOverlay(m_deathFlashOverlay, m_battlePresentation->deathFlashActive(),

@@ -13,6 +13,7 @@
 #include "features/home/presentation/scene/scene_view.h"
 #include "features/home/presentation/scene_figure.h"
 #include "features/home/presentation/status_window.h"
+#include "features/home/presentation/travel/travel_screens.h"
 #include "features/home/presentation/unread_badge.h"
 
 #include <QVBoxLayout>
@@ -77,8 +78,8 @@ ActionButtonStrip* HomePageState::buildActionBar()
 {
     const QString folder = u"assets/images/actions/"_s;
     QList<ActionEntry> entries{
-        {u"移動する"_s, folder + u"locationMove.png"_s, {}, [this] { showLocationSelector(); }, false},
-        {u"訪問する"_s, folder + u"subLocationMove.png"_s, {}, [this] { showSubLocationSelector(); }, false},
+        {u"移動する"_s, folder + u"locationMove.png"_s, {}, [this] { m_travel->showLocationSelector(); }, false},
+        {u"訪問する"_s, folder + u"subLocationMove.png"_s, {}, [this] { m_travel->showSubLocationSelector(); }, false},
         {u"所持品"_s, folder + u"items.png"_s, {}, [this] { showInventoryDialog(); }, false},
         {u"スキル"_s, folder + u"skills.png"_s, u"skills-menu-button"_s, [this] { showSkillsDialog(); }, true},
         {u"ロジック"_s, folder + u"logic.png"_s, {}, [this] { showBattleLogicEditor(); }, true},

@@ -4,6 +4,7 @@
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/client_toast.h"
 #include "features/home/presentation/notices/notice_rules.h"
+#include "features/home/presentation/travel/travel_screens.h"
 
 using namespace Qt::StringLiterals;
 
@@ -84,7 +85,7 @@ void HomePageState::applyClientToastRule()
     }
     if (!isMounted())
         return;
-    if (m_locationTravelInProgress) {
+    if (m_travel->isTravelling()) {
         m_pendingToastMessage = message;
         m_pendingToastSeverity = client.lastErrorSeverity();
         m_pendingToastFromClient = true;
@@ -92,6 +93,24 @@ void HomePageState::applyClientToastRule()
     }
     showClientToast(*message, client.lastErrorSeverity());
     m_clientToastFromClient = true;
+}
+
+std::optional<HeldToast> HomePageState::takeHeldToast()
+{
+    const std::optional<QString> message = std::exchange(m_pendingToastMessage, std::nullopt);
+    const std::optional<GameMessageSeverity> severity = std::exchange(m_pendingToastSeverity, std::nullopt);
+    if (!message)
+        return std::nullopt;
+    return HeldToast{*message, severity.value_or(GameMessageSeverity::error)};
+}
+
+void HomePageState::releaseHeldToast(std::optional<HeldToast> held)
+{
+    if (held) {
+        m_pendingToastMessage = held->message;
+        m_pendingToastSeverity = held->severity;
+    }
+    releaseHeldToast();
 }
 
 void HomePageState::releaseHeldToast()
@@ -121,7 +140,7 @@ void HomePageState::maybeShowStartupAnnouncementToast()
         return;
     const auto holdOrShow = [this] {
         // A travel shows it at its end, if the destination has unread ones.
-        if (m_locationTravelInProgress) {
+        if (m_travel->isTravelling()) {
             m_pendingToastMessage = startupAnnouncementText();
             m_pendingToastSeverity = GameMessageSeverity::success;
             m_pendingToastFromClient = false;
@@ -129,7 +148,7 @@ void HomePageState::maybeShowStartupAnnouncementToast()
         }
         showClientToast(startupAnnouncementText(), GameMessageSeverity::success);
     };
-    if (m_locationTravelInProgress) {
+    if (m_travel->isTravelling()) {
         holdOrShow();
         return;
     }

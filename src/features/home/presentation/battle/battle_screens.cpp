@@ -9,7 +9,7 @@
 #include "features/home/presentation/battle/battle_painters.h"
 #include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/battle_effect_badges.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/command_press_guard.h"
 #include "features/home/presentation/kit/compact_status_meter.h"
 #include "features/home/presentation/kit/dialog_support.h"
@@ -124,11 +124,11 @@ QString logSignature(const QList<BattleLogLine>& lines)
 
 } // namespace
 
-BattleScreens::BattleScreens(HomePageState& state) : QObject(&state), m_state(state)
+BattleScreens::BattleScreens(HomeFeatureHost& host, QObject* parent) : QObject(parent), m_host(host)
 {
-    connect(&m_state.client(), &GameClient::changed, this, [this] { ++m_clientChanges; });
+    connect(&m_host.client(), &GameClient::changed, this, [this] { ++m_clientChanges; });
     // Only the layer of the animation moves on its ticks.
-    BattlePresentation& presentation = m_state.battlePresentation();
+    BattlePresentation& presentation = m_host.battlePresentation();
     presentation.addTickListener(BattleAnimation::monsterShake, [screens = QPointer<BattleScreens>(this)] {
         if (screens && screens->m_monsterLayer)
             screens->m_monsterLayer->follow();
@@ -144,14 +144,14 @@ void BattleScreens::refreshBattleLayers(ScenePane& pane)
     m_pane = &pane;
     if (!m_monsterLayer) {
         BattleMonsterLayer::Source source;
-        source.battle = [state = QPointer<HomePageState>(&m_state)]() -> std::optional<BattleModel> {
-            return state ? state->client().battle() : std::nullopt;
+        source.battle = [self = QPointer<const BattleScreens>(this)]() -> std::optional<BattleModel> {
+            return self ? self->m_host.client().battle() : std::nullopt;
         };
-        source.shakeOffset = [state = QPointer<HomePageState>(&m_state)] {
-            return state ? state->battlePresentation().monsterShakeOffset() : QPointF();
+        source.shakeOffset = [self = QPointer<const BattleScreens>(this)] {
+            return self ? self->m_host.battlePresentation().monsterShakeOffset() : QPointF();
         };
         source.box = [pane = QPointer<ScenePane>(&pane)] { return pane ? pane->monsterBox() : QRect(); };
-        source.images = &m_state.kit().images;
+        source.images = &m_host.kit().images;
         m_monsterLayer = new BattleMonsterLayer(std::move(source), pane.monsterLayer());
         m_monsterLayer->setGeometry(pane.monsterLayer()->rect());
         m_monsterLayer->show();
@@ -172,17 +172,17 @@ BattleActionEffectLayer* BattleScreens::actionEffectLayer() const
 
 void BattleScreens::syncActionEffectLayer()
 {
-    const bool shown = m_state.client().battle() && m_state.battlePresentation().battleActionVisual();
+    const bool shown = m_host.client().battle() && m_host.battlePresentation().battleActionVisual();
     if (!shown || !m_pane) {
         delete m_effectLayer.data();
         return;
     }
     if (!m_effectLayer) {
         m_effectLayer = new BattleActionEffectLayer(
-            [state = QPointer<HomePageState>(&m_state)] {
-                if (!state)
+            [self = QPointer<const BattleScreens>(this)] {
+                if (!self)
                     return BattleActionEffectPainter(nullptr, 0);
-                const BattlePresentation& presentation = state->battlePresentation();
+                const BattlePresentation& presentation = self->m_host.battlePresentation();
                 return BattleActionEffectPainter(presentation.battleActionVisual(),
                                                  presentation.actionEffectProgress());
             },
@@ -197,14 +197,14 @@ BattleScreens::~BattleScreens() = default;
 
 QString BattleScreens::playerId() const
 {
-    const std::optional<CharacterModel>& character = m_state.client().character();
+    const std::optional<CharacterModel>& character = m_host.client().character();
     return character ? character->playerId : QString();
 }
 
 const QList<BattleLogLine>& BattleScreens::battleLogLines()
 {
-    const GameClient& client = m_state.client();
-    const BattlePresentation& presentation = m_state.battlePresentation();
+    const GameClient& client = m_host.client();
+    const BattlePresentation& presentation = m_host.battlePresentation();
     if (!client.battle()) {
         m_logLines.clear();
         m_logBuiltAtChange = -1;
@@ -238,9 +238,9 @@ const QList<BattleLogLine>& BattleScreens::battleLogLines()
 
 QWidget* BattleScreens::buildBattleStatusWindow() const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     const BattleModel& battle = *client.battle();
-    const BattlePresentation& presentation = m_state.battlePresentation();
+    const BattlePresentation& presentation = m_host.battlePresentation();
     const std::int64_t cp = shownEnemyCp(battle, presentation.heldEnemyCp(battle));
     const QString status = presentation.battlePresentationStatus(battle);
 
@@ -252,7 +252,7 @@ QWidget* BattleScreens::buildBattleStatusWindow() const
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* icon = new ImageAssetIcon(kMonsterIcon, 24, m_state.kit().images);
+    auto* icon = new ImageAssetIcon(kMonsterIcon, 24, m_host.kit().images);
     icon->setObjectName(u"battle-enemy-icon"_s);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addSpacing(8);
@@ -277,7 +277,7 @@ QWidget* BattleScreens::buildBattleStatusWindow() const
         column->addSpacing(4);
         column->addWidget(new BattleEffectBadges(effects, u"battle-enemy-effects"_s));
     }
-    auto* window = new FramedSurface(m_state.kit(), content, QMargins(18, 12, 18, 12), 0.72,
+    auto* window = new FramedSurface(m_host.kit(), content, QMargins(18, 12, 18, 12), 0.72,
                                      u"battle-status-window"_s);
     window->setFont(sizedTextStyle(TextRole::bodySmall, kStatusTextSize).font());
     return window;
@@ -296,10 +296,10 @@ QWidget* BattleScreens::buildBattleCloseAction() const
     options.iconSize = 36;
     options.emphasized = true;
     auto* button = new RichImageButton(
-        m_state.kit(), kCloseImage, options, u"閉じる"_s,
-        [state = QPointer<HomePageState>(&m_state)] {
-            if (state && state->isMounted())
-                state->client().dismissBattleResult();
+        m_host.kit(), kCloseImage, options, u"閉じる"_s,
+        [self = QPointer<const BattleScreens>(this)] {
+            if (self && self->m_host.isMounted())
+                self->m_host.client().dismissBattleResult();
         },
         u"battle-close-button"_s);
     layout->addWidget(button, 0, Qt::AlignBottom);
@@ -308,7 +308,7 @@ QWidget* BattleScreens::buildBattleCloseAction() const
 
 MessageWindowOptions BattleScreens::messageWindowOptions()
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     const QList<BattleLogLine>& lines = battleLogLines();
     MessageWindowOptions options;
     options.key = u"battle-message-window"_s;
@@ -332,17 +332,17 @@ MessageWindowOptions BattleScreens::messageWindowOptions()
         view->setObjectName(logEntryName(index));
         return true;
     };
-    const bool presentedActive = m_state.battlePresentation().presentationStatus() == u"active"_s;
+    const bool presentedActive = m_host.battlePresentation().presentationStatus() == u"active"_s;
     if (!presentedActive && client.subLocation()) {
         RichImageButton::Options look;
         look.height = 46;
         look.iconSize = 28;
         look.emphasized = true;
         auto* button =
-            new RichImageButton(m_state.kit(), kReturnImage, look, u"親Locationへ戻る"_s, {}, u"battle-return-button"_s);
-        m_state.pressGuard().bind(button, [state = QPointer<HomePageState>(&m_state)] {
-            if (state && state->isMounted())
-                state->client().leaveSubLocation();
+            new RichImageButton(m_host.kit(), kReturnImage, look, u"親Locationへ戻る"_s, {}, u"battle-return-button"_s);
+        m_host.pressGuard().bind(button, [self = QPointer<const BattleScreens>(this)] {
+            if (self && self->m_host.isMounted())
+                self->m_host.client().leaveSubLocation();
         });
         options.actions.append(button);
     }
@@ -360,14 +360,14 @@ QWidget* BattleScreens::buildBattleLogMessage(const BattleLogLine& line, const B
 
 MessageWindow* BattleScreens::buildBattleMessageWindow()
 {
-    return new MessageWindow(m_state.kit(), messageWindowOptions());
+    return new MessageWindow(m_host.kit(), messageWindowOptions());
 }
 
 QString BattleScreens::statusSignature() const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     const BattleModel& battle = *client.battle();
-    const BattlePresentation& presentation = m_state.battlePresentation();
+    const BattlePresentation& presentation = m_host.battlePresentation();
     QStringList parts{battle.battleId, battle.enemyName, presentation.battlePresentationStatus(battle),
                       QString::number(shownEnemyCp(battle, presentation.heldEnemyCp(battle))),
                       QString::number(battle.enemyMaxCp)};
@@ -378,14 +378,14 @@ QString BattleScreens::statusSignature() const
 
 QString BattleScreens::battleReturnSignature() const
 {
-    const bool presentedActive = m_state.battlePresentation().presentationStatus() == u"active"_s;
-    return !presentedActive && m_state.client().subLocation() ? u"return"_s : QString();
+    const bool presentedActive = m_host.battlePresentation().presentationStatus() == u"active"_s;
+    return !presentedActive && m_host.client().subLocation() ? u"return"_s : QString();
 }
 
 void BattleScreens::refreshBattleColumn(ScenePane& pane)
 {
     refreshBattleLayers(pane);
-    if (!m_state.client().battle()) {
+    if (!m_host.client().battle()) {
         if (m_statusWindow || m_messageWindow || m_closeAction)
             pane.setBattleColumn(nullptr, nullptr, nullptr);
         m_statusShown.clear();
@@ -401,7 +401,7 @@ void BattleScreens::refreshBattleColumn(ScenePane& pane)
     if (!m_closeAction)
         m_closeAction = buildBattleCloseAction();
     const QString messageSignature = logSignature(battleLogLines()) + battleReturnSignature()
-                                     + QString::number(m_state.client().battle()->participants.size());
+                                     + QString::number(m_host.client().battle()->participants.size());
     if (!m_messageWindow) {
         m_messageWindow = buildBattleMessageWindow();
         m_messageShown = messageSignature;
@@ -415,9 +415,9 @@ void BattleScreens::refreshBattleColumn(ScenePane& pane)
 
 std::int64_t BattleScreens::elapsedBattleDuration(const BattleModel& battle, std::int64_t limitMs) const
 {
-    const BattlePresentation& presentation = m_state.battlePresentation();
+    const BattlePresentation& presentation = m_host.battlePresentation();
     const bool running = presentation.presentationStatus() == u"active"_s && presentation.isBattleScene();
-    return ov::elapsedBattleDuration(battle, limitMs, m_state.kit().clock.now(), running);
+    return ov::elapsedBattleDuration(battle, limitMs, m_host.kit().clock.now(), running);
 }
 
 QString BattleScreens::battleClockText(const BattleModel& battle) const
@@ -438,7 +438,7 @@ void BattleScreens::refreshBattleContextInfo(QWidget* slot, const BattleModel& b
 {
     if (!slot)
         return;
-    const std::optional<CharacterModel>& character = m_state.client().character();
+    const std::optional<CharacterModel>& character = m_host.client().character();
     QString setName = logicSetName.value_or(QString());
     if (setName.isEmpty())
         setName = character ? character->battleLogic.name : u"未設定"_s;

@@ -21,7 +21,7 @@ class BattleScreensProbe;
 
 class BattleActionEffectLayer;
 class BattleMonsterLayer;
-class HomePageState;
+class HomeFeatureHost;
 class MessageWindow;
 class OneLineText;
 class ScenePane;
@@ -33,7 +33,7 @@ class ScenePane;
 // presentation through the state that owns it.
 class BattleScreens final : public QObject {
 public:
-    explicit BattleScreens(HomePageState& state);
+    BattleScreens(HomeFeatureHost& host, QObject* parent);
     ~BattleScreens() override;
 
     // Puts the battle column into `pane` (or takes it away without a
@@ -78,7 +78,7 @@ private:
     QString statusSignature() const;
     MessageWindowOptions messageWindowOptions();
 
-    HomePageState& m_state;
+    HomeFeatureHost& m_host;
     // What the log was put together from, to tell a tick from a change.
     std::int64_t m_clientChanges = 0;
     std::int64_t m_logBuiltAtChange = -1;

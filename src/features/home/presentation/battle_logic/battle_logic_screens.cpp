@@ -3,7 +3,7 @@
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/battle_logic/battle_logic_dialog.h"
 #include "features/home/presentation/battle_logic/battle_logic_list_dialog.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace ov {
 
-BattleLogicScreens::BattleLogicScreens(HomePageState& state) : QObject(&state), m_state(state) {}
+BattleLogicScreens::BattleLogicScreens(HomeFeatureHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
 BattleLogicScreens::~BattleLogicScreens() = default;
 
@@ -27,12 +27,12 @@ void BattleLogicScreens::dispose()
 
 bool BattleLogicScreens::isShown() const
 {
-    return !m_disposed && m_state.isMounted();
+    return !m_disposed && m_host.isMounted();
 }
 
 void BattleLogicScreens::showBattleLogicEditor()
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     if (!isShown() || !client.character())
         return;
     const QList<BattleLogicModel> opening = battleLogicsFor(*client.character());
@@ -43,11 +43,11 @@ void BattleLogicScreens::showBattleLogicEditor()
     BattleLogicListDialog::Actions actions;
     actions.onCreate = [self] {
         if (self && self->isShown())
-            self->m_state.client().createBattleLogic();
+            self->m_host.client().createBattleLogic();
     };
     actions.onDuplicate = [self](const BattleLogicModel& logic) {
         if (self && self->isShown())
-            self->m_state.client().duplicateBattleLogic(logic.logicId);
+            self->m_host.client().duplicateBattleLogic(logic.logicId);
     };
     actions.selectLogic = [self, choice](const QString& logicId) {
         if (self && self->isShown())
@@ -58,11 +58,11 @@ void BattleLogicScreens::showBattleLogicEditor()
             self->showBattleLogicDetail(logic.logicId);
     };
     const auto dialog = [self, actions](const BattleLogicListView& view) {
-        return BattleLogicListDialog(self->m_state.kit(), self->m_state.pressGuard(), view, actions);
+        return BattleLogicListDialog(self->m_host.kit(), self->m_host.pressGuard(), view, actions);
     };
-    m_state.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [self, opening, openingSelected, choice] {
-            const GameClient& session = self->m_state.client();
+            const GameClient& session = self->m_host.client();
             return battleLogicListView(session.character(), opening, openingSelected, *choice,
                                        session.isBattleActive());
         },
@@ -74,7 +74,7 @@ void BattleLogicScreens::showBattleLogicEditor()
 
 void BattleLogicScreens::selectLogic(BattleLogicListChoice& choice, const QString& logicId)
 {
-    GameClient& client = m_state.client();
+    GameClient& client = m_host.client();
     if (client.isBattleActive())
         return;
     const QString sessionSelection = client.character() ? client.character()->battleLogic.logicId : QString();
@@ -84,13 +84,13 @@ void BattleLogicScreens::selectLogic(BattleLogicListChoice& choice, const QStrin
         return;
     choice.activeLogicId = logicId;
     choice.sessionSelectionAtChoice = sessionSelection;
-    m_state.liveDialogs().refresh();
+    m_host.liveDialogs().refresh();
 }
 
 Pending<std::optional<BattleLogicModel>> BattleLogicScreens::showBattleLogicDetail(const QString& logicId)
 {
     using Saved = std::optional<BattleLogicModel>;
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     if (!isShown() || !client.character())
         return Pending<Saved>::settled(Result<Saved>::success(std::nullopt));
     const CharacterModel& character = *client.character();
@@ -104,17 +104,17 @@ Pending<std::optional<BattleLogicModel>> BattleLogicScreens::showBattleLogicDeta
     fields.canDelete = sets.size() > 1;
     const QPointer<BattleLogicScreens> self(this);
     fields.onSave = [self](const BattleLogicModel& edited) {
-        return self && self->isShown() && self->m_state.client().updateBattleLogic(edited);
+        return self && self->isShown() && self->m_host.client().updateBattleLogic(edited);
     };
     fields.onDelete = [self](const QString& id) {
         if (self && self->isShown())
-            self->m_state.client().deleteBattleLogic(id);
+            self->m_host.client().deleteBattleLogic(id);
     };
     fields.confirmDelete = [self] {
         return self ? self->confirmDelete() : Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
     };
-    return m_state.showGameDialog<BattleLogicModel>(
-        [&]() -> QWidget* { return BattleLogicDialog::buildFrame(m_state.kit(), std::move(fields)); });
+    return m_host.showGameDialog<BattleLogicModel>(
+        [&]() -> QWidget* { return BattleLogicDialog::buildFrame(m_host.kit(), std::move(fields)); });
 }
 
 Pending<std::optional<bool>> BattleLogicScreens::confirmDelete()
@@ -129,8 +129,8 @@ Pending<std::optional<bool>> BattleLogicScreens::confirmDelete()
     confirmation.cancelKey = u"battle-logic-delete-cancel"_s;
     confirmation.maxWidth = 720;
     confirmation.actionSpacing = 24;
-    return m_state.showGameDialog<bool>(
-        [&]() -> QWidget* { return buildConfirmationDialog(m_state.kit(), confirmation); });
+    return m_host.showGameDialog<bool>(
+        [&]() -> QWidget* { return buildConfirmationDialog(m_host.kit(), confirmation); });
 }
 
 } // namespace ov

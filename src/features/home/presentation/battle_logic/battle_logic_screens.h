@@ -11,7 +11,7 @@
 
 namespace ov {
 
-class HomePageState;
+class HomeFeatureHost;
 struct BattleLogicListChoice;
 
 // The battle-logic sets and their editor. One feature of the home page: its fields and timers live here, its
@@ -19,7 +19,7 @@ struct BattleLogicListChoice;
 // through the state that owns it.
 class BattleLogicScreens final : public QObject {
 public:
-    explicit BattleLogicScreens(HomePageState& state);
+    BattleLogicScreens(HomeFeatureHost& host, QObject* parent);
     ~BattleLogicScreens() override;
 
     // The page goes: timers stop and nothing runs any more.
@@ -39,7 +39,7 @@ private:
     void selectLogic(BattleLogicListChoice& choice, const QString& logicId);
     Pending<std::optional<bool>> confirmDelete();
 
-    HomePageState& m_state;
+    HomeFeatureHost& m_host;
     bool m_disposed = false;
 };
 

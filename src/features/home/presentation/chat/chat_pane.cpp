@@ -10,7 +10,7 @@
 #include "features/home/presentation/chat/chat_stamp_buttons.h"
 #include "features/home/presentation/chat/chat_stamp_dialog.h"
 #include "features/home/presentation/chat/connection_indicator.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/input_block.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
@@ -171,7 +171,7 @@ private:
 
 } // namespace
 
-ChatPane::ChatPane(HomePageState& state) : QObject(&state), m_state(state) {}
+ChatPane::ChatPane(HomeFeatureHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
 ChatPane::~ChatPane() = default;
 
@@ -182,13 +182,13 @@ void ChatPane::dispose()
 
 bool ChatPane::isShown() const
 {
-    return !m_disposed && m_state.isMounted();
+    return !m_disposed && m_host.isMounted();
 }
 
 QWidget* ChatPane::buildChatPane(ChatPaneHooks hooks)
 {
     m_hooks = std::move(hooks);
-    const KitServices& kit = m_state.kit();
+    const KitServices& kit = m_host.kit();
 
     auto* content = new QWidget;
     content->setObjectName(u"chat-pane-content-padding"_s);
@@ -257,7 +257,7 @@ QWidget* ChatPane::buildChatPane(ChatPaneHooks hooks)
     auto* surface = new FramedSurface(kit, content, QMargins(), 0.72, u"chat-surface-panel"_s);
     AnimationController* rotation = m_hooks.rotation;
     m_indicator = new ConnectionIndicator([rotation] { return rotation ? rotation->value() : 0.0; },
-                                          m_state.services().clock);
+                                          m_host.kit().clock);
     m_pane = new ChatFrame(surface, m_indicator);
     refreshChatPane();
     return m_pane;
@@ -268,16 +268,16 @@ QWidget* ChatPane::buildInputRow()
     m_input = new ChatInputField(*m_hooks.input);
     const QPointer<ChatPane> self(this);
     m_input->setOnSubmit([self] {
-        if (self && self->isShown() && canSendCurrentChat(self->m_state.client()))
+        if (self && self->isShown() && canSendCurrentChat(self->m_host.client()))
             self->sendChatInput();
     });
-    m_stampButton = new ChatStampImageButton(m_state.kit(), {});
+    m_stampButton = new ChatStampImageButton(m_host.kit(), {});
     return new ChatInputRow(m_input, m_stampButton);
 }
 
 void ChatPane::refreshTabs()
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     const ChatChannel channel = client.selectedChatChannel();
     if (!m_tabs || m_tabsChannel != channel) {
         delete m_tabs.data();
@@ -289,7 +289,7 @@ void ChatPane::refreshTabs()
         m_tabs = buildDialogTabBar(
             [self](int index) {
                 if (self && self->isShown() && index >= 0 && index < int(kChannels.size()))
-                    self->m_state.client().selectChatChannel(kChannels[std::size_t(index)]);
+                    self->m_host.client().selectChatChannel(kChannels[std::size_t(index)]);
             },
             channelIndex(channel), std::move(tabs), kTabHeight, kTabLabelSize);
         m_tabs->setObjectName(u"chat-channel-tabs-"_s + chatChannelName(channel));
@@ -305,7 +305,7 @@ void ChatPane::refreshTabs()
 
 void ChatPane::refreshChannelButton()
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     const ChatChannel channel = client.selectedChatChannel();
     const QPointer<ChatPane> self(this);
     const auto run = [self](void (ChatPane::*operation)()) {
@@ -354,7 +354,7 @@ void ChatPane::refreshChannelButton()
         look.height = 46;
         look.iconSize = 28;
         look.emphasized = true;
-        m_channelButton = new RichImageButton(m_state.kit(), icon, look, label, action, key);
+        m_channelButton = new RichImageButton(m_host.kit(), icon, look, label, action, key);
         static_cast<QHBoxLayout*>(m_channelButtonHolder->layout())->addWidget(m_channelButton);
         m_channelButtonChannel = channel;
     } else if (bool(m_channelButton->onPressed()) != bool(action)) {
@@ -366,7 +366,7 @@ void ChatPane::refreshChatPane()
 {
     if (!m_pane || m_disposed)
         return;
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     const ChatChannel channel = client.selectedChatChannel();
     const bool canSend = canSendCurrentChat(client);
 
@@ -376,7 +376,7 @@ void ChatPane::refreshChatPane()
     const bool inRoom = channel == ChatChannel::location && client.subLocation().has_value();
     m_subLocation->setText(inRoom ? client.subLocation()->name : QString());
     m_subLocation->setVisible(inRoom);
-    m_exchangeRow->setVisible(m_state.hasIncomingExchangeOffer());
+    m_exchangeRow->setVisible(m_host.hasIncomingExchangeOffer());
 
     m_input->syncFromController();
     m_input->setHint(chatInputHint(client));
@@ -418,7 +418,7 @@ void ChatPane::sendChatInput()
 {
     if (!isShown() || !m_hooks.input)
         return;
-    if (m_state.client().sendChat(m_hooks.input->text)) {
+    if (m_host.client().sendChat(m_hooks.input->text)) {
         m_hooks.input->clear();
         if (m_input)
             m_input->syncFromController();
@@ -427,25 +427,25 @@ void ChatPane::sendChatInput()
 
 void ChatPane::showChatStampDialog()
 {
-    if (!isShown() || !canSendCurrentChat(m_state.client()))
+    if (!isShown() || !canSendCurrentChat(m_host.client()))
         return;
     if (QWidget* focused = QApplication::focusWidget())
         focused->clearFocus();
-    m_state.client().syncInventory();
+    m_host.client().syncInventory();
     const QPointer<ChatPane> self(this);
     // The model is the list of stamps the bag allows.
-    m_state
+    m_host
         .showLiveGameDialog<ChatStampDefinition>(
-            [self] { return chatStampsAvailableForInventory(self->m_state.client().inventoryItems()); },
+            [self] { return chatStampsAvailableForInventory(self->m_host.client().inventoryItems()); },
             [self](const QList<ChatStampDefinition>& stamps) -> QWidget* {
-                return buildChatStampDialog(self->m_state.kit(), stamps);
+                return buildChatStampDialog(self->m_host.kit(), stamps);
             })
         .then(this, [self](Result<std::optional<ChatStampDefinition>> result) {
             if (!self || !result.hasValue() || !result.get())
                 return;
             // The right to send may have gone while the picker was open: the
             // pick is dropped then.
-            GameClient& client = self->m_state.client();
+            GameClient& client = self->m_host.client();
             if (self->isShown() && canSendCurrentChat(client))
                 client.sendChat(result.get()->messageText());
         });
@@ -456,13 +456,13 @@ void ChatPane::showDirectChatSelectionDialog()
     if (!isShown())
         return;
     const QPointer<ChatPane> self(this);
-    m_state.showLiveGameDialog<bool>([self] { return directChatSelection(self->m_state.client()); },
+    m_host.showLiveGameDialog<bool>([self] { return directChatSelection(self->m_host.client()); },
                                      [self](const DirectChatSelection& selection) -> QWidget* {
                                          return buildDirectChatSelectionDialog(
-                                             self->m_state.kit(), selection,
+                                             self->m_host.kit(), selection,
                                              [self](const DirectChatConversationModel& conversation) {
                                                  if (self && self->isShown())
-                                                     self->m_state.client().selectDirectChat(conversation);
+                                                     self->m_host.client().selectDirectChat(conversation);
                                              });
                                      });
 }
@@ -472,12 +472,12 @@ void ChatPane::showLinkStoneChatSelectionDialog()
     if (!isShown())
         return;
     const QPointer<ChatPane> self(this);
-    m_state.showLiveGameDialog<bool>([self] { return linkStoneChatSelection(self->m_state.client()); },
+    m_host.showLiveGameDialog<bool>([self] { return linkStoneChatSelection(self->m_host.client()); },
                                      [self](const LinkStoneChatSelection& selection) -> QWidget* {
                                          return buildLinkStoneChatSelectionDialog(
-                                             self->m_state.kit(), selection, [self](const LinkStoneModel& stone) {
+                                             self->m_host.kit(), selection, [self](const LinkStoneModel& stone) {
                                                  if (self && self->isShown())
-                                                     self->m_state.client().selectLinkStone(stone);
+                                                     self->m_host.client().selectLinkStone(stone);
                                              });
                                      });
 }

@@ -17,7 +17,7 @@ class ChatMessageList;
 class ChatStampImageButton;
 class ConnectionIndicator;
 class DialogTabBar;
-class HomePageState;
+class HomeFeatureHost;
 class OneLineText;
 class RichImageButton;
 struct TextEditingController;
@@ -40,7 +40,7 @@ struct ChatPaneHooks {
 // through the state that owns it.
 class ChatPane final : public QObject {
 public:
-    explicit ChatPane(HomePageState& state);
+    ChatPane(HomeFeatureHost& host, QObject* parent);
     ~ChatPane() override;
 
     // The page goes: timers stop and nothing runs any more.
@@ -66,7 +66,7 @@ private:
     void refreshChannelButton();
     QWidget* buildInputRow();
 
-    HomePageState& m_state;
+    HomeFeatureHost& m_host;
     ChatPaneHooks m_hooks;
     bool m_disposed = false;
 

@@ -5,7 +5,7 @@
 #include "features/home/presentation/economy/shop_buyback_dialog.h"
 #include "features/home/presentation/economy/shop_dialog.h"
 #include "features/home/presentation/economy/shop_product_detail_dialog.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
@@ -19,8 +19,8 @@ namespace ov {
 
 // Made at set-up, before the state listens to the client: payments that came
 // before the page are taken as seen.
-EconomyScreens::EconomyScreens(HomePageState& state)
-    : QObject(&state), m_state(state), m_lastBazaarProceedsVersion(state.client().bazaarProceedsVersion())
+EconomyScreens::EconomyScreens(HomeFeatureHost& host, QObject* parent)
+    : QObject(parent), m_host(host), m_lastBazaarProceedsVersion(host.client().bazaarProceedsVersion())
 {
 }
 
@@ -34,7 +34,7 @@ void EconomyScreens::dispose()
 
 bool EconomyScreens::isShown() const
 {
-    return !m_disposed && m_state.isMounted();
+    return !m_disposed && m_host.isMounted();
 }
 
 StoreOpeners EconomyScreens::storeOpeners()
@@ -63,22 +63,22 @@ void EconomyScreens::showLiveCounter(std::function<CounterModel()> model,
 {
     // The counter is built again when what it shows changed, its heading
     // with it (the balances it shows follow the purse).
-    m_state.showLiveGameDialog<bool>(std::move(model), [dialog](const CounterModel& shown) -> QWidget* {
+    m_host.showLiveGameDialog<bool>(std::move(model), [dialog](const CounterModel& shown) -> QWidget* {
         return dialog(shown).build();
     });
 }
 
 ShopModel EconomyScreens::shopFor(const ShopModel& opened) const
 {
-    const std::optional<ShopModel>& current = m_state.client().shop();
+    const std::optional<ShopModel>& current = m_host.client().shop();
     return current ? *current : opened;
 }
 
 void EconomyScreens::showShopDialog()
 {
-    if (!isShown() || !m_state.client().shop())
+    if (!isShown() || !m_host.client().shop())
         return;
-    const ShopModel opened = *m_state.client().shop();
+    const ShopModel opened = *m_host.client().shop();
     // A bank's counter is its silver transfer.
     if (opened.kind == u"bank") {
         showBankTransferDialog();
@@ -86,14 +86,14 @@ void EconomyScreens::showShopDialog()
     }
     const QPointer<EconomyScreens> self(this);
     showLiveCounter<ShopDialog>(
-        [self, opened] { return CounterModel{self->shopFor(opened), self->m_state.client().character(), {}}; },
+        [self, opened] { return CounterModel{self->shopFor(opened), self->m_host.client().character(), {}}; },
         [self](const CounterModel& shown) {
-            ShopDialog counter(self->m_state.kit(), self->m_state.pressGuard());
+            ShopDialog counter(self->m_host.kit(), self->m_host.pressGuard());
             counter.shop = shown.shop;
             counter.character = shown.character;
             counter.onPurchase = [self](const ShopProductModel& product, const QString& currency) {
                 if (self && self->isShown())
-                    self->m_state.client().purchaseShopItem(product, currency);
+                    self->m_host.client().purchaseShopItem(product, currency);
             };
             counter.onShowProductDetails = [self](const ShopProductModel& product,
                                                   const std::optional<CharacterModel>& character) {
@@ -107,33 +107,33 @@ void EconomyScreens::showShopDialog()
 void EconomyScreens::showProductDetails(const ShopProductModel& product, const std::optional<CharacterModel>& character)
 {
     const QPointer<EconomyScreens> self(this);
-    ShopProductDetailDialog detail(m_state.kit(), product, character, [self, product](const QString& currency) {
+    ShopProductDetailDialog detail(m_host.kit(), product, character, [self, product](const QString& currency) {
         if (self && self->isShown())
-            self->m_state.client().purchaseShopItem(product, currency);
+            self->m_host.client().purchaseShopItem(product, currency);
     });
-    m_state.showGameDialog<bool>([detail]() -> QWidget* { return detail.build(); });
+    m_host.showGameDialog<bool>([detail]() -> QWidget* { return detail.build(); });
 }
 
 void EconomyScreens::showBuybackDialog()
 {
-    if (!isShown() || !m_state.client().shop())
+    if (!isShown() || !m_host.client().shop())
         return;
-    const ShopModel opened = *m_state.client().shop();
+    const ShopModel opened = *m_host.client().shop();
     const QPointer<EconomyScreens> self(this);
     showLiveCounter<ShopBuybackDialog>(
         [self, opened] {
-            const GameClient& client = self->m_state.client();
+            const GameClient& client = self->m_host.client();
             return CounterModel{self->shopFor(opened), client.character(), client.inventoryItems()};
         },
         [self](const CounterModel& shown) {
-            ShopBuybackDialog counter(self->m_state.kit(), self->m_state.pressGuard());
+            ShopBuybackDialog counter(self->m_host.kit(), self->m_host.pressGuard());
             counter.shop = shown.shop;
             counter.character = shown.character;
             counter.inventoryItems = shown.items;
             counter.onSell = [self](const ShopProductModel& product, const InventoryItemModel& item,
                                     std::int64_t quantity) {
                 if (self && self->isShown())
-                    self->m_state.client().sellShopItem(product, item, quantity);
+                    self->m_host.client().sellShopItem(product, item, quantity);
             };
             return counter;
         });
@@ -141,23 +141,23 @@ void EconomyScreens::showBuybackDialog()
 
 void EconomyScreens::showRepairDialog()
 {
-    if (!isShown() || !m_state.client().shop() || m_state.client().shop()->kind != u"equipment")
+    if (!isShown() || !m_host.client().shop() || m_host.client().shop()->kind != u"equipment")
         return;
-    const ShopModel opened = *m_state.client().shop();
+    const ShopModel opened = *m_host.client().shop();
     const QPointer<EconomyScreens> self(this);
     showLiveCounter<EquipmentRepairDialog>(
         [self, opened] {
-            const GameClient& client = self->m_state.client();
+            const GameClient& client = self->m_host.client();
             return CounterModel{self->shopFor(opened), client.character(), client.equipmentItemsForRepair()};
         },
         [self](const CounterModel& shown) {
-            EquipmentRepairDialog counter(self->m_state.kit(), self->m_state.pressGuard());
+            EquipmentRepairDialog counter(self->m_host.kit(), self->m_host.pressGuard());
             counter.shop = shown.shop;
             counter.items = shown.items;
             counter.character = shown.character;
             counter.onRepair = [self](const QString& id) {
                 if (self && self->isShown())
-                    self->m_state.client().repairEquipment(id);
+                    self->m_host.client().repairEquipment(id);
             };
             return counter;
         });

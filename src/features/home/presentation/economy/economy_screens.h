@@ -23,7 +23,7 @@ class BankStorageDialog;
 class BankTransferDialog;
 class BazaarListingEditorDialog;
 struct BazaarListingEditorModel;
-class HomePageState;
+class HomeFeatureHost;
 struct StoreOpeners;
 
 // The shop counters, the bank and item storage, gold purchase and the bazaar. One feature of the home page: its fields and timers live here, its
@@ -31,7 +31,7 @@ struct StoreOpeners;
 // through the state that owns it.
 class EconomyScreens final : public QObject {
 public:
-    explicit EconomyScreens(HomePageState& state);
+    EconomyScreens(HomeFeatureHost& host, QObject* parent);
     ~EconomyScreens() override;
 
     // The page goes: timers stop and nothing runs any more.
@@ -128,7 +128,7 @@ private:
     BazaarListingEditorDialog bazaarListingEditor(const std::shared_ptr<BazaarListingOpening>& opening,
                                                   const BazaarListingEditorModel& model);
 
-    HomePageState& m_state;
+    HomeFeatureHost& m_host;
     bool m_disposed = false;
 
     // The proceeds: the counter seen last (seeded at set-up, so payments from

@@ -3,7 +3,7 @@
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/economy/bank_storage_dialog.h"
 #include "features/home/presentation/economy/bank_transfer_dialog.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 
@@ -40,12 +40,12 @@ struct EconomyScreens::BankStorageOpening {
 
 void EconomyScreens::showBankTransferDialog()
 {
-    if (!isShown() || !isBankShop(m_state.client()))
+    if (!isShown() || !isBankShop(m_host.client()))
         return;
     const auto opening = std::make_shared<BankTransferOpening>();
     opening->owner = this;
     const QPointer<EconomyScreens> self(this);
-    m_state.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [self, opening] { return self->bankTransferModel(opening); },
         [self, opening](const BankTransferModel& model) -> QWidget* {
             FramedDialog* frame = self->bankTransferDialog(opening, model).build();
@@ -59,7 +59,7 @@ void EconomyScreens::showBankTransferDialog()
 EconomyScreens::BankTransferModel EconomyScreens::bankTransferModel(
     const std::shared_ptr<BankTransferOpening>& opening) const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     return {isBankShop(client), client.shop() ? client.shop()->name : QString(), client.bankState(),
             client.character(), opening->amount};
 }
@@ -67,7 +67,7 @@ EconomyScreens::BankTransferModel EconomyScreens::bankTransferModel(
 BankTransferDialog EconomyScreens::bankTransferDialog(const std::shared_ptr<BankTransferOpening>& opening,
                                                       const BankTransferModel& model)
 {
-    BankTransferDialog dialog(m_state.kit());
+    BankTransferDialog dialog(m_host.kit());
     dialog.isBank = model.isBank;
     dialog.shopName = model.shopName;
     dialog.bank = model.bank;
@@ -75,7 +75,7 @@ BankTransferDialog EconomyScreens::bankTransferDialog(const std::shared_ptr<Bank
     dialog.amount = model.amount;
     const auto refresh = [opening] {
         if (EconomyScreens* owner = opening->owner; owner && opening->frame)
-            owner->m_state.liveDialogs().refresh(opening->frame);
+            owner->m_host.liveDialogs().refresh(opening->frame);
     };
     dialog.onAmountChanged = [opening, refresh](std::int64_t amount) {
         opening->amount = amount;
@@ -91,7 +91,7 @@ BankTransferDialog EconomyScreens::bankTransferDialog(const std::shared_ptr<Bank
             if (!owner || !owner->isShown())
                 return;
             refresh();
-            (owner->m_state.client().*command)(amount);
+            (owner->m_host.client().*command)(amount);
         };
     };
     dialog.onDeposit = transfer(&GameClient::depositBankSilver);
@@ -101,12 +101,12 @@ BankTransferDialog EconomyScreens::bankTransferDialog(const std::shared_ptr<Bank
 
 void EconomyScreens::showBankStorageDialog()
 {
-    if (!isShown() || !isBankShop(m_state.client()))
+    if (!isShown() || !isBankShop(m_host.client()))
         return;
     const auto opening = std::make_shared<BankStorageOpening>();
     opening->owner = this;
     const QPointer<EconomyScreens> self(this);
-    m_state.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [self, opening] { return self->bankStorageModel(opening); },
         [self, opening](const BankStorageModel& model) -> QWidget* {
             FramedDialog* frame = self->bankStorageDialog(opening, model).build();
@@ -120,7 +120,7 @@ void EconomyScreens::showBankStorageDialog()
 EconomyScreens::BankStorageModel EconomyScreens::bankStorageModel(
     const std::shared_ptr<BankStorageOpening>& opening) const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     return {isBankShop(client),     client.bankState(),    client.character(), client.inventoryItems(),
             opening->selectedTab, opening->chosenQuantities};
 }
@@ -128,7 +128,7 @@ EconomyScreens::BankStorageModel EconomyScreens::bankStorageModel(
 BankStorageDialog EconomyScreens::bankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening,
                                                     const BankStorageModel& model)
 {
-    BankStorageDialog dialog(m_state.kit(), m_state.pressGuard());
+    BankStorageDialog dialog(m_host.kit(), m_host.pressGuard());
     dialog.isBank = model.isBank;
     dialog.bank = model.bank;
     dialog.character = model.character;
@@ -137,7 +137,7 @@ BankStorageDialog EconomyScreens::bankStorageDialog(const std::shared_ptr<BankSt
     dialog.chosenQuantities = model.chosenQuantities;
     const auto refresh = [opening] {
         if (EconomyScreens* owner = opening->owner; owner && opening->frame)
-            owner->m_state.liveDialogs().refresh(opening->frame);
+            owner->m_host.liveDialogs().refresh(opening->frame);
     };
     dialog.onTabChanged = [opening, refresh](int index) {
         opening->selectedTab = index;
@@ -150,7 +150,7 @@ BankStorageDialog EconomyScreens::bankStorageDialog(const std::shared_ptr<BankSt
     // The commands reach the client only while the page is shown.
     const auto liveClient = [opening]() -> GameClient* {
         EconomyScreens* owner = opening->owner;
-        return owner && owner->isShown() ? &owner->m_state.client() : nullptr;
+        return owner && owner->isShown() ? &owner->m_host.client() : nullptr;
     };
     dialog.onOpenStorage = [liveClient] {
         if (GameClient* session = liveClient())

@@ -5,7 +5,7 @@
 #include "features/home/presentation/economy/bazaar_proceeds_dialog.h"
 #include "features/home/presentation/economy/bazaar_product_dialog.h"
 #include "features/home/presentation/economy/bazaar_rules.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
@@ -27,7 +27,7 @@ struct EconomyScreens::BazaarListingOpening {
 
 bool EconomyScreens::hasBazaar() const
 {
-    return isShown() && m_state.client().bazaar().has_value();
+    return isShown() && m_host.client().bazaar().has_value();
 }
 
 // ---- Proceeds
@@ -36,7 +36,7 @@ void EconomyScreens::scheduleBazaarProceedsDialog()
 {
     if (!isShown())
         return;
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     if (client.bazaarProceedsVersion() != m_lastBazaarProceedsVersion) {
         m_lastBazaarProceedsVersion = client.bazaarProceedsVersion();
         if (const std::optional<BazaarProceedsModel>& arrived = client.bazaarProceeds()) {
@@ -48,7 +48,7 @@ void EconomyScreens::scheduleBazaarProceedsDialog()
         return;
     m_bazaarProceedsDialogScheduled = true;
     const QPointer<EconomyScreens> self(this);
-    m_state.afterFrame([self] {
+    m_host.afterFrame([self] {
         if (self)
             self->openBazaarProceedsDialog();
     });
@@ -74,8 +74,8 @@ void EconomyScreens::openBazaarProceedsDialog()
 
 Pending<std::optional<bool>> EconomyScreens::showBazaarProceedsDialog(const BazaarProceedsModel& proceeds)
 {
-    const BazaarProceedsDialog dialog(m_state.kit(), proceeds);
-    return m_state.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+    const BazaarProceedsDialog dialog(m_host.kit(), proceeds);
+    return m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
 }
 
 // ---- Purchase history
@@ -90,13 +90,13 @@ void EconomyScreens::showBazaarPurchaseHistoryDialog(const QString& itemId, cons
         QList<BazaarPurchaseHistoryModel> entries;
         bool operator==(const Shown&) const = default;
     };
-    m_state.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [self, itemId, itemName] {
-            const std::optional<BazaarModel>& bazaar = self->m_state.client().bazaar();
+            const std::optional<BazaarModel>& bazaar = self->m_host.client().bazaar();
             return Shown{bazaarHistoryItemName(bazaar, itemId, itemName), bazaarHistoryOf(bazaar, itemId)};
         },
         [self](const Shown& shown) -> QWidget* {
-            return BazaarPurchaseHistoryDialog(self->m_state.kit(), shown.itemName, shown.entries).build();
+            return BazaarPurchaseHistoryDialog(self->m_host.kit(), shown.itemName, shown.entries).build();
         });
 }
 
@@ -114,13 +114,13 @@ void EconomyScreens::showBazaarPurchaseDialog()
         QString category;
         bool operator==(const Shown&) const = default;
     };
-    m_state.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [self] {
-            const GameClient& client = self->m_state.client();
+            const GameClient& client = self->m_host.client();
             return Shown{client.bazaar(), client.bazaarCategory()};
         },
         [self](const Shown& shown) -> QWidget* {
-            BazaarPurchaseDialog browser(self->m_state.kit(), self->m_state.pressGuard());
+            BazaarPurchaseDialog browser(self->m_host.kit(), self->m_host.pressGuard());
             browser.bazaar = shown.bazaar;
             browser.category = shown.category;
             browser.queryText = self->m_bazaarQueryController.text;
@@ -132,11 +132,11 @@ void EconomyScreens::showBazaarPurchaseDialog()
             // with what the field holds now.
             browser.onCategoryChanged = [self](const QString& category) {
                 if (self && self->isShown())
-                    self->m_state.client().syncBazaar(category, self->m_state.client().bazaarQuery());
+                    self->m_host.client().syncBazaar(category, self->m_host.client().bazaarQuery());
             };
             browser.onSearch = [self](const QString& text) {
                 if (self && self->isShown())
-                    self->m_state.client().syncBazaar(self->m_state.client().bazaarCategory(), text);
+                    self->m_host.client().syncBazaar(self->m_host.client().bazaarCategory(), text);
             };
             browser.onShowProduct = [self](const BazaarListingModel& representative) {
                 if (self)
@@ -156,16 +156,16 @@ void EconomyScreens::showBazaarProductDialog(const BazaarListingModel& represent
         std::optional<QString> currentPlayerId;
         bool operator==(const Shown&) const = default;
     };
-    m_state.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [self, representative] {
-            const GameClient& client = self->m_state.client();
+            const GameClient& client = self->m_host.client();
             return Shown{bazaarListingsOf(client.bazaar(), representative.itemId),
                          bazaarOwnPlayerId(
                              client.session() ? std::optional<QString>(client.session()->playerId) : std::nullopt,
                              client.character() ? std::optional<QString>(client.character()->playerId) : std::nullopt)};
         },
         [self, representative](const Shown& shown) -> QWidget* {
-            BazaarProductDialog product(self->m_state.kit(), self->m_state.pressGuard(), representative);
+            BazaarProductDialog product(self->m_host.kit(), self->m_host.pressGuard(), representative);
             product.listings = shown.listings;
             product.currentPlayerId = shown.currentPlayerId;
             product.onPurchase = [self](const BazaarListingModel& listing) {
@@ -174,7 +174,7 @@ void EconomyScreens::showBazaarProductDialog(const BazaarListingModel& represent
             };
             product.onCancelListing = [self](const BazaarListingModel& listing) {
                 if (self && self->isShown())
-                    self->m_state.client().cancelBazaarListing(listing);
+                    self->m_host.client().cancelBazaarListing(listing);
             };
             product.onShowHistory = [self, representative] {
                 if (self)
@@ -189,13 +189,13 @@ void EconomyScreens::showBazaarPurchaseConfirmation(const BazaarListingModel& li
     if (!isShown())
         return;
     const ConfirmationOptions confirmation = bazaarPurchaseConfirmation(listing);
-    const KitServices kit = m_state.kit();
+    const KitServices kit = m_host.kit();
     const QPointer<EconomyScreens> self(this);
-    m_state.showGameDialog<bool>([kit, confirmation]() -> QWidget* { return buildConfirmationDialog(kit, confirmation); })
+    m_host.showGameDialog<bool>([kit, confirmation]() -> QWidget* { return buildConfirmationDialog(kit, confirmation); })
         .then(this, [self, listing](const Result<std::optional<bool>>& answer) {
             if (!answer.hasValue() || answer.get() != std::optional<bool>(true) || !self || !self->isShown())
                 return;
-            self->m_state.client().purchaseBazaarItem(listing);
+            self->m_host.client().purchaseBazaarItem(listing);
         });
 }
 
@@ -206,9 +206,9 @@ void EconomyScreens::showBazaarListingSelectionDialog()
     if (!hasBazaar())
         return;
     const QPointer<EconomyScreens> self(this);
-    m_state.showLiveGameDialog<bool>([self] { return self->m_state.client().inventoryItems(); },
+    m_host.showLiveGameDialog<bool>([self] { return self->m_host.client().inventoryItems(); },
                                      [self](const QList<InventoryItemModel>& items) -> QWidget* {
-                                         BazaarListingSelectionDialog selection(self->m_state.kit());
+                                         BazaarListingSelectionDialog selection(self->m_host.kit());
                                          selection.items = items;
                                          selection.onChoose = [self](const InventoryItemModel& stack) {
                                              if (self)
@@ -226,9 +226,9 @@ void EconomyScreens::showBazaarListDialog(const InventoryItemModel& stack)
     opening->owner = this;
     opening->form.chosen = stack;
     const QPointer<EconomyScreens> self(this);
-    m_state
+    m_host
         .showLiveGameDialog<std::int64_t>(
-            [self, opening] { return bazaarListingEditorModel(self->m_state.client(), opening->form); },
+            [self, opening] { return bazaarListingEditorModel(self->m_host.client(), opening->form); },
             [self, opening](const BazaarListingEditorModel& model) -> QWidget* {
                 FramedDialog* frame = self->bazaarListingEditor(opening, model).build();
                 // The first build is the dialog shown; later ones lend it their parts.
@@ -242,20 +242,20 @@ void EconomyScreens::showBazaarListDialog(const InventoryItemModel& stack)
                 return;
             // The stack as the bag holds it now: the client refuses a
             // quantity above it, and a stack that has gone lists nothing.
-            const BazaarListingEditorModel now = bazaarListingEditorModel(owner->m_state.client(), opening->form);
+            const BazaarListingEditorModel now = bazaarListingEditorModel(owner->m_host.client(), opening->form);
             if (now.held)
-                owner->m_state.client().listBazaarItem(now.stack, now.priceSilver, *answer.get());
+                owner->m_host.client().listBazaarItem(now.stack, now.priceSilver, *answer.get());
         });
 }
 
 BazaarListingEditorDialog EconomyScreens::bazaarListingEditor(const std::shared_ptr<BazaarListingOpening>& opening,
                                                               const BazaarListingEditorModel& model)
 {
-    BazaarListingEditorDialog editor(m_state.kit(), model);
+    BazaarListingEditorDialog editor(m_host.kit(), model);
     // A digit pressed redraws the form at once.
     const auto refresh = [opening] {
         if (EconomyScreens* owner = opening->owner; owner && opening->frame)
-            owner->m_state.liveDialogs().refresh(opening->frame);
+            owner->m_host.liveDialogs().refresh(opening->frame);
     };
     editor.onQuantityChanged = [opening, refresh](std::int64_t quantity) {
         opening->form.quantity = quantity;

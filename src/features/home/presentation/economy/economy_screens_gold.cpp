@@ -3,7 +3,7 @@
 #include "core/platform/url_launcher.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/economy/gold_purchase_dialog.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 
@@ -19,20 +19,20 @@ void EconomyScreens::showGoldPurchaseDialog()
 {
     if (!isShown())
         return;
-    const KitServices kit = m_state.kit();
+    const KitServices kit = m_host.kit();
     const QPointer<EconomyScreens> self(this);
-    m_state.showGameDialog<std::int64_t>([kit]() -> QWidget* { return GoldPurchaseDialog(kit).build(); })
+    m_host.showGameDialog<std::int64_t>([kit]() -> QWidget* { return GoldPurchaseDialog(kit).build(); })
         .then(this, [self](Result<std::optional<std::int64_t>> chosen) {
             if (!self || !self->isShown() || !chosen.hasValue() || !chosen.get())
                 return;
-            self->m_state.client()
+            self->m_host.client()
                 .createGoldCheckoutSession(*chosen.get())
                 .then(self, [self](Result<std::optional<QUrl>> checkout) {
                     if (!self || !self->isShown() || !checkout.hasValue() || !checkout.get())
                         return;
-                    UrlLauncher* launcher = self->m_state.services().urlLauncher;
+                    UrlLauncher* launcher = self->m_host.urlLauncher();
                     if (!launcher || !launcher->openExternal(*checkout.get()))
-                        self->m_state.client().showError(u"決済ページを開けませんでした"_s);
+                        self->m_host.client().showError(u"決済ページを開けませんでした"_s);
                 });
         });
 }

@@ -1,7 +1,7 @@
 #include "features/home/presentation/items/item_screens.h"
 
 #include "features/game/application/game_client.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/items/cached_game_images.h"
 #include "features/home/presentation/items/craft_dialog.h"
 #include "features/home/presentation/items/equipment_selection_dialog.h"
@@ -41,8 +41,8 @@ struct ItemScreens::TradeOpening {
     QPointer<FramedDialog> frame;
 };
 
-ItemScreens::ItemScreens(HomePageState& state)
-    : QObject(&state), m_state(state), m_bagImages(std::make_unique<CachedGameImages>(state.kit().images))
+ItemScreens::ItemScreens(HomeFeatureHost& host, QObject* parent)
+    : QObject(parent), m_host(host), m_bagImages(std::make_unique<CachedGameImages>(host.kit().images))
 {
 }
 
@@ -55,12 +55,12 @@ void ItemScreens::dispose()
 
 bool ItemScreens::isShown() const
 {
-    return !m_disposed && m_state.isMounted();
+    return !m_disposed && m_host.isMounted();
 }
 
 QList<InventoryItemModel> ItemScreens::inventoryItemsForDisplay() const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     const std::optional<CharacterModel>& character = client.character();
     return ov::inventoryItemsForDisplay(client.inventoryItems(), character ? &*character : nullptr);
 }
@@ -77,7 +77,7 @@ std::optional<InventoryItemModel> ItemScreens::inventoryItemByInstanceId(const Q
 
 bool ItemScreens::hasIncomingExchangeOffer() const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     const std::optional<ExchangeOfferModel>& offer = client.exchangeOffer();
     const QString ownId = client.ownPlayerId();
     return offer && offer->targetPlayerId == ownId && offer->senderPlayerId != ownId;
@@ -87,12 +87,12 @@ void ItemScreens::showInventoryDialog()
 {
     if (!isShown())
         return;
-    m_state.client().syncInventory();
+    m_host.client().syncInventory();
     // Pictures a sync replaced show from this opening on.
     m_bagImages->clear();
     const auto opening = std::make_shared<BagOpening>();
     const QPointer<ItemScreens> self(this);
-    m_state.showLiveGameDialog<bool>([self, opening] { return self->bagModel(*opening); },
+    m_host.showLiveGameDialog<bool>([self, opening] { return self->bagModel(*opening); },
                                      [self, opening](const BagModel& model) -> QWidget* {
                                          FramedDialog* frame = self->inventoryDialog(opening, model).build();
                                          // The first build is the dialog shown; later ones lend it their parts.
@@ -104,7 +104,7 @@ void ItemScreens::showInventoryDialog()
 
 ItemScreens::BagModel ItemScreens::bagModel(const BagOpening& opening) const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     BagModel model;
     model.items = inventoryItemsForDisplay();
     model.capacity = client.inventoryCapacity();
@@ -132,7 +132,7 @@ ItemScreens::BagModel ItemScreens::bagModel(const BagOpening& opening) const
 #endif
 InventoryDialog ItemScreens::inventoryDialog(const std::shared_ptr<BagOpening>& opening, const BagModel& model)
 {
-    InventoryDialog bag(KitServices{*m_bagImages, m_state.kit().clock}, m_state.pressGuard());
+    InventoryDialog bag(KitServices{*m_bagImages, m_host.kit().clock}, m_host.pressGuard());
     bag.items = model.items;
     bag.capacity = model.capacity;
     bag.itemCount = model.itemCount;
@@ -149,15 +149,15 @@ InventoryDialog ItemScreens::inventoryDialog(const std::shared_ptr<BagOpening>& 
             return;
         open->selectedTab = index;
         if (self && open->frame)
-            self->m_state.liveDialogs().refresh(open->frame);
+            self->m_host.liveDialogs().refresh(open->frame);
     };
     bag.onAcceptExchange = [self] {
         if (self && self->isShown())
-            self->m_state.client().acceptExchange();
+            self->m_host.client().acceptExchange();
     };
     bag.onIgnoreExchange = [self] {
         if (self && self->isShown())
-            self->m_state.client().ignoreExchange();
+            self->m_host.client().ignoreExchange();
     };
     bag.onItemTap = [self](const InventoryItemModel& item) {
         if (self && self->isShown())
@@ -179,7 +179,7 @@ void ItemScreens::showInventoryItemMenu(const InventoryItemModel& item)
         return;
     const QPointer<ItemScreens> self(this);
     // The stack as it is now; once it is gone, as it was opened.
-    m_state.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [self, opening = item] {
             return self->itemMenuModel(self->inventoryItemByInstanceId(opening.instanceId).value_or(opening));
         },
@@ -188,7 +188,7 @@ void ItemScreens::showInventoryItemMenu(const InventoryItemModel& item)
 
 ItemScreens::ItemMenuModel ItemScreens::itemMenuModel(const InventoryItemModel& item) const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     ItemMenuModel model;
     model.item = item;
     if (item.isEquipment()) {
@@ -201,13 +201,13 @@ ItemScreens::ItemMenuModel ItemScreens::itemMenuModel(const InventoryItemModel& 
 InventoryItemActionDialog ItemScreens::inventoryItemActionDialog(const ItemMenuModel& model)
 {
     const InventoryItemModel& item = model.item;
-    InventoryItemActionDialog dialog(m_state.kit(), item);
+    InventoryItemActionDialog dialog(m_host.kit(), item);
     const QPointer<ItemScreens> self(this);
     // Each action acts on the stack of this build, after the dialog closed.
     const auto act = [self](std::function<void(GameClient&)> command) {
         return [self, command = std::move(command)] {
             if (self && self->isShown())
-                command(self->m_state.client());
+                command(self->m_host.client());
         };
     };
     if (item.isEquipment()) {
@@ -229,7 +229,7 @@ InventoryItemActionDialog ItemScreens::inventoryItemActionDialog(const ItemMenuM
         if (item.isLinkStoneRaw()) {
             dialog.onUse = [self] {
                 if (self && self->isShown())
-                    self->m_state.showLinkStoneRawCreationDialog();
+                    self->m_host.showLinkStoneRawCreationDialog();
             };
         } else {
             dialog.onUse = act([item](GameClient& session) { session.useItem(item); });
@@ -259,21 +259,21 @@ void ItemScreens::showEquipmentSelectionDialog(const QString& slot)
     // What the dialog keeps reaches this feature through the guard; the
     // page closes the dialog when it goes.
     const QPointer<ItemScreens> self(this);
-    m_state.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [self, slot] {
-            const std::optional<CharacterModel>& character = self->m_state.client().character();
+            const std::optional<CharacterModel>& character = self->m_host.client().character();
             return equipmentSlotChoice(self->inventoryItemsForDisplay(), character ? &*character : nullptr, slot);
         },
         [self, slot](const EquipmentSlotChoice& choice) -> QWidget* {
             return EquipmentSelectionDialog(
-                       self->m_state.kit(), slot, choice,
+                       self->m_host.kit(), slot, choice,
                        [self](const InventoryItemModel& worn) {
                            if (self && self->isShown())
-                               self->m_state.client().unequipItem(worn);
+                               self->m_host.client().unequipItem(worn);
                        },
                        [self, slot](const InventoryItemModel& item) {
                            if (self && self->isShown())
-                               self->m_state.client().equipItem(item, slot);
+                               self->m_host.client().equipItem(item, slot);
                        })
                 .build();
         });
@@ -281,10 +281,10 @@ void ItemScreens::showEquipmentSelectionDialog(const QString& slot)
 
 void ItemScreens::showCraftDialog()
 {
-    if (!isShown() || !m_state.client().character())
+    if (!isShown() || !m_host.client().character())
         return;
-    m_state.client().clearCraftResult();
-    m_state.client().syncCraftRecipes();
+    m_host.client().clearCraftResult();
+    m_host.client().syncCraftRecipes();
     openCraftDialog(std::make_shared<CraftOpening>());
 }
 
@@ -295,15 +295,15 @@ void ItemScreens::showCraftExecutionDialog(const CraftableSelection& selection)
     const auto opening = std::make_shared<CraftOpening>();
     opening->selection = selection;
     // A result from before an execution dialog opened is not its own.
-    opening->resultVersionAtOpening = m_state.client().craftResultVersion();
-    opening->resultMessageAtOpening = m_state.client().craftResultMessage();
+    opening->resultVersionAtOpening = m_host.client().craftResultVersion();
+    opening->resultMessageAtOpening = m_host.client().craftResultMessage();
     openCraftDialog(opening);
 }
 
 void ItemScreens::openCraftDialog(const std::shared_ptr<CraftOpening>& opening)
 {
     const QPointer<ItemScreens> self(this);
-    m_state.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [self, opening] { return CraftModel{self->craftDialogInputs(*opening), opening->choices}; },
         [self, opening](const CraftModel& model) -> QWidget* {
             const CraftDialog dialog = self->craftDialog(opening, model.inputs);
@@ -323,7 +323,7 @@ void ItemScreens::openCraftDialog(const std::shared_ptr<CraftOpening>& opening)
 
 CraftDialogInputs ItemScreens::craftDialogInputs(const CraftOpening& opening) const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     CraftDialogInputs inputs;
     inputs.recipes = availableCraftRecipes(client.craftRecipes(), client.inventoryItems(), client.character());
     inputs.inventoryItems = client.inventoryItems();
@@ -343,13 +343,13 @@ CraftDialogInputs ItemScreens::craftDialogInputs(const CraftOpening& opening) co
 
 CraftDialog ItemScreens::craftDialog(const std::shared_ptr<CraftOpening>& opening, CraftDialogInputs inputs)
 {
-    CraftDialog dialog(m_state.kit(), std::move(inputs));
+    CraftDialog dialog(m_host.kit(), std::move(inputs));
     // What the dialog keeps reaches this feature only through the guard.
     const QPointer<ItemScreens> self(this);
     if (!opening->selection) {
         dialog.onClearCraftResult = [self] {
             if (self && self->isShown())
-                self->m_state.client().clearCraftResult();
+                self->m_host.client().clearCraftResult();
         };
     }
     dialog.onSubmit = [self](const CraftRecipeModel& recipe, const QList<ItemQuantityModel>& materialItems,
@@ -357,7 +357,7 @@ CraftDialog ItemScreens::craftDialog(const std::shared_ptr<CraftOpening>& openin
                              const std::optional<QString>& targetEquipmentInstanceId) {
         if (!self || !self->isShown())
             return false;
-        GameClient& session = self->m_state.client();
+        GameClient& session = self->m_host.client();
         session.startCraft(craftRecipeItem(recipe), materialItems, optionId, targetEquipmentInstanceId);
         return session.isCrafting();
     };
@@ -373,7 +373,7 @@ CraftDialog ItemScreens::craftDialog(const std::shared_ptr<CraftOpening>& openin
         if (!self || !open || !open->frame)
             return;
         ++open->choices;
-        self->m_state.liveDialogs().refresh(open->frame);
+        self->m_host.liveDialogs().refresh(open->frame);
     };
     return dialog;
 }
@@ -383,7 +383,7 @@ void ItemScreens::showTradeDialog(const MemberModel& partner, bool startTrade)
     // The session holds one trade: a second press opens nothing more.
     if (!isShown() || (m_tradeFrame && ModalLayer::isOpen(m_tradeFrame)))
         return;
-    GameClient& client = m_state.client();
+    GameClient& client = m_host.client();
     if (client.character() && client.character()->cp <= 0)
         return;
     const QList<MemberModel>& members = client.locationMembers();
@@ -401,7 +401,7 @@ void ItemScreens::showTradeDialog(const MemberModel& partner, bool startTrade)
         return;
     const auto opening = std::make_shared<TradeOpening>();
     opening->partner = partner;
-    m_state.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [self, opening] { return self->tradeDialogModel(opening); },
         [self, opening](const TradeDialogModel& model) -> QWidget* {
             const TradeDialog dialog = self->tradeDialog(opening, model.inputs);
@@ -419,7 +419,7 @@ void ItemScreens::showTradeDialog(const MemberModel& partner, bool startTrade)
 
 ItemScreens::TradeDialogModel ItemScreens::tradeDialogModel(const std::shared_ptr<TradeOpening>& opening) const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     TradeDialogModel model;
     model.inputs.partner = opening->partner;
     model.inputs.session = client.tradeSession();
@@ -438,22 +438,22 @@ ItemScreens::TradeDialogModel ItemScreens::tradeDialogModel(const std::shared_pt
 
 TradeDialog ItemScreens::tradeDialog(const std::shared_ptr<TradeOpening>& opening, TradeDialogInputs inputs)
 {
-    TradeDialog dialog(m_state.kit(), m_state.pressGuard(), std::move(inputs));
+    TradeDialog dialog(m_host.kit(), m_host.pressGuard(), std::move(inputs));
 
     // What the window keeps reaches this feature only through the guard.
     const QPointer<ItemScreens> self(this);
     dialog.onUpdateOffer = [self](std::int64_t gold, const std::optional<InventoryItemModel>& item,
                                   std::int64_t quantity) {
         if (self && self->isShown())
-            self->m_state.client().updateTradeOffer(gold, item, quantity);
+            self->m_host.client().updateTradeOffer(gold, item, quantity);
     };
     dialog.onSetReady = [self](bool ready) {
         if (self && self->isShown())
-            self->m_state.client().setTradeReady(ready);
+            self->m_host.client().setTradeReady(ready);
     };
     dialog.onCancel = [self] {
         if (self && self->isShown())
-            self->m_state.client().cancelTrade();
+            self->m_host.client().cancelTrade();
     };
     const std::weak_ptr<TradeOpening> weak = opening;
     // At once, without waiting for the server's answer to the cancel.
@@ -463,7 +463,7 @@ TradeDialog ItemScreens::tradeDialog(const std::shared_ptr<TradeOpening>& openin
     };
     dialog.onRebuild = [self, weak] {
         if (const std::shared_ptr<TradeOpening> open = weak.lock(); self && open && open->frame)
-            self->m_state.liveDialogs().refresh(open->frame);
+            self->m_host.liveDialogs().refresh(open->frame);
     };
     return dialog;
 }

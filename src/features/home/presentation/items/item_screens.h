@@ -22,7 +22,7 @@ class CraftDialog;
 class CraftDialogState;
 struct CraftableSelection;
 class FramedDialog;
-class HomePageState;
+class HomeFeatureHost;
 class InventoryDialog;
 class InventoryItemActionDialog;
 class TradeDialog;
@@ -33,7 +33,7 @@ class TradeDialog;
 // owns it.
 class ItemScreens final : public QObject {
 public:
-    explicit ItemScreens(HomePageState& state);
+    ItemScreens(HomeFeatureHost& host, QObject* parent);
     ~ItemScreens() override;
 
     // The page goes: timers stop and nothing runs any more.
@@ -128,7 +128,7 @@ private:
     TradeDialog tradeDialog(const std::shared_ptr<TradeOpening>& opening, TradeDialogInputs inputs);
     void refreshTradeDialog(const std::shared_ptr<TradeOpening>& opening, const TradeDialogInputs& inputs);
 
-    HomePageState& m_state;
+    HomeFeatureHost& m_host;
     bool m_disposed = false;
     // The bag's icons, decoded once while it is open.
     std::unique_ptr<CachedGameImages> m_bagImages;

@@ -2,7 +2,7 @@
 
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/battle/battle_presentation.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/notices/announcement_dialogs.h"
@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace ov {
 
-NoticeScreens::NoticeScreens(HomePageState& state) : QObject(&state), m_state(state) {}
+NoticeScreens::NoticeScreens(HomeFeatureHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
 NoticeScreens::~NoticeScreens() = default;
 
@@ -32,7 +32,7 @@ void NoticeScreens::dispose()
 
 bool NoticeScreens::isShown() const
 {
-    return !m_disposed && m_state.isMounted();
+    return !m_disposed && m_host.isMounted();
 }
 
 // ---- The requests inbox
@@ -47,7 +47,7 @@ void NoticeScreens::showFriendRequestDialog()
     const auto whenShown = [self](auto act) {
         return [self, act](const auto& request) {
             if (self && self->isShown())
-                act(self->m_state.client(), request);
+                act(self->m_host.client(), request);
         };
     };
     FriendRequestDialogActions actions;
@@ -63,11 +63,11 @@ void NoticeScreens::showFriendRequestDialog()
         if (self && self->isShown())
             (void)self->showFriendRequestProfileDialog(request);
     };
-    m_state
+    m_host
         .showLiveGameDialog<TradeSessionModel>(
-            [self] { return friendRequestInbox(self->m_state.client()); },
+            [self] { return friendRequestInbox(self->m_host.client()); },
             [self, actions](const FriendRequestInbox& inbox) -> QWidget* {
-                return FriendRequestDialog(self->m_state.kit(), &self->m_state.pressGuard(), inbox.friendRequests,
+                return FriendRequestDialog(self->m_host.kit(), &self->m_host.pressGuard(), inbox.friendRequests,
                                            inbox.linkStoneRequests, inbox.incomingTrade, actions)
                     .build();
             })
@@ -80,7 +80,7 @@ void NoticeScreens::showFriendRequestDialog()
 
 void NoticeScreens::startIncomingTrade(const TradeSessionModel& trade)
 {
-    GameClient& client = m_state.client();
+    GameClient& client = m_host.client();
     // A trade cancelled or replaced before the inbox closed starts nothing
     // and says nothing.
     const std::optional<TradeSessionModel>& held = client.incomingTradeSession();
@@ -89,7 +89,7 @@ void NoticeScreens::startIncomingTrade(const TradeSessionModel& trade)
     // The trade window's own opening checks, made before the trade is taken
     // over: a trade taken over with no window to show it could never be
     // cancelled, and would turn away every later request.
-    if (m_state.battlePresentation().isCPDepleted())
+    if (m_host.battlePresentation().isCPDepleted())
         return;
     const QString ownId = client.ownPlayerId();
     const std::optional<MemberModel> partner = incomingTradePartner(trade, ownId);
@@ -107,7 +107,7 @@ void NoticeScreens::startIncomingTrade(const TradeSessionModel& trade)
     if (!started || !isShown())
         return;
     if (const std::optional<MemberModel> member = incomingTradePartner(*started, ownId))
-        m_state.showTradeDialog(*member, false);
+        m_host.showTradeDialog(*member, false);
 }
 
 Pending<std::optional<bool>> NoticeScreens::showFriendRequestProfileDialog(const FriendRequestModel& request)
@@ -115,12 +115,12 @@ Pending<std::optional<bool>> NoticeScreens::showFriendRequestProfileDialog(const
     if (!isShown())
         return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
     const QPointer<NoticeScreens> self(this);
-    const ChatCharacterProfileDialog dialog(m_state.kit(), friendRequestProfile(request), false,
+    const ChatCharacterProfileDialog dialog(m_host.kit(), friendRequestProfile(request), false,
                                             [self](const QString& comment) {
                                                 if (self && self->isShown())
-                                                    self->m_state.client().updateCharacterComment(comment);
+                                                    self->m_host.client().updateCharacterComment(comment);
                                             });
-    return m_state.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+    return m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
 }
 
 // ---- The reputation ranking
@@ -129,7 +129,7 @@ void NoticeScreens::showReputationDialog()
 {
     if (!isShown())
         return;
-    m_state.client().syncQuests();
+    m_host.client().syncQuests();
     if (!isShown())
         return;
     const QPointer<NoticeScreens> self(this);
@@ -138,14 +138,14 @@ void NoticeScreens::showReputationDialog()
         QString regionName;
         bool operator==(const Shown&) const = default;
     };
-    m_state.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [self] {
-            const GameClient& client = self->m_state.client();
+            const GameClient& client = self->m_host.client();
             return Shown{reputationFigures(client.questState().value_or(QuestStateModel())),
                          client.location() ? client.location()->regionName : QString()};
         },
         [self](const Shown& shown) -> QWidget* {
-            return ReputationDialog(self->m_state.kit(), shown.figures, shown.regionName,
+            return ReputationDialog(self->m_host.kit(), shown.figures, shown.regionName,
                                     [self](const FameRankingModel& ranking) {
                                         if (self && self->isShown())
                                             (void)self->showReputationCharacterMenu(ranking);
@@ -156,7 +156,7 @@ void NoticeScreens::showReputationDialog()
 
 Pending<std::optional<ChatCharacterAction>> NoticeScreens::showReputationCharacterMenu(const FameRankingModel& ranking)
 {
-    return m_state.showChatCharacterMenu(reputationSenderCard(ranking));
+    return m_host.showChatCharacterMenu(reputationSenderCard(ranking));
 }
 
 // ---- Announcements
@@ -167,12 +167,12 @@ void NoticeScreens::showAnnouncementsDialog()
         return;
     const QPointer<NoticeScreens> self(this);
     m_openings.run(u"announcements"_s, [this, self](std::function<void()> done) {
-        m_state.client().refreshLocations().then(this, [self, done](Result<void>) {
+        m_host.client().refreshLocations().then(this, [self, done](Result<void>) {
             if (!self || !self->isShown()) {
                 done();
                 return;
             }
-            GameClient& client = self->m_state.client();
+            GameClient& client = self->m_host.client();
             const QList<AnnouncementModel> announcements =
                 client.location() ? client.location()->announcements : QList<AnnouncementModel>();
             client.markAnnouncementsRead(announcements).then(self.data(), [self, announcements, done](Result<void>) {
@@ -187,19 +187,19 @@ void NoticeScreens::showAnnouncementsDialog()
 void NoticeScreens::openAnnouncementList(const QList<AnnouncementModel>& announcements)
 {
     const QPointer<NoticeScreens> self(this);
-    const AnnouncementListDialog dialog(m_state.kit(), announcements, [self](const AnnouncementModel& announcement) {
+    const AnnouncementListDialog dialog(m_host.kit(), announcements, [self](const AnnouncementModel& announcement) {
         if (self && self->isShown())
             (void)self->showAnnouncementDetailDialog(announcement);
     });
-    m_state.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+    m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
 }
 
 Pending<std::optional<bool>> NoticeScreens::showAnnouncementDetailDialog(const AnnouncementModel& announcement)
 {
     if (!isShown())
         return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
-    const AnnouncementDetailDialog dialog(m_state.kit(), announcement);
-    return m_state.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+    const AnnouncementDetailDialog dialog(m_host.kit(), announcement);
+    return m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
 }
 
 } // namespace ov

@@ -13,7 +13,7 @@
 
 namespace ov {
 
-class HomePageState;
+class HomeFeatureHost;
 enum class ChatCharacterAction;
 
 // The requests inbox, the reputation ranking and the announcements. One feature of the home page: its fields and timers live here, its
@@ -21,7 +21,7 @@ enum class ChatCharacterAction;
 // through the state that owns it.
 class NoticeScreens final : public QObject {
 public:
-    explicit NoticeScreens(HomePageState& state);
+    NoticeScreens(HomeFeatureHost& host, QObject* parent);
     ~NoticeScreens() override;
 
     // The page goes: timers stop and nothing runs any more.
@@ -54,7 +54,7 @@ private:
     void startIncomingTrade(const TradeSessionModel& trade);
     void openAnnouncementList(const QList<AnnouncementModel>& announcements);
 
-    HomePageState& m_state;
+    HomeFeatureHost& m_host;
     bool m_disposed = false;
     // The announcements are fetched before they open: one opening at a time.
     OpeningGuard m_openings;

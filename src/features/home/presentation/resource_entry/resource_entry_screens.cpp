@@ -1,7 +1,7 @@
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
 
 #include "features/game/application/game_client.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
@@ -23,7 +23,7 @@ Pending<std::optional<bool>> nothingShown()
 
 } // namespace
 
-ResourceEntryScreens::ResourceEntryScreens(HomePageState& state) : QObject(&state), m_state(state) {}
+ResourceEntryScreens::ResourceEntryScreens(HomeFeatureHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
 ResourceEntryScreens::~ResourceEntryScreens() = default;
 
@@ -34,7 +34,7 @@ void ResourceEntryScreens::dispose()
 
 bool ResourceEntryScreens::isShown() const
 {
-    return !m_disposed && m_state.isMounted();
+    return !m_disposed && m_host.isMounted();
 }
 
 Pending<std::optional<bool>> ResourceEntryScreens::showChestEntryDialog(const QString& subLocationId,
@@ -61,7 +61,7 @@ Pending<std::optional<bool>> ResourceEntryScreens::showEntryDialog(const std::sh
     if (!isShown())
         return nothingShown();
     const QPointer<ResourceEntryScreens> self(this);
-    return m_state.showLiveGameDialog<bool>(
+    return m_host.showLiveGameDialog<bool>(
         [self, opening] { return self->entryModel(opening); },
         [self, opening](const std::optional<ResourceEntryModel>& model) -> QWidget* {
             FramedDialog* frame = self->entryDialog(opening, model.value_or(ResourceEntryModel())).build();
@@ -80,7 +80,7 @@ Pending<std::optional<bool>> ResourceEntryScreens::showEntryDialog(const std::sh
 
 std::optional<ResourceEntryModel> ResourceEntryScreens::entryModel(const std::shared_ptr<EntryOpening>& opening) const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     const std::optional<SubLocationModel>& current = client.subLocation();
     const bool same = current && current->id == opening->subLocationId;
     // Moved away: nothing to show (the dialog closes itself).
@@ -104,7 +104,7 @@ ResourceEntryDialog ResourceEntryScreens::entryDialog(const std::shared_ptr<Entr
     auto execute = [self, opening] {
         if (!self || !self->isShown())
             return;
-        GameClient& session = self->m_state.client();
+        GameClient& session = self->m_host.client();
         const std::optional<SubLocationModel>& now = session.subLocation();
         if (!now || now->id != opening->subLocationId)
             return;
@@ -120,7 +120,7 @@ ResourceEntryDialog ResourceEntryScreens::entryDialog(const std::shared_ptr<Entr
         opening->leaving = true;
         self->closeResourceEntryDialog(opening->frame, opening->subLocationId);
     };
-    return ResourceEntryDialog(m_state.kit(), m_state.pressGuard(), std::move(model), execute, leave);
+    return ResourceEntryDialog(m_host.kit(), m_host.pressGuard(), std::move(model), execute, leave);
 }
 
 void ResourceEntryScreens::closeEntryDialogItself(const std::shared_ptr<EntryOpening>& opening)
@@ -132,7 +132,7 @@ void ResourceEntryScreens::closeEntryDialogItself(const std::shared_ptr<EntryOpe
     opening->frame->setContent(new QWidget);
     opening->frame->setActions({});
     const QPointer<FramedDialog> frame = opening->frame;
-    m_state.afterFrame([frame] {
+    m_host.afterFrame([frame] {
         if (frame)
             popGameDialog(frame.data());
     });
@@ -145,7 +145,7 @@ void ResourceEntryScreens::closeResourceEntryDialog(QWidget* context, const QStr
     popGameDialog(context);
     // The kit's dialogs close at once: one frame is all the wait there is.
     const QPointer<ResourceEntryScreens> self(this);
-    m_state.afterFrame([self, subLocationId] {
+    m_host.afterFrame([self, subLocationId] {
         if (self && self->isShown())
             self->leaveResourceSubLocation(subLocationId);
     });
@@ -153,7 +153,7 @@ void ResourceEntryScreens::closeResourceEntryDialog(QWidget* context, const QStr
 
 void ResourceEntryScreens::leaveResourceSubLocation(const QString& subLocationId)
 {
-    GameClient& client = m_state.client();
+    GameClient& client = m_host.client();
     const std::optional<SubLocationModel>& current = client.subLocation();
     if (current && current->id == subLocationId)
         client.leaveSubLocation();
@@ -164,10 +164,10 @@ Pending<std::optional<bool>> ResourceEntryScreens::showLocationMemberDialog()
     if (!isShown())
         return nothingShown();
     const QPointer<ResourceEntryScreens> self(this);
-    return m_state.showLiveGameDialog<bool>(
-        [self] { return locationMemberList(self->m_state.client()); },
+    return m_host.showLiveGameDialog<bool>(
+        [self] { return locationMemberList(self->m_host.client()); },
         [self](const LocationMemberList& list) -> QWidget* {
-            return LocationMemberDialog(self->m_state.kit(), list.members, list.locationName,
+            return LocationMemberDialog(self->m_host.kit(), list.members, list.locationName,
                                         [self](const MemberModel& member) {
                                             if (!self || !self->isShown())
                                                 return Pending<std::optional<ChatCharacterAction>>::settled(
@@ -180,7 +180,7 @@ Pending<std::optional<bool>> ResourceEntryScreens::showLocationMemberDialog()
 
 Pending<std::optional<ChatCharacterAction>> ResourceEntryScreens::showLocationMemberMenu(const MemberModel& member)
 {
-    return m_state.showChatCharacterMenu(locationMemberMessage(member));
+    return m_host.showChatCharacterMenu(locationMemberMessage(member));
 }
 
 ChatMessageModel locationMemberMessage(const MemberModel& member)

@@ -16,7 +16,7 @@ class QWidget;
 namespace ov {
 
 class FramedDialog;
-class HomePageState;
+class HomeFeatureHost;
 class ResourceEntryDialog;
 enum class ChatCharacterAction;
 struct ChatMessageModel;
@@ -26,7 +26,7 @@ struct ChatMessageModel;
 // through the state that owns it.
 class ResourceEntryScreens final : public QObject {
 public:
-    explicit ResourceEntryScreens(HomePageState& state);
+    ResourceEntryScreens(HomeFeatureHost& host, QObject* parent);
     ~ResourceEntryScreens() override;
 
     // The page goes: timers stop and nothing runs any more.
@@ -69,7 +69,7 @@ private:
     ResourceEntryDialog entryDialog(const std::shared_ptr<EntryOpening>& opening, ResourceEntryModel model);
     void closeEntryDialogItself(const std::shared_ptr<EntryOpening>& opening);
 
-    HomePageState& m_state;
+    HomeFeatureHost& m_host;
     bool m_disposed = false;
 };
 

@@ -4,7 +4,7 @@
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/battle/battle_screens.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/input_block.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/scene/scene_content.h"
@@ -16,10 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace ov {
 
-SceneView::SceneView(HomePageState& state) : QObject(&state), m_state(state)
+SceneView::SceneView(HomeFeatureHost& host, QObject* parent) : QObject(parent), m_host(host)
 {
     // Each overlay repaints itself, and only while its flash runs.
-    BattlePresentation& presentation = m_state.battlePresentation();
+    BattlePresentation& presentation = m_host.battlePresentation();
     presentation.addTickListener(BattleAnimation::battleFlash, [this] {
         if (m_flashOverlay)
             m_flashOverlay->update();
@@ -62,27 +62,27 @@ QWidget* SceneView::buildRequestsButton()
     options.iconSize = 28;
     options.emphasized = true;
     return new RichImageButton(
-        m_state.kit(), u"assets/images/actions/friendLink.png"_s, options, u"申請を確認"_s,
-        [state = QPointer<HomePageState>(&m_state)] {
-            if (state && state->isMounted())
-                state->showFriendRequestDialog();
+        m_host.kit(), u"assets/images/actions/friendLink.png"_s, options, u"申請を確認"_s,
+        [self = QPointer<const SceneView>(this)] {
+            if (self && self->m_host.isMounted())
+                self->m_host.showFriendRequestDialog();
         },
         u"friend-request-button"_s);
 }
 
 bool SceneView::hasRequests() const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     return !client.friendRequests().isEmpty() || !client.linkStoneRequests().isEmpty()
            || client.incomingTradeSession().has_value();
 }
 
 QString SceneView::locationBackgroundPath() const
 {
-    const GameClient& client = m_state.client();
-    const GameImageSource& images = m_state.kit().images;
+    const GameClient& client = m_host.client();
+    const GameImageSource& images = m_host.kit().images;
     QString path;
-    if (client.battle() && m_state.battlePresentation().isBattleScene())
+    if (client.battle() && m_host.battlePresentation().isBattleScene())
         path = images.assetPathFor(u"battle_backgrounds"_s, client.battle()->battleBackgroundId);
     if (path.isEmpty() && client.subLocation())
         path = images.assetPathFor(u"sublocation_backgrounds"_s, client.subLocation()->id);
@@ -95,13 +95,13 @@ void SceneView::refreshSceneContent()
 {
     if (!m_content || m_disposed)
         return;
-    const GameClient& client = m_state.client();
-    const BattlePresentation& presentation = m_state.battlePresentation();
+    const GameClient& client = m_host.client();
+    const BattlePresentation& presentation = m_host.battlePresentation();
 
     const QString path = locationBackgroundPath();
     SceneBackdrop* backdrop = m_content->backdrop();
     if (path != backdrop->assetPath())
-        backdrop->setImage(path, path.isEmpty() ? QImage() : m_state.kit().images.image(path));
+        backdrop->setImage(path, path.isEmpty() ? QImage() : m_host.kit().images.image(path));
 
     const std::optional<CharacterModel>& character = client.character();
     const bool depleted = presentation.isCPDepleted();
@@ -114,7 +114,7 @@ void SceneView::refreshSceneContent()
     ScenePane* scenePane = m_content->scenePane();
     scenePane->setFlags(flags);
     scenePane->setRequestsShown(hasRequests());
-    m_state.battleScreens().refreshBattleColumn(*scenePane);
+    m_host.refreshBattleColumn(*scenePane);
     // Without CP and outside a tavern and a battle nothing in the pane can be
     // done; the server gives the CP back or moves the player.
     const bool blocked = depleted && !presentation.isTavernRecoveryScene() && !flags.inBattle;
@@ -125,14 +125,14 @@ void SceneView::refreshSceneContent()
 
 QWidget* SceneView::buildBattleFlashOverlay()
 {
-    auto* overlay = new BattleFlashOverlay(m_state.battlePresentation());
+    auto* overlay = new BattleFlashOverlay(m_host.battlePresentation());
     m_flashOverlay = overlay;
     return overlay;
 }
 
 QWidget* SceneView::buildDeathFlashOverlay()
 {
-    auto* overlay = new DeathFlashOverlay(m_state.battlePresentation(), m_stack);
+    auto* overlay = new DeathFlashOverlay(m_host.battlePresentation(), m_stack);
     m_deathFlashOverlay = overlay;
     return overlay;
 }

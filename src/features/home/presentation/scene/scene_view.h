@@ -12,7 +12,7 @@ namespace ov {
 
 class BattleFlashOverlay;
 class DeathFlashOverlay;
-class HomePageState;
+class HomeFeatureHost;
 
 // The scene half of the home screen: the background of the place, the
 // scene pane with its layers and the requests button, the block on the pane
@@ -22,7 +22,7 @@ class HomePageState;
 // animated value from the presentation as it paints.
 class SceneView final : public QObject {
 public:
-    explicit SceneView(HomePageState& state);
+    SceneView(HomeFeatureHost& host, QObject* parent);
     ~SceneView() override;
 
     // The page goes: nothing runs any more.
@@ -54,7 +54,7 @@ private:
     QWidget* buildRequestsButton();
     bool hasRequests() const;
 
-    HomePageState& m_state;
+    HomeFeatureHost& m_host;
     bool m_disposed = false;
     QPointer<QWidget> m_stack;
     QPointer<SceneContent> m_content;

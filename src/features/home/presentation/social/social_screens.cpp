@@ -2,7 +2,7 @@
 
 #include "core/platform/clock.h"
 #include "features/game/application/game_client.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
@@ -21,7 +21,7 @@ MemberModel chatCharacterMemberOf(const ChatMessageModel& message)
     return member;
 }
 
-SocialScreens::SocialScreens(HomePageState& state) : QObject(&state), m_state(state) {}
+SocialScreens::SocialScreens(HomeFeatureHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
 SocialScreens::~SocialScreens() = default;
 
@@ -33,7 +33,7 @@ void SocialScreens::dispose()
 
 bool SocialScreens::isShown() const
 {
-    return !m_disposed && m_state.isMounted();
+    return !m_disposed && m_host.isMounted();
 }
 
 Pending<std::optional<ChatCharacterAction>> SocialScreens::showChatCharacterMenu(
@@ -44,11 +44,11 @@ Pending<std::optional<ChatCharacterAction>> SocialScreens::showChatCharacterMenu
         return Pending<Answer>::settled(Result<Answer>::success(std::nullopt));
     // Worked out once: the menu does not follow later changes.
     const QList<ChatCharacterMenuButton> buttons =
-        chatCharacterMenuButtons(chatCharacterMenuFlags(m_state.client(), message, openFriendChat, revokeLinkStone));
+        chatCharacterMenuButtons(chatCharacterMenuFlags(m_host.client(), message, openFriendChat, revokeLinkStone));
     const QPointer<SocialScreens> self(this);
     const auto choice = std::make_shared<MenuChoice>();
-    const KitServices& kit = m_state.kit();
-    Pending<std::optional<int>> closed = m_state.showGameDialog<int>([&kit, buttons, self, choice]() -> QWidget* {
+    const KitServices& kit = m_host.kit();
+    Pending<std::optional<int>> closed = m_host.showGameDialog<int>([&kit, buttons, self, choice]() -> QWidget* {
         return buildChatCharacterMenu(kit, buttons, [self, choice](QWidget* content, ChatCharacterAction action) {
             if (!self || choice->made)
                 return;
@@ -83,7 +83,7 @@ void SocialScreens::scheduleChatCharacterMenuClose(QWidget* menuContent, ChatCha
             popGameDialog(menu.data(), static_cast<int>(action));
     };
     if (action == ChatCharacterAction::openFriendChat)
-        choice.close = m_state.kit().clock.callOnce(kFriendChatCloseDelay, close);
+        choice.close = m_host.kit().clock.callOnce(kFriendChatCloseDelay, close);
     else
         close();
 }
@@ -93,7 +93,7 @@ Pending<std::optional<bool>> SocialScreens::performChatCharacterAction(
 {
     using Done = std::optional<bool>;
     const auto done = [] { return Pending<Done>::settled(Result<Done>::success(true)); };
-    GameClient& client = m_state.client();
+    GameClient& client = m_host.client();
     const QString playerId = message.playerId;
     switch (action) {
     case ChatCharacterAction::viewCharacter:
@@ -111,7 +111,7 @@ Pending<std::optional<bool>> SocialScreens::performChatCharacterAction(
         client.selectChatChannel(ChatChannel::friend_, std::nullopt, playerId);
         return done();
     case ChatCharacterAction::trade:
-        m_state.showTradeDialog(chatCharacterMemberOf(message), true);
+        m_host.showTradeDialog(chatCharacterMemberOf(message), true);
         return done();
     case ChatCharacterAction::grantLinkStone:
         return showLinkStoneGrantDialog(chatCharacterMemberOf(message));
@@ -131,13 +131,13 @@ Pending<std::optional<bool>> SocialScreens::showChatCharacterProfileDialog(const
 {
     if (!isShown())
         return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
-    const ChatCharacterProfileView view = chatCharacterProfileViewFor(m_state.client(), message);
+    const ChatCharacterProfileView view = chatCharacterProfileViewFor(m_host.client(), message);
     const QPointer<SocialScreens> self(this);
-    const ChatCharacterProfileDialog dialog(m_state.kit(), view.profile, view.own, [self](const QString& comment) {
+    const ChatCharacterProfileDialog dialog(m_host.kit(), view.profile, view.own, [self](const QString& comment) {
         if (self && self->isShown())
-            self->m_state.client().updateCharacterComment(comment);
+            self->m_host.client().updateCharacterComment(comment);
     });
-    return m_state.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+    return m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
 }
 
 Pending<std::optional<bool>> SocialScreens::showLinkStoneRawCreationDialog()
@@ -145,15 +145,15 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneRawCreationDialog()
     if (!isShown())
         return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
     // Fixed at opening: a stone arriving later is offered next time.
-    QList<InventoryItemModel> rawStones = linkStoneRawStones(m_state.client().inventoryItems());
+    QList<InventoryItemModel> rawStones = linkStoneRawStones(m_host.client().inventoryItems());
     const QPointer<SocialScreens> self(this);
     LinkStoneCreationForm::CreateAction create = [self](const InventoryItemModel& stone, const QString& name,
                                                         const QString& description) {
-        return self && self->isShown() && self->m_state.client().createLinkStoneFromItem(stone, name, description);
+        return self && self->isShown() && self->m_host.client().createLinkStoneFromItem(stone, name, description);
     };
-    const KitServices& kit = m_state.kit();
-    CommandPressGuard& guard = m_state.pressGuard();
-    return m_state.showGameDialog<bool>([&kit, &guard, &rawStones, &create]() -> QWidget* {
+    const KitServices& kit = m_host.kit();
+    CommandPressGuard& guard = m_host.pressGuard();
+    return m_host.showGameDialog<bool>([&kit, &guard, &rawStones, &create]() -> QWidget* {
         return buildLinkStoneCreationDialog(kit, guard, std::move(rawStones), std::move(create));
     });
 }
@@ -164,13 +164,13 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneGrantDialog(const Membe
         return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
     const QPointer<SocialScreens> self(this);
     // The model is the list of stones the member can be given.
-    return m_state.showLiveGameDialog<bool>(
-        [self, member] { return linkStonesToGrant(self->m_state.client().linkStones(), member.playerId); },
+    return m_host.showLiveGameDialog<bool>(
+        [self, member] { return linkStonesToGrant(self->m_host.client().linkStones(), member.playerId); },
         [self, member](const QList<LinkStoneModel>& stones) -> QWidget* {
-            return LinkStoneGrantDialog(self->m_state.kit(), member, stones,
+            return LinkStoneGrantDialog(self->m_host.kit(), member, stones,
                                         [self, member](const LinkStoneModel& stone) {
                                             if (self && self->isShown())
-                                                self->m_state.client().grantLinkStone(stone, member.playerId);
+                                                self->m_host.client().grantLinkStone(stone, member.playerId);
                                         })
                 .build();
         });

@@ -16,7 +16,7 @@
 
 namespace ov {
 
-class HomePageState;
+class HomeFeatureHost;
 class ScheduledCall;
 
 // The social menu, friends, blocks and link stones, and the player action menu. One feature of the home page: its fields and timers live here, its
@@ -27,7 +27,7 @@ public:
     // How long the menu stays after フレンドチャットを開く.
     static constexpr std::chrono::milliseconds kFriendChatCloseDelay{180};
 
-    explicit SocialScreens(HomePageState& state);
+    SocialScreens(HomeFeatureHost& host, QObject* parent);
     ~SocialScreens() override;
 
     // The page goes: timers stop and nothing runs any more.
@@ -88,7 +88,7 @@ private:
     void selectFriend(QWidget* row, const SocialPlayerModel& player);
     void discardFromDetail(const LinkStoneModel& stone, QWidget* detail);
 
-    HomePageState& m_state;
+    HomeFeatureHost& m_host;
     bool m_disposed = false;
     // The friend list's close after the friend chat was chosen.
     std::unique_ptr<ScheduledCall> m_friendListClose;

@@ -1,6 +1,6 @@
 #include "core/platform/clock.h"
 #include "features/game/application/game_client.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -31,7 +31,7 @@ Pending<std::optional<T>> nothingShown()
 // The rows are built from the client's records of now, which those entries
 // were taken from.
 template <typename MakeDialog, typename Entries>
-Pending<std::optional<bool>> showFollowingPlayerList(HomePageState& state, MakeDialog dialog, Entries entries)
+Pending<std::optional<bool>> showFollowingPlayerList(HomeFeatureHost& state, MakeDialog dialog, Entries entries)
 {
     return state.showLiveGameDialog<bool>(std::move(entries), [dialog](const QList<SocialPlayerListEntry>&) -> QWidget* {
         return dialog().build();
@@ -53,27 +53,27 @@ void SocialScreens::showSocialDialog()
     };
     SocialMenuActions actions{run(&SocialScreens::showFriendDialog), run(&SocialScreens::showLinkStoneDialog),
                               run(&SocialScreens::showBlockListDialog)};
-    const KitServices& kit = m_state.kit();
-    (void)m_state.showGameDialog<bool>([&kit, &actions]() -> QWidget* { return buildSocialMenu(kit, std::move(actions)); });
+    const KitServices& kit = m_host.kit();
+    (void)m_host.showGameDialog<bool>([&kit, &actions]() -> QWidget* { return buildSocialMenu(kit, std::move(actions)); });
 }
 
 Pending<std::optional<bool>> SocialScreens::showFriendDialog()
 {
     if (!isShown())
         return nothingShown<bool>();
-    m_state.client().syncSocial();
+    m_host.client().syncSocial();
     const QPointer<SocialScreens> self(this);
     const auto dialog = [self] {
-        return SocialPlayerListDialog(self->m_state.kit(), SocialPlayerListKind::friends(),
-                                      self->m_state.client().friends(),
+        return SocialPlayerListDialog(self->m_host.kit(), SocialPlayerListKind::friends(),
+                                      self->m_host.client().friends(),
                                       [self](QWidget* row, const SocialPlayerModel& player) {
                                           if (self && self->isShown())
                                               self->selectFriend(
-                                                  row, currentSocialPlayer(self->m_state.client().friends(), player));
+                                                  row, currentSocialPlayer(self->m_host.client().friends(), player));
                                       });
     };
-    return showFollowingPlayerList(m_state, dialog,
-                                   [self] { return socialPlayerListEntries(self->m_state.client().friends()); });
+    return showFollowingPlayerList(m_host, dialog,
+                                   [self] { return socialPlayerListEntries(self->m_host.client().friends()); });
 }
 
 void SocialScreens::selectFriend(QWidget* row, const SocialPlayerModel& player)
@@ -88,7 +88,7 @@ void SocialScreens::selectFriend(QWidget* row, const SocialPlayerModel& player)
         const bool friendChat = result.hasValue() && result.get() == ChatCharacterAction::openFriendChat;
         if (!friendChat || !self || !self->isShown() || !list)
             return;
-        self->m_friendListClose = self->m_state.kit().clock.callOnce(kFriendChatCloseDelay, [list] {
+        self->m_friendListClose = self->m_host.kit().clock.callOnce(kFriendChatCloseDelay, [list] {
             if (list)
                 popGameDialog(list.data());
         });
@@ -104,19 +104,19 @@ Pending<std::optional<bool>> SocialScreens::showBlockListDialog()
 {
     if (!isShown())
         return nothingShown<bool>();
-    m_state.client().syncSocial();
+    m_host.client().syncSocial();
     const QPointer<SocialScreens> self(this);
     const auto dialog = [self] {
-        return SocialPlayerListDialog(self->m_state.kit(), SocialPlayerListKind::blockedPlayers(),
-                                      self->m_state.client().blockedPlayers(),
+        return SocialPlayerListDialog(self->m_host.kit(), SocialPlayerListKind::blockedPlayers(),
+                                      self->m_host.client().blockedPlayers(),
                                       [self](QWidget*, const SocialPlayerModel& player) {
                                           if (self && self->isShown())
                                               (void)self->showBlockedPlayerMenu(
-                                                  currentSocialPlayer(self->m_state.client().blockedPlayers(), player));
+                                                  currentSocialPlayer(self->m_host.client().blockedPlayers(), player));
                                       });
     };
-    return showFollowingPlayerList(m_state, dialog,
-                                   [self] { return socialPlayerListEntries(self->m_state.client().blockedPlayers()); });
+    return showFollowingPlayerList(m_host, dialog,
+                                   [self] { return socialPlayerListEntries(self->m_host.client().blockedPlayers()); });
 }
 
 Pending<std::optional<BlockedPlayerAction>> SocialScreens::showBlockedPlayerMenu(const SocialPlayerModel& player)
@@ -124,8 +124,8 @@ Pending<std::optional<BlockedPlayerAction>> SocialScreens::showBlockedPlayerMenu
     using Answer = std::optional<BlockedPlayerAction>;
     if (!isShown())
         return nothingShown<BlockedPlayerAction>();
-    const KitServices& kit = m_state.kit();
-    Pending<std::optional<int>> closed = m_state.showGameDialog<int>(
+    const KitServices& kit = m_host.kit();
+    Pending<std::optional<int>> closed = m_host.showGameDialog<int>(
         [&kit, &player]() -> QWidget* { return buildBlockedPlayerMenu(kit, player.playerId); });
     const QPointer<SocialScreens> self(this);
     Promise<Answer> answer;
@@ -137,11 +137,11 @@ Pending<std::optional<BlockedPlayerAction>> SocialScreens::showBlockedPlayerMenu
         }
         const auto action = static_cast<BlockedPlayerAction>(*picked);
         if (action == BlockedPlayerAction::unblock) {
-            self->m_state.client().unblockPlayer(player.playerId);
+            self->m_host.client().unblockPlayer(player.playerId);
             answer.settle(Result<Answer>::success(action));
             return;
         }
-        self->showChatCharacterProfileDialog(blockedPlayerSenderCard(player, self->m_state.kit().clock.now()))
+        self->showChatCharacterProfileDialog(blockedPlayerSenderCard(player, self->m_host.kit().clock.now()))
             .then(self.data(), [answer, action](Result<std::optional<bool>>) {
                 answer.settle(Result<Answer>::success(action));
             });
@@ -153,7 +153,7 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneDialog()
 {
     if (!isShown())
         return nothingShown<bool>();
-    m_state.client().syncSocial();
+    m_host.client().syncSocial();
     const QPointer<SocialScreens> self(this);
     LinkStoneManagementDialog::Actions actions;
     actions.create = [self] {
@@ -162,19 +162,19 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneDialog()
     };
     actions.toggle = [self](const LinkStoneModel& stone) {
         if (self && self->isShown())
-            self->m_state.client().toggleLinkStoneSelection(stone);
+            self->m_host.client().toggleLinkStoneSelection(stone);
     };
     actions.openDetail = [self](const LinkStoneModel& stone) {
         if (self && self->isShown())
             (void)self->showLinkStoneDetailDialog(stone);
     };
-    return m_state.showLiveGameDialog<bool>(
+    return m_host.showLiveGameDialog<bool>(
         [self] {
-            const GameClient& client = self->m_state.client();
+            const GameClient& client = self->m_host.client();
             return LinkStoneManagementDialog::Model{client.linkStones(), client.selectedLinkStoneId()};
         },
         [self, actions](const LinkStoneManagementDialog::Model& model) -> QWidget* {
-            return LinkStoneManagementDialog(self->m_state.kit(), self->m_state.pressGuard(), model.stones,
+            return LinkStoneManagementDialog(self->m_host.kit(), self->m_host.pressGuard(), model.stones,
                                              model.selectedId, actions)
                 .build();
         });
@@ -188,11 +188,11 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneDetailDialog(const Link
     LinkStoneDetailContent::Actions actions;
     actions.saveDescription = [self](const LinkStoneModel& shown, const QString& description) {
         if (self && self->isShown())
-            self->m_state.client().updateLinkStoneDescription(shown, description);
+            self->m_host.client().updateLinkStoneDescription(shown, description);
     };
     actions.setPermission = [self](const LinkStoneModel& shown, const LinkStoneHolderModel& holder, bool canManage) {
         if (self && self->isShown())
-            self->m_state.client().updateLinkStonePermission(shown, holder, canManage);
+            self->m_host.client().updateLinkStonePermission(shown, holder, canManage);
     };
     actions.discard = [self](const LinkStoneModel& shown, QWidget* detail) {
         if (self && self->isShown())
@@ -208,15 +208,15 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneDetailDialog(const Link
         QString ownPlayerId;
         bool operator==(const Shown&) const = default;
     };
-    return m_state.showLiveGameDialog<bool>(
+    return m_host.showLiveGameDialog<bool>(
         [self, stone] {
-            const GameClient& client = self->m_state.client();
+            const GameClient& client = self->m_host.client();
             return Shown{linkStoneShown(client.linkStones(), stone), client.ownPlayerId()};
         },
         [self, actions](const Shown& shown) -> QWidget* {
-            auto* content = new LinkStoneDetailContent(self->m_state.kit(), self->m_state.pressGuard(), actions);
+            auto* content = new LinkStoneDetailContent(self->m_host.kit(), self->m_host.pressGuard(), actions);
             content->setStone(shown.stone, shown.ownPlayerId);
-            return buildLinkStoneDetailDialog(self->m_state.kit(), content);
+            return buildLinkStoneDetailDialog(self->m_host.kit(), content);
         },
         [](QWidget* frame, const Shown& shown) {
             if (auto* content = frame->findChild<LinkStoneDetailContent*>())
@@ -246,8 +246,8 @@ Pending<bool> SocialScreens::confirmLinkStoneDiscard(const LinkStoneModel& stone
     confirmation.key = u"link-stone-discard-dialog"_s;
     confirmation.confirmKey = u"link-stone-discard-confirm"_s;
     confirmation.cancelKey = u"link-stone-discard-cancel"_s;
-    const KitServices& kit = m_state.kit();
-    Pending<std::optional<bool>> answered = m_state.showGameDialog<bool>([&kit, &confirmation]() -> QWidget* {
+    const KitServices& kit = m_host.kit();
+    Pending<std::optional<bool>> answered = m_host.showGameDialog<bool>([&kit, &confirmation]() -> QWidget* {
         FramedDialog* dialog = buildConfirmationDialog(kit, confirmation);
         // Every link stone heading carries the stone's picture.
         dialog->setHeading(new DialogHeading(kit, confirmation.title, u"assets/images/actions/friendLink.png"_s));
@@ -261,7 +261,7 @@ Pending<bool> SocialScreens::confirmLinkStoneDiscard(const LinkStoneModel& stone
             left.settle(Result<bool>::success(false));
             return;
         }
-        self->m_state.client().leaveLinkStone(stone);
+        self->m_host.client().leaveLinkStone(stone);
         left.settle(Result<bool>::success(true));
     });
     return left.pending();

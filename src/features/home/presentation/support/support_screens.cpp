@@ -2,7 +2,7 @@
 
 #include "core/platform/clock.h"
 #include "features/game/application/game_client.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/support/new_ticket_forms.h"
@@ -87,7 +87,7 @@ std::optional<TicketView> viewOf(const std::optional<Ticket>& ticket)
 
 } // namespace
 
-SupportScreens::SupportScreens(HomePageState& state) : QObject(&state), m_state(state) {}
+SupportScreens::SupportScreens(HomeFeatureHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
 SupportScreens::~SupportScreens() = default;
 
@@ -99,7 +99,7 @@ void SupportScreens::dispose()
 
 bool SupportScreens::isShown() const
 {
-    return !m_disposed && m_state.isMounted();
+    return !m_disposed && m_host.isMounted();
 }
 
 // ---- Lists
@@ -127,10 +127,10 @@ void SupportScreens::showTicketList()
     const int generation = ++m_inquiryListGeneration;
     if constexpr (TicketDesk<Ticket>::refreshes)
         startInquiryListPolling(generation);
-    m_state
-        .showLiveGameDialog<bool>([self] { return ticketViews<Ticket>(self->m_state.client()); },
+    m_host
+        .showLiveGameDialog<bool>([self] { return ticketViews<Ticket>(self->m_host.client()); },
                                   [self, open, create](const QList<TicketView>& views) -> QWidget* {
-                                      return TicketListDialog(self->m_state.kit(), TicketDesk<Ticket>::texts(), views,
+                                      return TicketListDialog(self->m_host.kit(), TicketDesk<Ticket>::texts(), views,
                                                               open, create)
                                           .build();
                                   })
@@ -149,7 +149,7 @@ void SupportScreens::showReportsDialog()
         return;
     const QPointer<SupportScreens> self(this);
     m_openings.run(u"reports"_s, [this, self](std::function<void()> done) {
-        m_state.client().loadReports().then(this, [self, done](Result<void>) {
+        m_host.client().loadReports().then(this, [self, done](Result<void>) {
             done();
             if (self && self->isShown())
                 self->showTicketList<ReportModel>();
@@ -163,7 +163,7 @@ void SupportScreens::showContactInquiriesDialog()
         return;
     const QPointer<SupportScreens> self(this);
     m_openings.run(u"contact-inquiries"_s, [this, self](std::function<void()> done) {
-        m_state.client().loadContactInquiries().then(this, [self, done](Result<void>) {
+        m_host.client().loadContactInquiries().then(this, [self, done](Result<void>) {
             done();
             if (self && self->isShown())
                 self->showTicketList<ContactInquiryModel>();
@@ -175,7 +175,7 @@ void SupportScreens::startInquiryListPolling(int generation)
 {
     m_inquiryListReloading = false;
     const QPointer<SupportScreens> self(this);
-    m_inquiryListTimer = m_state.kit().clock.callEvery(TicketDetailDialog::kRefreshInterval, [self, generation] {
+    m_inquiryListTimer = m_host.kit().clock.callEvery(TicketDetailDialog::kRefreshInterval, [self, generation] {
         if (self && generation == self->m_inquiryListGeneration)
             self->reloadInquiryList();
     });
@@ -186,7 +186,7 @@ void SupportScreens::reloadInquiryList()
     if (!isShown() || m_inquiryListReloading)
         return;
     m_inquiryListReloading = true;
-    m_state.client().loadContactInquiries(true).then(this, [this](Result<void>) { m_inquiryListReloading = false; });
+    m_host.client().loadContactInquiries(true).then(this, [this](Result<void>) { m_inquiryListReloading = false; });
 }
 
 // ---- New tickets
@@ -199,12 +199,12 @@ void SupportScreens::showNewReportDialog()
     const NewReportForm::Submit submit = [self](const NewReportFields& fields) -> Pending<bool> {
         if (!self || !self->isShown())
             return settledWith(false);
-        return self->m_state.client()
+        return self->m_host.client()
             .createReport(fields.incidentAt, fields.location, fields.offender, fields.violation, fields.method)
             .map(self.data(), [](const std::optional<ReportModel>& created) { return created.has_value(); });
     };
-    m_state.showGameDialog<bool>([this, &submit]() -> QWidget* {
-        return (new NewReportForm(m_state.kit(), submit))->build();
+    m_host.showGameDialog<bool>([this, &submit]() -> QWidget* {
+        return (new NewReportForm(m_host.kit(), submit))->build();
     });
 }
 
@@ -216,12 +216,12 @@ void SupportScreens::showNewContactInquiryDialog()
     const NewContactInquiryForm::Submit submit = [self](const NewContactInquiryFields& fields) -> Pending<bool> {
         if (!self || !self->isShown())
             return settledWith(false);
-        return self->m_state.client()
+        return self->m_host.client()
             .createContactInquiry(fields.category, fields.subject, fields.body)
             .map(self.data(), [](const std::optional<ContactInquiryModel>& created) { return created.has_value(); });
     };
-    m_state.showGameDialog<bool>([this, &submit]() -> QWidget* {
-        return (new NewContactInquiryForm(m_state.kit(), submit))->build();
+    m_host.showGameDialog<bool>([this, &submit]() -> QWidget* {
+        return (new NewContactInquiryForm(m_host.kit(), submit))->build();
     });
 }
 
@@ -241,14 +241,14 @@ void SupportScreens::fetchTicketDetail(const QString& ticketId, std::function<vo
 {
     using Desk = TicketDesk<Ticket>;
     const QPointer<SupportScreens> self(this);
-    Desk::fetch(m_state.client(), ticketId, false)
+    Desk::fetch(m_host.client(), ticketId, false)
         .then(this, [self, ticketId, done](Result<std::optional<Ticket>> fetched) {
         if (!self || !self->isShown() || !fetched.hasValue() || !fetched.get()) {
             done();
             return;
         }
         const Ticket ticket = *fetched.get();
-        Desk::markRead(self->m_state.client(), ticket).then(self.data(), [self, ticket, ticketId, done](Result<void>) {
+        Desk::markRead(self->m_host.client(), ticket).then(self.data(), [self, ticket, ticketId, done](Result<void>) {
             done();
             if (!self || !self->isShown())
                 return;
@@ -257,18 +257,18 @@ void SupportScreens::fetchTicketDetail(const QString& ticketId, std::function<vo
                 refresh = [self, ticketId]() -> Pending<std::optional<TicketView>> {
                     if (!self || !self->isShown())
                         return settledWith(std::optional<TicketView>());
-                    return Desk::fetch(self->m_state.client(), ticketId, true)
+                    return Desk::fetch(self->m_host.client(), ticketId, true)
                         .map(self.data(), [](const std::optional<Ticket>& again) { return viewOf(again); });
                 };
             }
-            auto* detail = new TicketDetailDialog(self->m_state.kit(), Desk::texts(), Desk::view(ticket), {},
+            auto* detail = new TicketDetailDialog(self->m_host.kit(), Desk::texts(), Desk::view(ticket), {},
                                                   std::move(refresh), [self] { return self && self->isShown(); });
             const QPointer<TicketDetailDialog> guard(detail);
             detail->setOnOpenReply([self, guard] {
                 if (self && guard && self->isShown())
                     self->openReplyDialog<Ticket>(guard);
             });
-            self->m_state.showGameDialog<bool>([detail]() -> QWidget* { return detail->build(); });
+            self->m_host.showGameDialog<bool>([detail]() -> QWidget* { return detail->build(); });
         });
     });
 }
@@ -283,15 +283,15 @@ void SupportScreens::openReplyDialog(TicketDetailDialog* detail)
     const TicketReplyForm::Submit submit = [self, ticketId](const QString& text) -> Pending<std::optional<TicketView>> {
         if (!self || !self->isShown())
             return settledWith(std::optional<TicketView>());
-        return Desk::reply(self->m_state.client(), ticketId, text)
+        return Desk::reply(self->m_host.client(), ticketId, text)
             .map(self.data(), [](const std::optional<Ticket>& replied) { return viewOf(replied); });
     };
     const auto adopt = [guard](const TicketView& ticket) {
         if (guard)
             guard->adopt(ticket);
     };
-    m_state.showGameDialog<bool>([this, &submit, &adopt]() -> QWidget* {
-        return (new TicketReplyForm(m_state.kit(), Desk::texts(), submit, adopt))->build();
+    m_host.showGameDialog<bool>([this, &submit, &adopt]() -> QWidget* {
+        return (new TicketReplyForm(m_host.kit(), Desk::texts(), submit, adopt))->build();
     });
 }
 

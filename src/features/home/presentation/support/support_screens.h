@@ -10,7 +10,7 @@
 
 namespace ov {
 
-class HomePageState;
+class HomeFeatureHost;
 class ScheduledCall;
 class TicketDetailDialog;
 
@@ -19,7 +19,7 @@ class TicketDetailDialog;
 // through the state that owns it.
 class SupportScreens final : public QObject {
 public:
-    explicit SupportScreens(HomePageState& state);
+    SupportScreens(HomeFeatureHost& host, QObject* parent);
     ~SupportScreens() override;
 
     // The page goes: timers stop and nothing runs any more.
@@ -53,7 +53,7 @@ private:
     void startInquiryListPolling(int generation);
     void reloadInquiryList();
 
-    HomePageState& m_state;
+    HomeFeatureHost& m_host;
     bool m_disposed = false;
     // The lists and a ticket's detail are fetched before they open: one
     // opening of each at a time.

@@ -3,7 +3,7 @@
 #include "core/platform/clock.h"
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/game_image_source.h"
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
@@ -30,19 +30,19 @@ const QString kRefusedMove = u"移動できませんでした"_s;
 
 } // namespace
 
-TravelScreens::TravelScreens(HomePageState& state) : QObject(&state), m_state(state) {}
+TravelScreens::TravelScreens(HomeFeatureHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
 TravelScreens::~TravelScreens() = default;
 
 void TravelScreens::dispose()
 {
     m_disposed = true;
-    m_state.m_locationTravelTimer.reset();
+    m_timer.reset();
 }
 
 bool TravelScreens::canMove() const
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     return client.connectionStatus() == ConnectionStatus::connected && !client.isJoiningRoom();
 }
 
@@ -50,7 +50,7 @@ std::optional<LocationModel> TravelScreens::locationByID(const std::optional<QSt
 {
     if (!id || id->isEmpty())
         return std::nullopt;
-    for (const LocationModel& location : m_state.client().locations()) {
+    for (const LocationModel& location : m_host.client().locations()) {
         if (location.id == *id)
             return location;
     }
@@ -61,7 +61,7 @@ std::optional<LocationModel> TravelScreens::locationByID(const std::optional<QSt
 
 LocationMapDialog TravelScreens::locationMapDialog()
 {
-    const std::optional<LocationModel>& here = m_state.client().location();
+    const std::optional<LocationModel>& here = m_host.client().location();
     LocationMapDialog dialog;
     if (here) {
         dialog.initialRegionId = here->regionId;
@@ -69,7 +69,7 @@ LocationMapDialog TravelScreens::locationMapDialog()
         dialog.currentLocationId = here->id;
         dialog.reachableLocationIds = here->neighborLocationIds;
     }
-    dialog.locations = m_state.client().locations();
+    dialog.locations = m_host.client().locations();
     dialog.canTravel = canMove();
     dialog.onLocationSelected = [self = QPointer<TravelScreens>(this)](QWidget* context, const LocationModel& location) {
         if (self)
@@ -80,13 +80,13 @@ LocationMapDialog TravelScreens::locationMapDialog()
 
 DungeonMapDialog TravelScreens::dungeonMapDialog()
 {
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     const LocationModel here = client.location().value_or(LocationModel());
     const QString parentId = here.dungeonParentLocationId.value_or(QString());
     DungeonMapDialog dialog;
     const std::optional<LocationModel> parent = locationByID(parentId);
     dialog.dungeonName = parent ? parent->name : here.name;
-    dialog.backgroundAssetPath = m_state.kit().images.assetPathFor(u"dungeon_map_backgrounds"_s, parentId);
+    dialog.backgroundAssetPath = m_host.kit().images.assetPathFor(u"dungeon_map_backgrounds"_s, parentId);
     for (const LocationModel& location : client.locations()) {
         if (location.dungeonParentLocationId.value_or(QString()) == parentId && !parentId.isEmpty())
             dialog.floors.append(location);
@@ -110,8 +110,8 @@ void TravelScreens::showLocationSelector()
     if (m_disposed)
         return;
     const QPointer<TravelScreens> self(this);
-    const KitServices kit = m_state.kit();
-    m_state.showLiveGameDialog<bool>(
+    const KitServices kit = m_host.kit();
+    m_host.showLiveGameDialog<bool>(
         [self] { return self->locationSelectorModel(); },
         [kit](const LocationSelectorModel& model) -> QWidget* {
             return model.dungeon ? model.dungeon->build(kit) : model.region->build(kit);
@@ -139,7 +139,7 @@ void TravelScreens::showLocationSelector()
 
 TravelScreens::LocationSelectorModel TravelScreens::locationSelectorModel()
 {
-    const std::optional<LocationModel>& here = m_state.client().location();
+    const std::optional<LocationModel>& here = m_host.client().location();
     LocationSelectorModel model;
     if (here && here->isDungeon())
         model.dungeon = dungeonMapDialog();
@@ -154,7 +154,7 @@ void TravelScreens::showSubLocationSelector()
 {
     if (m_disposed)
         return;
-    const GameClient& client = m_state.client();
+    const GameClient& client = m_host.client();
     SubLocationSelector selector;
     if (client.subLocation())
         selector.currentSubLocationId = client.subLocation()->id;
@@ -170,13 +170,13 @@ void TravelScreens::showSubLocationSelector()
         if (self)
             self->selectTarget(context, target);
     };
-    const KitServices kit = m_state.kit();
-    m_state.showGameDialog<bool>([&selector, &kit]() -> QWidget* { return selector.build(kit); });
+    const KitServices kit = m_host.kit();
+    m_host.showGameDialog<bool>([&selector, &kit]() -> QWidget* { return selector.build(kit); });
 }
 
 void TravelScreens::selectTarget(QWidget* context, const TargetModel& target)
 {
-    if (m_disposed || !m_state.isMounted())
+    if (m_disposed || !m_host.isMounted())
         return;
     if (const std::optional<LocationModel> destination = locationByID(target.destinationLocationId)) {
         startLocationTravel(context, *destination, target.id);
@@ -184,15 +184,15 @@ void TravelScreens::selectTarget(QWidget* context, const TargetModel& target)
     }
     // Only the press that closes the list sends: a double press sends once.
     if (popGameDialog(context))
-        m_state.client().selectTarget(target);
+        m_host.client().selectTarget(target);
 }
 
 void TravelScreens::leaveSubLocation(QWidget* context)
 {
-    if (m_disposed || !m_state.isMounted())
+    if (m_disposed || !m_host.isMounted())
         return;
     if (popGameDialog(context))
-        m_state.client().leaveSubLocation();
+        m_host.client().leaveSubLocation();
 }
 
 // ---- The travel
@@ -200,20 +200,19 @@ void TravelScreens::leaveSubLocation(QWidget* context)
 void TravelScreens::startLocationTravel(QWidget* context, const LocationModel& destination,
                                         const std::optional<QString>& transitionTargetId)
 {
-    if (m_disposed || !m_state.isMounted() || m_state.m_locationTravelInProgress)
+    if (m_disposed || !m_host.isMounted() || m_travelling)
         return;
     // The selector that asked, never merely the top dialog.
     if (context)
         popGameDialog(context);
-    m_state.m_locationTravelInProgress = true;
-    m_state.m_travelDestination = destination;
-    const QString picture = m_state.kit().images.assetPathFor(u"location_backgrounds"_s, destination.id);
-    m_state.m_travelBackgroundAssetPath =
-        picture.isEmpty() ? std::nullopt : std::optional<QString>(picture);
-    m_state.m_travelTargetId = transitionTargetId;
-    m_state.scheduleRebuild();
-    m_state.m_locationTravelTimer.reset();
-    m_state.m_locationTravelTimer = m_state.kit().clock.callOnce(
+    m_travelling = true;
+    m_destination = destination;
+    const QString picture = m_host.kit().images.assetPathFor(u"location_backgrounds"_s, destination.id);
+    m_backgroundAssetPath = picture.isEmpty() ? std::nullopt : std::optional<QString>(picture);
+    m_targetId = transitionTargetId;
+    m_host.scheduleRebuild();
+    m_timer.reset();
+    m_timer = m_host.kit().clock.callOnce(
         std::chrono::milliseconds(kTravelMilliseconds), [self = QPointer<TravelScreens>(this)] {
             if (self)
                 self->finishLocationTravel();
@@ -222,45 +221,41 @@ void TravelScreens::startLocationTravel(QWidget* context, const LocationModel& d
 
 void TravelScreens::finishLocationTravel()
 {
-    m_state.m_locationTravelTimer.reset();
-    if (m_disposed || !m_state.isMounted())
+    m_timer.reset();
+    if (m_disposed || !m_host.isMounted())
         return;
-    m_state.m_locationTravelInProgress = false;
-    m_state.m_travelBackgroundAssetPath.reset();
-    const std::optional<LocationModel> destination = std::exchange(m_state.m_travelDestination, std::nullopt);
-    const std::optional<QString> targetId = std::exchange(m_state.m_travelTargetId, std::nullopt);
+    m_travelling = false;
+    m_backgroundAssetPath.reset();
+    const std::optional<LocationModel> destination = std::exchange(m_destination, std::nullopt);
+    const std::optional<QString> targetId = std::exchange(m_targetId, std::nullopt);
     // The held toast is taken before the move: the move's own notice clears
     // the client's message, and with it what the page holds back.
-    std::optional<QString> heldMessage = std::exchange(m_state.m_pendingToastMessage, std::nullopt);
-    std::optional<GameMessageSeverity> heldSeverity = std::exchange(m_state.m_pendingToastSeverity, std::nullopt);
-    m_state.scheduleRebuild();
+    std::optional<HeldToast> held = m_host.takeHeldToast();
+    m_host.scheduleRebuild();
 
     bool refused = false;
     if (destination) {
-        GameClient& client = m_state.client();
+        GameClient& client = m_host.client();
         const std::int64_t messagesBefore = client.lastErrorVersion();
         client.selectLocation(*destination, targetId);
         // Refused without a word of its own: the player would see the
         // travel end and nothing happen.
         refused = !client.isJoiningRoom() && client.lastErrorVersion() == messagesBefore;
     }
-    if (m_disposed || !m_state.isMounted())
+    if (m_disposed || !m_host.isMounted())
         return;
-    m_state.m_pendingToastMessage = std::move(heldMessage);
-    m_state.m_pendingToastSeverity = heldSeverity;
-    m_state.releaseHeldToast();
+    m_host.releaseHeldToast(std::move(held));
     if (refused)
-        m_state.showClientToast(kRefusedMove, GameMessageSeverity::error);
+        m_host.showClientToast(kRefusedMove, GameMessageSeverity::error);
 }
 
-QWidget* TravelScreens::buildLocationTravelOverlay()
+QWidget* TravelScreens::buildLocationTravelOverlay(QWidget* page)
 {
-    if (m_disposed || !m_state.page())
+    if (m_disposed || !page)
         return nullptr;
-    const std::optional<QString>& path = m_state.m_travelBackgroundAssetPath;
-    QImage picture = path ? m_state.kit().images.image(*path) : QImage();
-    const QString name = m_state.m_travelDestination ? m_state.m_travelDestination->name : QString();
-    return new LocationTravelOverlay(m_state.kit(), m_state.page(), name, std::move(picture));
+    QImage picture = m_backgroundAssetPath ? m_host.kit().images.image(*m_backgroundAssetPath) : QImage();
+    const QString name = m_destination ? m_destination->name : QString();
+    return new LocationTravelOverlay(m_host.kit(), page, name, std::move(picture));
 }
 
 } // namespace ov

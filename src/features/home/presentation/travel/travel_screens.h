@@ -4,25 +4,32 @@
 #include "features/home/presentation/travel/dungeon_map_dialog.h"
 #include "features/home/presentation/travel/location_map_dialog.h"
 
+#include "core/platform/clock.h"
+
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
 
 namespace ov {
 
-class HomePageState;
+class HomeFeatureHost;
+
+namespace test {
+class HomePageStateProbe;
+}
 
 // Travel between locations and sub-locations, the region and dungeon maps and
 // the travel screen. One feature of the home page: its operations are
-// members, and it reaches the page, the client and the kit through the state
-// that owns it (which keeps the travel fields other features read).
+// members, it keeps the running travel, and it reaches the client, the kit
+// and the page's dialogs through its host.
 class TravelScreens final : public QObject {
 public:
     static constexpr int kTravelMilliseconds = 10'000;
 
-    explicit TravelScreens(HomePageState& state);
+    TravelScreens(HomeFeatureHost& host, QObject* parent);
     ~TravelScreens() override;
 
     // The page goes: timers stop and nothing runs any more.
@@ -37,8 +44,11 @@ public:
     // 10 s, then asks the server for the move. Ignored while a travel runs.
     void startLocationTravel(QWidget* context, const LocationModel& destination,
                              const std::optional<QString>& transitionTargetId = std::nullopt);
-    // The travel screen for the running travel.
-    QWidget* buildLocationTravelOverlay();
+    // A travel is under way: the travel screen covers `page`, the page
+    // holds its toasts back.
+    bool isTravelling() const { return m_travelling; }
+    // The travel screen for the running travel, blocking `page`.
+    QWidget* buildLocationTravelOverlay(QWidget* page);
 
     // The session's location of that id; none for none or "".
     std::optional<LocationModel> locationByID(const std::optional<QString>& id) const;
@@ -58,12 +68,21 @@ public:
     LocationSelectorModel locationSelectorModel();
 
 private:
+    friend class test::HomePageStateProbe;
+
     void finishLocationTravel();
     void selectTarget(QWidget* context, const TargetModel& target);
     void leaveSubLocation(QWidget* context);
 
-    HomePageState& m_state;
+    HomeFeatureHost& m_host;
     bool m_disposed = false;
+
+    // The running travel: where to, its picture and target, and its end.
+    bool m_travelling = false;
+    std::optional<LocationModel> m_destination;
+    std::optional<QString> m_backgroundAssetPath;
+    std::optional<QString> m_targetId;
+    std::unique_ptr<ScheduledCall> m_timer;
 };
 
 } // namespace ov

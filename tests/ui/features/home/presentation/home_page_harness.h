@@ -12,6 +12,7 @@
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
+#include "features/home/presentation/travel/travel_screens.h"
 #include "support/fake_url_launcher.h"
 #include "support/game_session_fixture.h"
 
@@ -30,7 +31,7 @@ namespace ov::test {
 class HomePageStateProbe {
 public:
     static HomePageState& of(HomePage& page) { return *page.state(); }
-    static bool& locationTravelInProgress(HomePage& page) { return of(page).m_locationTravelInProgress; }
+    static bool& locationTravelInProgress(HomePage& page) { return of(page).travel().m_travelling; }
     static bool& chestTrapShakeActive(HomePage& page) { return of(page).m_battlePresentation->m_chestTrapShakeActive; }
     static std::optional<QString>& pendingToastMessage(HomePage& page) { return of(page).m_pendingToastMessage; }
     static std::optional<GameMessageSeverity>& pendingToastSeverity(HomePage& page)

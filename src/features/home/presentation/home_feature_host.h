@@ -2,6 +2,7 @@
 
 #include "core/async/pending.h"
 #include "features/game/application/game_client_types.h"
+#include "features/game/data/social/link_stone_models.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/kit_services.h"
 #include "features/home/presentation/kit/live_dialogs.h"
@@ -22,7 +23,7 @@ class GameClient;
 class ScenePane;
 class UrlLauncher;
 struct ChatMessageModel;
-struct LinkStoneModel;
+struct ConfirmationOptions;
 struct MemberModel;
 enum class ChatCharacterAction;
 
@@ -100,6 +101,8 @@ public:
     {
         return ov::showGameDialog<T>(dialogOwner(), builder);
     }
+    // The kit's confirmation dialog: true when the player confirmed.
+    Pending<std::optional<bool>> confirm(const ConfirmationOptions& options);
     // A live game dialog: `model` computes what it shows from the client,
     // `build` makes it from a model, and `update` (optional) brings it to a
     // new model in place; without one the dialog is built again and its

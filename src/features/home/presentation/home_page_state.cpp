@@ -101,10 +101,7 @@ void HomePageState::setUp(const HomePageFields& fields)
     host.isShown = [this] { return isMounted(); };
     host.rebuild = [this] { scheduleRebuild(); };
     host.strongHaptic = [] { emitStrongHaptic(); };
-    host.sceneMessageKeyChanged = [this] {
-        m_resourceEntrySubLocationId.reset();
-        scheduleResourceEntryDialog();
-    };
+    host.sceneMessageKeyChanged = [this] { m_resourceEntry->offerEntryDialog(); };
     host.showDialog = [this](const std::function<QWidget*()>& builder) { showGameDialog<bool>(builder); };
     host.liveDialogs = m_liveDialogs;
     m_npcQuestScene = std::make_unique<NpcQuestScene>(*m_client, m_kit, m_npcSceneMemory, std::move(host),

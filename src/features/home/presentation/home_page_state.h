@@ -203,9 +203,6 @@ private:
     bool isTavernRecoveryScene() const;
     bool isCPDepleted() const;
     void syncSceneMessageState();
-    // Offers the entry dialog of the chest or collection point the player
-    // is in, once per entry.
-    void scheduleResourceEntryDialog();
 
     // ---- Battle presentation (home_page_state_battle.cpp)
     QString battlePresentationStatus(const BattleModel& battle) const;
@@ -292,10 +289,6 @@ private:
     // the client's message: only those go when the client clears it.
     bool m_clientToastFromClient = false;
     bool m_pendingToastFromClient = false;
-
-    // ---- Resource entry
-    std::optional<QString> m_resourceEntrySubLocationId;
-    bool m_resourceEntryDialogOpen = false;
 
     // ---- NPC dialogue and quests: the memory (with the scene message key)
     // and the operations on it, made at set-up.

@@ -67,14 +67,6 @@ PlainTextBlock* textBlock(const QString& text, const TextStyle& style, const QSt
     return block;
 }
 
-QVBoxLayout* columnLayout(QWidget* owner, int spacing = 0)
-{
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 QLabel* centredText(const QString& text, const QString& key)
 {
     QLabel* label = styledLabel(text, bodyStyle(), key, true);

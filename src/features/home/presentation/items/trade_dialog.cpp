@@ -46,14 +46,6 @@ TextStyle bodyStyle()
     return sizedTextStyle(TextRole::bodyMedium, kTextSize);
 }
 
-QVBoxLayout* columnLayout(QWidget* owner, int spacing, int inset = 0)
-{
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(inset, inset, inset, inset);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 // One line that may carry a name or an amount of any length: it ends in an
 // ellipsis rather than leaving its box.
 OneLineText* cardLine(const QString& text, const TextStyle& style, const QString& key)

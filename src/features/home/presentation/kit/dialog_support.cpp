@@ -142,6 +142,14 @@ QWidget* sizedBox(QSize size, QWidget* child)
     return new SizedBox(size, child);
 }
 
+QVBoxLayout* columnLayout(QWidget* owner, int spacing, int inset)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(inset, inset, inset, inset);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
 QWidget* buildDetailRow(const QString& label, const QString& value, const DetailRowOptions& options)
 {
     auto* row = new QWidget;

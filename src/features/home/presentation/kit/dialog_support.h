@@ -39,6 +39,7 @@
 
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace ov {
@@ -67,6 +68,9 @@ QScrollArea* verticalScrollView(const QString& key, QWidget* content);
 QScrollArea* boundedScrollView(const QString& key, QWidget* content, QSize bounds);
 // A box that asks for `size` whatever it holds, its child filling it.
 QWidget* sizedBox(QSize size, QWidget* child);
+// A column laid out in `owner`: its children `spacing` apart, `inset` from
+// its edges.
+QVBoxLayout* columnLayout(QWidget* owner, int spacing = 0, int inset = 0);
 
 struct DetailRowOptions {
     double fontSize = 20;

@@ -40,6 +40,13 @@ Pending<std::optional<T>> showGameDialog(QWidget* context, const std::function<Q
     return promise.pending();
 }
 
+// The answer of a dialog that was not opened (nothing to show): none, at once.
+template <typename T>
+Pending<std::optional<T>> nothingShown()
+{
+    return Pending<std::optional<T>>::settled(Result<std::optional<T>>::success(std::nullopt));
+}
+
 // Closes the game dialog that holds `inside` with `result` (invalid: none);
 // false when `inside` is in no open dialog (a second close does nothing).
 bool closeGameDialog(const QWidget* inside, const QVariant& result);

@@ -14,15 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace ov {
 
-namespace {
-
-Pending<std::optional<bool>> nothingShown()
-{
-    return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
-}
-
-} // namespace
-
 ResourceEntryScreens::ResourceEntryScreens(HomeFeatureHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
 ResourceEntryScreens::~ResourceEntryScreens() = default;
@@ -35,6 +26,43 @@ void ResourceEntryScreens::dispose()
 bool ResourceEntryScreens::isShown() const
 {
     return !m_disposed && m_host.isMounted();
+}
+
+void ResourceEntryScreens::offerEntryDialog()
+{
+    m_offeredSubLocationId.reset();
+    scheduleEntryDialog();
+}
+
+void ResourceEntryScreens::scheduleEntryDialog()
+{
+    const GameClient& client = m_host.client();
+    const std::optional<CharacterModel>& character = client.character();
+    const std::optional<SubLocationModel>& subLocation = client.subLocation();
+    if ((character && character->cp < 1) || !subLocation || (!subLocation->collection && !subLocation->chest)
+        || m_entryDialogOpen || m_offeredSubLocationId == subLocation->id)
+        return;
+    const QString id = subLocation->id;
+    m_offeredSubLocationId = id;
+    m_entryDialogOpen = true;
+    m_host.afterFrame([self = QPointer<ResourceEntryScreens>(this), id] {
+        if (!self)
+            return;
+        const std::optional<SubLocationModel>& current = self->m_host.client().subLocation();
+        Pending<std::optional<bool>> closed = Pending<std::optional<bool>>::settled(
+            Result<std::optional<bool>>::success(std::nullopt));
+        if (current && current->id == id && current->collection)
+            closed = self->showCollectionEntryDialog(id, *current->collection);
+        else if (current && current->id == id && current->chest)
+            closed = self->showChestEntryDialog(id, *current->chest);
+        closed.then(self, [self](Result<std::optional<bool>>) {
+            if (!self)
+                return;
+            self->m_entryDialogOpen = false;
+            if (self->isShown())
+                self->scheduleEntryDialog();
+        });
+    });
 }
 
 Pending<std::optional<bool>> ResourceEntryScreens::showChestEntryDialog(const QString& subLocationId,
@@ -59,7 +87,7 @@ Pending<std::optional<bool>> ResourceEntryScreens::showCollectionEntryDialog(con
 Pending<std::optional<bool>> ResourceEntryScreens::showEntryDialog(const std::shared_ptr<EntryOpening>& opening)
 {
     if (!isShown())
-        return nothingShown();
+        return nothingShown<bool>();
     const QPointer<ResourceEntryScreens> self(this);
     return m_host.showLiveGameDialog<bool>(
         [self, opening] { return self->entryModel(opening); },
@@ -162,7 +190,7 @@ void ResourceEntryScreens::leaveResourceSubLocation(const QString& subLocationId
 Pending<std::optional<bool>> ResourceEntryScreens::showLocationMemberDialog()
 {
     if (!isShown())
-        return nothingShown();
+        return nothingShown<bool>();
     const QPointer<ResourceEntryScreens> self(this);
     return m_host.showLiveGameDialog<bool>(
         [self] { return locationMemberList(self->m_host.client()); },

@@ -42,6 +42,9 @@ public:
     void closeResourceEntryDialog(QWidget* context, const QString& subLocationId);
     // Leaves the sub-location while the player is still in it.
     void leaveResourceSubLocation(const QString& subLocationId);
+    // The scene moved on: the entry dialog of the chest or collection point
+    // the player is in now is offered, once per entry, after the frame.
+    void offerEntryDialog();
 
     // ---- The players present at the location
     // 在室者一覧, following the client while open.
@@ -62,6 +65,7 @@ private:
     };
 
     bool isShown() const;
+    void scheduleEntryDialog();
     Pending<std::optional<bool>> showEntryDialog(const std::shared_ptr<EntryOpening>& opening);
     // What the open dialog shows: none once the player has left its
     // sub-location.
@@ -71,6 +75,10 @@ private:
 
     HomeFeatureHost& m_host;
     bool m_disposed = false;
+    // The sub-location whose entry dialog was offered last, and whether
+    // one is open.
+    std::optional<QString> m_offeredSubLocationId;
+    bool m_entryDialogOpen = false;
 };
 
 // The message the player action menu is opened with for a present player.

@@ -20,12 +20,6 @@ namespace ov {
 
 namespace {
 
-template <typename T>
-Pending<std::optional<T>> nothingShown()
-{
-    return Pending<std::optional<T>>::settled(Result<std::optional<T>>::success(std::nullopt));
-}
-
 // A live player list: its model is what its rows show, so a change that
 // leaves every row as it is (an unshown field of a player) builds nothing.
 // The rows are built from the client's records of now, which those entries

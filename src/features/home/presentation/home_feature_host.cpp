@@ -1,0 +1,14 @@
+#include "features/home/presentation/home_feature_host.h"
+
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+
+namespace ov {
+
+Pending<std::optional<bool>> HomeFeatureHost::confirm(const ConfirmationOptions& options)
+{
+    return showGameDialog<bool>([this, &options]() -> QWidget* { return buildConfirmationDialog(kit(), options); });
+}
+
+} // namespace ov

@@ -6,6 +6,7 @@
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
 
 using namespace Qt::StringLiterals;
@@ -23,21 +24,20 @@ void HomePageState::showSkillsDialog()
 {
     if (!m_client->character())
         return;
-    const CharacterModel opening = *m_client->character();
-    // What the dialog calls reaches the page through this guard; the page
-    // closes the dialog when it goes.
-    const QPointer<HomePageState> self(this);
-    showLiveGameDialog<bool>([self, opening] { return skillsDialogModel(self->client(), opening); },
-                             [self](const SkillsDialogModel& model) -> QWidget* {
-                                 return SkillsDialog(self->kit(), model, [self](const AbilityModel& ability) {
-                                            if (self && self->isMounted())
-                                                self->showNonCombatAbilityTargetDialog(ability);
-                                        }).build();
+    const SkillsDialogState state{*m_client->character()};
+    SkillsDialogActions actions;
+    actions.useAbility = guardedCall(this, &HomePageState::showNonCombatAbilityTargetDialog);
+    // The page closes the dialog when it goes, and the client with it.
+    showLiveGameDialog<bool>([client = m_client, state] { return skillsDialogModel(*client, state); },
+                             [kit = m_kit, actions](const SkillsDialogModel& model) -> QWidget* {
+                                 return SkillsDialog(kit, model, actions).build();
                              });
 }
 
 void HomePageState::showNonCombatAbilityTargetDialog(const AbilityModel& ability)
 {
+    if (!isMounted())
+        return;
     const std::optional<CharacterModel>& character = m_client->character();
     const CharacterModel* own = character ? &*character : nullptr;
     const QList<MemberModel> targets = nonCombatAbilityTargets(own, m_client->locationMembers());

@@ -60,9 +60,9 @@ QString nonCombatAbilityCardText(NonCombatAbilityUseStatus status)
     return {};
 }
 
-SkillsDialogModel skillsDialogModel(const GameClient& client, const CharacterModel& opening)
+SkillsDialogModel skillsDialogModel(const GameClient& client, const SkillsDialogState& state)
 {
-    const CharacterModel& character = client.character() ? *client.character() : opening;
+    const CharacterModel& character = client.character() ? *client.character() : state.opening;
     SkillsDialogModel model;
     model.cp = character.cp;
     model.maxCp = character.maxCp;
@@ -80,9 +80,8 @@ SkillsDialogModel skillsDialogModel(const GameClient& client, const CharacterMod
     return model;
 }
 
-SkillsDialog::SkillsDialog(const KitServices& kit, SkillsDialogModel model,
-                           std::function<void(const AbilityModel&)> onUseAbility)
-    : m_kit(kit), m_model(std::move(model)), m_onUseAbility(std::move(onUseAbility))
+SkillsDialog::SkillsDialog(const KitServices& kit, SkillsDialogModel model, SkillsDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
@@ -126,15 +125,9 @@ QWidget* SkillsDialog::buildAbilityCard(const SkillsDialogModel::Ability& entry)
         column->setContentsMargins(0, 8, 12, 8);
         column->setSpacing(4);
         std::function<void()> use;
-        if (enabled) {
-            use = [onUse = m_onUseAbility, ability] {
-                if (onUse)
-                    onUse(ability);
-            };
-        }
+        if (enabled && m_actions.useAbility)
+            use = [useAbility = m_actions.useAbility, ability] { useAbility(ability); };
         RichImageButton::Options options;
-        options.height = 46;
-        options.iconSize = 28;
         options.emphasized = true;
         auto* button = new RichImageButton(m_kit, kSkillsIcon, options, u"使う"_s, std::move(use),
                                            u"skill-use-"_s + ability.id);

@@ -40,21 +40,34 @@ struct SkillsDialogModel {
     friend bool operator==(const SkillsDialogModel&, const SkillsDialogModel&) = default;
 };
 
-// The model for `character` (the one the dialog was opened with while the
-// client has none) as `client` sees it now.
-SkillsDialogModel skillsDialogModel(const GameClient& client, const CharacterModel& opening);
+// What the dialog keeps of its own: the character it was opened with, shown
+// while the client has none.
+struct SkillsDialogState {
+    CharacterModel opening;
+};
+
+// The model as `client` sees it now.
+SkillsDialogModel skillsDialogModel(const GameClient& client, const SkillsDialogState& state);
+
+// What the dialog hands back.
+struct SkillsDialogActions {
+    std::function<void(const AbilityModel&)> useAbility;
+};
 
 // The スキル dialog: the character's CP and a card for each recovery or
 // cure magic usable now outside battle.
 //
-// The example a new game dialog copies (the kit's pieces are listed in
-// kit/dialog_support.h):
-// - a plain-data model computed from the client by a function the tests can
-//   call (skillsDialogModel), compared by value;
-// - a builder from the model, with the page's operations handed in as
-//   callbacks that reach the page through a guard
-//   (HomePageState::showSkillsDialog), never a raw `this`;
-// - buildContent() makes everything inside the frame, build() the frame
+// The example a live game dialog copies (docs/code-map.md has the recipe;
+// the kit's pieces are listed in kit/dialog_support.h):
+// - a plain-data model beside the dialog (SkillsDialogModel), compared by
+//   value, computed from the client and the dialog's own state by a free
+//   function the tests call (skillsDialogModel);
+// - the dialog's own choices in one state struct (SkillsDialogState);
+// - one Actions struct for what it hands back, each a guarded call of the
+//   feature that opened it (guardedCall), never a raw `this`;
+// - the builder takes the kit, the model and the actions (and the press
+//   guard, after the kit, when it has one-shot commands to hold):
+//   buildContent() makes everything inside the frame, build() the frame
 //   itself, its 閉じる a kit button that closes its own dialog;
 // - opened with showLiveGameDialog(model, build): after a client change the
 //   kit computes the model again and, only when it changed, builds the
@@ -64,7 +77,7 @@ SkillsDialogModel skillsDialogModel(const GameClient& client, const CharacterMod
 //   text roles instead of literals scattered through painting.
 class SkillsDialog {
 public:
-    SkillsDialog(const KitServices& kit, SkillsDialogModel model, std::function<void(const AbilityModel&)> onUseAbility);
+    SkillsDialog(const KitServices& kit, SkillsDialogModel model, SkillsDialogActions actions);
 
     // Everything inside the frame.
     QWidget* buildContent() const;
@@ -80,7 +93,7 @@ private:
 
     KitServices m_kit;
     SkillsDialogModel m_model;
-    std::function<void(const AbilityModel&)> m_onUseAbility;
+    SkillsDialogActions m_actions;
 };
 
 } // namespace ov

@@ -61,10 +61,10 @@ PlainTextBlock* keyedBlock(const QString& text, const TextStyle& style, const QS
 
 } // namespace
 
-InventoryDialogModel inventoryDialogModel(const GameClient& client, const InventoryDialogState& state)
+BagDialogModel bagDialogModel(const GameClient& client, const BagDialogState& state)
 {
     const std::optional<CharacterModel>& character = client.character();
-    InventoryDialogModel model;
+    BagDialogModel model;
     model.items = inventoryItemsForDisplay(client);
     model.capacity = client.inventoryCapacity();
     model.itemCount = client.inventoryItemCount();
@@ -80,19 +80,19 @@ InventoryDialogModel inventoryDialogModel(const GameClient& client, const Invent
     return model;
 }
 
-InventoryDialog::InventoryDialog(const KitServices& kit, CommandPressGuard& pressGuard, InventoryDialogModel model,
-                                 InventoryDialogActions actions)
+BagDialog::BagDialog(const KitServices& kit, CommandPressGuard& pressGuard, BagDialogModel model,
+                     BagDialogActions actions)
     : m_kit(kit), m_pressGuard(pressGuard), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
-bool InventoryDialog::showsExchangeOffer() const
+bool BagDialog::showsExchangeOffer() const
 {
     const std::optional<ExchangeOfferModel>& offer = m_model.exchangeOffer;
     return offer && offer->targetPlayerId == m_model.playerId && offer->senderPlayerId != m_model.playerId;
 }
 
-QList<InventoryItemModel> InventoryDialog::itemsForTab() const
+QList<InventoryItemModel> BagDialog::itemsForTab() const
 {
     QList<InventoryItemModel> shown;
     shown.reserve(m_model.items.size());
@@ -101,7 +101,7 @@ QList<InventoryItemModel> InventoryDialog::itemsForTab() const
     return sortInventoryItems(shown);
 }
 
-QWidget* InventoryDialog::buildExchangeCard() const
+QWidget* BagDialog::buildExchangeCard() const
 {
     const ExchangeOfferModel& offer = *m_model.exchangeOffer;
     auto* body = new QWidget;
@@ -135,7 +135,7 @@ QWidget* InventoryDialog::buildExchangeCard() const
     return buildInteractiveListCard(body, true, std::move(card));
 }
 
-QWidget* InventoryDialog::buildTabBar() const
+QWidget* BagDialog::buildTabBar() const
 {
     const QList<DialogTab> tabs{
         {u"inventory-tab-items"_s,
@@ -151,7 +151,7 @@ QWidget* InventoryDialog::buildTabBar() const
         m_model.selectedTab, tabs, kTabBarHeight);
 }
 
-QWidget* InventoryDialog::buildItemList() const
+QWidget* BagDialog::buildItemList() const
 {
     const QList<InventoryItemModel> shown = itemsForTab();
     if (shown.isEmpty())
@@ -159,7 +159,7 @@ QWidget* InventoryDialog::buildItemList() const
     return new InventoryItemGrid(m_kit, shown, m_actions.openItem);
 }
 
-QWidget* InventoryDialog::buildEquipmentSlotTile(const QString& slot) const
+QWidget* BagDialog::buildEquipmentSlotTile(const QString& slot) const
 {
     const EquipmentModel* piece = findEquipmentForSlot(*m_model.character, slot);
     auto* body = new QWidget;
@@ -200,7 +200,7 @@ QWidget* InventoryDialog::buildEquipmentSlotTile(const QString& slot) const
     return buildInteractiveListCard(body, true, std::move(card));
 }
 
-QWidget* InventoryDialog::buildEquipmentSlotList(const QStringList& slots) const
+QWidget* BagDialog::buildEquipmentSlotList(const QStringList& slots) const
 {
     if (!m_model.character)
         return notice(u"キャラクター情報を読み込めませんでした"_s, u"inventory-no-character"_s);
@@ -215,7 +215,7 @@ QWidget* InventoryDialog::buildEquipmentSlotList(const QStringList& slots) const
     return list;
 }
 
-QWidget* InventoryDialog::buildInventoryTabContent() const
+QWidget* BagDialog::buildInventoryTabContent() const
 {
     const int tab = m_model.selectedTab;
     QWidget* inner = tab == 1   ? buildEquipmentSlotList(combatEquipmentSlots())
@@ -232,7 +232,7 @@ QWidget* InventoryDialog::buildInventoryTabContent() const
     return holder;
 }
 
-QWidget* InventoryDialog::buildContent() const
+QWidget* BagDialog::buildContent() const
 {
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
@@ -245,7 +245,7 @@ QWidget* InventoryDialog::buildContent() const
     return sizedBox(QSize(kContentWidth, kContentHeight), content);
 }
 
-FramedDialog* InventoryDialog::build() const
+FramedDialog* BagDialog::build() const
 {
     return buildClosableFrame(m_kit, u"inventory-dialog"_s, kMaxWidth,
                               new DialogHeading(m_kit, u"所持品"_s, kBagIcon, Qt::AlignVCenter), buildContent());

@@ -23,7 +23,7 @@ class GameClient;
 
 // What the bag (所持品) shows: the display list and how full the bag is,
 // the worn pieces, the exchange offer and the chosen tab.
-struct InventoryDialogModel {
+struct BagDialogModel {
     QList<InventoryItemModel> items; // the display list
     std::int64_t capacity = 30;
     std::int64_t itemCount = 0;
@@ -33,19 +33,19 @@ struct InventoryDialogModel {
     QString playerId;
     std::optional<ExchangeOfferModel> exchangeOffer;
     int selectedTab = 0; // 0 items, 1 combat equipment, 2 artisan equipment
-    friend bool operator==(const InventoryDialogModel&, const InventoryDialogModel&) = default;
+    friend bool operator==(const BagDialogModel&, const BagDialogModel&) = default;
 };
 
 // What the bag keeps of its own while it is open: the chosen tab.
-struct InventoryDialogState {
+struct BagDialogState {
     int selectedTab = 0;
 };
 
 // The model as `client` sees it now.
-InventoryDialogModel inventoryDialogModel(const GameClient& client, const InventoryDialogState& state);
+BagDialogModel bagDialogModel(const GameClient& client, const BagDialogState& state);
 
 // What the bag hands back.
-struct InventoryDialogActions {
+struct BagDialogActions {
     std::function<void(int)> chooseTab;
     std::function<void()> acceptExchange;
     std::function<void()> ignoreExchange;
@@ -58,10 +58,9 @@ struct InventoryDialogActions {
 // The bag (所持品): an exchange offer from another player when one waits,
 // then three tabs: the items, the worn combat pieces slot by slot, and the
 // worn artisan tools.
-class InventoryDialog {
+class BagDialog {
 public:
-    InventoryDialog(const KitServices& kit, CommandPressGuard& pressGuard, InventoryDialogModel model,
-                    InventoryDialogActions actions);
+    BagDialog(const KitServices& kit, CommandPressGuard& pressGuard, BagDialogModel model, BagDialogActions actions);
 
     // An offer from another player to this one waits.
     bool showsExchangeOffer() const;
@@ -89,8 +88,8 @@ private:
 
     KitServices m_kit;
     CommandPressGuard& m_pressGuard;
-    InventoryDialogModel m_model;
-    InventoryDialogActions m_actions;
+    BagDialogModel m_model;
+    BagDialogActions m_actions;
 };
 
 } // namespace ov

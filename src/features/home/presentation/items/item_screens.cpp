@@ -66,8 +66,8 @@ void ItemScreens::showInventoryDialog()
     m_host.client().syncInventory();
     // Pictures a sync replaced show from this opening on.
     m_bagImages->clear();
-    auto state = std::make_shared<InventoryDialogState>();
-    InventoryDialogActions actions;
+    auto state = std::make_shared<BagDialogState>();
+    BagDialogActions actions;
     actions.chooseTab = [self = QPointer<ItemScreens>(this), state](int tab) {
         state->selectedTab = tab;
         if (self)
@@ -80,10 +80,10 @@ void ItemScreens::showInventoryDialog()
     // The page closes the dialog when it goes, and the client and the bag's
     // icons with it.
     m_host.showLiveGameDialog<bool>(
-        [client = &m_host.client(), state] { return inventoryDialogModel(*client, *state); },
+        [client = &m_host.client(), state] { return bagDialogModel(*client, *state); },
         [kit = KitServices{*m_bagImages, m_host.kit().clock}, guard = &m_host.pressGuard(),
-         actions](const InventoryDialogModel& model) -> QWidget* {
-            return InventoryDialog(kit, *guard, model, actions).build();
+         actions](const BagDialogModel& model) -> QWidget* {
+            return BagDialog(kit, *guard, model, actions).build();
         });
 }
 

@@ -306,13 +306,13 @@ void TestInventoryDialog::aBattleActionLeavesTheBagAlone()
     harness.show();
     const Json sword = Json::array({pieceJson(u"iron-sword"_s, u"鉄の剣"_s, u"right_hand"_s, u"weapon"_s, u"worn-1"_s)});
     harness.wear(characterWearing(sword, Json::array(), 10));
-    const InventoryDialogState state;
-    const InventoryDialogModel before = inventoryDialogModel(*harness.client, state);
+    const BagDialogState state;
+    const BagDialogModel before = bagDialogModel(*harness.client, state);
     harness.wear(characterWearing(sword, Json::array(), 3));
     QCOMPARE(harness.client->character()->cp, std::int64_t(3));
-    QVERIFY(inventoryDialogModel(*harness.client, state) == before);
+    QVERIFY(bagDialogModel(*harness.client, state) == before);
     harness.wear(characterWearing(Json::array(), Json::array(), 3));
-    QVERIFY(!(inventoryDialogModel(*harness.client, state) == before));
+    QVERIFY(!(bagDialogModel(*harness.client, state) == before));
 }
 
 void TestInventoryDialog::exchangeCard_data()

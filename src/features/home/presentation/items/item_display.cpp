@@ -70,8 +70,9 @@ QList<InventoryItemModel> inventoryItemsForDisplay(const GameClient& client)
 
 std::optional<InventoryItemModel> itemWithInstanceId(const QList<InventoryItemModel>& items, const QString& instanceId)
 {
-    const auto found = std::find_if(items.cbegin(), items.cend(),
-                                    [&instanceId](const InventoryItemModel& item) { return item.instanceId == instanceId; });
+    const auto found = std::find_if(items.cbegin(), items.cend(), [&instanceId](const InventoryItemModel& item) {
+        return item.instanceId == instanceId;
+    });
     if (found == items.cend())
         return std::nullopt;
     return *found;

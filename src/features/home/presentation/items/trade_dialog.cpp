@@ -296,9 +296,9 @@ FramedDialog* TradeDialog::build() const
     options.maxWidth = 1040;
     options.scrollable = true;
     options.key = u"trade-dialog"_s;
-    return new FramedDialog(
-        m_kit, new DialogHeading(m_kit, u"取り引き："_s + isolated(m_model.partner.displayName), kTradeIcon, Qt::AlignVCenter),
-        buildContent(), buildActions(), options);
+    auto* heading =
+        new DialogHeading(m_kit, u"取り引き："_s + isolated(m_model.partner.displayName), kTradeIcon, Qt::AlignVCenter);
+    return new FramedDialog(m_kit, heading, buildContent(), buildActions(), options);
 }
 
 void TradeDialog::showFormTexts(QWidget* shown, const TradeDialogState& state)

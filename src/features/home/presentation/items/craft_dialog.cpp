@@ -4,6 +4,7 @@
 #include "core/presentation/clock_animation.h"
 #include "core/presentation/focus_visibility.h"
 #include "core/text/unicode_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/craft_labels.h"
 #include "features/home/presentation/items/item_card_text.h"
@@ -13,6 +14,7 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/kept_control.h"
+#include "features/home/presentation/kit/kit_button.h"
 #include "features/home/presentation/kit/kit_symbols.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
@@ -41,7 +43,6 @@ constexpr double kTextSize = 24;
 constexpr double kCardTitleSize = 26;
 constexpr int kColumnGap = 18;
 constexpr int kButtonGap = 12;
-constexpr int kStartHeight = 46;
 constexpr int kStackRowHeight = 64;
 constexpr int kStepButtonSize = 48;
 constexpr int kStepSymbolSize = 28;
@@ -195,28 +196,87 @@ private:
 };
 
 // The corner close of an execution dialog: it removes only its own dialog,
-// the list under it stays.
+// the list under it stays. A live refresh may hand this action to the
+// button already shown and delete this one: the dialog to remove is the
+// running button's.
 DialogImageButton* executionCloseButton(const KitServices& kit)
 {
     auto* close = new DialogImageButton(kit, FramedDialog::kCloseImage, u"閉じる"_s);
     close->setObjectName(u"craft-execution-dialog-close"_s);
-    const QPointer<DialogImageButton> self(close);
-    close->setOnPressed([self] {
-        if (self)
-            removeGameDialogRoute(self);
+    const QPointer<DialogImageButton> own(close);
+    close->setOnPressed([own] {
+        QWidget* pressed = KitButton::running() ? KitButton::running() : own.data();
+        if (pressed)
+            removeGameDialogRoute(pressed);
     });
     return close;
 }
 
 } // namespace
 
-CraftDialog::CraftDialog(const KitServices& kit, CraftDialogInputs inputs) : m_kit(kit), m_inputs(std::move(inputs)) {}
+CraftDialogModel craftDialogModel(const GameClient& client, const CraftDialogState& state)
+{
+    const CraftDialogInputs inputs = craftDialogInputs(client);
+    CraftDialogModel model;
+    model.card = state.card();
+    model.step = state.card() ? state.step() : CraftDialogStep::option;
+    if (model.step == CraftDialogStep::option) {
+        model.craftables = craftableSelections(inputs.recipes);
+        return model;
+    }
+    if (model.step == CraftDialogStep::alchemyEquipment) {
+        model.alchemyTargets = craftAlchemyTargets(inputs.inventoryItems);
+        return model;
+    }
+    model.recipe = state.recipeById(inputs);
+    if (!model.recipe)
+        return model;
+    const CraftRecipeModel& recipe = *model.recipe;
+    if (const std::optional<CharacterModel>& character = client.character())
+        model.abilities = craftAbilityValues(*character, recipe);
+    if (recipe.isAlchemyEffect())
+        model.alchemyTarget = state.selectedAlchemyTarget(inputs);
+    else
+        model.option = state.selectedOption(recipe);
+    if (const std::optional<QList<CraftMaterialModel>> lines = state.materialLines(recipe)) {
+        const MaterialSelection& selection = state.materialSelections();
+        QList<CraftDialogModel::Line> shown;
+        for (qsizetype at = 0; at < lines->size(); ++at) {
+            const int position = int(at);
+            const CraftMaterialModel& material = lines->at(at);
+            const QList<InventoryItemModel> candidates =
+                MaterialSelection::materialCandidates(inputs.inventoryItems, material);
+            CraftDialogModel::Line line{material, MaterialSelection::materialLabel(candidates, material),
+                                        selection.selectedMaterialTotal(position), {}};
+            for (const InventoryItemModel& stack : candidates) {
+                line.stacks.append({stack, selection.selectedMaterialQuantity(position, stack.instanceId),
+                                    selection.canDecrease(position, stack.instanceId),
+                                    selection.canIncrease(position, material, stack)});
+            }
+            shown.append(std::move(line));
+        }
+        model.materials = std::move(shown);
+        model.materialsMet = selection.selectedMaterialsFor(*lines, inputs.inventoryItems).has_value();
+    }
+    model.busy = state.isBusy(inputs);
+    model.canCraft = state.canCraft(inputs, recipe);
+    if (state.isOwnResult(client.craftResultVersion(), client.craftResultMessage())) {
+        model.resultMessage = client.craftResultMessage();
+        model.resultIsError = client.craftResultIsError();
+    }
+    return model;
+}
+
+CraftDialog::CraftDialog(const KitServices& kit, CraftDialogModel model, CraftDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
+{
+}
 
 QString CraftDialog::contentKey() const
 {
-    if (!m_inputs.executionMode || !m_inputs.initialSelection)
+    if (!m_model.card)
         return u"craft-dialog-content"_s;
-    const CraftableSelection& selection = *m_inputs.initialSelection;
+    const CraftableSelection& selection = *m_model.card;
     return u"craft-execution-dialog-"_s + selection.recipe.id + u"-"_s
            + (selection.option ? selection.option->id : u"alchemy"_s);
 }
@@ -232,7 +292,7 @@ QWidget* CraftDialog::buildCraftableCard(const CraftableSelection& selection) co
     row.titleAlignment = ListTitleAlignment::center;
     // The card holds a copy of this build's callbacks, not the dialog. The
     // session forgets its last result first, so the new dialog starts clean.
-    row.onTap = [clear = onClearCraftResult, show = onShowExecution, selection] {
+    row.onTap = [clear = m_actions.clearCraftResult, show = m_actions.showExecution, selection] {
         if (clear)
             clear();
         if (show)
@@ -251,7 +311,7 @@ QWidget* CraftDialog::buildSelectionList() const
     QLabel* title = styledLabel(u"作れるものを選択"_s, headingStyle(), u"craftable-selection"_s);
     layout->addWidget(title);
     layout->addSpacing(8);
-    const QList<CraftableSelection> selections = craftableSelections(m_inputs.recipes);
+    const QList<CraftableSelection>& selections = m_model.craftables;
     const int listHeight = kListBodyHeight - title->sizeHint().height() - 8;
     if (selections.isEmpty()) {
         layout->addWidget(centredText(u"作れるものはありません"_s, u"craftable-empty"_s), 1);
@@ -266,14 +326,14 @@ QWidget* CraftDialog::buildSelectionList() const
     return body;
 }
 
-QWidget* CraftDialog::buildAlchemyEquipmentSelection(const std::shared_ptr<CraftDialogState>& state) const
+QWidget* CraftDialog::buildAlchemyEquipmentSelection() const
 {
     auto* body = new QWidget;
     QVBoxLayout* layout = columnLayout(body);
     QLabel* title = styledLabel(u"錬金対象の装備を選択"_s, headingStyle(), u"craft-alchemy-equipment-selection"_s);
     layout->addWidget(title);
     layout->addSpacing(8);
-    const QList<InventoryItemModel> targets = craftAlchemyTargets(m_inputs.inventoryItems);
+    const QList<InventoryItemModel>& targets = m_model.alchemyTargets;
     if (targets.isEmpty()) {
         layout->addWidget(centredText(u"錬金できる装備はありません"_s, u"craft-alchemy-equipment-empty"_s), 1);
         return sizedBox(QSize(kBodyWidth, 200), body);
@@ -291,9 +351,9 @@ QWidget* CraftDialog::buildAlchemyEquipmentSelection(const std::shared_ptr<Craft
         row.leading = buildDialogCardIcon(m_kit, kCraftIcon);
         row.title = textBlock(item.name, itemCardTextStyle(TextRole::titleMedium, kTextSize));
         row.subtitle = textBlock(subtitle, itemCardTextStyle(TextRole::bodySmall, kTextSize));
-        row.onTap = [state, inputs = m_inputs, rebuild = onRebuild, item] {
-            if (state->selectAlchemyTarget(inputs, item) && rebuild)
-                rebuild();
+        row.onTap = [choose = m_actions.chooseAlchemyTarget, item] {
+            if (choose)
+                choose(item);
         };
         ListCardOptions card;
         card.key = u"craft-alchemy-target-card-"_s + item.instanceId;
@@ -305,7 +365,7 @@ QWidget* CraftDialog::buildAlchemyEquipmentSelection(const std::shared_ptr<Craft
     return body;
 }
 
-QWidget* CraftDialog::buildCraftExecutionOverview(const CraftDialogState& state, const CraftRecipeModel& recipe) const
+QWidget* CraftDialog::buildCraftExecutionOverview(const CraftRecipeModel& recipe) const
 {
     auto* overview = new QWidget;
     QVBoxLayout* layout = columnLayout(overview, kOverviewGap);
@@ -317,8 +377,8 @@ QWidget* CraftDialog::buildCraftExecutionOverview(const CraftDialogState& state,
     }
     layout->addWidget(textBlock(u"難易度："_s + QString::number(recipe.difficulty), bodyStyle(),
                                 u"craft-overview-difficulty"_s));
-    if (m_inputs.character) {
-        const CraftAbilityValues values = craftAbilityValues(*m_inputs.character, recipe);
+    if (m_model.abilities) {
+        const CraftAbilityValues& values = *m_model.abilities;
         auto* halves = new QWidget;
         auto* row = new QHBoxLayout(halves);
         row->setContentsMargins(0, 0, 0, 0);
@@ -344,11 +404,11 @@ QWidget* CraftDialog::buildCraftExecutionOverview(const CraftDialogState& state,
                 effect += u" · "_s + QString::number(alchemy->durationTurns) + u"ターン"_s;
         }
         layout->addWidget(textBlock(effect, bodyStyle(), u"craft-overview-effect"_s));
-        const std::optional<InventoryItemModel> target = state.selectedAlchemyTarget(m_inputs);
+        const std::optional<InventoryItemModel>& target = m_model.alchemyTarget;
         layout->addWidget(textBlock(u"対象装備："_s + (target ? isolated(target->name) : u"装備を選択してください"_s), bodyStyle(),
                                     u"craft-overview-target"_s));
     } else {
-        const std::optional<CraftOptionModel> option = state.selectedOption(recipe);
+        const std::optional<CraftOptionModel>& option = m_model.option;
         const QString product = option ? craftProductName(recipe, *option) : QString();
         if (product.isEmpty()) {
             layout->addWidget(textBlock(u"製作するアイテムを選択してください"_s, bodyStyle(), u"craft-overview-product"_s));
@@ -358,27 +418,27 @@ QWidget* CraftDialog::buildCraftExecutionOverview(const CraftDialogState& state,
                                         u"craft-overview-product"_s));
         }
     }
-    if (state.isBusy(m_inputs)) {
+    if (m_model.busy) {
         layout->addSpacing(4);
         layout->addWidget(new CraftWaitingBar(m_kit.clock));
         layout->addWidget(styledLabel(u"完成を待っています。"_s, bodyStyle(), u"craft-waiting"_s));
     }
-    if (m_inputs.craftResultMessage) {
+    if (m_model.resultMessage) {
         TextStyle style = bodyStyle();
-        if (m_inputs.craftResultIsError)
+        if (m_model.resultIsError)
             style.color = AppTheme::standard().colors.error;
-        layout->addWidget(styledLabel(*m_inputs.craftResultMessage, style, u"craft-result-message"_s, true));
+        layout->addWidget(styledLabel(*m_model.resultMessage, style, u"craft-result-message"_s, true));
     }
     layout->addStretch(1);
     return verticalScrollView(u"craft-execution-overview"_s, overview);
 }
 
-QWidget* CraftDialog::buildMaterialQuantityRow(const std::shared_ptr<CraftDialogState>& state, int position,
-                                               const CraftMaterialModel& line, const InventoryItemModel& stack) const
+QWidget* CraftDialog::buildMaterialQuantityRow(int position, const CraftDialogModel::Line& line,
+                                               const CraftDialogModel::Stack& entry) const
 {
+    const InventoryItemModel& stack = entry.stack;
     const QString suffix = QString::number(position) + u"-"_s + stack.instanceId;
-    const MaterialSelection& selection = state->materialSelections();
-    const bool live = !state->isBusy(m_inputs);
+    const bool live = !m_model.busy;
 
     auto* row = new QWidget;
     row->setObjectName(u"craft-material-row-"_s + suffix);
@@ -390,11 +450,10 @@ QWidget* CraftDialog::buildMaterialQuantityRow(const std::shared_ptr<CraftDialog
     name->setObjectName(u"craft-material-name-"_s + suffix);
     layout->addWidget(name, 1);
 
-    const auto step = [state, position, line, stack, rebuild = onRebuild](int change) {
-        return [state, position, line, stack, rebuild, change] {
-            state->materialSelections().changeMaterialQuantity(position, line, stack, change);
-            if (rebuild)
-                rebuild();
+    const auto step = [this, position, &line, &stack](int change) {
+        return [changeMaterial = m_actions.changeMaterial, position, material = line.material, stack, change] {
+            if (changeMaterial)
+                changeMaterial(position, material, stack, change);
         };
     };
     // The minus, the count and the plus keep their own places, side by side.
@@ -403,11 +462,10 @@ QWidget* CraftDialog::buildMaterialQuantityRow(const std::shared_ptr<CraftDialog
     auto* minus = new MaterialStepButton(KitSymbol::remove, u"減らす"_s, u"craft-material-minus-"_s + suffix);
     minus->setParent(stepper);
     minus->move(0, 0);
-    minus->setEnabled(live && selection.canDecrease(position, stack.instanceId));
+    minus->setEnabled(live && entry.canDecrease);
     minus->setAction(step(-1));
 
-    auto* count = new OneLineText(QString::number(selection.selectedMaterialQuantity(position, stack.instanceId)),
-                                  bodyStyle(), true, stepper);
+    auto* count = new OneLineText(QString::number(entry.count), bodyStyle(), true, stepper);
     count->setObjectName(u"craft-material-count-"_s + suffix);
     count->setAlignment(Qt::AlignCenter);
     count->setGeometry(kStepButtonSize, 0, kCountWidth, kStepButtonSize);
@@ -415,16 +473,14 @@ QWidget* CraftDialog::buildMaterialQuantityRow(const std::shared_ptr<CraftDialog
     auto* plus = new MaterialStepButton(KitSymbol::add, u"増やす"_s, u"craft-material-plus-"_s + suffix);
     plus->setParent(stepper);
     plus->move(kStepButtonSize + kCountWidth, 0);
-    plus->setEnabled(live && selection.canIncrease(position, line, stack));
+    plus->setEnabled(live && entry.canIncrease);
     plus->setAction(step(+1));
     layout->addWidget(stepper, 0, Qt::AlignVCenter);
     return row;
 }
 
-QWidget* CraftDialog::buildMaterialField(const std::shared_ptr<CraftDialogState>& state, int position,
-                                         const CraftMaterialModel& line) const
+QWidget* CraftDialog::buildMaterialField(int position, const CraftDialogModel::Line& line) const
 {
-    const QList<InventoryItemModel> candidates = MaterialSelection::materialCandidates(m_inputs.inventoryItems, line);
     auto* field = new QWidget;
     field->setObjectName(u"craft-material-line-"_s + QString::number(position));
     QVBoxLayout* layout = columnLayout(field);
@@ -432,28 +488,25 @@ QWidget* CraftDialog::buildMaterialField(const std::shared_ptr<CraftDialogState>
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(8);
-    headerRow->addWidget(textBlock(MaterialSelection::materialLabel(candidates, line) + u" ×"_s
-                                       + QString::number(line.quantity),
+    headerRow->addWidget(textBlock(line.label + u" ×"_s + QString::number(line.material.quantity),
                                    bodyStyle(), u"craft-material-label-"_s + QString::number(position)),
                          1);
-    QLabel* total = styledLabel(QString::number(state->materialSelections().selectedMaterialTotal(position)) + u"/"_s
-                                    + QString::number(line.quantity),
+    QLabel* total = styledLabel(QString::number(line.total) + u"/"_s + QString::number(line.material.quantity),
                                 bodyStyle(), u"craft-material-total-"_s + QString::number(position));
     total->setAlignment(Qt::AlignRight | Qt::AlignTop);
     headerRow->addWidget(total, 0, Qt::AlignTop);
     layout->addWidget(header);
-    if (candidates.isEmpty())
+    if (line.stacks.isEmpty())
         layout->addWidget(styledLabel(u"所持していません"_s, bodyStyle(), u"craft-material-none-"_s + QString::number(position)));
-    for (const InventoryItemModel& stack : candidates)
-        layout->addWidget(buildMaterialQuantityRow(state, position, line, stack));
+    for (const CraftDialogModel::Stack& entry : line.stacks)
+        layout->addWidget(buildMaterialQuantityRow(position, line, entry));
     layout->addSpacing(8);
     return field;
 }
 
-QWidget* CraftDialog::buildCraftMaterialSelectionOnly(const std::shared_ptr<CraftDialogState>& state,
-                                                      const CraftRecipeModel& recipe) const
+QWidget* CraftDialog::buildCraftMaterialSelectionOnly(const CraftRecipeModel& recipe) const
 {
-    const std::optional<QList<CraftMaterialModel>> lines = state->materialLines(recipe);
+    const std::optional<QList<CraftDialogModel::Line>>& lines = m_model.materials;
     if (!lines)
         return centredText(u"製作するアイテムを選択してください"_s, u"craft-material-list"_s);
     auto* panel = new QWidget;
@@ -461,8 +514,8 @@ QWidget* CraftDialog::buildCraftMaterialSelectionOnly(const std::shared_ptr<Craf
     layout->addWidget(styledLabel(u"必要素材"_s, headingStyle()));
     layout->addSpacing(8);
     for (qsizetype position = 0; position < lines->size(); ++position)
-        layout->addWidget(buildMaterialField(state, int(position), lines->at(position)));
-    if (!state->materialSelections().selectedMaterialsFor(*lines, m_inputs.inventoryItems)) {
+        layout->addWidget(buildMaterialField(int(position), lines->at(position)));
+    if (!m_model.materialsMet) {
         layout->addSpacing(8);
         layout->addWidget(styledLabel(recipe.isAlchemyEffect() ? u"対象装備と必要数を満たす材料を選択してください"_s
                                                                : u"必要数を満たす材料を選択してください"_s,
@@ -472,44 +525,40 @@ QWidget* CraftDialog::buildCraftMaterialSelectionOnly(const std::shared_ptr<Craf
     return verticalScrollView(u"craft-material-list"_s, panel);
 }
 
-QWidget* CraftDialog::buildCraftStartButton(const std::shared_ptr<CraftDialogState>& state,
-                                            const CraftRecipeModel& recipe) const
+QWidget* CraftDialog::buildCraftStartButton(const CraftRecipeModel& recipe) const
 {
     RichImageButton::Options options;
-    options.height = kStartHeight;
-    options.iconSize = 28;
     options.fontSize = kTextSize;
     options.emphasized = true;
     std::function<void()> start;
-    // The submitting flag makes a second press before the next build start
-    // nothing, so the button needs no other guard.
-    if (state->canCraft(m_inputs, recipe)) {
-        start = [state, inputs = m_inputs, recipe, submit = onSubmit, rebuild = onRebuild] {
-            state->submitCraft(inputs, recipe, submit);
-            if (rebuild)
-                rebuild();
+    // The state's submitting flag makes a second press before the next build
+    // start nothing, so the button needs no other guard.
+    if (m_model.canCraft) {
+        start = [startCraft = m_actions.start, recipe] {
+            if (startCraft)
+                startCraft(recipe);
         };
     }
-    return new RichImageButton(m_kit, kCraftIcon, options,
-                               state->isBusy(m_inputs) ? u"クラフト中…"_s : u"クラフトする"_s, std::move(start),
+    return new RichImageButton(m_kit, kCraftIcon, options, m_model.busy ? u"クラフト中…"_s : u"クラフトする"_s,
+                               std::move(start),
                                u"craft-start-button"_s);
 }
 
-QWidget* CraftDialog::buildCraftExecutionContent(const std::shared_ptr<CraftDialogState>& state) const
+QWidget* CraftDialog::buildCraftExecutionContent() const
 {
-    const std::optional<CraftRecipeModel> recipe = state->recipeById(m_inputs);
+    const std::optional<CraftRecipeModel>& recipe = m_model.recipe;
     auto* columns = new QWidget;
     columns->setObjectName(u"craft-execution-columns"_s);
     auto* row = new QHBoxLayout(columns);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kColumnGap);
     if (recipe) {
-        row->addWidget(buildCraftExecutionOverview(*state, *recipe), 1);
+        row->addWidget(buildCraftExecutionOverview(*recipe), 1);
         auto* right = new QWidget;
         QVBoxLayout* column = columnLayout(right);
-        column->addWidget(buildCraftMaterialSelectionOnly(state, *recipe), 1);
+        column->addWidget(buildCraftMaterialSelectionOnly(*recipe), 1);
         column->addSpacing(kButtonGap);
-        column->addWidget(buildCraftStartButton(state, *recipe), 0, Qt::AlignRight);
+        column->addWidget(buildCraftStartButton(*recipe), 0, Qt::AlignRight);
         row->addWidget(right, 1);
     }
     auto* selection = sizedBox(QSize(kBodyWidth, kColumnsHeight), columns);
@@ -517,38 +566,36 @@ QWidget* CraftDialog::buildCraftExecutionContent(const std::shared_ptr<CraftDial
     return selection;
 }
 
-QWidget* CraftDialog::buildContent(const std::shared_ptr<CraftDialogState>& state) const
+QWidget* CraftDialog::buildContent() const
 {
     QWidget* content = nullptr;
-    if (!m_inputs.executionMode || state->step() == CraftDialogStep::option)
+    if (m_model.step == CraftDialogStep::option)
         content = buildSelectionList();
-    else if (state->step() == CraftDialogStep::alchemyEquipment)
-        content = buildAlchemyEquipmentSelection(state);
+    else if (m_model.step == CraftDialogStep::alchemyEquipment)
+        content = buildAlchemyEquipmentSelection();
     else
-        content = buildCraftExecutionContent(state);
+        content = buildCraftExecutionContent();
     auto* holder = new QWidget;
     holder->setObjectName(contentKey());
     columnLayout(holder)->addWidget(content);
     return holder;
 }
 
-FramedDialog* CraftDialog::build(const std::shared_ptr<CraftDialogState>& state) const
+FramedDialog* CraftDialog::build() const
 {
     FramedDialogOptions options;
     options.maxWidth = 1040;
     options.maxHeightFactor = 0.96;
-    options.showCloseButton = true;
-    options.scrollable = false;
-    options.key = m_inputs.executionMode ? u"craft-execution-dialog"_s : u"craft-dialog"_s;
+    options.key = m_model.card ? u"craft-execution-dialog"_s : u"craft-dialog"_s;
     DialogImageButton* close = nullptr;
-    if (m_inputs.executionMode) {
+    if (m_model.card) {
         close = executionCloseButton(m_kit);
     } else {
         close = dialogCloseButton(m_kit);
         close->setObjectName(u"craft-dialog-close"_s);
     }
     return new FramedDialog(m_kit, new DialogHeading(m_kit, u"クラフト"_s, kCraftIcon, Qt::AlignVCenter),
-                            buildContent(state), {close}, options);
+                            buildContent(), {close}, options);
 }
 
 } // namespace ov

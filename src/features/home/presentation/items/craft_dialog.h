@@ -3,43 +3,102 @@
 #include "features/home/presentation/items/craft_dialog_state.h"
 #include "features/home/presentation/kit/kit_services.h"
 
+#include <QList>
+#include <QString>
+
+#include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace ov {
 
 class FramedDialog;
+class GameClient;
 
-// The workbench's two dialogs, built from one value: the list of what can
-// be crafted, and (executionMode) the dialog of one card, which chooses an
-// alchemy target, shows the recipe's overview and lets the player pick the
-// materials and start.
-//
-// A plain value made afresh from the session at every build; the player's
-// choices live in the CraftDialogState of the dialog that is open, and the
-// page's operations come in as callbacks that reach it through a guard.
-class CraftDialog {
-public:
-    CraftDialog(const KitServices& kit, CraftDialogInputs inputs);
+// What a workbench dialog shows: the list of what can be crafted, or (with
+// a card) the dialog of one card at its step: the list again, the choice of
+// an alchemy target, or the recipe's overview with the materials as the
+// player chose them and the start.
+struct CraftDialogModel {
+    // One stack that may fill a material line, and how many of it are chosen.
+    struct Stack {
+        InventoryItemModel stack;
+        std::int64_t count = 0;
+        bool canDecrease = false;
+        bool canIncrease = false;
+        friend bool operator==(const Stack&, const Stack&) = default;
+    };
+    // One material line: its name, how many are chosen in all, its stacks.
+    struct Line {
+        CraftMaterialModel material;
+        QString label;
+        std::int64_t total = 0;
+        QList<Stack> stacks;
+        friend bool operator==(const Line&, const Line&) = default;
+    };
 
-    const CraftDialogInputs& inputs() const { return m_inputs; }
+    // The card of an execution dialog; none for the list.
+    std::optional<CraftableSelection> card;
+    // The list's is always its option step.
+    CraftDialogStep step = CraftDialogStep::option;
+    // The option step: the cards.
+    QList<CraftableSelection> craftables;
+    // The alchemy target step: the pieces the effect may go on.
+    QList<InventoryItemModel> alchemyTargets;
+    // The materials step: the recipe, none once it is gone.
+    std::optional<CraftRecipeModel> recipe;
+    // The character's values for the recipe, none without a character.
+    std::optional<CraftAbilityValues> abilities;
+    std::optional<InventoryItemModel> alchemyTarget;
+    std::optional<CraftOptionModel> option;
+    // None before an option is chosen.
+    std::optional<QList<Line>> materials;
+    // The chosen stacks meet every line.
+    bool materialsMet = false;
+    // A craft of this dialog or the session's runs.
+    bool busy = false;
+    bool canCraft = false;
+    std::optional<QString> resultMessage;
+    bool resultIsError = false;
 
+    friend bool operator==(const CraftDialogModel&, const CraftDialogModel&) = default;
+};
+
+// The model as `client` sees it now, with the choices `state` keeps.
+CraftDialogModel craftDialogModel(const GameClient& client, const CraftDialogState& state);
+
+// What a workbench dialog hands back.
+struct CraftDialogActions {
     // The list's only: forgets the session's craft result before a card
     // opens its dialog.
-    std::function<void()> onClearCraftResult;
-    CraftSubmit onSubmit;
+    std::function<void()> clearCraftResult;
     // Opens the execution dialog of a card on top of this one.
-    std::function<void(const CraftableSelection&)> onShowExecution;
-    // The player changed a choice: the dialog is built again.
-    std::function<void()> onRebuild;
+    std::function<void(const CraftableSelection&)> showExecution;
+    // The piece an alchemy effect goes on.
+    std::function<void(const InventoryItemModel&)> chooseAlchemyTarget;
+    // One more (`change` +1) or one fewer (-1) of `stack` in the material
+    // line at `position`.
+    std::function<void(int position, const CraftMaterialModel& line, const InventoryItemModel& stack, int change)>
+        changeMaterial;
+    // クラフトする.
+    std::function<void(const CraftRecipeModel&)> start;
+};
+
+// The workbench's two dialogs, built from one model: the list of what can
+// be crafted, and (with a card) the dialog of one card, which chooses an
+// alchemy target, shows the recipe's overview and lets the player pick the
+// materials and start.
+class CraftDialog {
+public:
+    CraftDialog(const KitServices& kit, CraftDialogModel model, CraftDialogActions actions);
 
     // "craft-execution-dialog-<recipe>-<option>" (or "-alchemy"); the list's
     // "craft-dialog-content".
     QString contentKey() const;
-    QWidget* buildContent(const std::shared_ptr<CraftDialogState>& state) const;
-    FramedDialog* build(const std::shared_ptr<CraftDialogState>& state) const;
+    QWidget* buildContent() const;
+    FramedDialog* build() const;
 
     static constexpr int kBodyWidth = 960;
     static constexpr int kListBodyHeight = 600;
@@ -48,20 +107,18 @@ public:
 private:
     QWidget* buildSelectionList() const;
     QWidget* buildCraftableCard(const CraftableSelection& selection) const;
-    QWidget* buildAlchemyEquipmentSelection(const std::shared_ptr<CraftDialogState>& state) const;
-    QWidget* buildCraftExecutionContent(const std::shared_ptr<CraftDialogState>& state) const;
-    QWidget* buildCraftExecutionOverview(const CraftDialogState& state, const CraftRecipeModel& recipe) const;
-    QWidget* buildCraftMaterialSelectionOnly(const std::shared_ptr<CraftDialogState>& state,
-                                             const CraftRecipeModel& recipe) const;
-    QWidget* buildMaterialField(const std::shared_ptr<CraftDialogState>& state, int position,
-                                const CraftMaterialModel& line) const;
-    QWidget* buildMaterialQuantityRow(const std::shared_ptr<CraftDialogState>& state, int position,
-                                      const CraftMaterialModel& line, const InventoryItemModel& stack) const;
-    QWidget* buildCraftStartButton(const std::shared_ptr<CraftDialogState>& state,
-                                   const CraftRecipeModel& recipe) const;
+    QWidget* buildAlchemyEquipmentSelection() const;
+    QWidget* buildCraftExecutionContent() const;
+    QWidget* buildCraftExecutionOverview(const CraftRecipeModel& recipe) const;
+    QWidget* buildCraftMaterialSelectionOnly(const CraftRecipeModel& recipe) const;
+    QWidget* buildMaterialField(int position, const CraftDialogModel::Line& line) const;
+    QWidget* buildMaterialQuantityRow(int position, const CraftDialogModel::Line& line,
+                                      const CraftDialogModel::Stack& entry) const;
+    QWidget* buildCraftStartButton(const CraftRecipeModel& recipe) const;
 
     KitServices m_kit;
-    CraftDialogInputs m_inputs;
+    CraftDialogModel m_model;
+    CraftDialogActions m_actions;
 };
 
 } // namespace ov

@@ -1,16 +1,32 @@
 #include "features/home/presentation/items/craft_dialog_state.h"
 
+#include "features/game/application/game_client.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace ov {
 
-CraftDialogState::CraftDialogState(const CraftDialogInputs& inputs)
-    : m_lastCraftEventVersion(inputs.craftResultVersion), m_lastInventoryGeneration(inputs.inventoryGeneration)
+CraftDialogInputs craftDialogInputs(const GameClient& client)
 {
-    if (!inputs.initialSelection)
+    CraftDialogInputs inputs;
+    inputs.recipes = availableCraftRecipes(client.craftRecipes(), client.inventoryItems(), client.character());
+    inputs.inventoryItems = client.inventoryItems();
+    inputs.isCrafting = client.isCrafting();
+    inputs.craftResultVersion = client.craftResultVersion();
+    inputs.inventoryGeneration = client.inventoryGeneration();
+    return inputs;
+}
+
+CraftDialogState::CraftDialogState(const CraftDialogInputs& inputs, std::optional<CraftableSelection> card,
+                                   std::optional<QString> resultMessage)
+    : m_card(std::move(card)), m_resultVersionAtOpening(inputs.craftResultVersion),
+      m_resultMessageAtOpening(std::move(resultMessage)), m_lastCraftEventVersion(inputs.craftResultVersion),
+      m_lastInventoryGeneration(inputs.inventoryGeneration)
+{
+    if (!m_card)
         return;
-    const CraftableSelection& selection = *inputs.initialSelection;
+    const CraftableSelection& selection = *m_card;
     m_selectedRecipeId = selection.recipe.id;
     if (!selection.option) {
         m_step = CraftDialogStep::alchemyEquipment;
@@ -36,7 +52,7 @@ void CraftDialogState::update(const CraftDialogInputs& inputs)
         const bool ownCraft = std::exchange(m_submitting, false);
         m_resetSelectionsOnInventoryChange = true;
         newResult = true;
-        if (inputs.executionMode && ownCraft)
+        if (m_card && ownCraft)
             m_step = CraftDialogStep::materials;
     }
     if (m_resetSelectionsOnInventoryChange && bagReplaced) {
@@ -61,6 +77,11 @@ void CraftDialogState::update(const CraftDialogInputs& inputs)
     }
     if (m_selectedOptionId && !selectedOption(*recipe))
         emptyChoicesFrom(CraftDialogStep::option);
+}
+
+bool CraftDialogState::isOwnResult(std::int64_t version, const std::optional<QString>& message) const
+{
+    return !m_card || version != m_resultVersionAtOpening || message != m_resultMessageAtOpening;
 }
 
 void CraftDialogState::emptyChoicesFrom(CraftDialogStep step)

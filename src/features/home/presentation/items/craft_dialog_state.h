@@ -12,6 +12,8 @@
 
 namespace ov {
 
+class GameClient;
+
 enum class CraftDialogStep { option, alchemyEquipment, materials };
 
 // Starts a craft: the recipe, the chosen stacks, the option id (none for an
@@ -21,37 +23,43 @@ using CraftSubmit = std::function<bool(const CraftRecipeModel& recipe, const QLi
                                        const std::optional<QString>& optionId,
                                        const std::optional<QString>& targetEquipmentInstanceId)>;
 
-// What one build of a workbench dialog shows, taken afresh from the session
+// What of the session the player's choices follow, taken afresh from it
 // each time.
 struct CraftDialogInputs {
+    // What the workbench offers.
     QList<CraftRecipeModel> recipes;
     QList<InventoryItemModel> inventoryItems;
-    std::optional<CharacterModel> character;
     bool isCrafting = false;
     std::int64_t craftResultVersion = 0;
-    std::optional<QString> craftResultMessage;
-    bool craftResultIsError = false;
-    std::optional<CraftableSelection> initialSelection;
-    bool executionMode = false;
     // Raised by the session at every replacement of its bag.
     std::int64_t inventoryGeneration = 0;
-
-    friend bool operator==(const CraftDialogInputs&, const CraftDialogInputs&) = default;
 };
 
-// The player's choices while one workbench dialog is open, and the rules
-// that keep them in step with the session.
+// The inputs as `client` holds them now.
+CraftDialogInputs craftDialogInputs(const GameClient& client);
+
+// What one workbench dialog keeps while it is open: the card it was opened
+// for (none for the list), the session's craft result then, and the
+// player's choices with the rules that keep them in step with the session.
 class CraftDialogState {
 public:
-    // An execution dialog starts at its card: an item card with the default
-    // counts of its option, an alchemy card with the choice of equipment.
-    explicit CraftDialogState(const CraftDialogInputs& inputs);
+    // The list (no card), or the execution dialog of `card`, which starts
+    // at the card: an item card with the default counts of its option, an
+    // alchemy card with the choice of equipment. `resultMessage`: the
+    // session's craft result message now, which is not the new dialog's.
+    explicit CraftDialogState(const CraftDialogInputs& inputs, std::optional<CraftableSelection> card = std::nullopt,
+                              std::optional<QString> resultMessage = std::nullopt);
 
-    // Brings the choices up to date with a new build's inputs: a new craft
-    // result ends the wait and refills the counts (once more at the next
-    // bag), and a recipe, option or target that is gone sends the dialog
-    // back a step.
+    // Brings the choices up to date with the session: a new craft result
+    // ends the wait and refills the counts (once more at the next bag), and
+    // a recipe, option or target that is gone sends the dialog back a step.
+    // The same inputs again change nothing.
     void update(const CraftDialogInputs& inputs);
+
+    const std::optional<CraftableSelection>& card() const { return m_card; }
+    // Whether the session's craft result is one that came after an execution
+    // dialog opened (the list shows any).
+    bool isOwnResult(std::int64_t version, const std::optional<QString>& message) const;
 
     std::optional<CraftRecipeModel> recipeById(const CraftDialogInputs& inputs) const;
     std::optional<CraftOptionModel> selectedOption(const CraftRecipeModel& recipe) const;
@@ -84,6 +92,9 @@ public:
 private:
     void emptyChoicesFrom(CraftDialogStep step);
 
+    std::optional<CraftableSelection> m_card;
+    std::int64_t m_resultVersionAtOpening = 0;
+    std::optional<QString> m_resultMessageAtOpening;
     CraftDialogStep m_step = CraftDialogStep::option;
     std::optional<QString> m_selectedRecipeId;
     std::optional<QString> m_selectedOptionId;

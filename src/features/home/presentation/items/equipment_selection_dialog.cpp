@@ -2,9 +2,11 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/text/unicode_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/equipment_slot_rules.h"
 #include "features/home/presentation/items/item_card_text.h"
+#include "features/home/presentation/items/item_display.h"
 #include "features/home/presentation/items/item_vocabulary.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_support.h"
@@ -36,45 +38,46 @@ OneLineText* cardTitle(const QString& text)
 
 } // namespace
 
-EquipmentSlotChoice equipmentSlotChoice(const QList<InventoryItemModel>& displayItems, const CharacterModel* character,
-                                        const QString& slot)
+EquipmentSelectionDialogModel equipmentSelectionDialogModel(const GameClient& client, const QString& slot)
 {
-    return {wornItemForSlot(displayItems, slot), equipmentCandidatesForSlot(displayItems, character, slot)};
+    const QList<InventoryItemModel> displayItems = inventoryItemsForDisplay(client);
+    const std::optional<CharacterModel>& character = client.character();
+    return {slot, wornItemForSlot(displayItems, slot),
+            equipmentCandidatesForSlot(displayItems, character ? &*character : nullptr, slot)};
 }
 
-EquipmentSelectionDialog::EquipmentSelectionDialog(const KitServices& kit, QString slot, EquipmentSlotChoice choice,
-                                                   ItemAction onUnequip, ItemAction onEquip)
-    : m_kit(kit), m_slot(std::move(slot)), m_worn(std::move(choice.worn)), m_candidates(std::move(choice.candidates)),
-      m_onUnequip(std::move(onUnequip)), m_onEquip(std::move(onEquip))
+EquipmentSelectionDialog::EquipmentSelectionDialog(const KitServices& kit, EquipmentSelectionDialogModel model,
+                                                   EquipmentSelectionDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
 QString EquipmentSelectionDialog::headingIconAsset() const
 {
-    if (m_worn)
-        return inventoryItemIconAsset(*m_worn);
-    if (!m_candidates.isEmpty())
-        return inventoryItemIconAsset(m_candidates.first());
+    if (m_model.worn)
+        return inventoryItemIconAsset(*m_model.worn);
+    if (!m_model.candidates.isEmpty())
+        return inventoryItemIconAsset(m_model.candidates.first());
     return kBagIcon;
 }
 
 DialogHeading* EquipmentSelectionDialog::buildHeading() const
 {
-    return new DialogHeading(m_kit, u"装備変更："_s + equipmentSlotLabel(m_slot), headingIconAsset(),
+    return new DialogHeading(m_kit, u"装備変更："_s + equipmentSlotLabel(m_model.slot), headingIconAsset(),
                              Qt::AlignVCenter);
 }
 
 QWidget* EquipmentSelectionDialog::buildUnequipCard(const InventoryItemModel& worn) const
 {
     ListRow row;
-    row.key = u"inventory-equipment-unequip-"_s + m_slot;
+    row.key = u"inventory-equipment-unequip-"_s + m_model.slot;
     row.leading = buildDialogCardIcon(m_kit, FramedDialog::kCancelImage);
     row.title = cardTitle(u"装備を外す"_s);
     row.subtitle = new OneLineText(worn.name, itemCardTextStyle(TextRole::bodySmall, kSubtitleSize), true);
     row.closesDialogWith = QVariant();
-    row.onTap = [onUnequip = m_onUnequip, worn] {
-        if (onUnequip)
-            onUnequip(worn);
+    row.onTap = [unequip = m_actions.unequip, worn] {
+        if (unequip)
+            unequip(worn);
     };
     ListCardOptions card;
     card.key = row.key;
@@ -83,12 +86,12 @@ QWidget* EquipmentSelectionDialog::buildUnequipCard(const InventoryItemModel& wo
 
 QWidget* EquipmentSelectionDialog::buildCandidateCard(const InventoryItemModel& item) const
 {
-    const bool wornHere = isEquipmentEquippedForSlot(item, m_slot);
+    const bool wornHere = isEquipmentEquippedForSlot(item, m_model.slot);
     ListRow row;
     row.key = u"inventory-equipment-option-"_s + item.instanceId;
     row.leading = buildDialogCardIcon(m_kit, inventoryItemIconAsset(item));
     row.title = cardTitle(wornHere ? isolated(item.name) + u"（装備中）"_s : item.name);
-    auto* summary = new PlainTextBlock(statSummaryForDisplay(equipmentChangeSummaryText(*item.equipment, m_slot)),
+    auto* summary = new PlainTextBlock(statSummaryForDisplay(equipmentChangeSummaryText(*item.equipment, m_model.slot)),
                                        itemCardTextStyle(TextRole::bodySmall, kSubtitleSize));
     summary->setObjectName(u"inventory-equipment-option-summary-"_s + item.instanceId);
     row.subtitle = summary;
@@ -101,9 +104,9 @@ QWidget* EquipmentSelectionDialog::buildCandidateCard(const InventoryItemModel& 
     } else {
         card.centerTrailingChevron = true;
         row.closesDialogWith = QVariant();
-        row.onTap = [onEquip = m_onEquip, item] {
-            if (onEquip)
-                onEquip(item);
+        row.onTap = [equip = m_actions.equip, item, slot = m_model.slot] {
+            if (equip)
+                equip(item, slot);
         };
     }
     // Room for the mark at the centre right.
@@ -113,15 +116,15 @@ QWidget* EquipmentSelectionDialog::buildCandidateCard(const InventoryItemModel& 
 
 QWidget* EquipmentSelectionDialog::buildContent() const
 {
-    if (!m_worn && m_candidates.isEmpty()) {
+    if (!m_model.worn && m_model.candidates.isEmpty()) {
         // One line: the frame shrinks around it.
         return styledLabel(u"この部位に装備できるアイテムはありません。"_s, sizedTextStyle(TextRole::bodySmall, 24),
                            u"inventory-equipment-empty"_s);
     }
     QList<QWidget*> cards;
-    if (m_worn)
-        cards.append(buildUnequipCard(*m_worn));
-    for (const InventoryItemModel& item : m_candidates)
+    if (m_model.worn)
+        cards.append(buildUnequipCard(*m_model.worn));
+    for (const InventoryItemModel& item : m_model.candidates)
         cards.append(buildCandidateCard(item));
     return boundedScrollView(u"inventory-equipment-scroll"_s, buildStandardCardColumn(cards), kListBounds);
 }

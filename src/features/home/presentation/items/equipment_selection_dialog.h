@@ -17,33 +17,37 @@ namespace ov {
 
 class DialogHeading;
 class FramedDialog;
+class GameClient;
 
-// 装備変更 for one slot: take the worn piece off, or put on one of the bag's
-// pieces that fit the slot. Built from what the client shows now; a tap
-// closes the dialog before its command goes, so the dialog never waits for
-// an answer and a double tap sends once.
-// What the choice for one slot shows: the piece worn there and the pieces
-// of the bag that can take its place.
-struct EquipmentSlotChoice {
+// What 装備変更 shows for one slot: the piece worn there and the pieces of
+// the bag that can take its place.
+struct EquipmentSelectionDialogModel {
+    QString slot;
     std::optional<InventoryItemModel> worn;
     QList<InventoryItemModel> candidates;
-    friend bool operator==(const EquipmentSlotChoice&, const EquipmentSlotChoice&) = default;
+    friend bool operator==(const EquipmentSelectionDialogModel&, const EquipmentSelectionDialogModel&) = default;
 };
-// `displayItems`: the bag as the screens see it (worn pieces included).
-EquipmentSlotChoice equipmentSlotChoice(const QList<InventoryItemModel>& displayItems, const CharacterModel* character,
-                                        const QString& slot);
 
+// The model as `client` sees it now, for `slot`: the one the dialog was
+// opened for, which nothing in the client names.
+EquipmentSelectionDialogModel equipmentSelectionDialogModel(const GameClient& client, const QString& slot);
+
+// What the dialog hands back, each after it has closed.
+struct EquipmentSelectionDialogActions {
+    // 装備を外す: the piece worn in the slot.
+    std::function<void(const InventoryItemModel& worn)> unequip;
+    // A candidate, to be worn in `slot`.
+    std::function<void(const InventoryItemModel& item, const QString& slot)> equip;
+};
+
+// 装備変更 for one slot: take the worn piece off, or put on one of the bag's
+// pieces that fit the slot. A tap closes the dialog before its command
+// goes, so the dialog never waits for an answer and a double tap sends once.
 class EquipmentSelectionDialog {
 public:
-    using ItemAction = std::function<void(const InventoryItemModel&)>;
+    EquipmentSelectionDialog(const KitServices& kit, EquipmentSelectionDialogModel model,
+                             EquipmentSelectionDialogActions actions);
 
-    EquipmentSelectionDialog(const KitServices& kit, QString slot, EquipmentSlotChoice choice, ItemAction onUnequip,
-                             ItemAction onEquip);
-
-
-    const QString& slot() const { return m_slot; }
-    const std::optional<InventoryItemModel>& wornItem() const { return m_worn; }
-    const QList<InventoryItemModel>& candidates() const { return m_candidates; }
     // The worn piece's icon, else the first candidate's, else the bag's.
     QString headingIconAsset() const;
 
@@ -61,11 +65,8 @@ private:
     QWidget* buildCandidateCard(const InventoryItemModel& item) const;
 
     KitServices m_kit;
-    QString m_slot;
-    std::optional<InventoryItemModel> m_worn;
-    QList<InventoryItemModel> m_candidates;
-    ItemAction m_onUnequip;
-    ItemAction m_onEquip;
+    EquipmentSelectionDialogModel m_model;
+    EquipmentSelectionDialogActions m_actions;
 };
 
 } // namespace ov

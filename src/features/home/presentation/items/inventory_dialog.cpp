@@ -1,9 +1,11 @@
 #include "features/home/presentation/items/inventory_dialog.h"
 
 #include "core/text/unicode_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/equipment_slot_rules.h"
 #include "features/home/presentation/items/inventory_item_grid.h"
+#include "features/home/presentation/items/item_display.h"
 #include "features/home/presentation/items/item_card_text.h"
 #include "features/home/presentation/items/item_detail_text.h"
 #include "features/home/presentation/items/item_vocabulary.h"
@@ -59,28 +61,49 @@ PlainTextBlock* keyedBlock(const QString& text, const TextStyle& style, const QS
 
 } // namespace
 
-InventoryDialog::InventoryDialog(const KitServices& kit, CommandPressGuard& pressGuard)
-    : m_kit(kit), m_pressGuard(pressGuard)
+BagDialogModel bagDialogModel(const GameClient& client, const BagDialogState& state)
+{
+    const std::optional<CharacterModel>& character = client.character();
+    BagDialogModel model;
+    model.items = inventoryItemsForDisplay(client);
+    model.capacity = client.inventoryCapacity();
+    model.itemCount = client.inventoryItemCount();
+    if (character) {
+        CharacterModel worn;
+        worn.equipment = character->equipment;
+        worn.artisanEquipment = character->artisanEquipment;
+        model.character = std::move(worn);
+    }
+    model.playerId = client.ownPlayerId();
+    model.exchangeOffer = client.exchangeOffer();
+    model.selectedTab = state.selectedTab;
+    return model;
+}
+
+BagDialog::BagDialog(const KitServices& kit, CommandPressGuard& pressGuard, BagDialogModel model,
+                     BagDialogActions actions)
+    : m_kit(kit), m_pressGuard(pressGuard), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
-bool InventoryDialog::showsExchangeOffer() const
+bool BagDialog::showsExchangeOffer() const
 {
-    return exchangeOffer && exchangeOffer->targetPlayerId == playerId && exchangeOffer->senderPlayerId != playerId;
+    const std::optional<ExchangeOfferModel>& offer = m_model.exchangeOffer;
+    return offer && offer->targetPlayerId == m_model.playerId && offer->senderPlayerId != m_model.playerId;
 }
 
-QList<InventoryItemModel> InventoryDialog::itemsForTab() const
+QList<InventoryItemModel> BagDialog::itemsForTab() const
 {
     QList<InventoryItemModel> shown;
-    shown.reserve(items.size());
-    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(shown),
+    shown.reserve(m_model.items.size());
+    std::copy_if(m_model.items.cbegin(), m_model.items.cend(), std::back_inserter(shown),
                  [](const InventoryItemModel& item) { return item.kind != u"link_stone"; });
     return sortInventoryItems(shown);
 }
 
-QWidget* InventoryDialog::buildExchangeCard() const
+QWidget* BagDialog::buildExchangeCard() const
 {
-    const ExchangeOfferModel& offer = *exchangeOffer;
+    const ExchangeOfferModel& offer = *m_model.exchangeOffer;
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 10, 16, 10);
@@ -93,15 +116,13 @@ QWidget* InventoryDialog::buildExchangeCard() const
                                  itemCardTextStyle(TextRole::bodySmall, kTextSize), u"inventory-exchange-requested"_s,
                                  kOfferListLines));
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
     auto* accept = new RichImageButton(m_kit, kBagIcon, options, u"承認"_s, {}, u"inventory-exchange-accept"_s);
     auto* ignore = new RichImageButton(m_kit, FramedDialog::kCancelImage, options, u"無視する"_s, {},
                                        u"inventory-exchange-ignore"_s);
     // One answer a press, however often it is pressed.
-    m_pressGuard.bind(accept, onAcceptExchange);
-    m_pressGuard.bind(ignore, onIgnoreExchange);
+    m_pressGuard.bind(accept, m_actions.acceptExchange);
+    m_pressGuard.bind(ignore, m_actions.ignoreExchange);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addWidget(accept);
@@ -114,32 +135,33 @@ QWidget* InventoryDialog::buildExchangeCard() const
     return buildInteractiveListCard(body, true, std::move(card));
 }
 
-QWidget* InventoryDialog::buildTabBar() const
+QWidget* BagDialog::buildTabBar() const
 {
     const QList<DialogTab> tabs{
-        {u"inventory-tab-items"_s, u"所持品 "_s + QString::number(itemCount) + u"/"_s + QString::number(capacity)},
+        {u"inventory-tab-items"_s,
+         u"所持品 "_s + QString::number(m_model.itemCount) + u"/"_s + QString::number(m_model.capacity)},
         {u"inventory-tab-combat-equipment"_s, u"戦闘装備"_s},
         {u"inventory-tab-artisan-equipment"_s, u"職人装備"_s},
     };
     return buildDialogTabBar(
-        [onTabChanged = onTabChanged](int index) {
-            if (onTabChanged)
-                onTabChanged(index);
+        [chooseTab = m_actions.chooseTab](int index) {
+            if (chooseTab)
+                chooseTab(index);
         },
-        selectedTab, tabs, kTabBarHeight);
+        m_model.selectedTab, tabs, kTabBarHeight);
 }
 
-QWidget* InventoryDialog::buildItemList() const
+QWidget* BagDialog::buildItemList() const
 {
     const QList<InventoryItemModel> shown = itemsForTab();
     if (shown.isEmpty())
         return notice(u"該当するアイテムはありません。"_s, u"inventory-items-empty"_s);
-    return new InventoryItemGrid(m_kit, shown, onItemTap);
+    return new InventoryItemGrid(m_kit, shown, m_actions.openItem);
 }
 
-QWidget* InventoryDialog::buildEquipmentSlotTile(const QString& slot) const
+QWidget* BagDialog::buildEquipmentSlotTile(const QString& slot) const
 {
-    const EquipmentModel* piece = findEquipmentForSlot(*character, slot);
+    const EquipmentModel* piece = findEquipmentForSlot(*m_model.character, slot);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 10, 16, 12);
@@ -152,12 +174,12 @@ QWidget* InventoryDialog::buildEquipmentSlotTile(const QString& slot) const
     top->addWidget(label, 1);
     // A worn two-handed weapon holds the other hand; artisan slots are never
     // held.
-    const bool blocked = !isArtisanTabSlot(slot) && twoHandedWeaponBlocksEquipmentSlot(&*character, slot);
+    const bool blocked = !isArtisanTabSlot(slot) && twoHandedWeaponBlocksEquipmentSlot(&*m_model.character, slot);
     std::function<void()> change;
     if (!blocked) {
-        change = [onTap = onEquipmentSlotTap, slot] {
-            if (onTap)
-                onTap(slot);
+        change = [changeEquipment = m_actions.changeEquipment, slot] {
+            if (changeEquipment)
+                changeEquipment(slot);
         };
     }
     RichImageButton::Options options;
@@ -178,9 +200,9 @@ QWidget* InventoryDialog::buildEquipmentSlotTile(const QString& slot) const
     return buildInteractiveListCard(body, true, std::move(card));
 }
 
-QWidget* InventoryDialog::buildEquipmentSlotList(const QStringList& slots) const
+QWidget* BagDialog::buildEquipmentSlotList(const QStringList& slots) const
 {
-    if (!character)
+    if (!m_model.character)
         return notice(u"キャラクター情報を読み込めませんでした"_s, u"inventory-no-character"_s);
     QList<QWidget*> tiles;
     for (const QString& slot : slots)
@@ -193,12 +215,13 @@ QWidget* InventoryDialog::buildEquipmentSlotList(const QStringList& slots) const
     return list;
 }
 
-QWidget* InventoryDialog::buildInventoryTabContent() const
+QWidget* BagDialog::buildInventoryTabContent() const
 {
-    QWidget* inner = selectedTab == 1   ? buildEquipmentSlotList(combatEquipmentSlots())
-                     : selectedTab == 2 ? buildEquipmentSlotList(artisanEquipmentSlots())
-                                        : buildItemList();
-    const QString index = QString::number(selectedTab);
+    const int tab = m_model.selectedTab;
+    QWidget* inner = tab == 1   ? buildEquipmentSlotList(combatEquipmentSlots())
+                     : tab == 2 ? buildEquipmentSlotList(artisanEquipmentSlots())
+                                : buildItemList();
+    const QString index = QString::number(tab);
     // The keys carry the tab, so a tab opens at its top and a rebuild of the
     // same tab keeps its place.
     auto* holder = new QWidget;
@@ -209,7 +232,7 @@ QWidget* InventoryDialog::buildInventoryTabContent() const
     return holder;
 }
 
-QWidget* InventoryDialog::buildContent() const
+QWidget* BagDialog::buildContent() const
 {
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
@@ -222,11 +245,10 @@ QWidget* InventoryDialog::buildContent() const
     return sizedBox(QSize(kContentWidth, kContentHeight), content);
 }
 
-FramedDialog* InventoryDialog::build() const
+FramedDialog* BagDialog::build() const
 {
     return buildClosableFrame(m_kit, u"inventory-dialog"_s, kMaxWidth,
-                              new DialogHeading(m_kit, u"所持品"_s, kBagIcon, Qt::AlignVCenter), buildContent(),
-                              onClose);
+                              new DialogHeading(m_kit, u"所持品"_s, kBagIcon, Qt::AlignVCenter), buildContent());
 }
 
 } // namespace ov

@@ -19,29 +19,48 @@ namespace ov {
 
 class CommandPressGuard;
 class FramedDialog;
+class GameClient;
 
-// The bag (所持品): an exchange offer from another player when one waits,
-// then three tabs: the items, the worn combat pieces slot by slot, and the
-// worn artisan tools. Built afresh from what the opener reads of the client
-// at every change; the chosen tab is the opener's to keep.
-class InventoryDialog {
-public:
-    InventoryDialog(const KitServices& kit, CommandPressGuard& pressGuard);
-
+// What the bag (所持品) shows: the display list and how full the bag is,
+// the worn pieces, the exchange offer and the chosen tab.
+struct BagDialogModel {
     QList<InventoryItemModel> items; // the display list
     std::int64_t capacity = 30;
     std::int64_t itemCount = 0;
+    // Of the character the bag shows the worn pieces only: its CP, which a
+    // battle moves at every action, is not in it.
     std::optional<CharacterModel> character;
     QString playerId;
     std::optional<ExchangeOfferModel> exchangeOffer;
     int selectedTab = 0; // 0 items, 1 combat equipment, 2 artisan equipment
+    friend bool operator==(const BagDialogModel&, const BagDialogModel&) = default;
+};
 
-    std::function<void(int)> onTabChanged;
-    std::function<void()> onAcceptExchange;
-    std::function<void()> onIgnoreExchange;
-    std::function<void(const InventoryItemModel&)> onItemTap;
-    std::function<void(const QString&)> onEquipmentSlotTap;
-    std::function<void()> onClose;
+// What the bag keeps of its own while it is open: the chosen tab.
+struct BagDialogState {
+    int selectedTab = 0;
+};
+
+// The model as `client` sees it now.
+BagDialogModel bagDialogModel(const GameClient& client, const BagDialogState& state);
+
+// What the bag hands back.
+struct BagDialogActions {
+    std::function<void(int)> chooseTab;
+    std::function<void()> acceptExchange;
+    std::function<void()> ignoreExchange;
+    // A stack of the items tab: its menu.
+    std::function<void(const InventoryItemModel&)> openItem;
+    // 装備を変更する on a slot's card.
+    std::function<void(const QString& slot)> changeEquipment;
+};
+
+// The bag (所持品): an exchange offer from another player when one waits,
+// then three tabs: the items, the worn combat pieces slot by slot, and the
+// worn artisan tools.
+class BagDialog {
+public:
+    BagDialog(const KitServices& kit, CommandPressGuard& pressGuard, BagDialogModel model, BagDialogActions actions);
 
     // An offer from another player to this one waits.
     bool showsExchangeOffer() const;
@@ -69,6 +88,8 @@ private:
 
     KitServices m_kit;
     CommandPressGuard& m_pressGuard;
+    BagDialogModel m_model;
+    BagDialogActions m_actions;
 };
 
 } // namespace ov

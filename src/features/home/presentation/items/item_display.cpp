@@ -1,9 +1,12 @@
 #include "features/home/presentation/items/item_display.h"
 
+#include "features/game/application/game_client.h"
 #include "features/game/data/equipment/equipment_slots.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace ov {
 
@@ -57,6 +60,22 @@ QList<InventoryItemModel> inventoryItemsForDisplay(const QList<InventoryItemMode
     for (const EquipmentModel& piece : character->artisanEquipment)
         addWorn(piece, piece.artisanSlot);
     return items;
+}
+
+QList<InventoryItemModel> inventoryItemsForDisplay(const GameClient& client)
+{
+    const std::optional<CharacterModel>& character = client.character();
+    return inventoryItemsForDisplay(client.inventoryItems(), character ? &*character : nullptr);
+}
+
+std::optional<InventoryItemModel> itemWithInstanceId(const QList<InventoryItemModel>& items, const QString& instanceId)
+{
+    const auto found = std::find_if(items.cbegin(), items.cend(), [&instanceId](const InventoryItemModel& item) {
+        return item.instanceId == instanceId;
+    });
+    if (found == items.cend())
+        return std::nullopt;
+    return *found;
 }
 
 QString shopItemName(const QString& itemId)

@@ -6,7 +6,11 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace ov {
+
+class GameClient;
 
 // The bag as the item and quest screens see it: the inventory in the
 // server's order, then every worn piece that is not in it already as one
@@ -14,6 +18,10 @@ namespace ov {
 // afresh on every call; the synthetic stacks exist only in this list.
 QList<InventoryItemModel> inventoryItemsForDisplay(const QList<InventoryItemModel>& inventoryItems,
                                                    const CharacterModel* character);
+// The same for the bag and the character `client` holds now.
+QList<InventoryItemModel> inventoryItemsForDisplay(const GameClient& client);
+// The first of `items` with that instance id, none when none has it.
+std::optional<InventoryItemModel> itemWithInstanceId(const QList<InventoryItemModel>& items, const QString& instanceId);
 
 // The built-in name of a starter or shop item; any other id unchanged.
 QString shopItemName(const QString& itemId);

@@ -9,37 +9,18 @@
 #include "features/home/presentation/items/inventory_item_action_dialog.h"
 #include "features/home/presentation/items/item_display.h"
 #include "features/home/presentation/items/trade_dialog.h"
-#include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
 
 #include "core/presentation/modal_layer.h"
-
-#include <QPointer>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace ov {
-
-struct ItemScreens::CraftOpening {
-    std::optional<CraftableSelection> selection;
-    // The session's craft result when an execution dialog opened.
-    std::int64_t resultVersionAtOpening = 0;
-    std::optional<QString> resultMessageAtOpening;
-    // How many choices the player made (each builds the dialog again).
-    int choices = 0;
-    std::shared_ptr<CraftDialogState> state;
-    QPointer<FramedDialog> frame;
-};
-
-struct ItemScreens::TradeOpening {
-    MemberModel partner;
-    std::shared_ptr<TradeDialogState> state;
-    QPointer<FramedDialog> frame;
-};
 
 ItemScreens::ItemScreens(HomeFeatureHost& host, QObject* parent)
     : QObject(parent), m_host(host), m_bagImages(std::make_unique<CachedGameImages>(host.kit().images))
@@ -60,19 +41,12 @@ bool ItemScreens::isShown() const
 
 QList<InventoryItemModel> ItemScreens::inventoryItemsForDisplay() const
 {
-    const GameClient& client = m_host.client();
-    const std::optional<CharacterModel>& character = client.character();
-    return ov::inventoryItemsForDisplay(client.inventoryItems(), character ? &*character : nullptr);
+    return ov::inventoryItemsForDisplay(m_host.client());
 }
 
 std::optional<InventoryItemModel> ItemScreens::inventoryItemByInstanceId(const QString& instanceId) const
 {
-    const QList<InventoryItemModel> items = inventoryItemsForDisplay();
-    const auto found = std::find_if(items.cbegin(), items.cend(),
-                                    [&instanceId](const InventoryItemModel& item) { return item.instanceId == instanceId; });
-    if (found == items.cend())
-        return std::nullopt;
-    return *found;
+    return itemWithInstanceId(inventoryItemsForDisplay(), instanceId);
 }
 
 bool ItemScreens::hasIncomingExchangeOffer() const
@@ -83,6 +57,8 @@ bool ItemScreens::hasIncomingExchangeOffer() const
     return offer && offer->targetPlayerId == ownId && offer->senderPlayerId != ownId;
 }
 
+// ---- The bag and its dialogs
+
 void ItemScreens::showInventoryDialog()
 {
     if (!isShown())
@@ -90,194 +66,135 @@ void ItemScreens::showInventoryDialog()
     m_host.client().syncInventory();
     // Pictures a sync replaced show from this opening on.
     m_bagImages->clear();
-    const auto opening = std::make_shared<BagOpening>();
-    const QPointer<ItemScreens> self(this);
-    m_host.showLiveGameDialog<bool>([self, opening] { return self->bagModel(*opening); },
-                                     [self, opening](const BagModel& model) -> QWidget* {
-                                         FramedDialog* frame = self->inventoryDialog(opening, model).build();
-                                         // The first build is the dialog shown; later ones lend it their parts.
-                                         if (!opening->frame)
-                                             opening->frame = frame;
-                                         return frame;
-                                     });
+    auto state = std::make_shared<BagDialogState>();
+    BagDialogActions actions;
+    actions.chooseTab = [self = QPointer<ItemScreens>(this), state](int tab) {
+        state->selectedTab = tab;
+        if (self)
+            self->m_host.liveDialogs().refresh();
+    };
+    actions.acceptExchange = guardedCall(this, &ItemScreens::acceptExchange);
+    actions.ignoreExchange = guardedCall(this, &ItemScreens::ignoreExchange);
+    actions.openItem = guardedCall(this, &ItemScreens::showInventoryItemMenu);
+    actions.changeEquipment = guardedCall(this, &ItemScreens::showEquipmentSelectionDialog);
+    // The page closes the dialog when it goes, and the client and the bag's
+    // icons with it.
+    m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client(), state] { return bagDialogModel(*client, *state); },
+        [kit = KitServices{*m_bagImages, m_host.kit().clock}, guard = &m_host.pressGuard(),
+         actions](const BagDialogModel& model) -> QWidget* {
+            return BagDialog(kit, *guard, model, actions).build();
+        });
 }
 
-ItemScreens::BagModel ItemScreens::bagModel(const BagOpening& opening) const
+void ItemScreens::acceptExchange()
 {
-    const GameClient& client = m_host.client();
-    BagModel model;
-    model.items = inventoryItemsForDisplay();
-    model.capacity = client.inventoryCapacity();
-    model.itemCount = client.inventoryItemCount();
-    // Of the character the bag shows the worn pieces only: its CP, which a
-    // battle moves at every action, is not in it.
-    if (const std::optional<CharacterModel>& character = client.character()) {
-        CharacterModel worn;
-        worn.equipment = character->equipment;
-        worn.artisanEquipment = character->artisanEquipment;
-        model.character = std::move(worn);
-    }
-    model.playerId = client.ownPlayerId();
-    model.exchangeOffer = client.exchangeOffer();
-    model.selectedTab = opening.selectedTab;
-    return model;
+    if (isShown())
+        m_host.client().acceptExchange();
 }
 
-// GCC 12 reports a use after free inside QPointer's destructor when the
-// moved-from callbacks below go out of scope; the moved-from pointer holds
-// nothing, so the report is false, and it would fail the build.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuse-after-free"
-#endif
-InventoryDialog ItemScreens::inventoryDialog(const std::shared_ptr<BagOpening>& opening, const BagModel& model)
+void ItemScreens::ignoreExchange()
 {
-    InventoryDialog bag(KitServices{*m_bagImages, m_host.kit().clock}, m_host.pressGuard());
-    bag.items = model.items;
-    bag.capacity = model.capacity;
-    bag.itemCount = model.itemCount;
-    bag.character = model.character;
-    bag.playerId = model.playerId;
-    bag.exchangeOffer = model.exchangeOffer;
-    bag.selectedTab = model.selectedTab;
-    // What the bag keeps reaches this feature only through the guard.
-    const QPointer<ItemScreens> self(this);
-    const std::weak_ptr<BagOpening> weak = opening;
-    bag.onTabChanged = [self, weak](int index) {
-        const std::shared_ptr<BagOpening> open = weak.lock();
-        if (!open)
-            return;
-        open->selectedTab = index;
-        if (self && open->frame)
-            self->m_host.liveDialogs().refresh(open->frame);
-    };
-    bag.onAcceptExchange = [self] {
-        if (self && self->isShown())
-            self->m_host.client().acceptExchange();
-    };
-    bag.onIgnoreExchange = [self] {
-        if (self && self->isShown())
-            self->m_host.client().ignoreExchange();
-    };
-    bag.onItemTap = [self](const InventoryItemModel& item) {
-        if (self && self->isShown())
-            self->showInventoryItemMenu(item);
-    };
-    bag.onEquipmentSlotTap = [self](const QString& slot) {
-        if (self && self->isShown())
-            self->showEquipmentSelectionDialog(slot);
-    };
-    return bag;
+    if (isShown())
+        m_host.client().ignoreExchange();
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 void ItemScreens::showInventoryItemMenu(const InventoryItemModel& item)
 {
     if (!isShown())
         return;
-    const QPointer<ItemScreens> self(this);
-    // The stack as it is now; once it is gone, as it was opened.
+    const InventoryItemActionDialogState state{item};
+    InventoryItemActionDialogActions actions;
+    actions.toggleEquipment = guardedCall(this, &ItemScreens::toggleEquipment);
+    actions.use = guardedCall(this, &ItemScreens::useItem);
+    actions.wearFashion = guardedCall(this, &ItemScreens::wearFashion);
+    actions.repair = guardedCall(this, &ItemScreens::repairWithMaterials);
+    actions.remove = guardedCall(this, &ItemScreens::deleteItem);
     m_host.showLiveGameDialog<bool>(
-        [self, opening = item] {
-            return self->itemMenuModel(self->inventoryItemByInstanceId(opening.instanceId).value_or(opening));
-        },
-        [self](const ItemMenuModel& model) -> QWidget* { return self->inventoryItemActionDialog(model).build(); });
+        [client = &m_host.client(), state] { return inventoryItemActionDialogModel(*client, state); },
+        [kit = m_host.kit(), actions](const InventoryItemActionDialogModel& model) -> QWidget* {
+            return InventoryItemActionDialog(kit, model, actions).build();
+        });
 }
 
-ItemScreens::ItemMenuModel ItemScreens::itemMenuModel(const InventoryItemModel& item) const
+void ItemScreens::toggleEquipment(const InventoryItemModel& item)
 {
-    const GameClient& client = m_host.client();
-    ItemMenuModel model;
-    model.item = item;
-    if (item.isEquipment()) {
-        model.repairSummary = client.repairMaterialSummary(item);
-        model.canRepair = client.canRepairEquipmentWithMaterials(item);
-    }
-    return model;
+    if (!isShown())
+        return;
+    if (!item.equippedSlot.isEmpty())
+        m_host.client().unequipItem(item);
+    else
+        m_host.client().equipItem(item);
 }
 
-InventoryItemActionDialog ItemScreens::inventoryItemActionDialog(const ItemMenuModel& model)
+void ItemScreens::useItem(const InventoryItemModel& item)
 {
-    const InventoryItemModel& item = model.item;
-    InventoryItemActionDialog dialog(m_host.kit(), item);
-    const QPointer<ItemScreens> self(this);
-    // Each action acts on the stack of this build, after the dialog closed.
-    const auto act = [self](std::function<void(GameClient&)> command) {
-        return [self, command = std::move(command)] {
-            if (self && self->isShown())
-                command(self->m_host.client());
-        };
-    };
-    if (item.isEquipment()) {
-        dialog.onEquip = act([item](GameClient& session) {
-            if (!item.equippedSlot.isEmpty())
-                session.unequipItem(item);
-            else
-                session.equipItem(item);
-        });
-        dialog.repairSummary = model.repairSummary;
-        if (model.canRepair) {
-            const QString id = !item.instanceId.isEmpty()             ? item.instanceId
-                               : !item.equipment->instanceId.isEmpty() ? item.equipment->instanceId
-                                                                       : item.itemId;
-            dialog.onRepair = act([id](GameClient& session) { session.repairEquipmentWithMaterials(id); });
-        }
-    }
-    if (item.canUse()) {
-        if (item.isLinkStoneRaw()) {
-            dialog.onUse = [self] {
-                if (self && self->isShown())
-                    self->m_host.showLinkStoneRawCreationDialog();
-            };
-        } else {
-            dialog.onUse = act([item](GameClient& session) { session.useItem(item); });
-        }
-    }
-    if (item.isFashion()) {
-        dialog.onWearFashion = act([item](GameClient& session) {
-            const std::optional<CharacterModel>& character = session.character();
-            const std::optional<FashionAppearanceModel> look =
-                item.fashion->appearanceForGender(character ? character->gender : u"male"_s);
-            // A look made for another gender does nothing.
-            if (!look)
-                return;
-            session.changeCharacterAppearance(look->characterImageId, look->iconImageId,
-                                             character ? character->iconBackgroundColor : u"#263238"_s);
-        });
-    }
-    if (item.deletable && item.kind != u"link_stone" && item.equippedSlot.isEmpty())
-        dialog.onDelete = act([item](GameClient& session) { session.deleteItem(item); });
-    return dialog;
+    if (!isShown())
+        return;
+    if (item.isLinkStoneRaw())
+        m_host.showLinkStoneRawCreationDialog();
+    else
+        m_host.client().useItem(item);
+}
+
+void ItemScreens::wearFashion(const InventoryItemModel& item)
+{
+    if (!isShown() || !item.fashion)
+        return;
+    GameClient& session = m_host.client();
+    const std::optional<CharacterModel>& character = session.character();
+    const std::optional<FashionAppearanceModel> look =
+        item.fashion->appearanceForGender(character ? character->gender : u"male"_s);
+    // A look made for another gender does nothing.
+    if (!look)
+        return;
+    session.changeCharacterAppearance(look->characterImageId, look->iconImageId,
+                                     character ? character->iconBackgroundColor : u"#263238"_s);
+}
+
+void ItemScreens::repairWithMaterials(const InventoryItemModel& item)
+{
+    if (!isShown())
+        return;
+    const QString id = !item.instanceId.isEmpty()                               ? item.instanceId
+                       : item.equipment && !item.equipment->instanceId.isEmpty() ? item.equipment->instanceId
+                                                                                 : item.itemId;
+    m_host.client().repairEquipmentWithMaterials(id);
+}
+
+void ItemScreens::deleteItem(const InventoryItemModel& item)
+{
+    if (isShown())
+        m_host.client().deleteItem(item);
 }
 
 void ItemScreens::showEquipmentSelectionDialog(const QString& slot)
 {
     if (!isShown())
         return;
-    // What the dialog keeps reaches this feature through the guard; the
-    // page closes the dialog when it goes.
-    const QPointer<ItemScreens> self(this);
+    EquipmentSelectionDialogActions actions;
+    actions.unequip = guardedCall(this, &ItemScreens::unequip);
+    actions.equip = guardedCall(this, &ItemScreens::equipInSlot);
     m_host.showLiveGameDialog<bool>(
-        [self, slot] {
-            const std::optional<CharacterModel>& character = self->m_host.client().character();
-            return equipmentSlotChoice(self->inventoryItemsForDisplay(), character ? &*character : nullptr, slot);
-        },
-        [self, slot](const EquipmentSlotChoice& choice) -> QWidget* {
-            return EquipmentSelectionDialog(
-                       self->m_host.kit(), slot, choice,
-                       [self](const InventoryItemModel& worn) {
-                           if (self && self->isShown())
-                               self->m_host.client().unequipItem(worn);
-                       },
-                       [self, slot](const InventoryItemModel& item) {
-                           if (self && self->isShown())
-                               self->m_host.client().equipItem(item, slot);
-                       })
-                .build();
+        [client = &m_host.client(), slot] { return equipmentSelectionDialogModel(*client, slot); },
+        [kit = m_host.kit(), actions](const EquipmentSelectionDialogModel& model) -> QWidget* {
+            return EquipmentSelectionDialog(kit, model, actions).build();
         });
 }
+
+void ItemScreens::unequip(const InventoryItemModel& worn)
+{
+    if (isShown())
+        m_host.client().unequipItem(worn);
+}
+
+void ItemScreens::equipInSlot(const InventoryItemModel& item, const QString& slot)
+{
+    if (isShown())
+        m_host.client().equipItem(item, slot);
+}
+
+// ---- The workbench
 
 void ItemScreens::showCraftDialog()
 {
@@ -285,98 +202,79 @@ void ItemScreens::showCraftDialog()
         return;
     m_host.client().clearCraftResult();
     m_host.client().syncCraftRecipes();
-    openCraftDialog(std::make_shared<CraftOpening>());
+    openCraftDialog(std::make_shared<CraftDialogState>(craftDialogInputs(m_host.client())));
 }
 
 void ItemScreens::showCraftExecutionDialog(const CraftableSelection& selection)
 {
     if (!isShown())
         return;
-    const auto opening = std::make_shared<CraftOpening>();
-    opening->selection = selection;
+    const GameClient& client = m_host.client();
     // A result from before an execution dialog opened is not its own.
-    opening->resultVersionAtOpening = m_host.client().craftResultVersion();
-    opening->resultMessageAtOpening = m_host.client().craftResultMessage();
-    openCraftDialog(opening);
+    openCraftDialog(
+        std::make_shared<CraftDialogState>(craftDialogInputs(client), selection, client.craftResultMessage()));
 }
 
-void ItemScreens::openCraftDialog(const std::shared_ptr<CraftOpening>& opening)
+void ItemScreens::openCraftDialog(const std::shared_ptr<CraftDialogState>& state)
 {
     const QPointer<ItemScreens> self(this);
+    GameClient* client = &m_host.client();
+    CraftDialogActions actions;
+    if (!state->card())
+        actions.clearCraftResult = guardedCall(this, &ItemScreens::clearCraftResult);
+    actions.showExecution = guardedCall(this, &ItemScreens::showCraftExecutionDialog);
+    // The player's choices live in the state, which the model reads.
+    actions.chooseAlchemyTarget = [self, client, state](const InventoryItemModel& item) {
+        if (state->selectAlchemyTarget(craftDialogInputs(*client), item) && self)
+            self->m_host.liveDialogs().refresh();
+    };
+    actions.changeMaterial = [self, state](int position, const CraftMaterialModel& line,
+                                           const InventoryItemModel& stack, int change) {
+        state->materialSelections().changeMaterialQuantity(position, line, stack, change);
+        if (self)
+            self->m_host.liveDialogs().refresh();
+    };
+    actions.start = [self, client, state](const CraftRecipeModel& recipe) {
+        state->submitCraft(craftDialogInputs(*client), recipe,
+                           [self](const CraftRecipeModel& submitted, const QList<ItemQuantityModel>& materialItems,
+                                  const std::optional<QString>& optionId,
+                                  const std::optional<QString>& targetEquipmentInstanceId) {
+                               return self && self->startCraft(submitted, materialItems, optionId,
+                                                               targetEquipmentInstanceId);
+                           });
+        if (self)
+            self->m_host.liveDialogs().refresh();
+    };
     m_host.showLiveGameDialog<bool>(
-        [self, opening] { return CraftModel{self->craftDialogInputs(*opening), opening->choices}; },
-        [self, opening](const CraftModel& model) -> QWidget* {
-            const CraftDialog dialog = self->craftDialog(opening, model.inputs);
-            opening->state = std::make_shared<CraftDialogState>(dialog.inputs());
-            FramedDialog* frame = dialog.build(opening->state);
-            opening->frame = frame;
-            return frame;
+        [client, state] {
+            // The choices follow the session first: a new result, a replaced
+            // bag, a recipe or target that is gone.
+            state->update(craftDialogInputs(*client));
+            return craftDialogModel(*client, *state);
         },
-        [self, opening](QWidget*, const CraftModel& model) {
-            if (!self || !self->isShown() || !opening->frame || !opening->state)
-                return;
-            const CraftDialog dialog = self->craftDialog(opening, model.inputs);
-            opening->state->update(dialog.inputs());
-            opening->frame->refreshContent(dialog.buildContent(opening->state));
+        [kit = m_host.kit(), actions](const CraftDialogModel& model) -> QWidget* {
+            return CraftDialog(kit, model, actions).build();
         });
 }
 
-CraftDialogInputs ItemScreens::craftDialogInputs(const CraftOpening& opening) const
+void ItemScreens::clearCraftResult()
 {
-    const GameClient& client = m_host.client();
-    CraftDialogInputs inputs;
-    inputs.recipes = availableCraftRecipes(client.craftRecipes(), client.inventoryItems(), client.character());
-    inputs.inventoryItems = client.inventoryItems();
-    inputs.character = client.character();
-    inputs.isCrafting = client.isCrafting();
-    inputs.craftResultVersion = client.craftResultVersion();
-    if (!opening.selection || client.craftResultVersion() != opening.resultVersionAtOpening
-        || client.craftResultMessage() != opening.resultMessageAtOpening) {
-        inputs.craftResultMessage = client.craftResultMessage();
-        inputs.craftResultIsError = client.craftResultIsError();
-    }
-    inputs.initialSelection = opening.selection;
-    inputs.executionMode = opening.selection.has_value();
-    inputs.inventoryGeneration = client.inventoryGeneration();
-    return inputs;
+    if (isShown())
+        m_host.client().clearCraftResult();
 }
 
-CraftDialog ItemScreens::craftDialog(const std::shared_ptr<CraftOpening>& opening, CraftDialogInputs inputs)
-{
-    CraftDialog dialog(m_host.kit(), std::move(inputs));
-    // What the dialog keeps reaches this feature only through the guard.
-    const QPointer<ItemScreens> self(this);
-    if (!opening->selection) {
-        dialog.onClearCraftResult = [self] {
-            if (self && self->isShown())
-                self->m_host.client().clearCraftResult();
-        };
-    }
-    dialog.onSubmit = [self](const CraftRecipeModel& recipe, const QList<ItemQuantityModel>& materialItems,
+bool ItemScreens::startCraft(const CraftRecipeModel& recipe, const QList<ItemQuantityModel>& materialItems,
                              const std::optional<QString>& optionId,
-                             const std::optional<QString>& targetEquipmentInstanceId) {
-        if (!self || !self->isShown())
-            return false;
-        GameClient& session = self->m_host.client();
-        session.startCraft(craftRecipeItem(recipe), materialItems, optionId, targetEquipmentInstanceId);
-        return session.isCrafting();
-    };
-    dialog.onShowExecution = [self](const CraftableSelection& selection) {
-        if (self)
-            self->showCraftExecutionDialog(selection);
-    };
-    // The player's choices live in the dialog's state; each counts as a
-    // change of its model.
-    const std::weak_ptr<CraftOpening> weak = opening;
-    dialog.onRebuild = [self, weak] {
-        const std::shared_ptr<CraftOpening> open = weak.lock();
-        if (!self || !open || !open->frame)
-            return;
-        ++open->choices;
-        self->m_host.liveDialogs().refresh(open->frame);
-    };
-    return dialog;
+                             const std::optional<QString>& targetEquipmentInstanceId)
+{
+    if (!isShown())
+        return false;
+    GameClient& session = m_host.client();
+    session.startCraft(craftRecipeItem(recipe), materialItems, optionId, targetEquipmentInstanceId);
+    return session.isCrafting();
 }
+
+// ---- Direct trade
 
 void ItemScreens::showTradeDialog(const MemberModel& partner, bool startTrade)
 {
@@ -399,86 +297,79 @@ void ItemScreens::showTradeDialog(const MemberModel& partner, bool startTrade)
         client.openTrade(partner);
     if (!self || !isShown())
         return;
-    const auto opening = std::make_shared<TradeOpening>();
-    opening->partner = partner;
-    m_host.showLiveGameDialog<bool>(
-        [self, opening] { return self->tradeDialogModel(opening); },
-        [self, opening](const TradeDialogModel& model) -> QWidget* {
-            const TradeDialog dialog = self->tradeDialog(opening, model.inputs);
-            opening->state = std::make_shared<TradeDialogState>(dialog.inputs());
-            FramedDialog* frame = dialog.build(opening->state);
-            opening->frame = frame;
-            self->m_tradeFrame = frame;
-            return frame;
+    auto state = std::make_shared<TradeDialogState>(partner,
+                                                    ownTradeParticipant(client.tradeSession(), client.ownPlayerId()));
+    TradeDialogActions actions;
+    // The form lives in the state, which the model reads; a choice of stack
+    // shows at once, then goes out.
+    actions.chooseItem = [self, state](const QString& instanceId) {
+        state->chooseItem(instanceId);
+        if (!self)
+            return;
+        self->m_host.liveDialogs().refresh();
+        self->offerTrade(*state);
+    };
+    actions.editQuantity = [self, state](const QString& text) {
+        state->setQuantityText(text);
+        if (self)
+            self->offerTrade(*state);
+    };
+    actions.editSilver = [self, state](const QString& text) {
+        state->setSilverText(text);
+        if (self)
+            self->offerTrade(*state);
+    };
+    actions.setReady = guardedCall(this, &ItemScreens::setTradeReady);
+    actions.cancel = guardedCall(this, &ItemScreens::cancelTrade);
+    actions.close = guardedCall(this, &ItemScreens::closeTradeDialog);
+    const auto build = [kit = m_host.kit(), guard = &m_host.pressGuard(),
+                        actions](const TradeDialogModel& model) -> QWidget* {
+        return TradeDialog(kit, *guard, model, actions).build();
+    };
+    const ShownLiveDialog<bool> shown = m_host.showLiveGameDialog<bool>(
+        [client = &client, state] {
+            // The form follows the player's offer as the server has it now.
+            state->followOwnOffer(ownTradeParticipant(client->tradeSession(), client->ownPlayerId()));
+            return tradeDialogModel(*client, *state);
         },
-        [self, opening](QWidget*, const TradeDialogModel& model) {
-            if (self)
-                self->refreshTradeDialog(opening, model.inputs);
+        build,
+        [build, state](QWidget* window, const TradeDialogModel& model) {
+            takeOverRebuilt(window, build(model));
+            TradeDialog::showFormTexts(window, *state);
         });
+    m_tradeFrame = shown.frame;
 }
 
-ItemScreens::TradeDialogModel ItemScreens::tradeDialogModel(const std::shared_ptr<TradeOpening>& opening) const
+void ItemScreens::offerTrade(TradeDialogState& state)
 {
-    const GameClient& client = m_host.client();
-    TradeDialogModel model;
-    model.inputs.partner = opening->partner;
-    model.inputs.session = client.tradeSession();
-    model.inputs.currentPlayerId = client.ownPlayerId();
-    model.inputs.tradableItems = tradableItems(client.inventoryItems());
-    model.inputs.availableSilver = client.character() ? client.character()->silver : 0;
-    // The player's choice of stack shows at once; before the form exists it
-    // starts from the player's offer.
-    if (opening->state) {
-        model.selectedItemInstanceId = opening->state->selectedItemInstanceId();
-    } else if (const std::optional<TradeParticipantModel> own = ownTradeParticipant(model.inputs); own && own->item) {
-        model.selectedItemInstanceId = own->item->instanceId;
-    }
-    return model;
+    GameClient& client = m_host.client();
+    // Sent at once, while this runs.
+    const auto send = [this, &client](std::int64_t gold, const std::optional<InventoryItemModel>& item,
+                                      std::int64_t quantity) {
+        if (isShown())
+            client.updateTradeOffer(gold, item, quantity);
+    };
+    state.submitOffer(tradableItems(client.inventoryItems()), client.character() ? client.character()->silver : 0,
+                      send);
 }
 
-TradeDialog ItemScreens::tradeDialog(const std::shared_ptr<TradeOpening>& opening, TradeDialogInputs inputs)
+void ItemScreens::setTradeReady(bool ready)
 {
-    TradeDialog dialog(m_host.kit(), m_host.pressGuard(), std::move(inputs));
+    if (isShown())
+        m_host.client().setTradeReady(ready);
+}
 
-    // What the window keeps reaches this feature only through the guard.
-    const QPointer<ItemScreens> self(this);
-    dialog.onUpdateOffer = [self](std::int64_t gold, const std::optional<InventoryItemModel>& item,
-                                  std::int64_t quantity) {
-        if (self && self->isShown())
-            self->m_host.client().updateTradeOffer(gold, item, quantity);
-    };
-    dialog.onSetReady = [self](bool ready) {
-        if (self && self->isShown())
-            self->m_host.client().setTradeReady(ready);
-    };
-    dialog.onCancel = [self] {
-        if (self && self->isShown())
-            self->m_host.client().cancelTrade();
-    };
-    const std::weak_ptr<TradeOpening> weak = opening;
+void ItemScreens::cancelTrade()
+{
+    if (isShown())
+        m_host.client().cancelTrade();
+}
+
+void ItemScreens::closeTradeDialog()
+{
     // At once, without waiting for the server's answer to the cancel.
-    dialog.onClose = [weak] {
-        if (const std::shared_ptr<TradeOpening> open = weak.lock(); open && open->frame)
-            closeGameDialog(open->frame, {});
-    };
-    dialog.onRebuild = [self, weak] {
-        if (const std::shared_ptr<TradeOpening> open = weak.lock(); self && open && open->frame)
-            self->m_host.liveDialogs().refresh(open->frame);
-    };
-    return dialog;
-}
-
-void ItemScreens::refreshTradeDialog(const std::shared_ptr<TradeOpening>& opening, const TradeDialogInputs& inputs)
-{
-    if (!isShown() || !opening->frame || !opening->state)
-        return;
-    opening->state->update(inputs);
-    const TradeDialog dialog = tradeDialog(opening, inputs);
-    QWidget* content = dialog.buildContent(opening->state);
-    opening->frame->refreshContent(content);
-    // The player's place is kept, but the form follows the server.
-    TradeDialog::showFormTexts(content, *opening->state);
-    opening->frame->setActions(dialog.buildActions());
+    if (m_tradeFrame)
+        closeGameDialog(m_tradeFrame, {});
 }
 
 } // namespace ov

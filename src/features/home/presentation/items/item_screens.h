@@ -1,11 +1,7 @@
 #pragma once
 
-#include "features/game/data/character/character_model.h"
 #include "features/game/data/item/inventory_item_model.h"
-#include "features/game/data/shop/trade_models.h"
 #include "features/game/data/social/social_player_models.h"
-#include "features/home/presentation/items/craft_dialog_state.h"
-#include "features/home/presentation/items/trade_dialog_state.h"
 
 #include <QList>
 #include <QObject>
@@ -18,14 +14,12 @@
 namespace ov {
 
 class CachedGameImages;
-class CraftDialog;
 class CraftDialogState;
-struct CraftableSelection;
-class FramedDialog;
 class HomeFeatureHost;
-class InventoryDialog;
-class InventoryItemActionDialog;
-class TradeDialog;
+class TradeDialogState;
+struct CraftRecipeModel;
+struct CraftableSelection;
+struct ItemQuantityModel;
 
 // The bag, equipment, crafting and direct trade screens. One feature of the
 // home page: its fields and timers live here, its operations are members,
@@ -67,73 +61,38 @@ public:
     void showTradeDialog(const MemberModel& partner, bool startTrade = true);
 
 private:
-    // One opening of the bag: its chosen tab and its frame.
-    struct BagOpening {
-        int selectedTab = 0;
-        QPointer<FramedDialog> frame;
-    };
-
-    // One open workbench dialog: the card it was opened for (none for the
-    // list), the player's choices and its frame.
-    struct CraftOpening;
-    // The open trade window: its partner, its form and its frame.
-    struct TradeOpening;
-
     bool isShown() const;
 
-    // The bag's model: what it shows, the character reduced to its worn
-    // pieces.
-    struct BagModel {
-        QList<InventoryItemModel> items;
-        std::int64_t capacity = 30;
-        std::int64_t itemCount = 0;
-        std::optional<CharacterModel> character;
-        QString playerId;
-        std::optional<ExchangeOfferModel> exchangeOffer;
-        int selectedTab = 0;
-        friend bool operator==(const BagModel&, const BagModel&) = default;
-    };
-    BagModel bagModel(const BagOpening& opening) const;
-    InventoryDialog inventoryDialog(const std::shared_ptr<BagOpening>& opening, const BagModel& model);
+    // ---- What the dialogs hand back, each only while the page is shown
+    void acceptExchange();
+    void ignoreExchange();
+    // 装備する, or 装備を外す for a worn piece.
+    void toggleEquipment(const InventoryItemModel& item);
+    void useItem(const InventoryItemModel& item);
+    void wearFashion(const InventoryItemModel& item);
+    void repairWithMaterials(const InventoryItemModel& item);
+    void deleteItem(const InventoryItemModel& item);
+    void unequip(const InventoryItemModel& worn);
+    void equipInSlot(const InventoryItemModel& item, const QString& slot);
+    void clearCraftResult();
+    // True when the session took the craft (one now runs).
+    bool startCraft(const CraftRecipeModel& recipe, const QList<ItemQuantityModel>& materialItems,
+                    const std::optional<QString>& optionId, const std::optional<QString>& targetEquipmentInstanceId);
+    // The form's offer, when the player can make it.
+    void offerTrade(TradeDialogState& state);
+    void setTradeReady(bool ready);
+    void cancelTrade();
+    void closeTradeDialog();
 
-    // A stack's menu: the stack and what its repair would take.
-    struct ItemMenuModel {
-        InventoryItemModel item;
-        QString repairSummary;
-        bool canRepair = false;
-        friend bool operator==(const ItemMenuModel&, const ItemMenuModel&) = default;
-    };
-    ItemMenuModel itemMenuModel(const InventoryItemModel& item) const;
-    InventoryItemActionDialog inventoryItemActionDialog(const ItemMenuModel& model);
-
-    // A workbench dialog's model: the session's side, and the count of the
-    // player's choices (which its state keeps).
-    struct CraftModel {
-        CraftDialogInputs inputs;
-        int choices = 0;
-        friend bool operator==(const CraftModel&, const CraftModel&) = default;
-    };
-    void openCraftDialog(const std::shared_ptr<CraftOpening>& opening);
-    CraftDialogInputs craftDialogInputs(const CraftOpening& opening) const;
-    CraftDialog craftDialog(const std::shared_ptr<CraftOpening>& opening, CraftDialogInputs inputs);
-
-    // What the open trade window shows: the session's side of it and the
-    // player's choice of stack.
-    struct TradeDialogModel {
-        TradeDialogInputs inputs;
-        QString selectedItemInstanceId;
-        friend bool operator==(const TradeDialogModel&, const TradeDialogModel&) = default;
-    };
-    TradeDialogModel tradeDialogModel(const std::shared_ptr<TradeOpening>& opening) const;
-    TradeDialog tradeDialog(const std::shared_ptr<TradeOpening>& opening, TradeDialogInputs inputs);
-    void refreshTradeDialog(const std::shared_ptr<TradeOpening>& opening, const TradeDialogInputs& inputs);
+    // The list or an execution dialog of the workbench, its choices `state`.
+    void openCraftDialog(const std::shared_ptr<CraftDialogState>& state);
 
     HomeFeatureHost& m_host;
     bool m_disposed = false;
     // The bag's icons, decoded once while it is open.
     std::unique_ptr<CachedGameImages> m_bagImages;
     // The trade window while it is open.
-    QPointer<FramedDialog> m_tradeFrame;
+    QPointer<QWidget> m_tradeFrame;
 };
 
 } // namespace ov

@@ -6,6 +6,7 @@
 #include "core/presentation/decorated_text_field.h"
 #include "core/text/money_text.h"
 #include "core/text/unicode_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/item_card_text.h"
 #include "features/home/presentation/kit/command_press_guard.h"
@@ -127,8 +128,33 @@ private:
 
 } // namespace
 
-TradeDialog::TradeDialog(const KitServices& kit, CommandPressGuard& pressGuard, TradeDialogInputs inputs)
-    : m_kit(kit), m_pressGuard(pressGuard), m_inputs(std::move(inputs))
+TradeDialogModel tradeDialogModel(const GameClient& client, const TradeDialogState& state)
+{
+    TradeDialogModel model;
+    model.partner = state.partner();
+    model.session = client.tradeSession();
+    model.currentPlayerId = client.ownPlayerId();
+    model.tradableItems = tradableItems(client.inventoryItems());
+    model.availableSilver = client.character() ? client.character()->silver : 0;
+    model.selectedItemInstanceId = state.shownItemInstanceId(model.tradableItems);
+    model.quantityText = state.filledQuantityText();
+    model.silverText = state.filledSilverText();
+    return model;
+}
+
+std::optional<TradeParticipantModel> ownTradeParticipant(const TradeDialogModel& model)
+{
+    return ownTradeParticipant(model.session, model.currentPlayerId);
+}
+
+TradeParticipantModel otherTradeParticipant(const TradeDialogModel& model)
+{
+    return otherTradeParticipant(model.session, model.currentPlayerId, model.partner);
+}
+
+TradeDialog::TradeDialog(const KitServices& kit, CommandPressGuard& pressGuard, TradeDialogModel model,
+                         TradeDialogActions actions)
+    : m_kit(kit), m_pressGuard(pressGuard), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
@@ -158,8 +184,8 @@ QWidget* TradeDialog::buildParticipantOffer(const TradeParticipantModel& partici
 
 QWidget* TradeDialog::buildOfferCards() const
 {
-    const std::optional<TradeParticipantModel> own = ownTradeParticipant(m_inputs);
-    const TradeParticipantModel other = otherTradeParticipant(m_inputs);
+    const std::optional<TradeParticipantModel> own = ownTradeParticipant(m_model);
+    const TradeParticipantModel other = otherTradeParticipant(m_model);
     const bool anyOffered = (own && hasOffered(*own)) || hasOffered(other);
     auto* cards = new QWidget;
     QVBoxLayout* column = columnLayout(cards, kCardGap);
@@ -169,62 +195,58 @@ QWidget* TradeDialog::buildOfferCards() const
     return cards;
 }
 
-QWidget* TradeDialog::buildTradeOfferControls(const std::shared_ptr<TradeDialogState>& state) const
+QWidget* TradeDialog::buildTradeOfferControls() const
 {
     auto* controls = new QWidget;
     controls->setObjectName(u"trade-offer-controls"_s);
     QVBoxLayout* column = columnLayout(controls, kControlGap);
-    column->addWidget(styledLabel(u"所持シルバー："_s + formatSilver(m_inputs.availableSilver), bodyStyle(),
+    column->addWidget(styledLabel(u"所持シルバー："_s + formatSilver(m_model.availableSilver), bodyStyle(),
                                   u"trade-available-silver"_s));
 
     QList<DropdownEntry> entries{{QString(), u"アイテムを提示しない"_s, std::nullopt}};
-    for (const InventoryItemModel& item : m_inputs.tradableItems)
+    for (const InventoryItemModel& item : m_model.tradableItems)
         entries.append({item.instanceId, isolated(item.name) + u"（"_s + QString::number(item.quantity) + u"個）"_s, std::nullopt});
-    auto* selector = new CanvasDropdown(
-        u"渡すアイテム"_s, std::move(entries), state->shownItemInstanceId(),
-        [state, update = onUpdateOffer, rebuild = onRebuild](const QString& value) {
-            state->chooseItem(value);
-            if (rebuild)
-                rebuild();
-            state->submitOffer(update);
-        });
+    auto* selector = new CanvasDropdown(u"渡すアイテム"_s, std::move(entries), m_model.selectedItemInstanceId,
+                                        [choose = m_actions.chooseItem](const QString& value) {
+                                            if (choose)
+                                                choose(value);
+                                        });
     selector->setObjectName(u"trade-item-selector"_s);
     selector->setTextPixelSize(kTextSize);
     column->addWidget(selector);
 
     // Only the player's own edits send: a refill sets the text, which
     // textEdited never reports.
-    using Setter = void (TradeDialogState::*)(const QString&);
-    const auto field = [&](const QString& label, const QString& text, const QString& key, Setter set) {
+    const auto field = [&](const QString& label, const QString& text, const QString& key,
+                           const std::function<void(const QString&)>& edited) {
         DecoratedTextField* edit = numberField(label, text, key);
-        QObject::connect(edit->lineEdit(), &QLineEdit::textEdited, edit,
-                         [state, set, update = onUpdateOffer](const QString& typed) {
-                             ((*state).*set)(typed);
-                             state->submitOffer(update);
-                         });
+        QObject::connect(edit->lineEdit(), &QLineEdit::textEdited, edit, [edited](const QString& typed) {
+            if (edited)
+                edited(typed);
+        });
         column->addWidget(edit);
     };
-    field(u"数量"_s, state->quantityController().text, u"trade-quantity-input"_s, &TradeDialogState::setQuantityText);
-    field(u"シルバー"_s, state->silverController().text, u"trade-gold-input"_s, &TradeDialogState::setSilverText);
-    column->addWidget(styledLabel(u"最大 "_s + formatSilver(m_inputs.availableSilver),
+    field(u"数量"_s, m_model.quantityText, u"trade-quantity-input"_s, m_actions.editQuantity);
+    field(u"シルバー"_s, m_model.silverText, u"trade-gold-input"_s, m_actions.editSilver);
+    column->addWidget(styledLabel(u"最大 "_s + formatSilver(m_model.availableSilver),
                                   sizedTextStyle(TextRole::bodySmall, 18), u"trade-gold-max"_s));
     return controls;
 }
 
-QWidget* TradeDialog::buildContent(const std::shared_ptr<TradeDialogState>& state) const
+QWidget* TradeDialog::buildContent() const
 {
     auto* body = new QWidget;
     body->setObjectName(u"trade-dialog-body"_s);
     QVBoxLayout* column = columnLayout(body, kNoteGap);
-    const std::optional<TradeSessionModel>& session = m_inputs.session;
+    const std::optional<TradeSessionModel>& session = m_model.session;
     if (!session || session->status == u"opening") {
         column->addWidget(styledLabel(u"取り引き相手の応答を待っています"_s, bodyStyle(), u"trade-waiting"_s, true));
         return body;
     }
     const bool active = session->isActive();
-    column->addWidget(new TradeOfferRow(buildOfferCards(), active ? buildTradeOfferControls(state) : nullptr));
-    const std::optional<TradeParticipantModel> own = ownTradeParticipant(m_inputs);
-    if (active && !(own && hasOffered(*own)) && !hasOffered(otherTradeParticipant(m_inputs)))
+    column->addWidget(new TradeOfferRow(buildOfferCards(), active ? buildTradeOfferControls() : nullptr));
+    const std::optional<TradeParticipantModel> own = ownTradeParticipant(m_model);
+    if (active && !(own && hasOffered(*own)) && !hasOffered(otherTradeParticipant(m_model)))
         column->addWidget(styledLabel(u"アイテムまたはシルバーを提示してください"_s, bodyStyle(), u"trade-hint"_s, true));
     if (!session->message.isEmpty()) {
         auto* message = new PlainTextBlock(session->message, bodyStyle());
@@ -238,7 +260,7 @@ QList<QWidget*> TradeDialog::buildActions() const
 {
     auto* close = new DialogImageButton(m_kit, FramedDialog::kCloseImage, u"閉じる"_s);
     close->setObjectName(u"trade-dialog-close"_s);
-    close->setOnPressed([cancel = onCancel, closeWindow = onClose] {
+    close->setOnPressed([cancel = m_actions.cancel, closeWindow = m_actions.close] {
         if (cancel)
             cancel();
         if (closeWindow)
@@ -246,19 +268,17 @@ QList<QWidget*> TradeDialog::buildActions() const
     });
     QList<QWidget*> actions{close};
 
-    const std::optional<TradeParticipantModel> own = ownTradeParticipant(m_inputs);
-    if (!m_inputs.session || !m_inputs.session->isActive() || !own)
+    const std::optional<TradeParticipantModel> own = ownTradeParticipant(m_model);
+    if (!m_model.session || !m_model.session->isActive() || !own)
         return actions;
-    const bool anyOffered = hasOffered(*own) || hasOffered(otherTradeParticipant(m_inputs));
+    const bool anyOffered = hasOffered(*own) || hasOffered(otherTradeParticipant(m_model));
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
     auto* ready = new RichImageButton(m_kit, kTradeIcon, options, own->ready ? u"合意を解除"_s : u"合意する"_s, {},
                                       u"trade-ready"_s);
     std::function<void()> toggle;
     if (anyOffered || own->ready) {
-        toggle = [setReady = onSetReady, next = !own->ready] {
+        toggle = [setReady = m_actions.setReady, next = !own->ready] {
             if (setReady)
                 setReady(next);
         };
@@ -269,22 +289,22 @@ QList<QWidget*> TradeDialog::buildActions() const
     return actions;
 }
 
-FramedDialog* TradeDialog::build(const std::shared_ptr<TradeDialogState>& state) const
+FramedDialog* TradeDialog::build() const
 {
     FramedDialogOptions options;
     options.width = kBodyWidth;
     options.maxWidth = 1040;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     options.scrollable = true;
     options.key = u"trade-dialog"_s;
-    return new FramedDialog(
-        m_kit, new DialogHeading(m_kit, u"取り引き："_s + isolated(m_inputs.partner.displayName), kTradeIcon, Qt::AlignVCenter),
-        buildContent(state), buildActions(), options);
+    auto* heading =
+        new DialogHeading(m_kit, u"取り引き："_s + isolated(m_model.partner.displayName), kTradeIcon, Qt::AlignVCenter);
+    return new FramedDialog(m_kit, heading, buildContent(), buildActions(), options);
 }
 
-void TradeDialog::showFormTexts(QWidget* content, const TradeDialogState& state)
+void TradeDialog::showFormTexts(QWidget* shown, const TradeDialogState& state)
 {
+    auto* frame = qobject_cast<FramedDialog*>(shown);
+    QWidget* content = frame ? frame->content() : nullptr;
     if (!content)
         return;
     const auto show = [content](const QString& key, const QString& text) {

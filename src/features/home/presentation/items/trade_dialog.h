@@ -3,8 +3,12 @@
 #include "features/home/presentation/items/trade_dialog_state.h"
 #include "features/home/presentation/kit/kit_services.h"
 
+#include <QList>
+#include <QString>
+
+#include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -12,38 +16,64 @@ namespace ov {
 
 class CommandPressGuard;
 class FramedDialog;
+class GameClient;
+
+// What the direct trade window shows: the partner, the trade as the server
+// has it, the stacks and the silver this player can offer, and the form:
+// the chosen stack (none: "") and the texts its fields were last filled
+// with. What the player types is the fields' own (and the state's): a
+// keystroke builds nothing.
+struct TradeDialogModel {
+    MemberModel partner;
+    std::optional<TradeSessionModel> session;
+    QString currentPlayerId;
+    QList<InventoryItemModel> tradableItems;
+    std::int64_t availableSilver = 0;
+    QString selectedItemInstanceId;
+    QString quantityText;
+    QString silverText;
+    friend bool operator==(const TradeDialogModel&, const TradeDialogModel&) = default;
+};
+
+// The model as `client` sees it now, with the form `state` keeps.
+TradeDialogModel tradeDialogModel(const GameClient& client, const TradeDialogState& state);
+
+// This player's side of the trade shown, none when it has none; and the
+// other side (ownTradeParticipant and otherTradeParticipant over the model).
+std::optional<TradeParticipantModel> ownTradeParticipant(const TradeDialogModel& model);
+TradeParticipantModel otherTradeParticipant(const TradeDialogModel& model);
+
+// What the trade window hands back.
+struct TradeDialogActions {
+    // The player chose an entry of the selector ("" for none), or typed into
+    // the 数量 or シルバー field: the form takes it and offers what it can.
+    std::function<void(const QString& instanceId)> chooseItem;
+    std::function<void(const QString& text)> editQuantity;
+    std::function<void(const QString& text)> editSilver;
+    std::function<void(bool ready)> setReady;
+    // 閉じる: cancels the trade, then closes the window at once, without
+    // waiting for the server's answer.
+    std::function<void()> cancel;
+    std::function<void()> close;
+};
 
 // The direct trade window: both sides' offers, this player's form and the
-// agreement button, built from one value.
-//
-// A plain value made afresh from the session at every build; the form lives
-// in the TradeDialogState of the open window, and the page's operations
-// come in as callbacks that reach it through a guard.
+// agreement button.
 class TradeDialog {
 public:
-    TradeDialog(const KitServices& kit, CommandPressGuard& pressGuard, TradeDialogInputs inputs);
+    TradeDialog(const KitServices& kit, CommandPressGuard& pressGuard, TradeDialogModel model,
+                TradeDialogActions actions);
 
-    const TradeDialogInputs& inputs() const { return m_inputs; }
-
-    TradeOfferUpdate onUpdateOffer;
-    std::function<void(bool ready)> onSetReady;
-    std::function<void()> onCancel;
-    // Closes the window. A live refresh hands the shown close button the
-    // action of the rebuilt one, so the action cannot reach the window
-    // through a button of its own build.
-    std::function<void()> onClose;
-    // The player chose another stack: the window is built again.
-    std::function<void()> onRebuild;
-
-    QWidget* buildContent(const std::shared_ptr<TradeDialogState>& state) const;
+    QWidget* buildContent() const;
     // The close (it cancels the trade first) and, while the trade runs with
     // this player in it, the agreement button.
     QList<QWidget*> buildActions() const;
-    FramedDialog* build(const std::shared_ptr<TradeDialogState>& state) const;
+    FramedDialog* build() const;
 
-    // Puts the form's texts into the fields of `content` where a rebuild
-    // left the player's older text in them.
-    static void showFormTexts(QWidget* content, const TradeDialogState& state);
+    // Puts the form's texts into the fields of the window `shown` where a
+    // rebuild left older text in them: the player's place is kept, but the
+    // form follows the server.
+    static void showFormTexts(QWidget* shown, const TradeDialogState& state);
 
     static constexpr int kBodyWidth = 960;
     // From this width of the body on, the form stands beside the offers.
@@ -52,11 +82,12 @@ public:
 private:
     QWidget* buildParticipantOffer(const TradeParticipantModel& participant, bool own, bool anyOffered) const;
     QWidget* buildOfferCards() const;
-    QWidget* buildTradeOfferControls(const std::shared_ptr<TradeDialogState>& state) const;
+    QWidget* buildTradeOfferControls() const;
 
     KitServices m_kit;
     CommandPressGuard& m_pressGuard;
-    TradeDialogInputs m_inputs;
+    TradeDialogModel m_model;
+    TradeDialogActions m_actions;
 };
 
 } // namespace ov

@@ -1,5 +1,6 @@
 #include "features/home/presentation/items/trade_dialog_state.h"
 
+#include "features/home/presentation/items/item_display.h"
 #include "features/home/presentation/items/trade_number.h"
 
 #include <algorithm>
@@ -10,15 +11,11 @@ namespace ov {
 
 namespace {
 
-std::optional<InventoryItemModel> tradableItemById(const TradeDialogInputs& inputs, const QString& instanceId)
+std::optional<InventoryItemModel> tradableItemById(const QList<InventoryItemModel>& tradable, const QString& instanceId)
 {
     if (instanceId.isEmpty())
         return std::nullopt;
-    const auto found = std::find_if(inputs.tradableItems.cbegin(), inputs.tradableItems.cend(),
-                                    [&instanceId](const InventoryItemModel& item) { return item.instanceId == instanceId; });
-    if (found == inputs.tradableItems.cend())
-        return std::nullopt;
-    return *found;
+    return itemWithInstanceId(tradable, instanceId);
 }
 
 } // namespace
@@ -31,24 +28,26 @@ QList<InventoryItemModel> tradableItems(const QList<InventoryItemModel>& bag)
     return items;
 }
 
-std::optional<TradeParticipantModel> ownTradeParticipant(const TradeDialogInputs& inputs)
+std::optional<TradeParticipantModel> ownTradeParticipant(const std::optional<TradeSessionModel>& session,
+                                                         const QString& ownPlayerId)
 {
-    if (!inputs.session)
+    if (!session)
         return std::nullopt;
-    return inputs.session->participantFor(inputs.currentPlayerId);
+    return session->participantFor(ownPlayerId);
 }
 
-TradeParticipantModel otherTradeParticipant(const TradeDialogInputs& inputs)
+TradeParticipantModel otherTradeParticipant(const std::optional<TradeSessionModel>& session,
+                                            const QString& ownPlayerId, const MemberModel& partner)
 {
-    if (inputs.session) {
-        for (const TradeParticipantModel& participant : inputs.session->participants) {
-            if (participant.playerId != inputs.currentPlayerId)
+    if (session) {
+        for (const TradeParticipantModel& participant : session->participants) {
+            if (participant.playerId != ownPlayerId)
                 return participant;
         }
     }
     TradeParticipantModel placeholder;
-    placeholder.playerId = inputs.partner.playerId;
-    placeholder.displayName = inputs.partner.displayName;
+    placeholder.playerId = partner.playerId;
+    placeholder.displayName = partner.displayName;
     return placeholder;
 }
 
@@ -70,19 +69,17 @@ bool sameOffer(const std::optional<TradeParticipantModel>& a, const std::optiona
     return instanceId(*a) == instanceId(*b) && quantity(*a) == quantity(*b) && a->silver == b->silver;
 }
 
-TradeDialogState::TradeDialogState(const TradeDialogInputs& inputs) : m_inputs(inputs)
+TradeDialogState::TradeDialogState(MemberModel partner, const std::optional<TradeParticipantModel>& own)
+    : m_partner(std::move(partner)), m_ownOffer(own)
 {
-    m_ownOffer = ownTradeParticipant(inputs);
     syncOwnOffer(m_ownOffer);
 }
 
-bool TradeDialogState::update(const TradeDialogInputs& inputs)
+bool TradeDialogState::followOwnOffer(const std::optional<TradeParticipantModel>& own)
 {
-    m_inputs = inputs;
-    std::optional<TradeParticipantModel> own = ownTradeParticipant(inputs);
     if (sameOffer(m_ownOffer, own))
         return false;
-    m_ownOffer = std::move(own);
+    m_ownOffer = own;
     if (!mayRefill(m_ownOffer))
         return false;
     syncOwnOffer(m_ownOffer);
@@ -121,11 +118,13 @@ void TradeDialogState::syncOwnOffer(const std::optional<TradeParticipantModel>& 
     m_selectedItemInstanceId = item ? item->instanceId : QString();
     m_quantityController.text = item ? QString::number(item->quantity) : u"0"_s;
     m_silverController.text = own ? QString::number(own->silver) : u"0"_s;
+    m_filledQuantityText = m_quantityController.text;
+    m_filledSilverText = m_silverController.text;
 }
 
-QString TradeDialogState::shownItemInstanceId() const
+QString TradeDialogState::shownItemInstanceId(const QList<InventoryItemModel>& tradable) const
 {
-    return tradableItemById(m_inputs, m_selectedItemInstanceId) ? m_selectedItemInstanceId : QString();
+    return tradableItemById(tradable, m_selectedItemInstanceId) ? m_selectedItemInstanceId : QString();
 }
 
 void TradeDialogState::chooseItem(const QString& instanceId)
@@ -138,12 +137,13 @@ void TradeDialogState::chooseItem(const QString& instanceId)
         m_quantityController.text = u"1"_s;
 }
 
-void TradeDialogState::submitOffer(const TradeOfferUpdate& update)
+void TradeDialogState::submitOffer(const QList<InventoryItemModel>& tradable, std::int64_t availableSilver,
+                                   const TradeOfferUpdate& update)
 {
-    const std::optional<InventoryItemModel> item = tradableItemById(m_inputs, m_selectedItemInstanceId);
+    const std::optional<InventoryItemModel> item = tradableItemById(tradable, m_selectedItemInstanceId);
     const std::int64_t quantity = item ? readTradeWholeNumber(m_quantityController.text).value_or(0) : 0;
     const std::optional<std::int64_t> silver = readTradeWholeNumber(m_silverController.text);
-    if (!silver || *silver < 0 || *silver > m_inputs.availableSilver)
+    if (!silver || *silver < 0 || *silver > availableSilver)
         return;
     if (item && (quantity < 1 || quantity > item->quantity))
         return;

@@ -13,17 +13,6 @@
 
 namespace ov {
 
-// What one build of the trade window shows, taken afresh from the session
-// each time.
-struct TradeDialogInputs {
-    MemberModel partner;
-    std::optional<TradeSessionModel> session;
-    QString currentPlayerId;
-    QList<InventoryItemModel> tradableItems;
-    std::int64_t availableSilver = 0;
-    friend bool operator==(const TradeDialogInputs&, const TradeDialogInputs&) = default;
-};
-
 // Hands an offer to the session: the silver, the stack (none) and how many
 // of it (0 without one).
 using TradeOfferUpdate =
@@ -31,40 +20,51 @@ using TradeOfferUpdate =
 
 // The stacks of the bag that can be offered, in bag order.
 QList<InventoryItemModel> tradableItems(const QList<InventoryItemModel>& bag);
-// This player's side of the trade, none when the trade has none.
-std::optional<TradeParticipantModel> ownTradeParticipant(const TradeDialogInputs& inputs);
-// The first side that is not this player's; before the partner has joined,
-// the partner with nothing offered and no agreement.
-TradeParticipantModel otherTradeParticipant(const TradeDialogInputs& inputs);
+// The side of `session` that is the player `ownPlayerId`'s, none when the
+// trade (or the session) has none.
+std::optional<TradeParticipantModel> ownTradeParticipant(const std::optional<TradeSessionModel>& session,
+                                                         const QString& ownPlayerId);
+// The first side of `session` that is not `ownPlayerId`'s; before the
+// partner has joined, `partner` with nothing offered and no agreement.
+TradeParticipantModel otherTradeParticipant(const std::optional<TradeSessionModel>& session,
+                                            const QString& ownPlayerId, const MemberModel& partner);
 // An item or at least 1 silver is on the table.
 bool hasOffered(const TradeParticipantModel& participant);
 // The same stack, count and silver; an absent side or stack equals only an
 // absent one. Agreement does not count.
 bool sameOffer(const std::optional<TradeParticipantModel>& a, const std::optional<TradeParticipantModel>& b);
 
-// The three fields of the trade form while the window is open, kept in step
-// with what the server says this player offers, but never over what the
-// player typed: each edit sends, and the server's echo of an earlier edit
-// arrives while the player is already typing the next.
+// What the trade window keeps while it is open: the partner it was opened
+// with, and the three fields of its form, kept in step with what the server
+// says this player offers, but never over what the player typed: each edit
+// sends, and the server's echo of an earlier edit arrives while the player
+// is already typing the next.
 class TradeDialogState {
 public:
-    // The form starts from the player's offer in `inputs`.
-    explicit TradeDialogState(const TradeDialogInputs& inputs);
+    // The form starts from the player's offer `own`.
+    TradeDialogState(MemberModel partner, const std::optional<TradeParticipantModel>& own);
 
-    // A new build: when the player's own offer is not the previous build's,
-    // the form is filled from it again (and true returned) unless the player
-    // sent or typed something after what the new offer answers. A refill
-    // never sends anything.
-    bool update(const TradeDialogInputs& inputs);
+    const MemberModel& partner() const { return m_partner; }
 
-    const TradeDialogInputs& inputs() const { return m_inputs; }
-    // The texts of the 数量 and シルバー fields.
+    // The player's offer as the server has it now: when it is not the one
+    // seen last, the form is filled from it again (and true returned) unless
+    // the player sent or typed something after what the new offer answers.
+    // A refill never sends anything; the same offer again changes nothing.
+    bool followOwnOffer(const std::optional<TradeParticipantModel>& own);
+
+    // The texts of the 数量 and シルバー fields: what the player typed, or
+    // what the form was filled with since.
     const TextEditingController& quantityController() const { return m_quantityController; }
     const TextEditingController& silverController() const { return m_silverController; }
+    // The texts the form was last filled with from the player's offer (at
+    // the opening or a refill), whatever the player typed since: what a
+    // form built afresh starts from before the texts above are put in.
+    const QString& filledQuantityText() const { return m_filledQuantityText; }
+    const QString& filledSilverText() const { return m_filledSilverText; }
     const QString& selectedItemInstanceId() const { return m_selectedItemInstanceId; }
-    // The selector's value: the chosen stack while it can still be offered,
-    // else none ("").
-    QString shownItemInstanceId() const;
+    // The selector's value: the chosen stack while it is among `tradable`
+    // (the stacks that can be offered now), else none ("").
+    QString shownItemInstanceId(const QList<InventoryItemModel>& tradable) const;
 
     // The player typed into a field.
     void setQuantityText(const QString& text);
@@ -74,8 +74,10 @@ public:
     void chooseItem(const QString& instanceId);
 
     // Reads the form and hands the offer to `update` when it is one the
-    // player can make; otherwise nothing happens and the text stays.
-    void submitOffer(const TradeOfferUpdate& update);
+    // player can make with the stacks `tradable` and `availableSilver`;
+    // otherwise nothing happens and the text stays.
+    void submitOffer(const QList<InventoryItemModel>& tradable, std::int64_t availableSilver,
+                     const TradeOfferUpdate& update);
 
 private:
     // One offer handed to the session, not yet answered.
@@ -89,12 +91,14 @@ private:
     // answers are settled, and none came or was typed after them.
     bool mayRefill(const std::optional<TradeParticipantModel>& own);
 
-    TradeDialogInputs m_inputs;
+    MemberModel m_partner;
     std::optional<TradeParticipantModel> m_ownOffer;
     QList<SentOffer> m_sent;
     bool m_editedSinceSend = false;
     TextEditingController m_quantityController{QStringLiteral("0")};
     TextEditingController m_silverController{QStringLiteral("0")};
+    QString m_filledQuantityText;
+    QString m_filledSilverText;
     QString m_selectedItemInstanceId;
 };
 

@@ -1,3 +1,5 @@
+#include "features/game/application/game_client.h"
+#include "features/home/presentation/items/craft_dialog.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/rich_image_button.h"
@@ -156,6 +158,7 @@ private Q_SLOTS:
     void itemCraftRunsAndRefills();
     void alchemySendsTheTargetAndNoOption();
     void failureShowsInTheErrorColour();
+    void aResultFromBeforeTheOpeningIsNotItsOwn();
     void countsResetAtTheBagAfterAResult();
     void goneRecipeOrTargetSendsBack();
     void anotherCraftsResultLeavesTheTargetChoice();
@@ -296,6 +299,31 @@ void TestCraftDialog::failureShowsInTheErrorColour()
     QCOMPARE(message->palette().color(QPalette::WindowText), AppTheme::standard().colors.error);
     QVERIFY(!harness.inDialog(u"craft-progress"_s));
     QCOMPARE(harness.start()->label(), u"クラフトする"_s);
+}
+
+// An execution dialog opened while the session still holds an earlier
+// result (a card of a list that went back, which does not clear it) shows
+// only a result that comes after it opened, even one with the same text.
+void TestCraftDialog::aResultFromBeforeTheOpeningIsNotItsOwn()
+{
+    CraftHarness harness;
+    harness.prepare();
+    Json failed = Json::object();
+    failed["message"] = "失敗しました";
+    harness.deliver(u"craft.failed"_s, failed);
+    const GameClient& client = *harness.client;
+    const std::optional<QString> earlier = client.craftResultMessage();
+    QVERIFY(earlier);
+    const CraftDialogInputs inputs = craftDialogInputs(client);
+    const QList<CraftableSelection> cards = craftableSelections(inputs.recipes);
+    const auto sword = std::find_if(cards.cbegin(), cards.cend(),
+                                    [](const CraftableSelection& card) { return card.recipe.id == u"r1"; });
+    QVERIFY(sword != cards.cend());
+    const CraftDialogState opened(inputs, *sword, earlier);
+    QCOMPARE(craftDialogModel(client, opened).resultMessage, std::nullopt);
+    harness.deliver(u"craft.failed"_s, failed);
+    QCOMPARE(craftDialogModel(client, opened).resultMessage, earlier);
+    QVERIFY(craftDialogModel(client, opened).resultIsError);
 }
 
 void TestCraftDialog::countsResetAtTheBagAfterAResult()

@@ -1,4 +1,5 @@
 #include "core/presentation/focus_visibility.h"
+#include "features/home/presentation/items/inventory_dialog.h"
 #include "features/home/presentation/items/inventory_item_grid.h"
 #include "features/home/presentation/kit/command_press_guard.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void cardsKeepTheirHeightWhenScrolled();
     void slotCards();
     void noCharacter();
+    void aBattleActionLeavesTheBagAlone();
     void exchangeCard_data();
     void exchangeCard();
     void doubleClickAcceptsOnce();
@@ -293,6 +295,24 @@ void TestInventoryDialog::noCharacter()
         QCOMPARE(harness.textOf(u"inventory-no-character"_s), u"キャラクター情報を読み込めませんでした"_s);
         QVERIFY(!harness.inDialog(u"inventory-equipment-slot-head"_s));
     }
+}
+
+// The bag draws the character's worn pieces, never its CP: the CP a battle
+// moves at every action leaves the bag's model as it was, so the open bag is
+// not built again; a piece taken off changes it.
+void TestInventoryDialog::aBattleActionLeavesTheBagAlone()
+{
+    ItemHarness harness;
+    harness.show();
+    const Json sword = Json::array({pieceJson(u"iron-sword"_s, u"鉄の剣"_s, u"right_hand"_s, u"weapon"_s, u"worn-1"_s)});
+    harness.wear(characterWearing(sword, Json::array(), 10));
+    const BagDialogState state;
+    const BagDialogModel before = bagDialogModel(*harness.client, state);
+    harness.wear(characterWearing(sword, Json::array(), 3));
+    QCOMPARE(harness.client->character()->cp, std::int64_t(3));
+    QVERIFY(bagDialogModel(*harness.client, state) == before);
+    harness.wear(characterWearing(Json::array(), Json::array(), 3));
+    QVERIFY(!(bagDialogModel(*harness.client, state) == before));
 }
 
 void TestInventoryDialog::exchangeCard_data()

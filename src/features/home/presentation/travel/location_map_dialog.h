@@ -18,9 +18,8 @@ class QLabel;
 namespace ov {
 
 class FramedDialog;
-class LocationMapMarkerIcon;
-
 class GameClient;
+class LocationMapMarkerIcon;
 
 // A choice on a map: the widget that was tapped (its dialog is the one to
 // close) and the location.

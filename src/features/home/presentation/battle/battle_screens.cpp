@@ -335,8 +335,6 @@ MessageWindowOptions BattleScreens::messageWindowOptions()
     const bool presentedActive = m_host.battlePresentation().presentationStatus() == u"active"_s;
     if (!presentedActive && client.subLocation()) {
         RichImageButton::Options look;
-        look.height = 46;
-        look.iconSize = 28;
         look.emphasized = true;
         auto* button =
             new RichImageButton(m_host.kit(), kReturnImage, look, u"親Locationへ戻る"_s, {}, u"battle-return-button"_s);

@@ -1,5 +1,6 @@
 #include "features/home/presentation/battle_logic/battle_logic_list_dialog.h"
 
+#include "features/game/application/game_client.h"
 #include "features/home/presentation/battle_logic/battle_logic_controls.h"
 #include "features/home/presentation/kit/command_press_guard.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -44,9 +47,29 @@ OneLineText* cardText(const QString& text, TextRole role, double size, const QSt
 
 } // namespace
 
+BattleLogicListDialogModel battleLogicListDialogModel(const GameClient& client, BattleLogicListDialogState& state)
+{
+    const std::optional<CharacterModel>& character = client.character();
+    BattleLogicListDialogModel model;
+    model.battleActive = client.isBattleActive();
+    model.logics = character ? battleLogicsFor(*character) : state.openingLogics;
+    model.selectedLogicId = character ? character->battleLogic.logicId : state.openingSelectedLogicId;
+    // Without a character the session says nothing new about its choice.
+    if (character && state.activeLogicId && model.selectedLogicId != state.sessionSelectionAtChoice)
+        state.activeLogicId.reset();
+    if (state.activeLogicId) {
+        const QString& chosen = *state.activeLogicId;
+        const bool listed = std::any_of(model.logics.cbegin(), model.logics.cend(),
+                                        [&chosen](const BattleLogicModel& logic) { return logic.logicId == chosen; });
+        if (listed)
+            model.selectedLogicId = chosen;
+    }
+    return model;
+}
+
 BattleLogicListDialog::BattleLogicListDialog(const KitServices& kit, CommandPressGuard& guard,
-                                             BattleLogicListView view, Actions actions)
-    : m_kit(kit), m_guard(&guard), m_view(std::move(view)), m_actions(std::move(actions))
+                                             BattleLogicListDialogModel model, BattleLogicListDialogActions actions)
+    : m_kit(kit), m_guard(&guard), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
@@ -57,7 +80,7 @@ QWidget* BattleLogicListDialog::buildHeadingTitle() const
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(makeHeadingTitle(u"戦闘ロジックセット"_s), 1);
-    auto* count = new QLabel(countText(m_view.logics.size()));
+    auto* count = new QLabel(countText(m_model.logics.size()));
     count->setTextFormat(Qt::PlainText);
     count->setObjectName(u"battle-logic-count"_s);
     row->addWidget(count, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -67,11 +90,11 @@ QWidget* BattleLogicListDialog::buildHeadingTitle() const
 QWidget* BattleLogicListDialog::buildCard(const BattleLogicModel& logic) const
 {
     const QString& id = logic.logicId;
-    const bool selected = id == m_view.selectedLogicId;
+    const bool selected = id == m_model.selectedLogicId;
 
     auto* radio = new LogicRadio(selected, {});
     radio->setObjectName(u"battle-logic-select-"_s + id);
-    if (m_view.battleActive) {
+    if (m_model.battleActive) {
         radio->setEnabled(false);
     } else {
         radio->setOnChosen(m_guard->guarded(radio, [select = m_actions.selectLogic, id] {
@@ -96,10 +119,10 @@ QWidget* BattleLogicListDialog::buildCard(const BattleLogicModel& logic) const
     small.iconSize = 24;
     small.fontSize = 22;
     auto* duplicate = new RichImageButton(m_kit, kLogicImage, small, u"複製"_s, {}, u"battle-logic-duplicate-"_s + id);
-    if (m_view.canAdd()) {
-        m_guard->bind(duplicate, [onDuplicate = m_actions.onDuplicate, logic] {
-            if (onDuplicate)
-                onDuplicate(logic);
+    if (m_model.canAdd()) {
+        m_guard->bind(duplicate, [duplicateLogic = m_actions.duplicate, logic] {
+            if (duplicateLogic)
+                duplicateLogic(logic);
         });
     }
     marks->addWidget(duplicate, 0, Qt::AlignVCenter);
@@ -127,7 +150,7 @@ QWidget* BattleLogicListDialog::buildContent() const
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QLabel* hint = sizedLabel(m_view.battleActive ? u"戦闘中は切り替えできません"_s
+    QLabel* hint = sizedLabel(m_model.battleActive ? u"戦闘中は切り替えできません"_s
                                                   : u"登録済みのロジックセットを選択し、タップすると詳細を確認できます。"_s,
                               TextRole::bodySmall, kSmallBodySize);
     hint->setObjectName(u"battle-logic-hint"_s);
@@ -138,18 +161,18 @@ QWidget* BattleLogicListDialog::buildContent() const
     auto* cards = new QVBoxLayout(list);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(kCardGap);
-    for (const BattleLogicModel& logic : m_view.logics)
+    for (const BattleLogicModel& logic : m_model.logics)
         cards->addWidget(buildCard(logic));
     cards->addStretch(1);
     layout->addWidget(verticalScrollView(u"battle-logic-list-scroll"_s, list), 1);
 
-    if (m_view.canAdd()) {
+    if (m_model.canAdd()) {
         RichImageButton::Options look;
         look.emphasized = true;
         auto* add = new RichImageButton(m_kit, kLogicImage, look, u"ロジックセットを追加"_s, {}, u"battle-logic-add"_s);
-        m_guard->bind(add, [onCreate = m_actions.onCreate] {
-            if (onCreate)
-                onCreate();
+        m_guard->bind(add, [create = m_actions.create] {
+            if (create)
+                create();
         });
         layout->addSpacing(12);
         layout->addWidget(add, 0, Qt::AlignHCenter);
@@ -164,12 +187,13 @@ FramedDialog* BattleLogicListDialog::build() const
                               buildContent());
 }
 
-void BattleLogicListDialog::refresh(FramedDialog* frame) const
+void BattleLogicListDialog::update(QWidget* shown) const
 {
+    auto* frame = qobject_cast<FramedDialog*>(shown);
     if (!frame)
         return;
     if (auto* count = frame->heading()->findChild<QLabel*>(u"battle-logic-count"_s))
-        count->setText(countText(m_view.logics.size()));
+        count->setText(countText(m_model.logics.size()));
     frame->refreshContent(buildContent());
 }
 

@@ -7,6 +7,8 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
 
 #include <QPointer>
 
@@ -35,64 +37,71 @@ void BattleLogicScreens::showBattleLogicEditor()
     const GameClient& client = m_host.client();
     if (!isShown() || !client.character())
         return;
-    const QList<BattleLogicModel> opening = battleLogicsFor(*client.character());
-    const QString openingSelected = client.character()->battleLogic.logicId;
     // The player's choice outlives each rebuild of the list.
-    auto choice = std::make_shared<BattleLogicListChoice>();
-    const QPointer<BattleLogicScreens> self(this);
-    BattleLogicListDialog::Actions actions;
-    actions.onCreate = [self] {
-        if (self && self->isShown())
-            self->m_host.client().createBattleLogic();
+    auto state = std::make_shared<BattleLogicListDialogState>();
+    state->openingLogics = battleLogicsFor(*client.character());
+    state->openingSelectedLogicId = client.character()->battleLogic.logicId;
+    BattleLogicListDialogActions actions;
+    actions.create = guardedCall(this, &BattleLogicScreens::createLogic);
+    actions.duplicate = guardedCall(this, &BattleLogicScreens::duplicateLogic);
+    actions.selectLogic = [self = QPointer<BattleLogicScreens>(this), state](const QString& logicId) {
+        if (self)
+            self->selectLogic(*state, logicId);
     };
-    actions.onDuplicate = [self](const BattleLogicModel& logic) {
-        if (self && self->isShown())
-            self->m_host.client().duplicateBattleLogic(logic.logicId);
-    };
-    actions.selectLogic = [self, choice](const QString& logicId) {
-        if (self && self->isShown())
-            self->selectLogic(*choice, logicId);
-    };
-    actions.openDetail = [self](const BattleLogicModel& logic) {
-        if (self && self->isShown())
-            self->showBattleLogicDetail(logic.logicId);
-    };
-    const auto dialog = [self, actions](const BattleLogicListView& view) {
-        return BattleLogicListDialog(self->m_host.kit(), self->m_host.pressGuard(), view, actions);
+    actions.openDetail = guardedCall(this, &BattleLogicScreens::openLogicDetail);
+    const auto dialog = [kit = m_host.kit(), guard = &m_host.pressGuard(),
+                         actions](const BattleLogicListDialogModel& model) {
+        return BattleLogicListDialog(kit, *guard, model, actions);
     };
     m_host.showLiveGameDialog<bool>(
-        [self, opening, openingSelected, choice] {
-            const GameClient& session = self->m_host.client();
-            return battleLogicListView(session.character(), opening, openingSelected, *choice,
-                                       session.isBattleActive());
-        },
-        [dialog](const BattleLogicListView& view) -> QWidget* { return dialog(view).build(); },
-        [dialog](QWidget* frame, const BattleLogicListView& view) {
-            dialog(view).refresh(qobject_cast<FramedDialog*>(frame));
-        });
+        [client = &client, state] { return battleLogicListDialogModel(*client, *state); },
+        [dialog](const BattleLogicListDialogModel& model) -> QWidget* { return dialog(model).build(); },
+        [dialog](QWidget* shown, const BattleLogicListDialogModel& model) { dialog(model).update(shown); });
 }
 
-void BattleLogicScreens::selectLogic(BattleLogicListChoice& choice, const QString& logicId)
+void BattleLogicScreens::createLogic()
+{
+    if (isShown())
+        m_host.client().createBattleLogic();
+}
+
+void BattleLogicScreens::duplicateLogic(const BattleLogicModel& logic)
+{
+    if (isShown())
+        m_host.client().duplicateBattleLogic(logic.logicId);
+}
+
+void BattleLogicScreens::deleteLogic(const QString& logicId)
+{
+    if (isShown())
+        m_host.client().deleteBattleLogic(logicId);
+}
+
+void BattleLogicScreens::openLogicDetail(const BattleLogicModel& logic)
+{
+    showBattleLogicDetail(logic.logicId);
+}
+
+void BattleLogicScreens::selectLogic(BattleLogicListDialogState& state, const QString& logicId)
 {
     GameClient& client = m_host.client();
-    if (client.isBattleActive())
+    if (!isShown() || client.isBattleActive())
         return;
     const QString sessionSelection = client.character() ? client.character()->battleLogic.logicId : QString();
     // Echoed only when it went out: a choice the session refused shows the
     // session's own selection.
     if (!client.selectBattleLogic(logicId))
         return;
-    choice.activeLogicId = logicId;
-    choice.sessionSelectionAtChoice = sessionSelection;
+    state.activeLogicId = logicId;
+    state.sessionSelectionAtChoice = sessionSelection;
     m_host.liveDialogs().refresh();
 }
 
 Pending<std::optional<BattleLogicModel>> BattleLogicScreens::showBattleLogicDetail(const QString& logicId)
 {
-    using Saved = std::optional<BattleLogicModel>;
     const GameClient& client = m_host.client();
     if (!isShown() || !client.character())
-        return Pending<Saved>::settled(Result<Saved>::success(std::nullopt));
+        return nothingShown<BattleLogicModel>();
     const CharacterModel& character = *client.character();
     const QList<BattleLogicModel> sets = battleLogicsFor(character);
     const auto found = std::find_if(sets.cbegin(), sets.cend(),
@@ -106,13 +115,8 @@ Pending<std::optional<BattleLogicModel>> BattleLogicScreens::showBattleLogicDeta
     fields.onSave = [self](const BattleLogicModel& edited) {
         return self && self->isShown() && self->m_host.client().updateBattleLogic(edited);
     };
-    fields.onDelete = [self](const QString& id) {
-        if (self && self->isShown())
-            self->m_host.client().deleteBattleLogic(id);
-    };
-    fields.confirmDelete = [self] {
-        return self ? self->confirmDelete() : Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
-    };
+    fields.onDelete = guardedCall(this, &BattleLogicScreens::deleteLogic);
+    fields.confirmDelete = [self] { return self ? self->confirmDelete() : nothingShown<bool>(); };
     return m_host.showGameDialog<BattleLogicModel>(
         [&]() -> QWidget* { return BattleLogicDialog::buildFrame(m_host.kit(), std::move(fields)); });
 }
@@ -129,8 +133,7 @@ Pending<std::optional<bool>> BattleLogicScreens::confirmDelete()
     confirmation.cancelKey = u"battle-logic-delete-cancel"_s;
     confirmation.maxWidth = 720;
     confirmation.actionSpacing = 24;
-    return m_host.showGameDialog<bool>(
-        [&]() -> QWidget* { return buildConfirmationDialog(m_host.kit(), confirmation); });
+    return m_host.confirm(confirmation);
 }
 
 } // namespace ov

@@ -12,7 +12,7 @@
 namespace ov {
 
 class HomeFeatureHost;
-struct BattleLogicListChoice;
+struct BattleLogicListDialogState;
 
 // The battle-logic sets and their editor. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
@@ -34,9 +34,14 @@ public:
 
 private:
     bool isShown() const;
+    // The list's and the editor's commands, while the page is shown.
+    void createLogic();
+    void duplicateLogic(const BattleLogicModel& logic);
+    void deleteLogic(const QString& logicId);
+    void openLogicDetail(const BattleLogicModel& logic);
     // A radio choice of the list: sent unless a battle runs, and echoed
     // while the session has not moved on.
-    void selectLogic(BattleLogicListChoice& choice, const QString& logicId);
+    void selectLogic(BattleLogicListDialogState& state, const QString& logicId);
     Pending<std::optional<bool>> confirmDelete();
 
     HomeFeatureHost& m_host;

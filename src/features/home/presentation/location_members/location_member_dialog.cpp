@@ -44,15 +44,14 @@ MemberCpMeterValues memberCpMeterValues(std::int64_t currentCp, std::int64_t max
     return {QString::number(currentCp) + u"/"_s + QString::number(shownMax), fraction};
 }
 
-LocationMemberList locationMemberList(const GameClient& client)
+LocationMemberDialogModel locationMemberDialogModel(const GameClient& client)
 {
     return {client.locationMembers(), client.location() ? client.location()->name : QString()};
 }
 
-LocationMemberDialog::LocationMemberDialog(const KitServices& kit, QList<MemberModel> members, QString locationName,
-                                           MemberSelected onMemberSelected)
-    : m_kit(kit), m_members(std::move(members)), m_locationName(std::move(locationName)),
-      m_onMemberSelected(std::move(onMemberSelected))
+LocationMemberDialog::LocationMemberDialog(const KitServices& kit, LocationMemberDialogModel model,
+                                           LocationMemberDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
@@ -63,7 +62,7 @@ QWidget* LocationMemberDialog::buildCard(const MemberModel& member) const
                                          socialCharacterSecondaryTextStyle(),
                                          u"location-member-cp-meter-"_s + member.playerId);
     SocialCharacterListTileOptions options;
-    options.currentLocationName = member.currentLocationName.isEmpty() ? m_locationName : member.currentLocationName;
+    options.currentLocationName = member.currentLocationName.isEmpty() ? m_model.locationName : member.currentLocationName;
     options.iconBackgroundColor = characterIconColor(
         member.iconBackgroundColor.isEmpty() ? kDefaultCharacterIconColor : member.iconBackgroundColor);
     options.iconImageId = member.iconImageId.isEmpty() ? kDefaultCharacterIconId : member.iconImageId;
@@ -76,7 +75,7 @@ QWidget* LocationMemberDialog::buildCard(const MemberModel& member) const
     options.statusContent = meter;
     SocialCharacterListTile* row = buildSocialCharacterListTile(m_kit, std::move(options));
     const QPointer<SocialCharacterListTile> self(row);
-    row->setOnTap([self, onSelected = m_onMemberSelected, member] {
+    row->setOnTap([self, onSelected = m_actions.selectMember, member] {
         if (!self || !onSelected)
             return;
         // The list's frame outlives the content a rebuild replaces.
@@ -105,7 +104,7 @@ QWidget* LocationMemberDialog::buildContent() const
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (m_members.isEmpty()) {
+    if (m_model.members.isEmpty()) {
         column->addSpacing(16);
         QLabel* none = sizedLabel(u"このLocationにいるプレイヤーはいません"_s, TextRole::bodySmall, 22);
         none->setObjectName(u"location-member-list-empty"_s);
@@ -116,7 +115,7 @@ QWidget* LocationMemberDialog::buildContent() const
         return content;
     }
     QList<QWidget*> cards;
-    for (const MemberModel& member : m_members)
+    for (const MemberModel& member : m_model.members)
         cards.append(buildCard(member));
     column->addWidget(buildTwoColumnList(cards, true));
     column->addStretch(1);
@@ -128,8 +127,6 @@ FramedDialog* LocationMemberDialog::build() const
     FramedDialogOptions options;
     options.width = kWidth;
     options.maxWidth = kMaxWidth;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     options.scrollable = true;
     options.key = u"location-member-list-dialog"_s;
     return new FramedDialog(m_kit,

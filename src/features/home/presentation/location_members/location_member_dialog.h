@@ -15,6 +15,7 @@ class QWidget;
 namespace ov {
 
 class FramedDialog;
+class GameClient;
 enum class ChatCharacterAction;
 
 // What the CP meter of a present player shows: the maximum raised to 1,
@@ -25,28 +26,32 @@ struct MemberCpMeterValues {
 };
 MemberCpMeterValues memberCpMeterValues(std::int64_t currentCp, std::int64_t maxCp);
 
-class GameClient;
-
 // What 在室者一覧 shows: the players present and the location's name.
-struct LocationMemberList {
+struct LocationMemberDialogModel {
     QList<MemberModel> members;
     QString locationName;
-    friend bool operator==(const LocationMemberList&, const LocationMemberList&) = default;
+    friend bool operator==(const LocationMemberDialogModel&, const LocationMemberDialogModel&) = default;
 };
-LocationMemberList locationMemberList(const GameClient& client);
+
+// The model as `client` sees it now.
+LocationMemberDialogModel locationMemberDialogModel(const GameClient& client);
+
+// What the dialog hands back.
+struct LocationMemberDialogActions {
+    // A tapped player: opens the player action menu and answers with the
+    // choice made there.
+    std::function<Pending<std::optional<ChatCharacterAction>>(const MemberModel&)> selectMember;
+};
 
 // 在室者一覧: the players present at the location in two columns, each a
 // row with a CP meter; a tap opens the player action menu, and a direct chat
 // chosen there closes the list. It holds nothing of its own.
 class LocationMemberDialog {
 public:
-    using MemberSelected = std::function<Pending<std::optional<ChatCharacterAction>>(const MemberModel&)>;
-
     static constexpr int kWidth = 960;
     static constexpr int kMaxWidth = 1040;
 
-    LocationMemberDialog(const KitServices& kit, QList<MemberModel> members, QString locationName,
-                         MemberSelected onMemberSelected);
+    LocationMemberDialog(const KitServices& kit, LocationMemberDialogModel model, LocationMemberDialogActions actions);
 
     QWidget* buildContent() const;
     FramedDialog* build() const;
@@ -55,9 +60,8 @@ private:
     QWidget* buildCard(const MemberModel& member) const;
 
     KitServices m_kit;
-    QList<MemberModel> m_members;
-    QString m_locationName;
-    MemberSelected m_onMemberSelected;
+    LocationMemberDialogModel m_model;
+    LocationMemberDialogActions m_actions;
 };
 
 } // namespace ov

@@ -5,6 +5,8 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
+#include "features/home/presentation/kit/live_dialogs.h"
 #include "features/home/presentation/location_members/location_member_dialog.h"
 #include "features/home/presentation/resource_entry/resource_entry_dialog.h"
 #include "features/home/presentation/social/chat_character_menu.h"
@@ -68,99 +70,84 @@ void ResourceEntryScreens::scheduleEntryDialog()
 Pending<std::optional<bool>> ResourceEntryScreens::showChestEntryDialog(const QString& subLocationId,
                                                                         const ChestPointModel& chest)
 {
-    auto opening = std::make_shared<EntryOpening>();
-    opening->subLocationId = subLocationId;
-    opening->isChest = true;
-    opening->chest = chest;
-    return showEntryDialog(opening);
+    auto state = std::make_shared<ResourceEntryDialogState>();
+    state->subLocationId = subLocationId;
+    state->chest = chest;
+    return showEntryDialog(std::move(state));
 }
 
 Pending<std::optional<bool>> ResourceEntryScreens::showCollectionEntryDialog(const QString& subLocationId,
                                                                              const CollectionPointModel& point)
 {
-    auto opening = std::make_shared<EntryOpening>();
-    opening->subLocationId = subLocationId;
-    opening->point = point;
-    return showEntryDialog(opening);
+    auto state = std::make_shared<ResourceEntryDialogState>();
+    state->subLocationId = subLocationId;
+    state->collection = point;
+    return showEntryDialog(std::move(state));
 }
 
-Pending<std::optional<bool>> ResourceEntryScreens::showEntryDialog(const std::shared_ptr<EntryOpening>& opening)
+Pending<std::optional<bool>> ResourceEntryScreens::showEntryDialog(std::shared_ptr<ResourceEntryDialogState> state)
 {
     if (!isShown())
         return nothingShown<bool>();
     const QPointer<ResourceEntryScreens> self(this);
-    return m_host.showLiveGameDialog<bool>(
-        [self, opening] { return self->entryModel(opening); },
-        [self, opening](const std::optional<ResourceEntryModel>& model) -> QWidget* {
-            FramedDialog* frame = self->entryDialog(opening, model.value_or(ResourceEntryModel())).build();
-            opening->frame = frame;
-            return frame;
-        },
-        [self, opening](QWidget* frame, const std::optional<ResourceEntryModel>& model) {
+    ResourceEntryDialogActions actions;
+    actions.execute = guardedCall(this, &ResourceEntryScreens::executeEntry, state->subLocationId, state->isChest());
+    actions.leave = [self, state](QWidget* context) {
+        if (self)
+            self->leaveEntry(*state, context);
+    };
+    const auto dialog = [kit = m_host.kit(), guard = &m_host.pressGuard(),
+                         actions](const ResourceEntryDialogModel& model) {
+        return ResourceEntryDialog(kit, *guard, model, actions);
+    };
+    ShownLiveDialog<bool> shown = m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client(), state] { return resourceEntryDialogModel(*client, *state); },
+        [dialog](const ResourceEntryDialogModel& model) -> QWidget* { return dialog(model).build(); },
+        [self, state, dialog](QWidget* frame, const ResourceEntryDialogModel& model) {
             if (!self || !self->isShown())
                 return;
-            if (model)
-                takeOverRebuilt(frame, self->entryDialog(opening, *model).build());
+            if (model.entry)
+                takeOverRebuilt(frame, dialog(model).build());
             else
-                self->closeEntryDialogItself(opening);
+                self->closeEntryDialogItself(*state, frame);
         });
+    state->opened = shown.frame != nullptr;
+    return shown;
 }
 
-std::optional<ResourceEntryModel> ResourceEntryScreens::entryModel(const std::shared_ptr<EntryOpening>& opening) const
+void ResourceEntryScreens::executeEntry(const QString& subLocationId, bool isChest)
 {
-    const GameClient& client = m_host.client();
-    const std::optional<SubLocationModel>& current = client.subLocation();
-    const bool same = current && current->id == opening->subLocationId;
-    // Moved away: nothing to show (the dialog closes itself).
-    if (!same && opening->frame)
-        return std::nullopt;
-    // The point as it is now; once gone, as it was opened.
-    if (same && opening->isChest && current->chest)
-        opening->chest = current->chest;
-    if (same && !opening->isChest && current->collection)
-        opening->point = current->collection;
-    return opening->isChest ? chestEntryModel(*opening->chest, client.character(), client.isOpeningChest(),
-                                              client.chestResultMessage())
-                            : collectionEntryModel(*opening->point, client.character(), client.isCollecting(),
-                                                   client.collectionResultMessage());
-}
-
-ResourceEntryDialog ResourceEntryScreens::entryDialog(const std::shared_ptr<EntryOpening>& opening,
-                                                      ResourceEntryModel model)
-{
-    const QPointer<ResourceEntryScreens> self(this);
-    auto execute = [self, opening] {
-        if (!self || !self->isShown())
-            return;
-        GameClient& session = self->m_host.client();
-        const std::optional<SubLocationModel>& now = session.subLocation();
-        if (!now || now->id != opening->subLocationId)
-            return;
-        if (opening->isChest)
-            session.openChest();
-        else
-            session.startCollection();
-    };
-    auto leave = [self, opening] {
-        // Once per dialog, however often its buttons are pressed.
-        if (!self || !opening->frame || opening->leaving)
-            return;
-        opening->leaving = true;
-        self->closeResourceEntryDialog(opening->frame, opening->subLocationId);
-    };
-    return ResourceEntryDialog(m_host.kit(), m_host.pressGuard(), std::move(model), execute, leave);
-}
-
-void ResourceEntryScreens::closeEntryDialogItself(const std::shared_ptr<EntryOpening>& opening)
-{
-    // The dialog empties and closes itself once, sending nothing.
-    if (!opening->frame || opening->closingItself)
+    if (!isShown())
         return;
-    opening->closingItself = true;
-    opening->frame->setContent(new QWidget);
-    opening->frame->setActions({});
-    const QPointer<FramedDialog> frame = opening->frame;
-    m_host.afterFrame([frame] {
+    GameClient& client = m_host.client();
+    const std::optional<SubLocationModel>& now = client.subLocation();
+    if (!now || now->id != subLocationId)
+        return;
+    if (isChest)
+        client.openChest();
+    else
+        client.startCollection();
+}
+
+void ResourceEntryScreens::leaveEntry(ResourceEntryDialogState& state, QWidget* context)
+{
+    // Once per dialog, however often its buttons are pressed.
+    if (!context || state.leaving)
+        return;
+    state.leaving = true;
+    closeResourceEntryDialog(context, state.subLocationId);
+}
+
+void ResourceEntryScreens::closeEntryDialogItself(ResourceEntryDialogState& state, QWidget* shown)
+{
+    auto* frame = qobject_cast<FramedDialog*>(shown);
+    // The dialog empties and closes itself once, sending nothing.
+    if (!frame || state.closingItself)
+        return;
+    state.closingItself = true;
+    frame->setContent(new QWidget);
+    frame->setActions({});
+    m_host.afterFrame([frame = QPointer<FramedDialog>(frame)] {
         if (frame)
             popGameDialog(frame.data());
     });
@@ -191,23 +178,21 @@ Pending<std::optional<bool>> ResourceEntryScreens::showLocationMemberDialog()
 {
     if (!isShown())
         return nothingShown<bool>();
-    const QPointer<ResourceEntryScreens> self(this);
+    LocationMemberDialogActions actions;
+    actions.selectMember = [self = QPointer<ResourceEntryScreens>(this)](const MemberModel& member) {
+        return self ? self->showLocationMemberMenu(member) : nothingShown<ChatCharacterAction>();
+    };
     return m_host.showLiveGameDialog<bool>(
-        [self] { return locationMemberList(self->m_host.client()); },
-        [self](const LocationMemberList& list) -> QWidget* {
-            return LocationMemberDialog(self->m_host.kit(), list.members, list.locationName,
-                                        [self](const MemberModel& member) {
-                                            if (!self || !self->isShown())
-                                                return Pending<std::optional<ChatCharacterAction>>::settled(
-                                                    Result<std::optional<ChatCharacterAction>>::success(std::nullopt));
-                                            return self->showLocationMemberMenu(member);
-                                        })
-                .build();
+        [client = &m_host.client()] { return locationMemberDialogModel(*client); },
+        [kit = m_host.kit(), actions](const LocationMemberDialogModel& model) -> QWidget* {
+            return LocationMemberDialog(kit, model, actions).build();
         });
 }
 
 Pending<std::optional<ChatCharacterAction>> ResourceEntryScreens::showLocationMemberMenu(const MemberModel& member)
 {
+    if (!isShown())
+        return nothingShown<ChatCharacterAction>();
     return m_host.showChatCharacterMenu(locationMemberMessage(member));
 }
 

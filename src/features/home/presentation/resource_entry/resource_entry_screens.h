@@ -6,7 +6,6 @@
 #include "features/home/presentation/resource_entry/resource_entry_model.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -15,9 +14,8 @@ class QWidget;
 
 namespace ov {
 
-class FramedDialog;
 class HomeFeatureHost;
-class ResourceEntryDialog;
+struct ResourceEntryDialogState;
 enum class ChatCharacterAction;
 struct ChatMessageModel;
 
@@ -53,25 +51,16 @@ public:
     Pending<std::optional<ChatCharacterAction>> showLocationMemberMenu(const MemberModel& member);
 
 private:
-    // One opening of an entry dialog.
-    struct EntryOpening {
-        QString subLocationId;
-        bool isChest = false;
-        std::optional<ChestPointModel> chest;
-        std::optional<CollectionPointModel> point;
-        QPointer<FramedDialog> frame;
-        bool leaving = false; // a leave went out (once per dialog)
-        bool closingItself = false;
-    };
-
     bool isShown() const;
     void scheduleEntryDialog();
-    Pending<std::optional<bool>> showEntryDialog(const std::shared_ptr<EntryOpening>& opening);
-    // What the open dialog shows: none once the player has left its
-    // sub-location.
-    std::optional<ResourceEntryModel> entryModel(const std::shared_ptr<EntryOpening>& opening) const;
-    ResourceEntryDialog entryDialog(const std::shared_ptr<EntryOpening>& opening, ResourceEntryModel model);
-    void closeEntryDialogItself(const std::shared_ptr<EntryOpening>& opening);
+    Pending<std::optional<bool>> showEntryDialog(std::shared_ptr<ResourceEntryDialogState> state);
+    // Opens the chest or starts collecting, while the player is still in
+    // the point's sub-location.
+    void executeEntry(const QString& subLocationId, bool isChest);
+    // The leave of the entry dialog holding `context`: once per dialog.
+    void leaveEntry(ResourceEntryDialogState& state, QWidget* context);
+    // The dialog `shown` empties and closes itself, sending nothing.
+    void closeEntryDialogItself(ResourceEntryDialogState& state, QWidget* shown);
 
     HomeFeatureHost& m_host;
     bool m_disposed = false;

@@ -59,7 +59,6 @@ QWidget* SceneView::buildRequestsButton()
 {
     RichImageButton::Options options;
     options.height = 38;
-    options.iconSize = 28;
     options.emphasized = true;
     return new RichImageButton(
         m_host.kit(), u"assets/images/actions/friendLink.png"_s, options, u"申請を確認"_s,

@@ -43,8 +43,6 @@ FramedDialog* NewTicketForm::buildFrame(const QString& keyPrefix, const QString&
     options.maxWidth = 1040;
     options.maxHeightFactor = 1.0;
     options.scrollable = scrollable;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     return new FramedDialog(m_kit, new DialogHeading(m_kit, title, kSupportIcon), this, {send, close}, options);
 }
 

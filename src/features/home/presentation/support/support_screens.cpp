@@ -5,6 +5,7 @@
 #include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/support/new_ticket_forms.h"
 #include "features/home/presentation/support/ticket_dialogs.h"
 
@@ -28,7 +29,9 @@ struct TicketDesk;
 template <>
 struct TicketDesk<ReportModel> {
     static const TicketTexts& texts() { return TicketTexts::reports(); }
-    static const QList<ReportModel>& tickets(const GameClient& client) { return client.reports(); }
+    static TicketListDialogModel listModel(const GameClient& client) { return reportListDialogModel(client); }
+    static constexpr auto showDetail = &SupportScreens::showReportDetailDialog;
+    static constexpr auto showNew = &SupportScreens::showNewReportDialog;
     static TicketView view(const ReportModel& report) { return reportTicketView(report); }
     static Pending<void> load(GameClient& client, bool quiet) { return client.loadReports(quiet); }
     static Pending<std::optional<ReportModel>> fetch(GameClient& client, const QString& id, bool)
@@ -49,7 +52,9 @@ struct TicketDesk<ReportModel> {
 template <>
 struct TicketDesk<ContactInquiryModel> {
     static const TicketTexts& texts() { return TicketTexts::contactInquiries(); }
-    static const QList<ContactInquiryModel>& tickets(const GameClient& client) { return client.contactInquiries(); }
+    static TicketListDialogModel listModel(const GameClient& client) { return contactInquiryListDialogModel(client); }
+    static constexpr auto showDetail = &SupportScreens::showContactInquiryDetailDialog;
+    static constexpr auto showNew = &SupportScreens::showNewContactInquiryDialog;
     static TicketView view(const ContactInquiryModel& inquiry) { return contactInquiryTicketView(inquiry); }
     static Pending<void> load(GameClient& client, bool quiet) { return client.loadContactInquiries(quiet); }
     static Pending<std::optional<ContactInquiryModel>> fetch(GameClient& client, const QString& id, bool quiet)
@@ -67,15 +72,6 @@ struct TicketDesk<ContactInquiryModel> {
     }
     static constexpr bool refreshes = true;
 };
-
-template <typename Ticket>
-QList<TicketView> ticketViews(const GameClient& client)
-{
-    QList<TicketView> views;
-    for (const Ticket& ticket : TicketDesk<Ticket>::tickets(client))
-        views.append(TicketDesk<Ticket>::view(ticket));
-    return views;
-}
 
 template <typename Ticket>
 std::optional<TicketView> viewOf(const std::optional<Ticket>& ticket)
@@ -107,35 +103,20 @@ bool SupportScreens::isShown() const
 template <typename Ticket>
 void SupportScreens::showTicketList()
 {
-    const QPointer<SupportScreens> self(this);
-    const auto open = [self](const QString& id) {
-        if (!self || !self->isShown())
-            return;
-        if constexpr (std::is_same_v<Ticket, ReportModel>)
-            self->showReportDetailDialog(id);
-        else
-            self->showContactInquiryDetailDialog(id);
-    };
-    const auto create = [self] {
-        if (!self || !self->isShown())
-            return;
-        if constexpr (std::is_same_v<Ticket, ReportModel>)
-            self->showNewReportDialog();
-        else
-            self->showNewContactInquiryDialog();
-    };
+    using Desk = TicketDesk<Ticket>;
+    TicketListDialogActions actions;
+    actions.openTicket = guardedCall(this, Desk::showDetail);
+    actions.createTicket = guardedCall(this, Desk::showNew);
     const int generation = ++m_inquiryListGeneration;
-    if constexpr (TicketDesk<Ticket>::refreshes)
+    if constexpr (Desk::refreshes)
         startInquiryListPolling(generation);
     m_host
-        .showLiveGameDialog<bool>([self] { return ticketViews<Ticket>(self->m_host.client()); },
-                                  [self, open, create](const QList<TicketView>& views) -> QWidget* {
-                                      return TicketListDialog(self->m_host.kit(), TicketDesk<Ticket>::texts(), views,
-                                                              open, create)
-                                          .build();
+        .showLiveGameDialog<bool>([client = &m_host.client()] { return Desk::listModel(*client); },
+                                  [kit = m_host.kit(), actions](const TicketListDialogModel& model) -> QWidget* {
+                                      return TicketListDialog(kit, model, actions).build();
                                   })
         .then(this, [this, generation](Result<std::optional<bool>>) {
-            if constexpr (TicketDesk<Ticket>::refreshes) {
+            if constexpr (Desk::refreshes) {
                 // A later opening has its own timer.
                 if (generation == m_inquiryListGeneration)
                     m_inquiryListTimer.reset();
@@ -252,22 +233,18 @@ void SupportScreens::fetchTicketDetail(const QString& ticketId, std::function<vo
             done();
             if (!self || !self->isShown())
                 return;
-            TicketDetailDialog::Refresh refresh;
+            TicketDetailDialogActions actions;
+            actions.openReply = guardedCall(self.data(), &SupportScreens::openReplyDialog<Ticket>);
             if constexpr (Desk::refreshes) {
-                refresh = [self, ticketId]() -> Pending<std::optional<TicketView>> {
+                actions.refetch = [self, ticketId]() -> Pending<std::optional<TicketView>> {
                     if (!self || !self->isShown())
                         return settledWith(std::optional<TicketView>());
                     return Desk::fetch(self->m_host.client(), ticketId, true)
                         .map(self.data(), [](const std::optional<Ticket>& again) { return viewOf(again); });
                 };
             }
-            auto* detail = new TicketDetailDialog(self->m_host.kit(), Desk::texts(), Desk::view(ticket), {},
-                                                  std::move(refresh), [self] { return self && self->isShown(); });
-            const QPointer<TicketDetailDialog> guard(detail);
-            detail->setOnOpenReply([self, guard] {
-                if (self && guard && self->isShown())
-                    self->openReplyDialog<Ticket>(guard);
-            });
+            auto* detail = new TicketDetailDialog(self->m_host.kit(), Desk::texts(), Desk::view(ticket),
+                                                  std::move(actions));
             self->m_host.showGameDialog<bool>([detail]() -> QWidget* { return detail->build(); });
         });
     });
@@ -276,6 +253,8 @@ void SupportScreens::fetchTicketDetail(const QString& ticketId, std::function<vo
 template <typename Ticket>
 void SupportScreens::openReplyDialog(TicketDetailDialog* detail)
 {
+    if (!isShown() || !detail)
+        return;
     using Desk = TicketDesk<Ticket>;
     const QPointer<SupportScreens> self(this);
     const QPointer<TicketDetailDialog> guard(detail);

@@ -2,6 +2,7 @@
 
 #include "core/platform/clock.h"
 #include "core/text/unicode_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -94,17 +95,32 @@ QWidget* buildListDivider(int height)
 
 // ---- The list
 
-TicketListDialog::TicketListDialog(const KitServices& kit, const TicketTexts& texts, QList<TicketView> tickets,
-                                   std::function<void(const QString&)> onOpen, std::function<void()> onNew)
-    : m_kit(kit), m_texts(texts), m_tickets(std::move(tickets)), m_onOpen(std::move(onOpen)),
-      m_onNew(std::move(onNew))
+TicketListDialogModel reportListDialogModel(const GameClient& client)
+{
+    TicketListDialogModel model{TicketTexts::reports(), {}};
+    for (const ReportModel& report : client.reports())
+        model.tickets.append(reportTicketView(report));
+    return model;
+}
+
+TicketListDialogModel contactInquiryListDialogModel(const GameClient& client)
+{
+    TicketListDialogModel model{TicketTexts::contactInquiries(), {}};
+    for (const ContactInquiryModel& inquiry : client.contactInquiries())
+        model.tickets.append(contactInquiryTicketView(inquiry));
+    return model;
+}
+
+TicketListDialog::TicketListDialog(const KitServices& kit, TicketListDialogModel model,
+                                   TicketListDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
 QWidget* TicketListDialog::buildCard(const TicketView& ticket) const
 {
     ListRow row;
-    row.key = m_texts.keyPrefix + ticket.id;
+    row.key = m_model.texts.keyPrefix + ticket.id;
     row.title = new PlainTextBlock(ticket.cardTitle, sizedTextStyle(TextRole::titleLarge, 28));
     if (ticket.cardSubtitleMaxLines > 0)
         row.subtitle = new PlainTextBlock(ticket.cardSubtitle, sizedTextStyle(TextRole::bodySmall, 22),
@@ -116,16 +132,16 @@ QWidget* TicketListDialog::buildCard(const TicketView& ticket) const
     auto* statusLayout = new QVBoxLayout(status);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     auto* badge = new ReportStatusBadge(ticket.status);
-    badge->setObjectName(m_texts.keyPrefix + u"status-badge-"_s + ticket.id);
+    badge->setObjectName(m_model.texts.keyPrefix + u"status-badge-"_s + ticket.id);
     statusLayout->addWidget(badge, 0, Qt::AlignCenter);
     row.trailing = status;
     row.titleAlignment = ListTitleAlignment::center;
-    row.onTap = [onOpen = m_onOpen, id = ticket.id] {
-        if (onOpen)
-            onOpen(id);
+    row.onTap = [open = m_actions.openTicket, id = ticket.id] {
+        if (open)
+            open(id);
     };
     ListCardOptions card;
-    card.key = m_texts.keyPrefix + u"card-"_s + ticket.id;
+    card.key = m_model.texts.keyPrefix + u"card-"_s + ticket.id;
     QColor color = AppTheme::standard().colors.surfaceContainer;
     color.setAlphaF(0.92);
     card.enabledColor = color;
@@ -134,44 +150,42 @@ QWidget* TicketListDialog::buildCard(const TicketView& ticket) const
 
 QWidget* TicketListDialog::buildContent() const
 {
-    if (m_tickets.isEmpty()) {
-        QLabel* empty = sizedLabel(m_texts.emptyText, TextRole::bodyMedium, 24);
-        empty->setObjectName(m_texts.keyPrefix + u"list-empty"_s);
+    if (m_model.tickets.isEmpty()) {
+        QLabel* empty = sizedLabel(m_model.texts.emptyText, TextRole::bodyMedium, 24);
+        empty->setObjectName(m_model.texts.keyPrefix + u"list-empty"_s);
         empty->setAlignment(Qt::AlignCenter);
         return sizedBox(QSize(kContentWidth, kContentHeight), empty);
     }
     auto* list = new QWidget;
-    list->setObjectName(m_texts.keyPrefix + u"list"_s);
+    list->setObjectName(m_model.texts.keyPrefix + u"list"_s);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    for (qsizetype index = 0; index < m_tickets.size(); ++index) {
+    for (qsizetype index = 0; index < m_model.tickets.size(); ++index) {
         if (index > 0)
             column->addWidget(buildListDivider(16));
-        column->addWidget(buildCard(m_tickets.at(index)));
+        column->addWidget(buildCard(m_model.tickets.at(index)));
     }
     column->addStretch(1);
     return sizedBox(QSize(kContentWidth, kContentHeight),
-                    verticalScrollView(m_texts.keyPrefix + u"list-scroll"_s, list));
+                    verticalScrollView(m_model.texts.keyPrefix + u"list-scroll"_s, list));
 }
 
 FramedDialog* TicketListDialog::build() const
 {
     RichImageButton::Options look;
     look.emphasized = true;
-    auto* create = new RichImageButton(m_kit, kSupportIcon, look, m_texts.newLabel, [onNew = m_onNew] {
-        if (onNew)
-            onNew();
-    }, m_texts.keyPrefix + u"new-button"_s);
+    auto* create = new RichImageButton(m_kit, kSupportIcon, look, m_model.texts.newLabel, [create = m_actions.createTicket] {
+        if (create)
+            create();
+    }, m_model.texts.keyPrefix + u"new-button"_s);
     DialogImageButton* close = dialogCloseButton(m_kit);
-    close->setObjectName(m_texts.keyPrefix + u"list-close"_s);
+    close->setObjectName(m_model.texts.keyPrefix + u"list-close"_s);
     FramedDialogOptions options;
-    options.key = m_texts.keyPrefix + u"list-dialog"_s;
+    options.key = m_model.texts.keyPrefix + u"list-dialog"_s;
     options.maxWidth = 1040;
     options.scrollable = true;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
-    return new FramedDialog(m_kit, new DialogHeading(m_kit, m_texts.heading, kSupportIcon), buildContent(),
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, m_model.texts.heading, kSupportIcon), buildContent(),
                             {create, close}, options);
 }
 
@@ -205,12 +219,10 @@ void TicketDetailCards::resizeEvent(QResizeEvent*)
 }
 
 TicketDetailDialog::TicketDetailDialog(const KitServices& kit, const TicketTexts& texts, TicketView ticket,
-                                       std::function<void()> onOpenReply, Refresh refresh,
-                                       std::function<bool()> isShown)
-    : m_kit(kit), m_texts(texts), m_ticket(std::move(ticket)), m_onOpenReply(std::move(onOpenReply)),
-      m_refresh(std::move(refresh)), m_isShown(std::move(isShown))
+                                       TicketDetailDialogActions actions)
+    : m_kit(kit), m_texts(texts), m_ticket(std::move(ticket)), m_actions(std::move(actions))
 {
-    if (m_refresh) {
+    if (m_actions.refetch) {
         const QPointer<TicketDetailDialog> self(this);
         m_refreshTimer = m_kit.clock.callEvery(kRefreshInterval, [self] {
             if (self)
@@ -275,15 +287,16 @@ QWidget* TicketDetailDialog::buildContent() const
     return sizedBox(QSize(TicketDetailCards::kWidth, TicketDetailCards::kHeight), cards);
 }
 
-QList<QWidget*> TicketDetailDialog::buildActions() const
+QList<QWidget*> TicketDetailDialog::buildActions()
 {
     QList<QWidget*> actions;
     if (!m_ticket.isClosed()) {
         RichImageButton::Options look;
         look.emphasized = true;
-        actions.append(new RichImageButton(m_kit, kSupportIcon, look, u"返信する"_s, [open = m_onOpenReply] {
-            if (open)
-                open();
+        actions.append(new RichImageButton(m_kit, kSupportIcon, look, u"返信する"_s,
+                                           [open = m_actions.openReply, self = QPointer<TicketDetailDialog>(this)] {
+            if (open && self)
+                open(self.data());
         }, m_texts.keyPrefix + u"reply-button"_s));
     }
     DialogImageButton* close = dialogCloseButton(m_kit);
@@ -299,8 +312,6 @@ FramedDialog* TicketDetailDialog::build()
     options.maxWidth = 1040;
     options.maxHeightFactor = 1.0;
     options.scrollable = false;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     m_frame = new FramedDialog(m_kit, new DialogHeading(m_kit, m_texts.heading + u"："_s + isolated(m_ticket.id), kSupportIcon),
                                buildContent(), buildActions(), options);
     setParent(m_frame);
@@ -329,13 +340,13 @@ void TicketDetailDialog::adopt(TicketView ticket)
 
 void TicketDetailDialog::refreshTicket()
 {
-    if (m_refreshing || !m_refresh || (m_isShown && !m_isShown()))
+    if (m_refreshing || !m_actions.refetch)
         return;
     m_refreshing = true;
     Pending<std::optional<TicketView>> pending = Pending<std::optional<TicketView>>::settled(
         Result<std::optional<TicketView>>::success(std::nullopt));
     try {
-        pending = m_refresh();
+        pending = m_actions.refetch();
     } catch (...) {
         m_refreshing = false;
         throw;
@@ -379,8 +390,6 @@ FramedDialog* TicketReplyForm::build()
     options.width = kWidth;
     options.maxWidth = kWidth;
     options.scrollable = false;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     return new FramedDialog(m_kit, new DialogHeading(m_kit, u"返信する"_s, kSupportIcon), this, {send, close},
                             options);
 }

@@ -19,6 +19,7 @@ namespace ov {
 
 class Clock;
 class FramedDialog;
+class GameClient;
 class KitButton;
 class ScheduledCall;
 class TicketTextField;
@@ -28,6 +29,24 @@ inline const QString kSupportIcon = QStringLiteral("assets/images/actions/chat.p
 // A horizontal rule in a band `height` high, between the cards of a list.
 QWidget* buildListDivider(int height);
 
+// What a list of the player's tickets shows: its kind's words, and a card
+// per ticket.
+struct TicketListDialogModel {
+    TicketTexts texts;
+    QList<TicketView> tickets;
+    friend bool operator==(const TicketListDialogModel&, const TicketListDialogModel&) = default;
+};
+
+// The models of the two lists as `client` sees them now.
+TicketListDialogModel reportListDialogModel(const GameClient& client);
+TicketListDialogModel contactInquiryListDialogModel(const GameClient& client);
+
+// What the list hands back.
+struct TicketListDialogActions {
+    std::function<void(const QString& id)> openTicket;
+    std::function<void()> createTicket;
+};
+
 // The list of the player's tickets: a card per ticket (its two lines and
 // its status), or the empty text; 新規… and 閉じる.
 class TicketListDialog {
@@ -36,8 +55,7 @@ public:
     static constexpr int kContentHeight = 460;
     static constexpr int kStatusColumnWidth = 96;
 
-    TicketListDialog(const KitServices& kit, const TicketTexts& texts, QList<TicketView> tickets,
-                     std::function<void(const QString& id)> onOpen, std::function<void()> onNew);
+    TicketListDialog(const KitServices& kit, TicketListDialogModel model, TicketListDialogActions actions);
 
     QWidget* buildContent() const;
     QWidget* buildCard(const TicketView& ticket) const;
@@ -45,10 +63,8 @@ public:
 
 private:
     KitServices m_kit;
-    const TicketTexts& m_texts;
-    QList<TicketView> m_tickets;
-    std::function<void(const QString&)> m_onOpen;
-    std::function<void()> m_onNew;
+    TicketListDialogModel m_model;
+    TicketListDialogActions m_actions;
 };
 
 // Where the summary and the messages of a detail go in content of `size`:
@@ -76,26 +92,32 @@ private:
     QWidget* m_messages;
 };
 
+class TicketDetailDialog;
+
+// What a ticket's detail hands back.
+struct TicketDetailDialogActions {
+    // 返信する, with the detail a reply is shown in.
+    std::function<void(TicketDetailDialog* detail)> openReply;
+    // Fetches the ticket again; none: the detail is not re-fetched.
+    std::function<Pending<std::optional<TicketView>>()> refetch;
+};
+
 // One ticket as it was fetched: its summary, its thread and, unless it is
 // closed, 返信する. It follows no client change; a reply or a re-fetch that
 // brings a newer ticket rebuilds it. Lives as long as its frame; with a
-// refresh it re-fetches the ticket every 5 s from its creation, one fetch
-// at a time.
+// re-fetch it fetches the ticket again every 5 s from its creation, one
+// fetch at a time.
 class TicketDetailDialog final : public QObject {
 public:
-    using Refresh = std::function<Pending<std::optional<TicketView>>()>;
     static constexpr std::chrono::seconds kRefreshInterval{5};
 
     TicketDetailDialog(const KitServices& kit, const TicketTexts& texts, TicketView ticket,
-                       std::function<void()> onOpenReply, Refresh refresh = {},
-                       std::function<bool()> isShown = {});
+                       TicketDetailDialogActions actions);
     ~TicketDetailDialog() override;
 
     // The frame, which owns this dialog from now on.
     FramedDialog* build();
     const TicketView& ticket() const { return m_ticket; }
-    // What 返信する runs.
-    void setOnOpenReply(std::function<void()> onOpenReply) { m_onOpenReply = std::move(onOpenReply); }
     FramedDialog* frame() const;
     // Shows `ticket` in place of the one shown.
     void adopt(TicketView ticket);
@@ -106,14 +128,12 @@ private:
     QWidget* buildContent() const;
     QWidget* buildSummary() const;
     QWidget* buildMessages() const;
-    QList<QWidget*> buildActions() const;
+    QList<QWidget*> buildActions();
 
     KitServices m_kit;
     const TicketTexts& m_texts;
     TicketView m_ticket;
-    std::function<void()> m_onOpenReply;
-    Refresh m_refresh;
-    std::function<bool()> m_isShown;
+    TicketDetailDialogActions m_actions;
     QPointer<FramedDialog> m_frame;
     std::unique_ptr<ScheduledCall> m_refreshTimer;
     bool m_refreshing = false;

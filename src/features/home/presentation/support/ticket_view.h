@@ -52,6 +52,8 @@ struct TicketTexts {
     QString newLabel;    // the list's new button and the form's heading
     QString submitLabel; // the form's send button
 
+    friend bool operator==(const TicketTexts&, const TicketTexts&) = default;
+
     static const TicketTexts& reports();
     static const TicketTexts& contactInquiries();
 };

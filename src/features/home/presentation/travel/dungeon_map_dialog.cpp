@@ -3,6 +3,7 @@
 #include "core/presentation/app_theme.h"
 #include "core/presentation/device_scaled_image.h"
 #include "core/presentation/focus_visibility.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -74,32 +75,41 @@ protected:
 
 } // namespace
 
+DungeonMapDialogModel dungeonMapDialogModel(const GameClient& client, const GameImageSource& images)
+{
+    const LocationModel here = client.location().value_or(LocationModel());
+    const QString parentId = here.dungeonParentLocationId.value_or(QString());
+    DungeonMapDialogModel model;
+    const std::optional<LocationModel> parent = locationWithId(client, parentId);
+    model.dungeonName = parent ? parent->name : here.name;
+    model.backgroundAssetPath = images.assetPathFor(u"dungeon_map_backgrounds"_s, parentId);
+    for (const LocationModel& location : client.locations()) {
+        if (location.dungeonParentLocationId.value_or(QString()) == parentId && !parentId.isEmpty())
+            model.floors.append(location);
+    }
+    // Equal floor numbers keep the session's order.
+    std::stable_sort(model.floors.begin(), model.floors.end(), [](const LocationModel& a, const LocationModel& b) {
+        return a.dungeonFloorNumber < b.dungeonFloorNumber;
+    });
+    model.currentLocationId = here.id;
+    model.reachableLocationIds = here.neighborLocationIds;
+    model.canTravel = canMoveNow(client);
+    return model;
+}
+
+DungeonMapDialog::DungeonMapDialog(const KitServices& kit, DungeonMapDialogModel model, MapDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
+{
+}
+
 DungeonMapDialog::FloorNode DungeonMapDialog::buildFloorNode(const LocationModel& floor) const
 {
     FloorNode node;
     node.floor = floor;
-    node.isCurrent = floor.id == currentLocationId;
-    node.isReachable = !node.isCurrent && canTravel && reachableLocationIds.contains(floor.id);
+    node.isCurrent = floor.id == m_model.currentLocationId;
+    node.isReachable = !node.isCurrent && m_model.canTravel && m_model.reachableLocationIds.contains(floor.id);
     node.opacity = node.isCurrent || node.isReachable ? 1.0 : kDimmedOpacity;
     return node;
-}
-
-bool operator==(const DungeonMapDialog& a, const DungeonMapDialog& b)
-{
-    return a.dungeonName == b.dungeonName && a.backgroundAssetPath == b.backgroundAssetPath && a.floors == b.floors
-           && a.currentLocationId == b.currentLocationId && a.reachableLocationIds == b.reachableLocationIds
-           && a.canTravel == b.canTravel;
-}
-
-QString DungeonMapDialog::signature() const
-{
-    QStringList parts{dungeonName, backgroundAssetPath};
-    for (const LocationModel& floor : floors) {
-        const FloorNode node = buildFloorNode(floor);
-        parts.append(floor.id + u'\n' + floor.name + u'\n' + QString::number(node.isCurrent)
-                     + QString::number(node.isReachable));
-    }
-    return parts.join(u'\t');
 }
 
 DungeonMapDialog::FloorConnector DungeonMapDialog::buildFloorConnector(bool compact)
@@ -284,23 +294,21 @@ void DungeonMapArea::paintEvent(QPaintEvent*)
 
 // ---- The dialog
 
-QWidget* DungeonMapDialog::buildContent(const KitServices& kit) const
+QWidget* DungeonMapDialog::buildContent() const
 {
     QList<FloorNode> nodes;
-    for (const LocationModel& floor : floors)
+    for (const LocationModel& floor : m_model.floors)
         nodes.append(buildFloorNode(floor));
-    auto* column = new DungeonFloorColumn(std::move(nodes), FramedDialog::kTextScale, onLocationSelected);
-    column->setCurrentPicture(kit.images.image(map_marker::kCurrentLocationImage));
-    auto* area = new DungeonMapArea(backgroundAssetPath.isEmpty() ? QImage() : kit.images.image(backgroundAssetPath),
-                                    column);
-    area->setProperty("ovShown", signature());
-    return area;
+    auto* column = new DungeonFloorColumn(std::move(nodes), FramedDialog::kTextScale, m_actions.selectLocation);
+    column->setCurrentPicture(m_kit.images.image(map_marker::kCurrentLocationImage));
+    return new DungeonMapArea(
+        m_model.backgroundAssetPath.isEmpty() ? QImage() : m_kit.images.image(m_model.backgroundAssetPath), column);
 }
 
-FramedDialog* DungeonMapDialog::build(const KitServices& kit) const
+FramedDialog* DungeonMapDialog::build() const
 {
-    return buildClosableFrame(kit, u"dungeon-map-dialog"_s, 768,
-                              new DialogHeading(kit, headingText(), LocationMapDialog::kHeadingIcon), buildContent(kit));
+    return buildClosableFrame(m_kit, u"dungeon-map-dialog"_s, 768,
+                              new DialogHeading(m_kit, headingText(), LocationMapDialog::kHeadingIcon), buildContent());
 }
 
 } // namespace ov

@@ -12,16 +12,30 @@
 namespace ov {
 
 class FramedDialog;
+class GameClient;
+class GameImageSource;
 
-// The floor map of a dungeon as its opener describes it.
-struct DungeonMapDialog {
+// What the floor map of a dungeon shows: its name and picture, its floors
+// in floor order, where the player is and where they may travel.
+struct DungeonMapDialogModel {
     QString dungeonName;
     QString backgroundAssetPath;
-    QList<LocationModel> floors; // in floor order
+    QList<LocationModel> floors;
     QString currentLocationId;
     QStringList reachableLocationIds;
     bool canTravel = false;
-    MapLocationSelected onLocationSelected;
+    friend bool operator==(const DungeonMapDialogModel&, const DungeonMapDialogModel&) = default;
+};
+
+// The model as `client` sees it now, inside a dungeon. The dungeon's
+// picture is the catalog's (`images`), which the client does not hold.
+DungeonMapDialogModel dungeonMapDialogModel(const GameClient& client, const GameImageSource& images);
+
+// The floor map of a dungeon: "<dungeon>のマップ", its floors over its
+// picture, 閉じる in its corner.
+class DungeonMapDialog {
+public:
+    DungeonMapDialog(const KitServices& kit, DungeonMapDialogModel model, MapDialogActions actions);
 
     // One floor's row as it is drawn.
     struct FloorNode {
@@ -38,17 +52,16 @@ struct DungeonMapDialog {
     };
     static FloorConnector buildFloorConnector(bool compact);
 
-    // The framed dialog: "<dungeon>のマップ", 閉じる in its corner.
-    FramedDialog* build(const KitServices& kit) const;
+    // The framed dialog.
+    FramedDialog* build() const;
     // Everything inside the frame.
-    QWidget* buildContent(const KitServices& kit) const;
-    QString headingText() const { return dungeonName + QStringLiteral("のマップ"); }
+    QWidget* buildContent() const;
+    QString headingText() const { return m_model.dungeonName + QStringLiteral("のマップ"); }
 
-    // What the map shows is equal; the action aside, which every build of
-    // one opening shares.
-    friend bool operator==(const DungeonMapDialog& a, const DungeonMapDialog& b);
-    // Everything the dialog shows, as one text: equal texts draw the same.
-    QString signature() const;
+private:
+    KitServices m_kit;
+    DungeonMapDialogModel m_model;
+    MapDialogActions m_actions;
 };
 
 // The floors, one under the other, painted as one column that shrinks as a

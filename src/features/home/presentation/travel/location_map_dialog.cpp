@@ -4,6 +4,7 @@
 #include "core/presentation/device_scaled_image.h"
 #include "core/presentation/focus_visibility.h"
 #include "core/text/unicode_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -208,8 +209,10 @@ void MapArrowButton::keyPressEvent(QKeyEvent* event)
 
 // ---- The dialog's content
 
-LocationMapView::LocationMapView(const KitServices& kit, LocationMapDialog dialog, QWidget* parent)
-    : QWidget(parent), m_kit(kit), m_dialog(std::move(dialog)), m_displayedRegionId(m_dialog.initialRegionId)
+LocationMapView::LocationMapView(const KitServices& kit, LocationMapDialogModel model, MapDialogActions actions,
+                                 QWidget* parent)
+    : QWidget(parent), m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions)),
+      m_displayedRegionId(m_model.initialRegionId)
 {
     setObjectName(u"location-map-view"_s);
     m_banner = new QLabel(this);
@@ -239,7 +242,7 @@ LocationMapView::LocationMapView(const KitServices& kit, LocationMapDialog dialo
 
 LocationMapLayout LocationMapView::layout() const
 {
-    return LocationMapLayout(m_dialog.locations, m_displayedRegionId, m_dialog.fallbackRegionName);
+    return LocationMapLayout(m_model.locations, m_displayedRegionId, m_model.fallbackRegionName);
 }
 
 QString LocationMapView::headingText() const
@@ -262,9 +265,9 @@ void LocationMapView::switchRegion(const QString& regionId)
     }
 }
 
-void LocationMapView::setDialog(LocationMapDialog dialog)
+void LocationMapView::setModel(LocationMapDialogModel model)
 {
-    m_dialog = std::move(dialog);
+    m_model = std::move(model);
     rebuild();
 }
 
@@ -278,8 +281,8 @@ void LocationMapView::rebuild()
         m_canvas = new LocationMapCanvas(m_kit, picture, FramedDialog::kTextScale, this);
         m_canvas->show();
     }
-    m_canvas->setMarkers(map.displayedLocations(), m_dialog.currentLocationId, m_dialog.reachableLocationIds,
-                         m_dialog.canTravel, m_dialog.onLocationSelected);
+    m_canvas->setMarkers(map.displayedLocations(), m_model.currentLocationId, m_model.reachableLocationIds,
+                         m_model.canTravel, m_actions.selectLocation);
 
     // An arrow towards a region without locations is hidden, never deleted:
     // the press that pages here may be its own, still being delivered.
@@ -318,18 +321,47 @@ void LocationMapView::place()
     m_right->raise();
 }
 
-bool operator==(const LocationMapDialog& a, const LocationMapDialog& b)
+bool canMoveNow(const GameClient& client)
 {
-    return a.initialRegionId == b.initialRegionId && a.fallbackRegionName == b.fallbackRegionName
-           && a.locations == b.locations && a.currentLocationId == b.currentLocationId
-           && a.reachableLocationIds == b.reachableLocationIds && a.canTravel == b.canTravel;
+    return client.connectionStatus() == ConnectionStatus::connected && !client.isJoiningRoom();
 }
 
-FramedDialog* LocationMapDialog::build(const KitServices& kit) const
+std::optional<LocationModel> locationWithId(const GameClient& client, const std::optional<QString>& id)
 {
-    auto* view = new LocationMapView(kit, *this);
-    return buildClosableFrame(kit, u"location-map-dialog"_s, 768, new DialogHeading(kit, view->headingText(), kHeadingIcon),
-                              view);
+    if (!id || id->isEmpty())
+        return std::nullopt;
+    for (const LocationModel& location : client.locations()) {
+        if (location.id == *id)
+            return location;
+    }
+    return std::nullopt;
+}
+
+LocationMapDialogModel locationMapDialogModel(const GameClient& client)
+{
+    const std::optional<LocationModel>& here = client.location();
+    LocationMapDialogModel model;
+    if (here) {
+        model.initialRegionId = here->regionId;
+        model.fallbackRegionName = here->regionName;
+        model.currentLocationId = here->id;
+        model.reachableLocationIds = here->neighborLocationIds;
+    }
+    model.locations = client.locations();
+    model.canTravel = canMoveNow(client);
+    return model;
+}
+
+LocationMapDialog::LocationMapDialog(const KitServices& kit, LocationMapDialogModel model, MapDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
+{
+}
+
+FramedDialog* LocationMapDialog::build() const
+{
+    auto* view = new LocationMapView(m_kit, m_model, m_actions);
+    return buildClosableFrame(m_kit, u"location-map-dialog"_s, 768,
+                              new DialogHeading(m_kit, view->headingText(), kHeadingIcon), view);
 }
 
 } // namespace ov

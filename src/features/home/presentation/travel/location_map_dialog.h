@@ -18,30 +18,54 @@ class QLabel;
 namespace ov {
 
 class FramedDialog;
+class GameClient;
 class LocationMapMarkerIcon;
 
 // A choice on a map: the widget that was tapped (its dialog is the one to
 // close) and the location.
 using MapLocationSelected = std::function<void(QWidget* context, const LocationModel& location)>;
 
-// The region map as its opener describes it.
-struct LocationMapDialog {
+// What a map dialog (the region's or the dungeon's) hands back.
+struct MapDialogActions {
+    MapLocationSelected selectLocation;
+};
+
+// Moving is possible: connected, and no move waiting for its answer.
+bool canMoveNow(const GameClient& client);
+// The session's location of that id; none for none or "".
+std::optional<LocationModel> locationWithId(const GameClient& client, const std::optional<QString>& id);
+
+// What the region map shows: the region it opens on (and its name while no
+// location names it), the locations, where the player is and where they
+// may travel.
+struct LocationMapDialogModel {
     QString initialRegionId = kElteRegionId;
     QString fallbackRegionName = kElteRegionName;
     QList<LocationModel> locations;
     std::optional<QString> currentLocationId;
     QStringList reachableLocationIds;
     bool canTravel = false;
-    MapLocationSelected onLocationSelected;
+    friend bool operator==(const LocationMapDialogModel&, const LocationMapDialogModel&) = default;
+};
 
+// The model as `client` sees it now.
+LocationMapDialogModel locationMapDialogModel(const GameClient& client);
+
+// The region map: "<region>のマップ", the map paged by region, 閉じる in its
+// corner.
+class LocationMapDialog {
+public:
     static inline const QString kHeadingIcon = QStringLiteral("assets/images/actions/locationMove.png");
 
-    // The framed dialog: "<region>のマップ", 閉じる in its corner.
-    FramedDialog* build(const KitServices& kit) const;
+    LocationMapDialog(const KitServices& kit, LocationMapDialogModel model, MapDialogActions actions);
 
-    // What the map shows is equal; the action aside, which every build of
-    // one opening shares.
-    friend bool operator==(const LocationMapDialog& a, const LocationMapDialog& b);
+    // The framed dialog.
+    FramedDialog* build() const;
+
+private:
+    KitServices m_kit;
+    LocationMapDialogModel m_model;
+    MapDialogActions m_actions;
 };
 
 // The map area: the region's picture, a shade, a marker and a name label per
@@ -113,14 +137,15 @@ class LocationMapView final : public QWidget {
     Q_OBJECT
 
 public:
-    LocationMapView(const KitServices& kit, LocationMapDialog dialog, QWidget* parent = nullptr);
+    LocationMapView(const KitServices& kit, LocationMapDialogModel model, MapDialogActions actions,
+                    QWidget* parent = nullptr);
 
     const QString& displayedRegionId() const { return m_displayedRegionId; }
     LocationMapLayout layout() const;
     // Pages to a region of the table (nothing for the shown one).
     void switchRegion(const QString& regionId);
     // The session changed: the same region with what it shows now.
-    void setDialog(LocationMapDialog dialog);
+    void setModel(LocationMapDialogModel model);
     QString headingText() const;
     LocationMapCanvas* canvas() const { return m_canvas; }
 
@@ -134,7 +159,8 @@ private:
     void place();
 
     KitServices m_kit;
-    LocationMapDialog m_dialog;
+    LocationMapDialogModel m_model;
+    MapDialogActions m_actions;
     QString m_displayedRegionId;
     QLabel* m_banner = nullptr;
     LocationMapCanvas* m_canvas = nullptr;

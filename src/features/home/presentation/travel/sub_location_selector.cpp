@@ -1,5 +1,6 @@
 #include "features/home/presentation/travel/sub_location_selector.h"
 
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_support.h"
@@ -7,6 +8,7 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/selection_dialog.h"
+#include "features/home/presentation/travel/location_map_dialog.h"
 #include "features/home/presentation/travel/location_map_marker.h"
 #include "features/home/presentation/travel/target_labels.h"
 
@@ -35,27 +37,44 @@ QWidget* tappableCard(ListRow row, bool tappable, ListCardOptions options,
 
 } // namespace
 
-bool SubLocationSelector::isCurrent(const TargetModel& target) const
+SubLocationSelectorDialogModel subLocationSelectorDialogModel(const GameClient& client)
 {
-    return currentSubLocationId && target.subLocationId == *currentSubLocationId;
+    SubLocationSelectorDialogModel model;
+    if (client.subLocation())
+        model.currentSubLocationId = client.subLocation()->id;
+    if (client.location())
+        model.targets = visitableTargets(client.location()->targets);
+    model.enabled = canMoveNow(client);
+    return model;
 }
 
-bool SubLocationSelector::isTappable(const TargetModel& target) const
+SubLocationSelectorDialog::SubLocationSelectorDialog(const KitServices& kit, SubLocationSelectorDialogModel model,
+                                                     SubLocationSelectorDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
-    return enabled && target.available && !isCurrent(target);
 }
 
-QWidget* SubLocationSelector::buildTargetCard(const KitServices& kit, const TargetModel& target) const
+bool SubLocationSelectorDialog::isCurrent(const TargetModel& target) const
+{
+    return m_model.currentSubLocationId && target.subLocationId == *m_model.currentSubLocationId;
+}
+
+bool SubLocationSelectorDialog::isTappable(const TargetModel& target) const
+{
+    return m_model.enabled && target.available && !isCurrent(target);
+}
+
+QWidget* SubLocationSelectorDialog::buildTargetCard(const TargetModel& target) const
 {
     const bool current = isCurrent(target);
     ListRow row;
     row.key = u"sub-location-target-"_s + target.id;
-    row.leading = buildDialogCardIcon(kit, targetIconAsset(kit.images, target));
+    row.leading = buildDialogCardIcon(m_kit, targetIconAsset(m_kit.images, target));
     row.title = sizedTextBlock(target.name, TextRole::titleMedium, kTitleSize);
     row.subtitle = sizedTextBlock(target.available ? activityLabel(target.activityType) : unavailableTargetLabel(target),
                                   TextRole::bodySmall, kSubtitleSize);
     if (!target.available && !current)
-        row.trailing = new ImageAssetIcon(FramedDialog::kCancelImage, kMarkSize, kit.images);
+        row.trailing = new ImageAssetIcon(FramedDialog::kCancelImage, kMarkSize, m_kit.images);
     row.selected = current;
     const bool tappable = isTappable(target);
     row.enabled = tappable;
@@ -63,40 +82,41 @@ QWidget* SubLocationSelector::buildTargetCard(const KitServices& kit, const Targ
     card.key = u"sub-location-target-card-"_s + target.id;
     card.centerTrailingChevron = target.available && !current;
     if (current)
-        card.centerTrailingIndicator = new ImageAssetIcon(map_marker::kCurrentLocationImage, kMarkSize, kit.images);
-    return tappableCard(std::move(row), tappable, std::move(card), [onTarget = onTarget, target](QWidget* context) {
-        if (onTarget)
-            onTarget(context, target);
-    });
+        card.centerTrailingIndicator = new ImageAssetIcon(map_marker::kCurrentLocationImage, kMarkSize, m_kit.images);
+    return tappableCard(std::move(row), tappable, std::move(card),
+                        [selectTarget = m_actions.selectTarget, target](QWidget* context) {
+                            if (selectTarget)
+                                selectTarget(context, target);
+                        });
 }
 
-QWidget* SubLocationSelector::buildLeaveCard(const KitServices& kit) const
+QWidget* SubLocationSelectorDialog::buildLeaveCard() const
 {
     ListRow row;
     row.key = u"sub-location-leave"_s;
-    row.leading = buildDialogCardIcon(kit, kIcon);
+    row.leading = buildDialogCardIcon(m_kit, kIcon);
     row.title = sizedLabel(u"現在の訪問先を出る"_s, TextRole::titleMedium, kTitleSize);
     row.subtitle = sizedLabel(u"訪問先から退出します"_s, TextRole::bodySmall, kSubtitleSize);
-    row.enabled = enabled;
+    row.enabled = m_model.enabled;
     ListCardOptions card;
     card.key = u"sub-location-leave-card"_s;
-    return tappableCard(std::move(row), enabled, std::move(card), [onLeave = onLeave](QWidget* context) {
-        if (onLeave)
-            onLeave(context);
+    return tappableCard(std::move(row), m_model.enabled, std::move(card), [leave = m_actions.leave](QWidget* context) {
+        if (leave)
+            leave(context);
     });
 }
 
-FramedDialog* SubLocationSelector::build(const KitServices& kit) const
+FramedDialog* SubLocationSelectorDialog::build() const
 {
     QList<QWidget*> items;
-    if (currentSubLocationId)
-        items.append(buildLeaveCard(kit));
-    for (const TargetModel& target : targets)
-        items.append(buildTargetCard(kit, target));
-    if (targets.isEmpty()) {
+    if (m_model.currentSubLocationId)
+        items.append(buildLeaveCard());
+    for (const TargetModel& target : m_model.targets)
+        items.append(buildTargetCard(target));
+    if (m_model.targets.isEmpty()) {
         ListRow row;
         row.key = u"sub-location-empty"_s;
-        row.leading = buildDialogCardIcon(kit, u"assets/images/actions/statusDetails.png"_s);
+        row.leading = buildDialogCardIcon(m_kit, u"assets/images/actions/statusDetails.png"_s);
         row.title = sizedLabel(u"移動できる場所がありません"_s, TextRole::titleMedium, kTitleSize);
         row.enabled = false;
         items.append(buildContentSizedCardTile(std::move(row)));
@@ -108,7 +128,7 @@ FramedDialog* SubLocationSelector::build(const KitServices& kit) const
     options.width = 1040;
     options.twoColumns = true;
     options.key = u"sub-location-selector"_s;
-    return buildSelectionDialog(kit, std::move(options));
+    return buildSelectionDialog(m_kit, std::move(options));
 }
 
 } // namespace ov

@@ -11,25 +11,47 @@ class QWidget;
 namespace ov {
 
 class FramedDialog;
+class GameClient;
 
-// The visit list as it was when it opened: the leave card when the player is
-// in a sub-location, then a card per target.
-struct SubLocationSelector {
+// What the visit list shows: the leave card when the player is in a
+// sub-location, then a card per target the list offers, and whether they
+// can be chosen now.
+struct SubLocationSelectorDialogModel {
     std::optional<QString> currentSubLocationId; // none outside a sub-location
     QList<TargetModel> targets;                  // already filtered
     bool enabled = false;
-    // A choice, with the card that was pressed (its dialog is the one to close).
-    std::function<void(QWidget* context)> onLeave;
-    std::function<void(QWidget* context, const TargetModel& target)> onTarget;
+    friend bool operator==(const SubLocationSelectorDialogModel&, const SubLocationSelectorDialogModel&) = default;
+};
 
+// The model as `client` sees it now.
+SubLocationSelectorDialogModel subLocationSelectorDialogModel(const GameClient& client);
+
+// What the visit list hands back: a choice, with the card that was pressed
+// (its dialog is the one to close).
+struct SubLocationSelectorDialogActions {
+    std::function<void(QWidget* context)> leave;
+    std::function<void(QWidget* context, const TargetModel& target)> selectTarget;
+};
+
+// 訪問する: "訪問先を選ぶ", the leave card and the targets in two columns,
+// 閉じる in the corner.
+class SubLocationSelectorDialog {
+public:
     static inline const QString kIcon = QStringLiteral("assets/images/actions/subLocationMove.png");
+
+    SubLocationSelectorDialog(const KitServices& kit, SubLocationSelectorDialogModel model,
+                              SubLocationSelectorDialogActions actions);
 
     bool isCurrent(const TargetModel& target) const;
     bool isTappable(const TargetModel& target) const;
-    QWidget* buildTargetCard(const KitServices& kit, const TargetModel& target) const;
-    QWidget* buildLeaveCard(const KitServices& kit) const;
-    // "訪問先を選ぶ", two columns, 閉じる in the corner.
-    FramedDialog* build(const KitServices& kit) const;
+    QWidget* buildTargetCard(const TargetModel& target) const;
+    QWidget* buildLeaveCard() const;
+    FramedDialog* build() const;
+
+private:
+    KitServices m_kit;
+    SubLocationSelectorDialogModel m_model;
+    SubLocationSelectorDialogActions m_actions;
 };
 
 } // namespace ov

@@ -4,19 +4,17 @@
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/home_feature_host.h"
-#include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
-#include "features/home/presentation/travel/dungeon_map_dialog.h"
-#include "features/home/presentation/travel/location_map_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
+#include "features/home/presentation/travel/location_selector_dialog.h"
 #include "features/home/presentation/travel/location_travel_overlay.h"
 #include "features/home/presentation/travel/sub_location_selector.h"
 #include "features/home/presentation/travel/target_labels.h"
 
 #include <QPointer>
 
-#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -42,110 +40,37 @@ void TravelScreens::dispose()
 
 bool TravelScreens::canMove() const
 {
-    const GameClient& client = m_host.client();
-    return client.connectionStatus() == ConnectionStatus::connected && !client.isJoiningRoom();
+    return canMoveNow(m_host.client());
 }
 
 std::optional<LocationModel> TravelScreens::locationByID(const std::optional<QString>& id) const
 {
-    if (!id || id->isEmpty())
-        return std::nullopt;
-    for (const LocationModel& location : m_host.client().locations()) {
-        if (location.id == *id)
-            return location;
-    }
-    return std::nullopt;
+    return locationWithId(m_host.client(), id);
 }
 
 // ---- The location selector
-
-LocationMapDialog TravelScreens::locationMapDialog()
-{
-    const std::optional<LocationModel>& here = m_host.client().location();
-    LocationMapDialog dialog;
-    if (here) {
-        dialog.initialRegionId = here->regionId;
-        dialog.fallbackRegionName = here->regionName;
-        dialog.currentLocationId = here->id;
-        dialog.reachableLocationIds = here->neighborLocationIds;
-    }
-    dialog.locations = m_host.client().locations();
-    dialog.canTravel = canMove();
-    dialog.onLocationSelected = [self = QPointer<TravelScreens>(this)](QWidget* context, const LocationModel& location) {
-        if (self)
-            self->startLocationTravel(context, location);
-    };
-    return dialog;
-}
-
-DungeonMapDialog TravelScreens::dungeonMapDialog()
-{
-    const GameClient& client = m_host.client();
-    const LocationModel here = client.location().value_or(LocationModel());
-    const QString parentId = here.dungeonParentLocationId.value_or(QString());
-    DungeonMapDialog dialog;
-    const std::optional<LocationModel> parent = locationByID(parentId);
-    dialog.dungeonName = parent ? parent->name : here.name;
-    dialog.backgroundAssetPath = m_host.kit().images.assetPathFor(u"dungeon_map_backgrounds"_s, parentId);
-    for (const LocationModel& location : client.locations()) {
-        if (location.dungeonParentLocationId.value_or(QString()) == parentId && !parentId.isEmpty())
-            dialog.floors.append(location);
-    }
-    // Equal floor numbers keep the session's order.
-    std::stable_sort(dialog.floors.begin(), dialog.floors.end(), [](const LocationModel& a, const LocationModel& b) {
-        return a.dungeonFloorNumber < b.dungeonFloorNumber;
-    });
-    dialog.currentLocationId = here.id;
-    dialog.reachableLocationIds = here.neighborLocationIds;
-    dialog.canTravel = canMove();
-    dialog.onLocationSelected = [self = QPointer<TravelScreens>(this)](QWidget* context, const LocationModel& floor) {
-        if (self)
-            self->startLocationTravel(context, floor);
-    };
-    return dialog;
-}
 
 void TravelScreens::showLocationSelector()
 {
     if (m_disposed)
         return;
-    const QPointer<TravelScreens> self(this);
-    const KitServices kit = m_host.kit();
+    MapDialogActions actions;
+    actions.selectLocation = guardedCall(this, &TravelScreens::selectLocation);
+    const auto dialog = [kit = m_host.kit(), actions](const LocationSelectorDialogModel& model) {
+        return LocationSelectorDialog(kit, model, actions);
+    };
+    // The dungeon's picture comes from the catalog.
     m_host.showLiveGameDialog<bool>(
-        [self] { return self->locationSelectorModel(); },
-        [kit](const LocationSelectorModel& model) -> QWidget* {
-            return model.dungeon ? model.dungeon->build(kit) : model.region->build(kit);
+        [client = &m_host.client(), images = &m_host.kit().images] {
+            return locationSelectorDialogModel(*client, *images);
         },
-        [kit](QWidget* dialog, const LocationSelectorModel& model) {
-            auto* frame = qobject_cast<FramedDialog*>(dialog);
-            if (!frame)
-                return;
-            if (model.dungeon) {
-                frame->refreshContent(model.dungeon->buildContent(kit));
-                frame->setHeading(new DialogHeading(kit, model.dungeon->headingText(), LocationMapDialog::kHeadingIcon));
-                return;
-            }
-            // The region map keeps the region the player paged to.
-            auto* view = qobject_cast<LocationMapView*>(frame->content());
-            if (view) {
-                view->setDialog(*model.region);
-            } else {
-                view = new LocationMapView(kit, *model.region);
-                frame->setContent(view);
-            }
-            frame->setHeading(new DialogHeading(kit, view->headingText(), LocationMapDialog::kHeadingIcon));
-        });
+        [dialog](const LocationSelectorDialogModel& model) -> QWidget* { return dialog(model).build(); },
+        [dialog](QWidget* shown, const LocationSelectorDialogModel& model) { dialog(model).update(shown); });
 }
 
-TravelScreens::LocationSelectorModel TravelScreens::locationSelectorModel()
+void TravelScreens::selectLocation(QWidget* context, const LocationModel& location)
 {
-    const std::optional<LocationModel>& here = m_host.client().location();
-    LocationSelectorModel model;
-    if (here && here->isDungeon())
-        model.dungeon = dungeonMapDialog();
-    else
-        model.region = locationMapDialog();
-    return model;
+    startLocationTravel(context, location);
 }
 
 // ---- The sub-location selector
@@ -154,24 +79,14 @@ void TravelScreens::showSubLocationSelector()
 {
     if (m_disposed)
         return;
-    const GameClient& client = m_host.client();
-    SubLocationSelector selector;
-    if (client.subLocation())
-        selector.currentSubLocationId = client.subLocation()->id;
-    if (client.location())
-        selector.targets = visitableTargets(client.location()->targets);
-    selector.enabled = canMove();
-    const QPointer<TravelScreens> self(this);
-    selector.onLeave = [self](QWidget* context) {
-        if (self)
-            self->leaveSubLocation(context);
-    };
-    selector.onTarget = [self](QWidget* context, const TargetModel& target) {
-        if (self)
-            self->selectTarget(context, target);
-    };
-    const KitServices kit = m_host.kit();
-    m_host.showGameDialog<bool>([&selector, &kit]() -> QWidget* { return selector.build(kit); });
+    SubLocationSelectorDialogActions actions;
+    actions.leave = guardedCall(this, &TravelScreens::leaveSubLocation);
+    actions.selectTarget = guardedCall(this, &TravelScreens::selectTarget);
+    m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client()] { return subLocationSelectorDialogModel(*client); },
+        [kit = m_host.kit(), actions](const SubLocationSelectorDialogModel& model) -> QWidget* {
+            return SubLocationSelectorDialog(kit, model, actions).build();
+        });
 }
 
 void TravelScreens::selectTarget(QWidget* context, const TargetModel& target)

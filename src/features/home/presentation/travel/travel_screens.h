@@ -1,10 +1,7 @@
 #pragma once
 
-#include "features/game/data/world/location_model.h"
-#include "features/home/presentation/travel/dungeon_map_dialog.h"
-#include "features/home/presentation/travel/location_map_dialog.h"
-
 #include "core/platform/clock.h"
+#include "features/game/data/world/location_model.h"
 
 #include <QObject>
 
@@ -38,7 +35,8 @@ public:
     // 移動する: the region map, or inside a dungeon its floor map; follows
     // the session while open.
     void showLocationSelector();
-    // 訪問する: the current location's targets as they are when it opens.
+    // 訪問する: the current location's targets; follows the session while
+    // open.
     void showSubLocationSelector();
     // Closes the selector holding `context` and shows the travel screen for
     // 10 s, then asks the server for the move. Ignored while a travel runs.
@@ -55,22 +53,12 @@ public:
     // Moving is possible: connected, and no move waiting for its answer.
     bool canMove() const;
 
-    // What the location selector shows now.
-    LocationMapDialog locationMapDialog();
-    DungeonMapDialog dungeonMapDialog();
-    // The selector's model: the dungeon's floor map inside a dungeon, else
-    // the region map.
-    struct LocationSelectorModel {
-        std::optional<LocationMapDialog> region;
-        std::optional<DungeonMapDialog> dungeon;
-        friend bool operator==(const LocationSelectorModel&, const LocationSelectorModel&) = default;
-    };
-    LocationSelectorModel locationSelectorModel();
-
 private:
     friend class test::HomePageStateProbe;
 
     void finishLocationTravel();
+    // A choice on a map: the travel there.
+    void selectLocation(QWidget* context, const LocationModel& location);
     void selectTarget(QWidget* context, const TargetModel& target);
     void leaveSubLocation(QWidget* context);
 

@@ -60,6 +60,25 @@ inline MemberModel present(const QString& playerId, const QString& name, std::in
     return member(playerId, name, cp);
 }
 
+// A town with `rooms` rooms to visit, each open.
+inline LocationModel townOfRooms(int rooms)
+{
+    LocationModel town;
+    town.id = QStringLiteral("loc-1");
+    town.name = QStringLiteral("サンデの町");
+    for (int i = 1; i <= rooms; ++i) {
+        TargetModel room;
+        room.id = QStringLiteral("room-") + QString::number(i);
+        room.name = QStringLiteral("部屋 ") + QString::number(i);
+        room.targetType = QStringLiteral("room");
+        room.activityType = QStringLiteral("dialogue");
+        room.available = true;
+        room.subLocationId = QStringLiteral("sub-room-") + QString::number(i);
+        town.targets.append(room);
+    }
+    return town;
+}
+
 // Whether the dialog under test draws a text holding `part`.
 inline bool drawsText(LiveDialogHarness& h, const QString& part)
 {

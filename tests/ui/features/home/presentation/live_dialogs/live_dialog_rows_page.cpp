@@ -650,6 +650,80 @@ LiveDialogRow regionMap()
     return row;
 }
 
+LocationModel dungeonFloor(int number, int n)
+{
+    LocationModel floor;
+    floor.id = u"f"_s + QString::number(number);
+    floor.name = u"地下"_s + QString::number(number) + u"階"_s;
+    floor.regionId = u"elte"_s;
+    floor.dungeonParentLocationId = u"ruins"_s;
+    floor.dungeonFloorNumber = number;
+    // The first floor reaches the next `1 + n` floors.
+    if (number == 1) {
+        for (int below = 2; below <= 2 + n; ++below)
+            floor.neighborLocationIds.append(u"f"_s + QString::number(below));
+    }
+    return floor;
+}
+
+void useDungeon(LiveDialogHarness& h, int n)
+{
+    LocationModel ruins;
+    ruins.id = u"ruins"_s;
+    ruins.name = u"エルテ遺跡"_s;
+    ruins.regionId = u"elte"_s;
+    QList<LocationModel> places{ruins};
+    for (int number = 1; number <= 4; ++number)
+        places.append(dungeonFloor(number, n));
+    GameClientProbe::locations(*h.client) = places;
+    GameClientProbe::location(*h.client) = places.at(1);
+    h.changed();
+}
+
+LiveDialogRow dungeonMap()
+{
+    LiveDialogRow row;
+    row.name = u"dungeon map"_s;
+    row.open = [](LiveDialogHarness& h) {
+        useDungeon(h, 0);
+        h.state().travel().showLocationSelector();
+        h.opened();
+    };
+    row.control = u"dungeon-map-marker-f2"_s;
+    row.change = [](LiveDialogHarness& h, int n) { useDungeon(h, n); };
+    row.shows = [](LiveDialogHarness& h, int n) {
+        QWidget* floor = h.in(u"dungeon-map-marker-f"_s + QString::number(2 + n));
+        return floor && floor->isEnabled();
+    };
+    row.choices = [](LiveDialogHarness& h) { return HomePageStateProbe::locationTravelInProgress(*h.page) ? 1 : 0; };
+    row.closes = true;
+    return row;
+}
+
+LiveDialogRow visitList()
+{
+    LiveDialogRow row;
+    row.name = u"visit list"_s;
+    row.open = [](LiveDialogHarness& h) {
+        GameClientProbe::location(*h.client) = townOfRooms(1);
+        h.changed();
+        h.state().travel().showSubLocationSelector();
+        h.opened();
+    };
+    row.control = u"sub-location-target-room-1"_s;
+    row.change = [](LiveDialogHarness& h, int n) {
+        GameClientProbe::location(*h.client) = townOfRooms(1 + n);
+        h.changed();
+    };
+    row.shows = [](LiveDialogHarness& h, int n) {
+        return h.in(u"sub-location-target-room-"_s + QString::number(1 + n)) != nullptr;
+    };
+    // Only the press that closes the list sends.
+    row.sends = u"target.select"_s;
+    row.closes = true;
+    return row;
+}
+
 // ---- Quests
 
 Json questJson(const QString& id, int n = 0)
@@ -827,7 +901,8 @@ QList<LiveDialogRow> pageDialogRows()
     return {skills(),          statusDetails(), statusPlace(),   statusLooks(),     settings(),      stampPicker(),     directChatChoice(),
             linkStoneChatChoice(), friendList(), blockList(),      linkStoneManagement(), linkStoneDetail(),
             linkStoneGrant(),  requestsInbox(), reputation(),    chestEntry(),      collectionEntry(),
-            membersList(),     battleLogicList(), regionMap(),   questOffer(),      questStatus(),
+            membersList(),     battleLogicList(), regionMap(),   dungeonMap(),      visitList(),
+            questOffer(),      questStatus(),
             reportList(),      inquiryList()};
 }
 

@@ -43,24 +43,6 @@ Json friendsOf(int count)
     return list;
 }
 
-LocationModel townOfRooms(int rooms)
-{
-    LocationModel town;
-    town.id = u"loc-1"_s;
-    town.name = u"サンデの町"_s;
-    for (int i = 1; i <= rooms; ++i) {
-        TargetModel room;
-        room.id = u"room-"_s + QString::number(i);
-        room.name = u"部屋 "_s + QString::number(i);
-        room.targetType = u"room"_s;
-        room.activityType = u"dialogue"_s;
-        room.available = true;
-        room.subLocationId = u"sub-room-"_s + QString::number(i);
-        town.targets.append(room);
-    }
-    return town;
-}
-
 Json rankingOf(int players)
 {
     Json state = Json::object({{"current_region_id", "north"}, {"current_fame", 5}, {"current_rank", 2}});

@@ -203,11 +203,13 @@ void TestContactInquiryDialogs::aHeldFetchIsNotOverlapped()
     SupportHarness harness;
     Promise<std::optional<TicketView>> held;
     int fetches = 0;
+    TicketDetailDialogActions actions;
+    actions.refetch = [&] {
+        ++fetches;
+        return held.pending();
+    };
     TicketDetailDialog detail(KitServices{harness.images, harness.fixture.clock()}, TicketTexts::contactInquiries(),
-                              TicketView(), {}, [&] {
-                                  ++fetches;
-                                  return held.pending();
-                              });
+                              TicketView(), actions);
     harness.fixture.advance(kTick * 3);
     QCOMPARE(fetches, 1);
 

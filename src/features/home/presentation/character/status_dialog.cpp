@@ -76,7 +76,8 @@ StatusDialogModel statusDialogModel(const GameClient& client, const StatusDialog
     return model;
 }
 
-StatusDialog::StatusDialog(const KitServices& kit, StatusDialogModel model, Actions actions, QWidget* parent)
+StatusDialog::StatusDialog(const KitServices& kit, StatusDialogModel model, StatusDialogActions actions,
+                           QWidget* parent)
     : QWidget(parent), m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions)),
       m_selection(AppearanceSelection::of(m_model.character))
 {
@@ -90,11 +91,17 @@ StatusDialog::StatusDialog(const KitServices& kit, StatusDialogModel model, Acti
     rebuildContents();
 }
 
-FramedDialog* StatusDialog::buildFrame()
+FramedDialog* StatusDialog::build()
 {
     return buildClosableFrame(m_kit, u"status-dialog"_s, 948,
                               new DialogHeading(m_kit, u"状態"_s, kStatusIcon, Qt::AlignVCenter),
                               sizedBox(kContentSize, this));
+}
+
+void StatusDialog::update(QWidget* shown, const StatusDialogModel& model)
+{
+    if (auto* dialog = shown ? shown->findChild<StatusDialog*>() : nullptr)
+        dialog->setModel(model);
 }
 
 ChatCharacterProfileModel StatusDialog::profile() const
@@ -187,8 +194,6 @@ QWidget* StatusDialog::buildImageTab()
     layout->addWidget(m_editor);
     layout->addSpacing(12);
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
     m_save = new RichImageButton(m_kit, kSaveImage, options, u"この設定を保存"_s, {}, u"status-image-save"_s);
     layout->addWidget(m_save);

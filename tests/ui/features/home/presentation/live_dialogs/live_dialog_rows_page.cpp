@@ -3,6 +3,7 @@
 #include "../battle_logic/battle_logic_harness.h"
 #include "features/game/application/world_test_events.h"
 #include "features/game/presentation/character_carousels.h"
+#include "features/home/presentation/character/status_dialog.h"
 #include "features/home/presentation/kit/collapsible_tile.h"
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
 #include "features/home/presentation/support/support_screens.h"
@@ -11,6 +12,8 @@
 #include "support/await_result.h"
 
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 // The rows of the character, settings, chat, social, notice, room, battle
 // logic, travel, quest and support dialogs.
@@ -91,6 +94,13 @@ LiveDialogRow statusDetails()
     return row;
 }
 
+// The 状態 dialog's model as the client has it now (the catalogue left out:
+// neither the place nor a look from the bag needs it).
+StatusDialogModel statusModelNow(LiveDialogHarness& h)
+{
+    return statusDialogModel(*h.client, StatusDialogState{*h.client->character(), std::nullopt});
+}
+
 void moveTo(LiveDialogHarness& h, int n)
 {
     LocationModel here = *h.client->location();
@@ -114,7 +124,9 @@ LiveDialogRow statusPlace()
     row.control = u"chat-character-comment-save"_s;
     row.change = [](LiveDialogHarness& h, int n) { moveTo(h, n); };
     row.shows = [](LiveDialogHarness& h, int n) {
-        return h.textIn(u"chat-character-profile-current-location"_s) == u"現在地: 港町"_s + QString::number(n);
+        const QString place = u"港町"_s + QString::number(n);
+        return statusModelNow(h).currentLocationName == place
+               && h.textIn(u"chat-character-profile-current-location"_s) == u"現在地: "_s + place;
     };
     row.sends = u"character.profile.update"_s;
     return row;
@@ -150,7 +162,11 @@ LiveDialogRow statusLooks()
     row.control = u"character-image-option-status-male-starter-mage"_s;
     row.change = [](LiveDialogHarness& h, int n) { fashionInBag(h, n); };
     row.shows = [](LiveDialogHarness& h, int n) {
-        return h.in(u"character-image-option-status-fashion-look-"_s + QString::number(n)) != nullptr;
+        const QString look = u"fashion-look-"_s + QString::number(n);
+        const QList<CharacterImageOptionModel> offered = statusModelNow(h).imageOptions;
+        const bool modelled = std::any_of(offered.begin(), offered.end(),
+                                          [&look](const CharacterImageOptionModel& option) { return option.id == look; });
+        return modelled && h.in(u"character-image-option-status-"_s + look) != nullptr;
     };
     row.choices = [](LiveDialogHarness& h) {
         auto* strip = h.in<CharacterOptionStrip>(u"character-image-carousel-status"_s);

@@ -318,7 +318,7 @@ void TestQuestDialogs::statusOrderAndCards()
                 Json::array({progressJson(u"q5"_s, u"accepted"_s, {}, 2), progressJson(u"q0"_s, u"accepted"_s),
                              progressJson(u"q2"_s, u"accepted"_s, {u"kill"_s}, 3),
                              progressJson(u"q-lost"_s, u"completed"_s)}));
-    QuestStatusDialog dialog(state, shopItemName);
+    QuestStatusDialog dialog(m_scene->kit, {state});
     QStringList order;
     for (const QuestProgressModel& record : dialog.progressWithStatus(u"accepted"_s))
         order.append(record.questId);

@@ -188,10 +188,7 @@ std::optional<MessageWindowOptions> NpcQuestScene::npcMessageWindowOptions()
     options.listKey = prefix + u"-message-scroll"_s;
     options.showNextIndicator = build.moreLines || build.interaction;
     if (tappable)
-        options.onTap = [self = QPointer(this), build] {
-            if (self && self->isShown())
-                self->handleMessageWindowTap(build);
-        };
+        options.onTap = guardedCall(this, &NpcQuestScene::handleMessageWindowTap, build);
     return options;
 }
 
@@ -236,6 +233,8 @@ QList<QWidget*> NpcQuestScene::storeButtons(bool bazaarOpen, bool shopOpen) cons
 
 void NpcQuestScene::handleMessageWindowTap(const WindowBuild& build)
 {
+    if (!isShown())
+        return;
     if ((build.moreLines || build.objectiveDialogueHere || build.interaction) && m_actions.strongHaptic)
         m_actions.strongHaptic();
     if (build.moreLines) {
@@ -342,15 +341,18 @@ void NpcQuestScene::showQuestBoardDialog(const NPCModel& npc, const QString& sub
 {
     deferWhileShown([self = QPointer(this), npc, subLocationId] {
         const QList<QuestBoardEntry> entries = self->questBoardEntries(npc, subLocationId);
-        self->m_host.showGameDialog<bool>([self, entries]() -> QWidget* {
-            // A card closes the board, then the offer opens over the page.
-            auto choose = [self](const QuestBoardEntry& entry) {
-                if (self && self->isShown())
-                    self->showQuestOfferDialog(entry.quest, entry.accepted);
-            };
-            return buildQuestBoardDialog(self->m_host.kit(), entries, std::move(choose));
+        // A card closes the board, then the offer opens over the page.
+        const auto choose = guardedCall(self.data(), &NpcQuestScene::chooseQuestBoardEntry);
+        self->m_host.showGameDialog<bool>([kit = self->m_host.kit(), entries, choose]() -> QWidget* {
+            return buildQuestBoardDialog(kit, entries, choose);
         });
     });
+}
+
+void NpcQuestScene::chooseQuestBoardEntry(const QuestBoardEntry& entry)
+{
+    if (isShown())
+        showQuestOfferDialog(entry.quest, entry.accepted);
 }
 
 void NpcQuestScene::showQuestOfferDialog(const QuestDefinitionModel& quest, bool accepted)

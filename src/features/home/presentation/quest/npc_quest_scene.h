@@ -98,6 +98,8 @@ private:
     NpcQuestDialogue dialogue() const;
     void handleMessageWindowTap(const WindowBuild& build);
     QList<QWidget*> storeButtons(bool bazaarOpen, bool shopOpen) const;
+    // A card of the board, once it has closed it.
+    void chooseQuestBoardEntry(const QuestBoardEntry& entry);
     // The offer's buttons, once they have closed it.
     void resolveQuest(const QuestDefinitionModel& quest);
     void acceptQuestOffer(const QuestDefinitionModel& quest);

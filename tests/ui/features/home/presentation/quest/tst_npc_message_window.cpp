@@ -70,6 +70,7 @@ private Q_SLOTS:
     void acceptOutsideGuideRoomsReturnsNothing();
     void declineSendsDecline();
     void sceneKeyResetsTheWindow();
+    void aGonePageIgnoresTheWindowAndTheBoard();
 
 private:
     std::unique_ptr<NpcSceneHarness> m_scene;
@@ -295,6 +296,39 @@ void TestNpcMessageWindow::boardReturnsAfterTheServerAcceptsAndLinesAreRead()
     // Later changes do not open it again.
     m_scene->changed();
     QCOMPARE(m_scene->openDialogs(), 1);
+}
+
+void TestNpcMessageWindow::aGonePageIgnoresTheWindowAndTheBoard()
+{
+    const QuestFixture guide = QuestFixture::load(u"guide_room"_s);
+    m_scene->useQuests(guide);
+    m_scene->enter(u"sande-town-guide-room"_s, guide.npcs.value(u"guide"_s));
+
+    // A window built while the page was shown, tapped after it went.
+    MessageWindowOptions options = m_scene->windowNow();
+    QVERIFY(options.onTap);
+    qDeleteAll(options.actions);
+    m_scene->host->mounted = false;
+    options.onTap();
+    GameSessionFixture::drainEvents();
+    QVERIFY(m_scene->sent.isEmpty());
+    QCOMPARE(m_scene->haptics, 0);
+    QCOMPARE(m_scene->openDialogs(), 0);
+
+    // A board card pressed after the page went opens no offer.
+    m_scene->host->mounted = true;
+    m_scene->tapWindow();
+    QCOMPARE(m_scene->topDialog()->objectName(), u"quest-board-dialog"_s);
+    QWidget* card = nullptr;
+    for (QWidget* widget : m_scene->topDialog()->findChildren<QWidget*>()) {
+        if (!card && widget->objectName().startsWith(u"quest-board-entry-"_s))
+            card = widget;
+    }
+    QVERIFY(card && card->isVisible());
+    m_scene->host->mounted = false;
+    sendClick(card);
+    GameSessionFixture::drainEvents();
+    QCOMPARE(m_scene->openDialogs(), 0);
 }
 
 void TestNpcMessageWindow::acceptOutsideGuideRoomsReturnsNothing()

@@ -13,6 +13,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/view_state.h"
 
@@ -133,16 +134,9 @@ CharacterAppearanceEditorFields StatusDialog::editorFields()
     fields.iconCarouselKey = u"character-icon-carousel-status"_s;
     fields.imageOptionKeyPrefix = u"character-image-option-status"_s;
     fields.iconOptionKeyPrefix = u"character-icon-option-status"_s;
-    const QPointer<StatusDialog> self(this);
-    fields.onCharacterImageSelected = [self](const QString& id) {
-        if (self)
-            self->chooseLook(id);
-    };
+    fields.onCharacterImageSelected = guardedCall(this, &StatusDialog::chooseLook);
     fields.onIconImageSelected = fields.onCharacterImageSelected;
-    fields.onIconBackgroundColorSelected = [self](const QString& color) {
-        if (self)
-            self->chooseColor(color);
-    };
+    fields.onIconBackgroundColorSelected = guardedCall(this, &StatusDialog::chooseColor);
     return fields;
 }
 
@@ -207,13 +201,14 @@ void StatusDialog::updateSaveButton()
     if (!m_save)
         return;
     const bool enabled = !m_model.imageOptions.isEmpty() && !m_model.iconOptions.isEmpty();
-    const QPointer<StatusDialog> self(this);
     // An unchanged look is the client's to ignore; the button stays live.
-    m_save->setOnPressed(enabled ? std::function<void()>([self] {
-        if (self && self->m_actions.changeAppearance)
-            self->m_actions.changeAppearance(self->m_selection);
-    })
-                                 : std::function<void()>());
+    m_save->setOnPressed(enabled ? guardedCall(this, &StatusDialog::saveLook) : std::function<void()>());
+}
+
+void StatusDialog::saveLook()
+{
+    if (m_actions.changeAppearance)
+        m_actions.changeAppearance(m_selection);
 }
 
 void StatusDialog::chooseLook(const QString& id)

@@ -113,6 +113,7 @@ private:
     void replaceTab(int index, QWidget* tab);
     void chooseLook(const QString& id);
     void chooseColor(const QString& color);
+    void saveLook();
     void appearanceChanged();
     void updateSaveButton();
 

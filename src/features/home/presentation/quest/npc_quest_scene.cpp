@@ -339,11 +339,11 @@ QList<QuestBoardEntry> NpcQuestScene::questBoardEntries(const NPCModel& npc, con
 
 void NpcQuestScene::showQuestBoardDialog(const NPCModel& npc, const QString& subLocationId)
 {
-    deferWhileShown([self = QPointer(this), npc, subLocationId] {
-        const QList<QuestBoardEntry> entries = self->questBoardEntries(npc, subLocationId);
+    deferWhileShown([this, npc, subLocationId] {
+        const QList<QuestBoardEntry> entries = questBoardEntries(npc, subLocationId);
         // A card closes the board, then the offer opens over the page.
-        const auto choose = guardedCall(self.data(), &NpcQuestScene::chooseQuestBoardEntry);
-        self->m_host.showGameDialog<bool>([kit = self->m_host.kit(), entries, choose]() -> QWidget* {
+        const auto choose = guardedCall(this, &NpcQuestScene::chooseQuestBoardEntry);
+        m_host.showGameDialog<bool>([kit = m_host.kit(), entries, choose]() -> QWidget* {
             return buildQuestBoardDialog(kit, entries, choose);
         });
     });
@@ -357,15 +357,15 @@ void NpcQuestScene::chooseQuestBoardEntry(const QuestBoardEntry& entry)
 
 void NpcQuestScene::showQuestOfferDialog(const QuestDefinitionModel& quest, bool accepted)
 {
-    deferWhileShown([self = QPointer(this), quest, accepted] {
+    deferWhileShown([this, quest, accepted] {
         const QuestOfferDialogState state{quest, accepted};
         QuestOfferDialogActions actions;
-        actions.resolve = guardedCall(self.data(), &NpcQuestScene::resolveQuest);
-        actions.accept = guardedCall(self.data(), &NpcQuestScene::acceptQuestOffer);
-        actions.decline = guardedCall(self.data(), &NpcQuestScene::declineQuestOffer);
-        self->m_host.showLiveGameDialog<bool>(
-            [client = &self->m_client, state] { return questOfferDialogModel(*client, state); },
-            [kit = self->m_host.kit(), actions](const QuestOfferDialogModel& model) -> QWidget* {
+        actions.resolve = guardedCall(this, &NpcQuestScene::resolveQuest);
+        actions.accept = guardedCall(this, &NpcQuestScene::acceptQuestOffer);
+        actions.decline = guardedCall(this, &NpcQuestScene::declineQuestOffer);
+        m_host.showLiveGameDialog<bool>(
+            [client = &m_client, state] { return questOfferDialogModel(*client, state); },
+            [kit = m_host.kit(), actions](const QuestOfferDialogModel& model) -> QWidget* {
                 return QuestOfferDialog(kit, model, actions).build();
             });
     });
@@ -391,14 +391,14 @@ void NpcQuestScene::declineQuestOffer(const QuestDefinitionModel& quest)
 
 void NpcQuestScene::showQuestDialog()
 {
-    deferWhileShown([self = QPointer(this)] {
-        if (!self->m_client.character())
+    deferWhileShown([this] {
+        if (!m_client.character())
             return;
-        if (self->m_commands.syncQuests)
-            self->m_commands.syncQuests();
-        self->m_host.showLiveGameDialog<bool>(
-            [client = &self->m_client] { return questStatusDialogModel(*client); },
-            [kit = self->m_host.kit()](const QuestStatusDialogModel& model) -> QWidget* {
+        if (m_commands.syncQuests)
+            m_commands.syncQuests();
+        m_host.showLiveGameDialog<bool>(
+            [client = &m_client] { return questStatusDialogModel(*client); },
+            [kit = m_host.kit()](const QuestStatusDialogModel& model) -> QWidget* {
                 return (new QuestStatusDialog(kit, model))->build();
             },
             &QuestStatusDialog::update);

@@ -47,6 +47,15 @@ QStringList keysOf(const QList<QWidget*>& widgets)
     return keys;
 }
 
+// The character at the guide of the guide room fixture: its window now.
+MessageWindowOptions enterTheGuideRoom(NpcSceneHarness& scene)
+{
+    const QuestFixture guide = QuestFixture::load(u"guide_room"_s);
+    scene.useQuests(guide);
+    scene.enter(u"sande-town-guide-room"_s, guide.npcs.value(u"guide"_s));
+    return scene.windowNow();
+}
+
 } // namespace
 
 class TestNpcMessageWindow : public QObject {
@@ -239,10 +248,7 @@ void TestNpcMessageWindow::characterNameIsReplacedOnce()
 void TestNpcMessageWindow::guideRoomTalkOpensTheBoard()
 {
     // The accepted tour has its objective here, so no offer is open.
-    const QuestFixture guide = QuestFixture::load(u"guide_room"_s);
-    m_scene->useQuests(guide);
-    m_scene->enter(u"sande-town-guide-room"_s, guide.npcs.value(u"guide"_s));
-    MessageWindowOptions options = m_scene->windowNow();
+    MessageWindowOptions options = enterTheGuideRoom(*m_scene);
     QVERIFY(options.onTap);
     m_scene->tapWindow();
     QCOMPARE(m_scene->sent, QList<QString>{u"quest.talk"_s});
@@ -300,12 +306,8 @@ void TestNpcMessageWindow::boardReturnsAfterTheServerAcceptsAndLinesAreRead()
 
 void TestNpcMessageWindow::aGonePageIgnoresTheWindowAndTheBoard()
 {
-    const QuestFixture guide = QuestFixture::load(u"guide_room"_s);
-    m_scene->useQuests(guide);
-    m_scene->enter(u"sande-town-guide-room"_s, guide.npcs.value(u"guide"_s));
-
     // A window built while the page was shown, tapped after it went.
-    MessageWindowOptions options = m_scene->windowNow();
+    MessageWindowOptions options = enterTheGuideRoom(*m_scene);
     QVERIFY(options.onTap);
     qDeleteAll(options.actions);
     m_scene->host->mounted = false;

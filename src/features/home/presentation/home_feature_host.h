@@ -45,11 +45,11 @@ struct HeldToast {
 };
 
 // What a feature of the home page (the scene, battle, travel, item,
-// economy, chat, social, notice and support screens) needs of the page that
-// holds it, and nothing else: the session, the kit, the press guard,
-// whether the page is shown, its dialogs, its frame, and the few calls from
-// one feature into another, named. The page (HomePageState) is the one
-// host; a feature never reaches past this.
+// economy, chat, social, notice, support, character, quest and settings
+// screens) needs of the page that holds it, and nothing else: the session,
+// the kit, the press guard, whether the page is shown, its dialogs, its
+// frame, and the few calls from one feature into another, named. The page
+// (HomePageState) is the one host; a feature never reaches past this.
 class HomeFeatureHost {
 public:
     virtual GameClient& client() const = 0;
@@ -103,6 +103,8 @@ public:
     }
     // The kit's confirmation dialog: true when the player confirmed.
     Pending<std::optional<bool>> confirm(const ConfirmationOptions& options);
+    // Closes every dialog of the page at once (the player leaves the game).
+    void closeGameDialogs();
     // A live game dialog: `model` computes what it shows from the client,
     // `build` makes it from a model, and `update` (optional) brings it to a
     // new model in place; without one the dialog is built again and its

@@ -6,14 +6,19 @@
 #include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/battle/battle_screens.h"
 #include "features/home/presentation/battle_logic/battle_logic_screens.h"
+#include "features/home/presentation/character/character_screens.h"
 #include "features/home/presentation/chat/chat_pane.h"
 #include "features/home/presentation/economy/economy_screens.h"
+#include "features/home/presentation/home_toast.h"
 #include "features/home/presentation/items/item_screens.h"
 #include "features/home/presentation/kit/command_press_guard.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/notices/notice_screens.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
 #include "features/home/presentation/scene/scene_view.h"
+#include "features/home/presentation/scene_pieces.h"
+#include "features/home/presentation/settings/settings_screens.h"
 #include "features/home/presentation/social/social_screens.h"
 #include "features/home/presentation/support/support_screens.h"
 #include "features/home/presentation/travel/travel_screens.h"
@@ -58,11 +63,7 @@ void HomePageState::setUp(const HomePageFields& fields)
     m_loadReports = [this] { return m_client->loadReports(true); };
     m_loadContactInquiries = [this] { return m_client->loadContactInquiries(true); };
 
-    // 2. The audio controllers are only borrowed.
-    m_ownsBackgroundMusicController = false;
-    m_backgroundMusicController = fields.backgroundMusicController;
-    m_ownsBattleSoundEffectsController = false;
-    m_battleSoundEffectsController = fields.battleSoundEffectsController;
+    // 2. The audio controllers are only borrowed: the fields keep them.
 
     // 3 to 11. The animation controllers; what happened before the page
     // opened is not replayed. The battle presentation seeds its own part,
@@ -70,11 +71,14 @@ void HomePageState::setUp(const HomePageFields& fields)
     m_connectionRotationController = std::make_unique<AnimationController>(m_ticker, kConnectionRotation);
     m_connectionRotationController->repeat();
     BattlePresentationSinks sinks;
-    sinks.sounds = m_battleSoundEffectsController;
+    sinks.sounds = fields.battleSoundEffectsController;
     sinks.battlePresentationChanged = m_fields.onBattlePresentationChanged;
     sinks.completeDefeatTransition = [this] { m_client->completeDefeatTransition(); };
     sinks.rebuild = [this] { scheduleRebuild(); };
-    sinks.battleClockTicked = [this] { refreshBattleClock(); };
+    sinks.battleClockTicked = [this] {
+        if (m_pieces)
+            m_pieces->refreshBattleClock();
+    };
     sinks.isShown = [this] { return isMounted(); };
     m_battlePresentation = std::make_unique<BattlePresentation>(*m_client, m_ticker, std::move(sinks));
 
@@ -82,6 +86,17 @@ void HomePageState::setUp(const HomePageFields& fields)
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
     m_liveDialogs = new LiveDialogs(this);
     m_pressGuard = new CommandPressGuard(*m_client, m_services.clock, this);
+    setUpFeatures(fields);
+    m_messageNotificationTimer =
+        m_services.clock.callEvery(kMessageNotificationInterval, [this] { refreshMessageNotifications(); });
+
+    // 14 and 15.
+    m_npcQuestScene->syncSceneMessageState();
+    afterFrame([this] { m_toast->maybeShowStartupAnnouncementToast(); });
+}
+
+void HomePageState::setUpFeatures(const HomePageFields& fields)
+{
     m_scene = new SceneView(*this, this);
     m_battleScreens = new BattleScreens(*this, this);
     m_battleLogic = new BattleLogicScreens(*this, this);
@@ -93,23 +108,19 @@ void HomePageState::setUp(const HomePageFields& fields)
     m_social = new SocialScreens(*this, this);
     m_notices = new NoticeScreens(*this, this);
     m_support = new SupportScreens(*this, this);
-    m_messageNotificationTimer =
-        m_services.clock.callEvery(kMessageNotificationInterval, [this] { refreshMessageNotifications(); });
+    m_character = new CharacterScreens(*this, this);
+    SettingsScreens::Actions inbox;
+    inbox.showAnnouncements = guardedCall(m_notices, &NoticeScreens::showAnnouncementsDialog);
+    inbox.showReports = guardedCall(m_support, &SupportScreens::showReportsDialog);
+    inbox.showContactInquiries = guardedCall(m_support, &SupportScreens::showContactInquiriesDialog);
+    m_settings = new SettingsScreens(*this, fields, std::move(inbox), this);
+    m_toast = std::make_unique<HomeToast>(*this, m_page, *m_travel);
 
-    NpcSceneHost host;
-    host.page = m_page;
-    host.isShown = [this] { return isMounted(); };
-    host.rebuild = [this] { scheduleRebuild(); };
-    host.strongHaptic = [] { emitStrongHaptic(); };
-    host.sceneMessageKeyChanged = [this] { m_resourceEntry->offerEntryDialog(); };
-    host.showDialog = [this](const std::function<QWidget*()>& builder) { showGameDialog<bool>(builder); };
-    host.liveDialogs = m_liveDialogs;
-    m_npcQuestScene = std::make_unique<NpcQuestScene>(*m_client, m_kit, m_npcSceneMemory, std::move(host),
+    NpcQuestScene::Actions npc;
+    npc.strongHaptic = [] { emitStrongHaptic(); };
+    npc.sceneMessageKeyChanged = guardedCall(m_resourceEntry, &ResourceEntryScreens::offerEntryDialog);
+    m_npcQuestScene = std::make_unique<NpcQuestScene>(*this, m_npcSceneMemory, std::move(npc),
                                                       QuestCommands::of(*m_client), m_economy->storeOpeners());
-
-    // 14 and 15.
-    syncSceneMessageState();
-    afterFrame([this] { maybeShowStartupAnnouncementToast(); });
 }
 
 bool HomePageState::isMounted() const
@@ -126,9 +137,12 @@ void HomePageState::onClientChanged()
         [this] {
             m_battlePresentation->onClientChanged([this] {
                 const std::function<void()> middle[] = {
-                    [this] { syncSceneMessageState(); },
-                    [this] { scheduleBazaarProceedsDialog(); },
-                    [this] { maybeReturnToQuestBoardAfterAccept(); },
+                    [this] { m_npcQuestScene->syncSceneMessageState(); },
+                    [this] {
+                        if (m_economy)
+                            m_economy->scheduleBazaarProceedsDialog();
+                    },
+                    [this] { m_npcQuestScene->maybeReturnToQuestBoardAfterAccept(); },
                 };
                 for (const auto& step : middle) {
                     if (m_disposed)
@@ -138,8 +152,8 @@ void HomePageState::onClientChanged()
             });
         },
         [this] { syncConnectionEdge(); },
-        [this] { applyClientToastRule(); },
-        [this] { maybeShowStartupAnnouncementToast(); },
+        [this] { m_toast->applyClientToastRule(); },
+        [this] { m_toast->maybeShowStartupAnnouncementToast(); },
     };
     for (const auto& step : steps) {
         if (m_disposed)
@@ -195,11 +209,6 @@ void HomePageState::onFrame()
 void HomePageState::rebuild()
 {
     refreshLayers();
-    refreshLiveDialogs();
-}
-
-void HomePageState::refreshLiveDialogs()
-{
     if (isMounted())
         m_liveDialogs->refresh();
 }
@@ -242,7 +251,8 @@ void HomePageState::dispose()
     // The battle clock, the delays and the battle's animation controllers.
     if (m_battlePresentation)
         m_battlePresentation->dispose();
-    clearClientToast();
+    if (m_toast)
+        m_toast->dispose();
     if (m_connectionRotationController)
         m_connectionRotationController->dispose();
     m_ticker.shutDown();
@@ -251,12 +261,8 @@ void HomePageState::dispose()
         m_liveDialogs->clear();
     // What the player had open belongs to this session: none of it may stay
     // over the next stage, nor call into what the page owned.
-    if (m_page) {
-        if (ModalLayer* layer = ModalLayer::of(m_page))
-            layer->closeOwnedBy(m_page.data());
-    }
+    closeGameDialogs();
     if (m_ownsClient && m_client) {
-        if (m_client)
         m_client->dispose();
         // It may be in the middle of the notification that ended the page.
         m_client->deleteLater();

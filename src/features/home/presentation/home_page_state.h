@@ -1,34 +1,25 @@
 #pragma once
 
 #include "features/game/application/game_client_types.h"
-#include "features/game/data/battle/battle_action_model.h"
-#include "features/game/data/battle/battle_model.h"
 #include "features/game/data/chat/chat_message_model.h"
-#include "features/game/data/shop/bazaar_models.h"
 #include "features/game/data/social/link_stone_models.h"
 #include "features/game/data/social/social_player_models.h"
-#include "features/game/data/world/location_model.h"
 #include "features/home/presentation/animation_controller.h"
 #include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/home_page.h"
-#include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/kit_services.h"
 #include "features/home/presentation/kit/live_dialogs.h"
 #include "features/home/presentation/quest/npc_scene_memory.h"
 #include "features/home/presentation/text_editing_controller.h"
 
-#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 namespace ov {
 
@@ -36,36 +27,34 @@ namespace test {
 class HomePageStateProbe;
 }
 
-struct AbilityModel;
 enum class ChatCharacterAction;
-class ActionButtonStrip;
 class BattlePresentation;
 class BattleScreens;
 class BattleLogicScreens;
-class TravelScreens;
-class ResourceEntryScreens;
-class ItemScreens;
-class EconomyScreens;
+class CharacterScreens;
 class ChatPane;
-class SocialScreens;
-class NoticeScreens;
-class SupportScreens;
-
-class ClientToast;
 class CommandPressGuard;
-class MenuCard;
-class MessageWindow;
-class ModalLayer;
+class EconomyScreens;
+class HomeToast;
+class ItemScreens;
+class NoticeScreens;
 class NpcQuestScene;
+class ResourceEntryScreens;
+class ScenePieces;
 class SceneView;
-class StatusWindow;
-struct ConfirmationOptions;
+class SettingsScreens;
+class SocialScreens;
+class SupportScreens;
+class TravelScreens;
 
-// The whole presentation state of the home screen and every operation on
-// it. The feature code of the scene, battle, travel, item, economy, social,
-// chat, character, quest and settings screens consists of members of this
-// class, each in the source file of its concern (home_page_state_*.cpp);
-// they share nothing but these fields and the client.
+// The home screen's own part: its life cycle (set up from the page's
+// fields, the client's notifications, one rebuild per frame, the end), its
+// layers (the scene with the pieces around it, the overlays over it and the
+// screen shake that moves them all), and the host of its features. Each
+// feature (the scene, battle, travel, item, economy, chat, social, notice,
+// support, character, quest and settings screens) lives in its own folder
+// and class, owns its fields, and reaches the page only through
+// HomeFeatureHost; the page carries the few calls from one into another.
 //
 // The widget tree is built once and refreshed in place: a client change
 // runs the sync steps in their fixed order and asks for one rebuild at the
@@ -101,33 +90,22 @@ public:
     SocialScreens& social() const { return *m_social; }
     NoticeScreens& notices() const { return *m_notices; }
     SupportScreens& support() const { return *m_support; }
+    CharacterScreens& character() const { return *m_character; }
+    NpcQuestScene& quests() const { return *m_npcQuestScene; }
+    SettingsScreens& settings() const { return *m_settings; }
 
-    // An exchange offer from another player waits (the chat pane's
-    // button and the bag show it).
+    // ---- Calls from one feature into another (home_page_state_host.cpp)
     bool hasIncomingExchangeOffer() const override;
-    // The link stone creation dialog, from a raw stone in the bag or the
-    // link stone management.
     void showLinkStoneRawCreationDialog() override;
-    // The player action menu: performs the choice once the menu has closed
-    // and answers with it.
     Pending<std::optional<ChatCharacterAction>> showChatCharacterMenu(
         const ChatMessageModel& message, bool openFriendChat = false,
         const std::optional<LinkStoneModel>& revokeLinkStone = std::nullopt) override;
-    // The direct trade window with `member`; `startTrade` asks for the trade.
     void showTradeDialog(const MemberModel& member, bool startTrade = true) override;
-    // 在室者一覧: the players present at the location (the chat pane's button).
-    void showLocationMemberDialog();
-    // フレンド一覧 (the chat pane's button and the 交流 menu).
-    void showFriendDialog();
-
-    // Shows one toast (replacing the one on screen after a short gap).
+    void showFriendRequestDialog() override;
+    void refreshBattleColumn(ScenePane& pane) override;
     void showClientToast(const QString& message, GameMessageSeverity severity) override;
     std::optional<HeldToast> takeHeldToast() override;
     void releaseHeldToast(std::optional<HeldToast> held) override;
-    void refreshBattleColumn(ScenePane& pane) override;
-
-    // The friend, link-stone and trade requests waiting for an answer.
-    void showFriendRequestDialog() override;
 
     LiveDialogs& liveDialogs() const override { return *m_liveDialogs; }
     // The game dialogs of the page open now, oldest first.
@@ -146,20 +124,13 @@ private:
 
     // ---- Life cycle (home_page_state.cpp)
     void setUp(const HomePageFields& fields);
+    void setUpFeatures(const HomePageFields& fields);
     void onClientChanged();
     void onFrame();
     void rebuild();
-    void refreshLiveDialogs();
     void syncConnectionEdge();
-
-    // ---- Toast (home_page_state_toast.cpp)
-    // Shows the toast held back while a travel ran, when one was.
-    void releaseHeldToast();
-    void insertClientToast(ModalLayer* overlay, const QString& message, GameMessageSeverity severity);
-    void clearClientToast();
-    void applyClientToastRule();
-
-    // ---- Support inbox (home_page_state_notifications.cpp)
+    // The quiet reload of the support inbox: every 30 s and at each return
+    // of the connection, one at a time (home_page_state_host.cpp).
     void refreshMessageNotifications();
 
     // ---- Layers and shake (home_page_state_layout.cpp)
@@ -167,76 +138,11 @@ private:
     void refreshLayers();
     void buildSceneContent();
     void refreshSceneContent();
-    void buildSceneTransitionOverlay();
-    QWidget* buildBattleFlashOverlay();
-    QWidget* buildDeathFlashOverlay();
     QWidget* buildChatPane();
+    void buildSceneTransitionOverlay();
     void syncOverlay(QPointer<QWidget>& overlay, bool shown, const std::function<QWidget*()>& builder);
     void placeScreenShake();
     QPointF screenShakeOffset() const;
-
-    // ---- Status window, menus and figures (home_page_state_status.cpp)
-    StatusWindow* buildStatusPanel();
-    void refreshStatusPanel();
-    void refreshCharacterStatus();
-    MenuCard* buildMenuCard(QWidget* child, const QString& key, QMargins inset);
-    ActionButtonStrip* buildActionBar();
-    MenuCard* buildQuickActionsCard();
-    void refreshMenus();
-    QWidget* buildNpcVisual();
-    QWidget* buildCharacterVisual();
-    void refreshFigures();
-    void refreshNpcMessageWindow();
-    // Fills the status window's battle line (the battle clock and the like).
-    void refreshBattleContextInfo(QWidget* slot, const BattleModel& battle,
-                                  const std::optional<QString>& logicSetName);
-    // The battle clock's second: its own text, nothing else.
-    void refreshBattleClock();
-
-    // ---- Scene (home_page_state_scene.cpp): the scene rules of the battle
-    // presentation, as the page's own code asks them.
-    bool isBattleScene() const;
-    bool isBattleDisplayScene() const;
-    bool isNpcScene() const;
-    bool isStoreScene() const;
-    bool isBazaarScene() const;
-    bool isTavernRecoveryScene() const;
-    bool isCPDepleted() const;
-    void syncSceneMessageState();
-
-    // ---- Battle presentation (home_page_state_battle.cpp)
-    QString battlePresentationStatus(const BattleModel& battle) const;
-    std::optional<BattleParticipantModel> currentBattleParticipant() const;
-
-    // ---- Items and economy (home_page_state_items.cpp)
-    void scheduleBazaarProceedsDialog();
-    void showInventoryDialog();
-    void showCraftDialog();
-    void showGoldPurchaseDialog();
-
-    // ---- Social, chat and support (home_page_state_social.cpp)
-    void maybeShowStartupAnnouncementToast();
-    void showSocialDialog();
-    void showReputationDialog();
-    void showAnnouncementsDialog();
-    void showReportsDialog();
-    void showContactInquiriesDialog();
-
-    // ---- Character, quests and settings (home_page_state_character.cpp)
-    void maybeReturnToQuestBoardAfterAccept();
-    void showSkillsDialog();
-    void showNonCombatAbilityTargetDialog(const AbilityModel& ability);
-    void showBattleLogicEditor();
-    void showQuestDialog();
-    void showStatusDetails();
-
-    // ---- Settings and account changes (home_page_state_settings.cpp)
-    void showSettings();
-    void confirmSettingsAction(const ConfirmationOptions& confirmation, std::function<void()> action);
-    void showLicensesDialog();
-    void showPasswordChangeDialog();
-    void showEmailAddressChangeDialog();
-    Pending<bool> showEmailAddressChangeVerificationDialog(const EmailAddressChangeRequest& request);
 
     // ---- Construction
     QPointer<HomePage> m_page;
@@ -270,53 +176,27 @@ private:
     SocialScreens* m_social = nullptr;
     NoticeScreens* m_notices = nullptr;
     SupportScreens* m_support = nullptr;
-    BackgroundMusicController* m_backgroundMusicController = nullptr;
-    bool m_ownsBackgroundMusicController = false;
-    BattleSoundEffectsController* m_battleSoundEffectsController = nullptr;
-    bool m_ownsBattleSoundEffectsController = false;
+    CharacterScreens* m_character = nullptr;
+    SettingsScreens* m_settings = nullptr;
     std::unique_ptr<AnimationController> m_connectionRotationController;
     TextEditingController m_chatInputController;
     std::unique_ptr<ScheduledCall> m_messageNotificationTimer;
     bool m_refreshingMessageNotifications = false;
     bool m_wasConnected = false;
-    std::int64_t m_lastClientMessageVersion = 0;
-    QPointer<ClientToast> m_clientToastEntry;
-    std::unique_ptr<ScheduledCall> m_clientToastTimer;
-    std::unique_ptr<ScheduledCall> m_clientToastDelayTimer;
-    std::optional<QString> m_pendingToastMessage;
-    std::optional<GameMessageSeverity> m_pendingToastSeverity;
-    // Whether the toast on screen (or in its gap), and the held one, carry
-    // the client's message: only those go when the client clears it.
-    bool m_clientToastFromClient = false;
-    bool m_pendingToastFromClient = false;
+    std::unique_ptr<HomeToast> m_toast;
 
     // ---- NPC dialogue and quests: the memory (with the scene message key)
     // and the operations on it, made at set-up.
     NpcSceneMemory m_npcSceneMemory;
     std::unique_ptr<NpcQuestScene> m_npcQuestScene;
 
-    // ---- Social, chat and support
-    bool m_startupAnnouncementChecked = false;
-
-    // ---- Character status: one dialog, also while its options load
-    bool m_statusDetailsLoading = false;
-    QPointer<QWidget> m_statusDialog;
-
     // ---- The built layers, refreshed in place
+    std::unique_ptr<ScenePieces> m_pieces;
     QPointer<QWidget> m_screenShakeLayer;
     QPointer<QWidget> m_sceneTransitionOverlay;
     QPointer<QWidget> m_locationTravelOverlay;
     QPointer<QWidget> m_battleFlashOverlay;
     QPointer<QWidget> m_deathFlashOverlay;
-    QPointer<StatusWindow> m_statusWindow;
-    QPointer<MenuCard> m_quickActionsCard;
-    QPointer<ActionButtonStrip> m_quickActions;
-    QPointer<MenuCard> m_bottomMenuCard;
-    QPointer<ActionButtonStrip> m_actionBar;
-    QString m_shownNpcFigure;       // what the NPC figure was built from
-    QString m_shownCharacterFigure; // the same for the character's
-    QPointer<MessageWindow> m_npcMessageWindow;
-    QString m_shownNpcMessageWindow; // what the NPC window shows
 };
 
 } // namespace ov

@@ -4,12 +4,21 @@
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/battle/battle_presentation.h"
-#include "features/home/presentation/action_button_strip.h"
+#include "features/home/presentation/battle/battle_screens.h"
+#include "features/home/presentation/character/character_screens.h"
 #include "features/home/presentation/chat/chat_pane.h"
-#include "features/home/presentation/menu_card.h"
+#include "features/home/presentation/economy/economy_screens.h"
+#include "features/home/presentation/items/item_screens.h"
+#include "features/home/presentation/battle_logic/battle_logic_screens.h"
+#include "features/home/presentation/notices/notice_screens.h"
+#include "features/home/presentation/quest/npc_quest_scene.h"
+#include "features/home/presentation/resource_entry/resource_entry_screens.h"
 #include "features/home/presentation/scene/scene_content.h"
 #include "features/home/presentation/scene/scene_view.h"
-#include "features/home/presentation/status_window.h"
+#include "features/home/presentation/scene_pieces.h"
+#include "features/home/presentation/settings/settings_screens.h"
+#include "features/home/presentation/social/chat_character_menu.h"
+#include "features/home/presentation/social/social_screens.h"
 #include "features/home/presentation/travel/travel_screens.h"
 
 #include <QLayout>
@@ -20,7 +29,8 @@
 using namespace Qt::StringLiterals;
 
 // The layers of the home screen, bottom to top, and the screen shake that
-// moves them all.
+// moves them all: the scene with the pieces and the chat pane standing in
+// it, the fade, the travel screen and the two flashes.
 
 namespace ov {
 
@@ -90,9 +100,9 @@ void HomePageState::refreshLayers()
     syncOverlay(m_locationTravelOverlay, m_travel->isTravelling(),
                 [this] { return m_travel->buildLocationTravelOverlay(m_page); });
     syncOverlay(m_battleFlashOverlay, m_battlePresentation->battleFlashColor().has_value(),
-                [this] { return buildBattleFlashOverlay(); });
+                [this] { return m_scene->buildBattleFlashOverlay(); });
     syncOverlay(m_deathFlashOverlay, m_battlePresentation->deathFlashActive(),
-                [this] { return buildDeathFlashOverlay(); });
+                [this] { return m_scene->buildDeathFlashOverlay(); });
     placeScreenShake();
 }
 
@@ -121,7 +131,7 @@ void HomePageState::syncOverlay(QPointer<QWidget>& overlay, bool shown, const st
 
 QPointF HomePageState::screenShakeOffset() const
 {
-    if (!(isBattleScene() || m_battlePresentation->chestTrapShakeActive()))
+    if (!(m_battlePresentation->isBattleScene() || m_battlePresentation->chestTrapShakeActive()))
         return {};
     return m_battlePresentation->screenShakeOffset();
 }
@@ -144,23 +154,64 @@ void HomePageState::placeScreenShake()
 
 void HomePageState::buildSceneContent()
 {
-    m_statusWindow = buildStatusPanel();
-    m_quickActionsCard = buildQuickActionsCard();
-    m_actionBar = buildActionBar();
-    m_bottomMenuCard = buildMenuCard(m_actionBar, u"bottom-menu-card"_s, QMargins(0, 4, 0, 4));
-    m_scene->buildSceneContent(m_screenShakeLayer,
-                               {m_statusWindow, m_quickActionsCard, m_bottomMenuCard, buildChatPane()});
+    // The menus' buttons reach the features through the page, which their
+    // widgets never outlive.
+    ScenePieces::Actions menus;
+    menus.moveLocation = [this] { m_travel->showLocationSelector(); };
+    menus.visitSubLocation = [this] { m_travel->showSubLocationSelector(); };
+    menus.showInventory = [this] { m_items->showInventoryDialog(); };
+    menus.showSkills = [this] { m_character->showSkillsDialog(); };
+    menus.showBattleLogic = [this] { m_battleLogic->showBattleLogicEditor(); };
+    menus.showCraft = [this] { m_items->showCraftDialog(); };
+    menus.showQuests = [this] { m_npcQuestScene->showQuestDialog(); };
+    menus.showStatus = [this] { m_character->showStatusDetails(); };
+    menus.buyGold = [this] { m_economy->showGoldPurchaseDialog(); };
+    menus.showSocial = [this] { m_social->showSocialDialog(); };
+    menus.showReputation = [this] { m_notices->showReputationDialog(); };
+    menus.showSettings = [this] { m_settings->showSettings(); };
+    m_pieces = std::make_unique<ScenePieces>(*this, ScenePieces::Features{*m_scene, *m_battleScreens, *m_npcQuestScene},
+                                             std::move(menus));
+    SceneView::Parts parts = m_pieces->build();
+    parts.chatPane = buildChatPane();
+    m_scene->buildSceneContent(m_screenShakeLayer, parts);
 }
 
 void HomePageState::refreshSceneContent()
 {
     // The scene's own layers, then the page's pieces standing in it.
     m_scene->refreshSceneContent();
-    refreshStatusPanel();
-    refreshMenus();
-    refreshFigures();
-    refreshNpcMessageWindow();
+    m_pieces->refresh();
     m_chat->refreshChatPane();
+}
+
+QWidget* HomePageState::buildChatPane()
+{
+    // What the pane calls reaches the page through this guard.
+    const QPointer<HomePageState> self(this);
+    ChatPaneHooks hooks;
+    hooks.input = &m_chatInputController;
+    hooks.rotation = m_connectionRotationController.get();
+    hooks.isCPDepleted = [self] { return self && self->m_battlePresentation->isCPDepleted(); };
+    hooks.showInventoryDialog = [self] {
+        if (self)
+            self->m_items->showInventoryDialog();
+    };
+    hooks.showLocationMemberDialog = [self] {
+        if (self)
+            (void)self->m_resourceEntry->showLocationMemberDialog();
+    };
+    hooks.showFriendDialog = [self] {
+        if (self)
+            (void)self->m_social->showFriendDialog();
+    };
+    hooks.canOpenChatCharacterMenu = [](const ChatMessageModel& message) {
+        return canOpenChatCharacterMenu(message);
+    };
+    hooks.showChatCharacterMenu = [self](const ChatMessageModel& message) {
+        if (self)
+            (void)self->m_social->showChatCharacterMenu(message);
+    };
+    return m_chat->buildChatPane(std::move(hooks));
 }
 
 void HomePageState::buildSceneTransitionOverlay()

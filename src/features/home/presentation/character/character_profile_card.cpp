@@ -227,8 +227,6 @@ void CharacterProfileCard::buildCommentColumn()
         layout->addWidget(m_commentField, 1);
         layout->addSpacing(12);
         RichImageButton::Options options;
-        options.height = 46;
-        options.iconSize = 28;
         options.emphasized = true;
         auto* save = new RichImageButton(
             m_kit, kSaveImage, options, u"コメントを保存"_s,

@@ -13,6 +13,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/view_state.h"
 
@@ -76,7 +77,8 @@ StatusDialogModel statusDialogModel(const GameClient& client, const StatusDialog
     return model;
 }
 
-StatusDialog::StatusDialog(const KitServices& kit, StatusDialogModel model, Actions actions, QWidget* parent)
+StatusDialog::StatusDialog(const KitServices& kit, StatusDialogModel model, StatusDialogActions actions,
+                           QWidget* parent)
     : QWidget(parent), m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions)),
       m_selection(AppearanceSelection::of(m_model.character))
 {
@@ -90,11 +92,17 @@ StatusDialog::StatusDialog(const KitServices& kit, StatusDialogModel model, Acti
     rebuildContents();
 }
 
-FramedDialog* StatusDialog::buildFrame()
+FramedDialog* StatusDialog::build()
 {
     return buildClosableFrame(m_kit, u"status-dialog"_s, 948,
                               new DialogHeading(m_kit, u"状態"_s, kStatusIcon, Qt::AlignVCenter),
                               sizedBox(kContentSize, this));
+}
+
+void StatusDialog::update(QWidget* shown, const StatusDialogModel& model)
+{
+    if (auto* dialog = shown ? shown->findChild<StatusDialog*>() : nullptr)
+        dialog->setModel(model);
 }
 
 ChatCharacterProfileModel StatusDialog::profile() const
@@ -126,16 +134,9 @@ CharacterAppearanceEditorFields StatusDialog::editorFields()
     fields.iconCarouselKey = u"character-icon-carousel-status"_s;
     fields.imageOptionKeyPrefix = u"character-image-option-status"_s;
     fields.iconOptionKeyPrefix = u"character-icon-option-status"_s;
-    const QPointer<StatusDialog> self(this);
-    fields.onCharacterImageSelected = [self](const QString& id) {
-        if (self)
-            self->chooseLook(id);
-    };
+    fields.onCharacterImageSelected = guardedCall(this, &StatusDialog::chooseLook);
     fields.onIconImageSelected = fields.onCharacterImageSelected;
-    fields.onIconBackgroundColorSelected = [self](const QString& color) {
-        if (self)
-            self->chooseColor(color);
-    };
+    fields.onIconBackgroundColorSelected = guardedCall(this, &StatusDialog::chooseColor);
     return fields;
 }
 
@@ -187,8 +188,6 @@ QWidget* StatusDialog::buildImageTab()
     layout->addWidget(m_editor);
     layout->addSpacing(12);
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
     m_save = new RichImageButton(m_kit, kSaveImage, options, u"この設定を保存"_s, {}, u"status-image-save"_s);
     layout->addWidget(m_save);
@@ -202,13 +201,14 @@ void StatusDialog::updateSaveButton()
     if (!m_save)
         return;
     const bool enabled = !m_model.imageOptions.isEmpty() && !m_model.iconOptions.isEmpty();
-    const QPointer<StatusDialog> self(this);
     // An unchanged look is the client's to ignore; the button stays live.
-    m_save->setOnPressed(enabled ? std::function<void()>([self] {
-        if (self && self->m_actions.changeAppearance)
-            self->m_actions.changeAppearance(self->m_selection);
-    })
-                                 : std::function<void()>());
+    m_save->setOnPressed(enabled ? guardedCall(this, &StatusDialog::saveLook) : std::function<void()>());
+}
+
+void StatusDialog::saveLook()
+{
+    if (m_actions.changeAppearance)
+        m_actions.changeAppearance(m_selection);
 }
 
 void StatusDialog::chooseLook(const QString& id)

@@ -64,7 +64,16 @@ struct StatusDialogModel {
     friend bool operator==(const StatusDialogModel&, const StatusDialogModel&) = default;
 };
 
+// The model as `client` sees it now.
 StatusDialogModel statusDialogModel(const GameClient& client, const StatusDialogState& state);
+
+// What the player's presses ask of the game.
+struct StatusDialogActions {
+    std::function<void(const QString& titleId)> selectTitle;
+    std::function<void(const QString& stat)> allocateStatPoint;
+    std::function<void(const AppearanceSelection& look)> changeAppearance;
+    std::function<void(const QString& comment)> updateComment;
+};
 
 // The inside of the 状態 dialog: five tabs over the character's sheet,
 // drawn from the model alone. A tab switch builds every tab afresh (what
@@ -78,18 +87,13 @@ public:
     static constexpr QSize kContentSize{900, 560};
     static constexpr int kTabCount = 5;
 
-    // What the player's presses ask of the game.
-    struct Actions {
-        std::function<void(const QString& titleId)> selectTitle;
-        std::function<void(const QString& stat)> allocateStatPoint;
-        std::function<void(const AppearanceSelection& look)> changeAppearance;
-        std::function<void(const QString& comment)> updateComment;
-    };
-
-    StatusDialog(const KitServices& kit, StatusDialogModel model, Actions actions, QWidget* parent = nullptr);
+    StatusDialog(const KitServices& kit, StatusDialogModel model, StatusDialogActions actions,
+                 QWidget* parent = nullptr);
 
     // The dialog in its frame, 閉じる in the corner.
-    FramedDialog* buildFrame();
+    FramedDialog* build();
+    // Brings the dialog `shown` (its frame) to `model` in place.
+    static void update(QWidget* shown, const StatusDialogModel& model);
 
     // After a change of the model.
     void setModel(StatusDialogModel model);
@@ -109,12 +113,13 @@ private:
     void replaceTab(int index, QWidget* tab);
     void chooseLook(const QString& id);
     void chooseColor(const QString& color);
+    void saveLook();
     void appearanceChanged();
     void updateSaveButton();
 
     KitServices m_kit;
     StatusDialogModel m_model;
-    Actions m_actions;
+    StatusDialogActions m_actions;
     int m_tab = 0;
     AppearanceSelection m_selection;
     DialogTabBar* m_tabBar = nullptr;

@@ -2,17 +2,15 @@
 
 #include "core/text/unicode_text.h"
 #include "features/game/application/game_client.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/items/item_display.h"
-#include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
-#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/quest/quest_board_dialog.h"
 #include "features/home/presentation/quest/quest_offer_dialog.h"
 #include "features/home/presentation/quest/quest_status_dialog.h"
-#include "features/home/presentation/quest/quest_texts.h"
 
 #include <QTimer>
 
@@ -24,7 +22,6 @@ namespace ov {
 
 namespace {
 
-const QString kQuestIcon = u"assets/images/actions/quest.png"_s;
 const QString kItemsIcon = u"assets/images/actions/items.png"_s;
 const QString kCraftIcon = u"assets/images/actions/craft.png"_s;
 const QString kCharacterName = u"{{character_name}}"_s;
@@ -67,10 +64,10 @@ struct NpcQuestScene::WindowBuild {
     QStringList lines;
 };
 
-NpcQuestScene::NpcQuestScene(GameClient& client, const KitServices& kit, NpcSceneMemory& memory, NpcSceneHost host,
-                             QuestCommands commands, StoreOpeners openers, QObject* parent)
-    : QObject(parent), m_client(client), m_kit(kit), m_host(std::move(host)), m_commands(std::move(commands)),
-      m_openers(std::move(openers)), m_memory(memory)
+NpcQuestScene::NpcQuestScene(HomeFeatureHost& host, NpcSceneMemory& memory, Actions actions, QuestCommands commands,
+                             StoreOpeners openers, QObject* parent)
+    : QObject(parent), m_host(host), m_client(host.client()), m_actions(std::move(actions)),
+      m_commands(std::move(commands)), m_openers(std::move(openers)), m_memory(memory)
 {
 }
 
@@ -89,22 +86,14 @@ NpcQuestDialogue NpcQuestScene::dialogue() const
 
 bool NpcQuestScene::isShown() const
 {
-    return m_host.page && (!m_host.isShown || m_host.isShown());
-}
-
-void NpcQuestScene::rebuild()
-{
-    if (m_host.rebuild)
-        m_host.rebuild();
+    return m_host.isMounted();
 }
 
 void NpcQuestScene::deferWhileShown(std::function<void()> open)
 {
-    if (!m_host.page)
-        return;
     // The page's state may end (and free this scene) before the timer runs;
     // `open` checks nothing itself.
-    QTimer::singleShot(0, m_host.page, [self = QPointer(this), open = std::move(open)] {
+    QTimer::singleShot(0, this, [self = QPointer(this), open = std::move(open)] {
         if (self && self->isShown())
             open();
     });
@@ -199,10 +188,7 @@ std::optional<MessageWindowOptions> NpcQuestScene::npcMessageWindowOptions()
     options.listKey = prefix + u"-message-scroll"_s;
     options.showNextIndicator = build.moreLines || build.interaction;
     if (tappable)
-        options.onTap = [self = QPointer(this), build] {
-            if (self && self->isShown())
-                self->handleMessageWindowTap(build);
-        };
+        options.onTap = guardedCall(this, &NpcQuestScene::handleMessageWindowTap, build);
     return options;
 }
 
@@ -214,7 +200,7 @@ QWidget* NpcQuestScene::buildNpcMessageWindow()
         empty->setFixedSize(0, 0);
         return empty;
     }
-    return new MessageWindow(m_kit, std::move(*options));
+    return new MessageWindow(m_host.kit(), std::move(*options));
 }
 
 QList<QWidget*> NpcQuestScene::storeButtons(bool bazaarOpen, bool shopOpen) const
@@ -222,10 +208,8 @@ QList<QWidget*> NpcQuestScene::storeButtons(bool bazaarOpen, bool shopOpen) cons
     auto button = [this](const QString& label, const QString& key, const std::function<void()>& open,
                          const QString& image = kItemsIcon) -> QWidget* {
         RichImageButton::Options options;
-        options.height = 46;
-        options.iconSize = 28;
         options.emphasized = true;
-        return new RichImageButton(m_kit, image, options, label, open, key);
+        return new RichImageButton(m_host.kit(), image, options, label, open, key);
     };
     QList<QWidget*> buttons;
     if (bazaarOpen) {
@@ -249,11 +233,13 @@ QList<QWidget*> NpcQuestScene::storeButtons(bool bazaarOpen, bool shopOpen) cons
 
 void NpcQuestScene::handleMessageWindowTap(const WindowBuild& build)
 {
-    if ((build.moreLines || build.objectiveDialogueHere || build.interaction) && m_host.strongHaptic)
-        m_host.strongHaptic();
+    if (!isShown())
+        return;
+    if ((build.moreLines || build.objectiveDialogueHere || build.interaction) && m_actions.strongHaptic)
+        m_actions.strongHaptic();
     if (build.moreLines) {
         ++m_memory.npcMessageIndex;
-        rebuild();
+        m_host.scheduleRebuild();
         return;
     }
     if (build.objectiveDialogueHere) {
@@ -266,7 +252,7 @@ void NpcQuestScene::handleMessageWindowTap(const WindowBuild& build)
             m_commands.clearQuestObjectiveDialogue();
         m_memory.npcMessageIndex = 0;
         maybeReturnToQuestBoardAfterAccept();
-        rebuild();
+        m_host.scheduleRebuild();
         return;
     }
     if (build.store || !build.interaction)
@@ -287,7 +273,7 @@ void NpcQuestScene::handleMessageWindowTap(const WindowBuild& build)
         m_memory.lastQuestResponseQuestId = *build.inProgressId;
         m_memory.lastQuestResponseLine =
             build.lines.isEmpty() ? std::nullopt : std::optional<QString>(build.lines.back());
-        rebuild();
+        m_host.scheduleRebuild();
         return;
     }
     if (!build.unresolved) {
@@ -318,8 +304,8 @@ void NpcQuestScene::syncSceneMessageState()
     m_memory.sceneMessageKey = key;
     m_memory.npcMessageIndex = 0;
     m_memory.handledQuestOfferIds.clear();
-    if (m_host.sceneMessageKeyChanged)
-        m_host.sceneMessageKeyChanged();
+    if (m_actions.sceneMessageKeyChanged)
+        m_actions.sceneMessageKeyChanged();
 }
 
 QList<QuestBoardEntry> NpcQuestScene::questBoardEntries(const NPCModel& npc, const QString& subLocationId) const
@@ -351,150 +337,71 @@ QList<QuestBoardEntry> NpcQuestScene::questBoardEntries(const NPCModel& npc, con
     return entries;
 }
 
-QStringList NpcQuestScene::questOfferMessages(const QuestDefinitionModel& quest) const
-{
-    QStringList lines;
-    if (!quest.description.isEmpty())
-        lines.append(quest.description);
-    const QString prerequisites = questPrerequisiteText(quest);
-    if (!prerequisites.isEmpty())
-        lines.append(prerequisites);
-    const NpcQuestDialogue talk = dialogue();
-    for (const QuestObjectiveModel& objective : quest.objectives)
-        lines.append(u"目標: "_s + questObjectiveLine(objective, talk.rules().questObjectiveCount(quest, objective)));
-    const std::optional<QuestStateModel>& state = m_client.questState();
-    const QString reward = questRewardText(quest.reward, shopItemName, [&state](const QString& titleId) {
-        return state ? state->titleNameFor(titleId) : titleId;
-    });
-    if (!reward.isEmpty())
-        lines.append(u"報酬: "_s + reward);
-    return lines;
-}
-
 void NpcQuestScene::showQuestBoardDialog(const NPCModel& npc, const QString& subLocationId)
 {
-    deferWhileShown([self = QPointer(this), npc, subLocationId] {
-        const QList<QuestBoardEntry> entries = self->questBoardEntries(npc, subLocationId);
-        if (!self->m_host.showDialog)
-            return;
-        self->m_host.showDialog([self, entries]() -> QWidget* {
-            // A card closes the board, then the offer opens over the page.
-            auto choose = [self](const QuestBoardEntry& entry) {
-                if (self && self->isShown())
-                    self->showQuestOfferDialog(entry.quest, entry.accepted);
-            };
-            return buildQuestBoardDialog(self->m_kit, entries, std::move(choose));
+    deferWhileShown([this, npc, subLocationId] {
+        const QList<QuestBoardEntry> entries = questBoardEntries(npc, subLocationId);
+        // A card closes the board, then the offer opens over the page.
+        const auto choose = guardedCall(this, &NpcQuestScene::chooseQuestBoardEntry);
+        m_host.showGameDialog<bool>([kit = m_host.kit(), entries, choose]() -> QWidget* {
+            return buildQuestBoardDialog(kit, entries, choose);
         });
     });
 }
 
-QuestOfferView NpcQuestScene::questOfferView(const QuestDefinitionModel& quest, bool accepted) const
+void NpcQuestScene::chooseQuestBoardEntry(const QuestBoardEntry& entry)
 {
-    const std::optional<QuestStateModel>& state = m_client.questState();
-    std::optional<QuestDefinitionModel> current = state ? state->definitionFor(quest.id) : std::nullopt;
-    QuestOfferView offer;
-    offer.quest = current.value_or(quest);
-    offer.messages = questOfferMessages(offer.quest);
-    offer.accepted = accepted;
-    offer.completable = dialogue().rules().isQuestCompletable(offer.quest);
-    const QuestDefinitionModel shown = offer.quest;
-    // Each button has closed the dialog when these run.
-    const QPointer self(const_cast<NpcQuestScene*>(this));
-    offer.onResolve = [self, shown] {
-        if (self && self->isShown() && self->m_commands.completeQuest)
-            self->m_commands.completeQuest(shown);
-    };
-    offer.onAccept = [self, shown] {
-        if (self && self->isShown())
-            self->handleQuestOffer(shown, true);
-    };
-    offer.onDecline = [self, shown] {
-        if (self && self->isShown())
-            self->handleQuestOffer(shown, false);
-    };
-    return offer;
+    if (isShown())
+        showQuestOfferDialog(entry.quest, entry.accepted);
 }
-
-template <typename Model>
-void NpcQuestScene::showLiveDialog(LiveDialogParts<Model> parts)
-{
-    if (!m_host.showDialog || !parts.model || !parts.build)
-        return;
-    Model shown = parts.model();
-    QWidget* dialog = nullptr;
-    m_host.showDialog([&]() -> QWidget* { return dialog = parts.build(shown); });
-    if (dialog && m_host.liveDialogs)
-        m_host.liveDialogs->follow(dialog, std::move(parts), std::move(shown));
-}
-
-namespace {
-
-// What a quest offer shows: the quest as the session knows it now, its
-// lines and whether it can be resolved.
-struct QuestOfferShown {
-    QuestDefinitionModel quest;
-    QStringList messages;
-    bool accepted = false;
-    bool completable = false;
-    bool operator==(const QuestOfferShown&) const = default;
-};
-
-} // namespace
 
 void NpcQuestScene::showQuestOfferDialog(const QuestDefinitionModel& quest, bool accepted)
 {
-    deferWhileShown([self = QPointer(this), quest, accepted] {
-        LiveDialogParts<QuestOfferShown> parts;
-        parts.model = [self, quest, accepted] {
-            const QuestOfferView view = self->questOfferView(quest, accepted);
-            return QuestOfferShown{view.quest, view.messages, view.accepted, view.completable};
-        };
-        parts.build = [self, quest, accepted](const QuestOfferShown& shown) -> QWidget* {
-            QuestOfferView view = self->questOfferView(quest, accepted);
-            view.quest = shown.quest;
-            view.messages = shown.messages;
-            view.completable = shown.completable;
-            FramedDialogOptions options;
-            options.actionSpacing = 10;
-            options.showCloseButton = view.accepted || view.quest.canDecline;
-            options.scrollable = true;
-            return new FramedDialog(self->m_kit,
-                                    new DialogHeading(self->m_kit, u"クエスト"_s, kQuestIcon, Qt::AlignVCenter),
-                                    buildQuestOfferContent(view), buildQuestOfferActions(self->m_kit, view), options);
-        };
-        self->showLiveDialog(std::move(parts));
+    deferWhileShown([this, quest, accepted] {
+        const QuestOfferDialogState state{quest, accepted};
+        QuestOfferDialogActions actions;
+        actions.resolve = guardedCall(this, &NpcQuestScene::resolveQuest);
+        actions.accept = guardedCall(this, &NpcQuestScene::acceptQuestOffer);
+        actions.decline = guardedCall(this, &NpcQuestScene::declineQuestOffer);
+        m_host.showLiveGameDialog<bool>(
+            [client = &m_client, state] { return questOfferDialogModel(*client, state); },
+            [kit = m_host.kit(), actions](const QuestOfferDialogModel& model) -> QWidget* {
+                return QuestOfferDialog(kit, model, actions).build();
+            });
     });
+}
+
+void NpcQuestScene::resolveQuest(const QuestDefinitionModel& quest)
+{
+    if (isShown() && m_commands.completeQuest)
+        m_commands.completeQuest(quest);
+}
+
+void NpcQuestScene::acceptQuestOffer(const QuestDefinitionModel& quest)
+{
+    if (isShown())
+        handleQuestOffer(quest, true);
+}
+
+void NpcQuestScene::declineQuestOffer(const QuestDefinitionModel& quest)
+{
+    if (isShown())
+        handleQuestOffer(quest, false);
 }
 
 void NpcQuestScene::showQuestDialog()
 {
-    deferWhileShown([self = QPointer(this)] {
-        if (!self->m_client.character())
+    deferWhileShown([this] {
+        if (!m_client.character())
             return;
-        if (self->m_commands.syncQuests)
-            self->m_commands.syncQuests();
-        LiveDialogParts<QuestStateModel> parts;
-        parts.model = [self] { return self->m_client.questState().value_or(QuestStateModel()); };
-        parts.build = [self](const QuestStateModel& questState) -> QWidget* {
-            auto* body = new QuestStatusDialog(questState, shopItemName);
-            FramedDialogOptions options;
-            options.maxWidth = 900;
-            options.actionSpacing = 10;
-            options.showCloseButton = true;
-            options.scrollable = false;
-            return new FramedDialog(self->m_kit,
-                                    new DialogHeading(self->m_kit, u"クエスト状況"_s, kQuestIcon, Qt::AlignVCenter),
-                                    body, {dialogCloseButton(self->m_kit)}, options);
-        };
-        // In place: the body keeps its tab, its lists' places and its cards.
-        parts.update = [](QWidget* dialog, const QuestStateModel& questState) {
-            auto* frame = qobject_cast<FramedDialog*>(dialog);
-            if (auto* body = frame ? qobject_cast<QuestStatusDialog*>(frame->content()) : nullptr) {
-                frame->holdWidth();
-                body->setQuestState(questState);
-            }
-        };
-        self->showLiveDialog(std::move(parts));
+        if (m_commands.syncQuests)
+            m_commands.syncQuests();
+        m_host.showLiveGameDialog<bool>(
+            [client = &m_client] { return questStatusDialogModel(*client); },
+            [kit = m_host.kit()](const QuestStatusDialogModel& model) -> QWidget* {
+                return (new QuestStatusDialog(kit, model))->build();
+            },
+            &QuestStatusDialog::update);
     });
 }
 
@@ -509,7 +416,7 @@ void NpcQuestScene::handleQuestOffer(const QuestDefinitionModel& quest, bool acc
         m_memory.pendingQuestBoardQuestId = quest.id;
     else
         m_memory.pendingQuestBoardQuestId.reset();
-    rebuild();
+    m_host.scheduleRebuild();
     if (accepted) {
         if (m_commands.acceptQuest)
             m_commands.acceptQuest(quest);

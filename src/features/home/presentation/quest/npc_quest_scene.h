@@ -1,12 +1,9 @@
 #pragma once
 
-#include "features/home/presentation/kit/kit_services.h"
-#include "features/home/presentation/kit/live_dialogs.h"
 #include "features/home/presentation/kit/message_window.h"
 #include "features/home/presentation/quest/npc_quest_dialogue.h"
 #include "features/home/presentation/quest/npc_scene_memory.h"
 #include "features/home/presentation/quest/quest_commands.h"
-#include "features/home/presentation/quest/quest_offer_dialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,21 +16,7 @@
 namespace ov {
 
 class GameClient;
-
-// What the NPC scene needs of the home page that holds it.
-struct NpcSceneHost {
-    QWidget* page = nullptr; // dialogs open over the canvas that holds it
-    std::function<bool()> isShown;
-    std::function<void()> rebuild;
-    std::function<void()> strongHaptic;
-    // Runs when the scene message key changes (the resource entry offer).
-    std::function<void()> sceneMessageKeyChanged;
-    // Opens a dialog of the page (closed when the page goes).
-    std::function<void(const std::function<QWidget*()>& builder)> showDialog;
-    // The page's live dialogs, which a dialog opened with showDialog joins to
-    // follow the client.
-    LiveDialogs* liveDialogs = nullptr;
-};
+class HomeFeatureHost;
 
 // The trade dialogs the counter and market buttons open; an empty opener
 // leaves its button inert.
@@ -72,9 +55,17 @@ class NpcQuestScene final : public QObject {
 public:
     static inline const QString kQuietLine = QStringLiteral("NPCは静かにこちらを見ています。");
 
+    // What the scene hands back of its own.
+    struct Actions {
+        // A tap that moves the talk on.
+        std::function<void()> strongHaptic;
+        // The scene message key changed (the resource entry offer).
+        std::function<void()> sceneMessageKeyChanged;
+    };
+
     // `memory` belongs to the page and outlives the scene.
-    NpcQuestScene(GameClient& client, const KitServices& kit, NpcSceneMemory& memory, NpcSceneHost host,
-                  QuestCommands commands, StoreOpeners openers = {}, QObject* parent = nullptr);
+    NpcQuestScene(HomeFeatureHost& host, NpcSceneMemory& memory, Actions actions, QuestCommands commands,
+                  StoreOpeners openers = {}, QObject* parent = nullptr);
 
     // The window's fields for the current state; none without a sub-location
     // or an NPC there. The tap acts on the values of this build.
@@ -94,7 +85,6 @@ public:
     void maybeReturnToQuestBoardAfterAccept();
 
     QList<QuestBoardEntry> questBoardEntries(const NPCModel& npc, const QString& subLocationId) const;
-    QStringList questOfferMessages(const QuestDefinitionModel& quest) const;
     void showQuestBoardDialog(const NPCModel& npc, const QString& subLocationId);
     void showQuestOfferDialog(const QuestDefinitionModel& quest, bool accepted = false);
     // Asks for a fresh quest state and shows it, following the client.
@@ -108,19 +98,20 @@ private:
     NpcQuestDialogue dialogue() const;
     void handleMessageWindowTap(const WindowBuild& build);
     QList<QWidget*> storeButtons(bool bazaarOpen, bool shopOpen) const;
-    // What the offer shows now; its buttons reach the scene through a guard.
-    QuestOfferView questOfferView(const QuestDefinitionModel& quest, bool accepted) const;
-    // Opens a dialog of the page that follows the client as a live dialog.
-    template <typename Model>
-    void showLiveDialog(LiveDialogParts<Model> parts);
-    // Runs `open` after the current frame, when the page is still shown.
+    // A card of the board, once it has closed it.
+    void chooseQuestBoardEntry(const QuestBoardEntry& entry);
+    // The offer's buttons, once they have closed it.
+    void resolveQuest(const QuestDefinitionModel& quest);
+    void acceptQuestOffer(const QuestDefinitionModel& quest);
+    void declineQuestOffer(const QuestDefinitionModel& quest);
+    // Runs `open` once the events queued now are handled, when the page is
+    // still shown then.
     void deferWhileShown(std::function<void()> open);
-    void rebuild();
     bool isShown() const;
 
+    HomeFeatureHost& m_host;
     GameClient& m_client;
-    KitServices m_kit;
-    NpcSceneHost m_host;
+    Actions m_actions;
     QuestCommands m_commands;
     StoreOpeners m_openers;
     NpcSceneMemory& m_memory;

@@ -99,9 +99,6 @@ FramedDialog* buildQuestBoardDialog(const KitServices& kit, const QList<QuestBoa
     close->setObjectName(u"quest-board-dialog-close"_s);
     FramedDialogOptions options;
     options.maxWidth = 1040;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
-    options.scrollable = false;
     options.key = u"quest-board-dialog"_s;
     auto* frame = new FramedDialog(kit, new DialogHeading(kit, u"討伐依頼を選ぶ"_s, kQuestIcon, Qt::AlignVCenter),
                                    content, {close}, options);

@@ -1,10 +1,15 @@
 #include "features/home/presentation/quest/quest_status_dialog.h"
 
 #include "core/presentation/app_theme.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/items/item_display.h"
 #include "features/home/presentation/kit/collapsible_tile.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
+#include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/view_state.h"
 #include "features/home/presentation/quest/quest_texts.h"
 #include "features/home/presentation/quest/styled_text_view.h"
@@ -23,6 +28,7 @@ namespace ov {
 
 namespace {
 
+const QString kQuestStatusIcon = u"assets/images/actions/quest.png"_s;
 constexpr int kCanvasHeight = 720;
 constexpr int kCardSpacing = 8;
 constexpr int kCardMargin = 4;
@@ -69,9 +75,13 @@ void addSpaced(QVBoxLayout* layout, QWidget* child, int above)
 
 } // namespace
 
-QuestStatusDialog::QuestStatusDialog(QuestStateModel questState, std::function<QString(const QString&)> itemNameFor,
-                                     QWidget* parent)
-    : QWidget(parent), m_questState(std::move(questState)), m_itemNameFor(std::move(itemNameFor))
+QuestStatusDialogModel questStatusDialogModel(const GameClient& client)
+{
+    return {client.questState().value_or(QuestStateModel())};
+}
+
+QuestStatusDialog::QuestStatusDialog(const KitServices& kit, QuestStatusDialogModel model, QWidget* parent)
+    : QWidget(parent), m_kit(kit), m_model(std::move(model))
 {
     setFixedHeight(int(kBodyHeightFactor * kCanvasHeight));
     auto* layout = new QVBoxLayout(this);
@@ -83,9 +93,26 @@ QuestStatusDialog::QuestStatusDialog(QuestStateModel questState, std::function<Q
     rebuildContent(false);
 }
 
-void QuestStatusDialog::setQuestState(QuestStateModel questState)
+FramedDialog* QuestStatusDialog::build()
 {
-    m_questState = std::move(questState);
+    FramedDialogOptions options;
+    options.maxWidth = 900;
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, u"クエスト状況"_s, kQuestStatusIcon, Qt::AlignVCenter), this,
+                            {dialogCloseButton(m_kit)}, options);
+}
+
+void QuestStatusDialog::update(QWidget* shown, const QuestStatusDialogModel& model)
+{
+    auto* frame = qobject_cast<FramedDialog*>(shown);
+    if (auto* body = frame ? qobject_cast<QuestStatusDialog*>(frame->content()) : nullptr) {
+        frame->holdWidth();
+        body->setModel(model);
+    }
+}
+
+void QuestStatusDialog::setModel(QuestStatusDialogModel model)
+{
+    m_model = std::move(model);
     // A new state keeps the player's place: the same tab's lists stay
     // scrolled and its cards as opened or closed.
     rebuildContent(true);
@@ -103,10 +130,10 @@ void QuestStatusDialog::selectTab(int index)
 QList<QuestProgressModel> QuestStatusDialog::progressWithStatus(const QString& status) const
 {
     QList<std::pair<std::int64_t, QuestProgressModel>> keyed;
-    for (const QuestProgressModel& record : m_questState.progress) {
+    for (const QuestProgressModel& record : m_model.questState.progress) {
         if (record.status != status)
             continue;
-        const std::optional<QuestDefinitionModel> quest = m_questState.definitionFor(record.questId);
+        const std::optional<QuestDefinitionModel> quest = m_model.questState.definitionFor(record.questId);
         keyed.append({quest ? quest->serialNumber : 0, record});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
@@ -161,7 +188,7 @@ QWidget* QuestStatusDialog::buildProgressList(const QList<QuestProgressModel>& r
 QWidget* QuestStatusDialog::buildProgressCard(const QuestProgressModel& record) const
 {
     const AppTheme& theme = AppTheme::standard();
-    const std::optional<QuestDefinitionModel> quest = m_questState.definitionFor(record.questId);
+    const std::optional<QuestDefinitionModel> quest = m_model.questState.definitionFor(record.questId);
     const TextStyle titleStyle = theme.textStyle(TextRole::titleSmall);
     const TextStyle body = questDialogBodyTextStyle(theme);
 
@@ -202,8 +229,8 @@ QWidget* QuestStatusDialog::buildProgressCard(const QuestProgressModel& record) 
             addSpaced(layout, new PlainTextBlock(questObjectiveLine(objective, record.countFor(objective.id)), body),
                       i == 0 ? 0 : 2);
         }
-        const QString reward = questRewardText(quest->reward, m_itemNameFor, [this](const QString& titleId) {
-            return m_questState.titleNameFor(titleId);
+        const QString reward = questRewardText(quest->reward, shopItemName, [this](const QString& titleId) {
+            return m_model.questState.titleNameFor(titleId);
         });
         if (!reward.isEmpty())
             layout->addWidget(new PlainTextBlock(u"報酬: "_s + reward, questRewardTextStyle(theme, body)));

@@ -1,14 +1,25 @@
 #pragma once
 
 #include "features/game/data/quest/quest_state_model.h"
+#include "features/home/presentation/kit/kit_services.h"
 
 #include <QWidget>
-
-#include <functional>
 
 namespace ov {
 
 class DialogTabBar;
+class FramedDialog;
+class GameClient;
+
+// What the quest status dialog shows: the session's quest state (an empty
+// one before the first arrives).
+struct QuestStatusDialogModel {
+    QuestStateModel questState;
+    friend bool operator==(const QuestStatusDialogModel&, const QuestStatusDialogModel&) = default;
+};
+
+// The model as `client` sees it now.
+QuestStatusDialogModel questStatusDialogModel(const GameClient& client);
 
 // The body of the quest status dialog: the quests under way and those
 // resolved, on two tabs, each quest a card that opens and closes. The chosen
@@ -19,11 +30,16 @@ class QuestStatusDialog final : public QWidget {
 public:
     static constexpr double kBodyHeightFactor = 0.72;
 
-    QuestStatusDialog(QuestStateModel questState, std::function<QString(const QString&)> itemNameFor,
-                      QWidget* parent = nullptr);
+    QuestStatusDialog(const KitServices& kit, QuestStatusDialogModel model, QWidget* parent = nullptr);
 
-    void setQuestState(QuestStateModel questState);
-    const QuestStateModel& questState() const { return m_questState; }
+    // The body in its frame, 閉じる in the corner.
+    FramedDialog* build();
+    // Brings the dialog `shown` (its frame) to `model` in place: the body
+    // keeps its tab, its lists' places and its cards.
+    static void update(QWidget* shown, const QuestStatusDialogModel& model);
+
+    void setModel(QuestStatusDialogModel model);
+    const QuestStatusDialogModel& model() const { return m_model; }
     int selectedTab() const { return m_selectedTab; }
     void selectTab(int index);
     DialogTabBar* tabBar() const { return m_tabBar; }
@@ -37,8 +53,8 @@ private:
     QWidget* buildProgressList(const QList<QuestProgressModel>& records, const QString& emptyText) const;
     QWidget* buildProgressCard(const QuestProgressModel& record) const;
 
-    QuestStateModel m_questState;
-    std::function<QString(const QString&)> m_itemNameFor;
+    KitServices m_kit;
+    QuestStatusDialogModel m_model;
     int m_selectedTab = 0;
     DialogTabBar* m_tabBar = nullptr;
     QWidget* m_content = nullptr;

@@ -1,6 +1,7 @@
 #include "features/home/presentation/settings/settings_dialog.h"
 
 #include "core/presentation/app_theme.h"
+#include "features/game/application/game_client.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
@@ -100,8 +101,20 @@ private:
 
 } // namespace
 
-SettingsDialogContent::SettingsDialogContent(const KitServices& kit, const SettingsDialogInputs& inputs,
-                                             QWidget* parent)
+SettingsDialogModel settingsDialogModel(const GameClient& client, const SettingsDialogState& state)
+{
+    SettingsDialogModel model;
+    model.loginId = state.loginId;
+    model.musicVolume = state.musicVolume;
+    model.effectsVolume = state.effectsVolume;
+    model.unreadAnnouncements = client.hasUnreadAnnouncements();
+    model.unreadReports = client.hasUnreadReportMessages();
+    model.unreadContactInquiries = client.hasUnreadContactInquiryMessages();
+    return model;
+}
+
+SettingsDialogContent::SettingsDialogContent(const KitServices& kit, const SettingsDialogModel& model,
+                                             const SettingsDialogActions& actions, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(u"settings-dialog-content"_s);
@@ -116,15 +129,15 @@ SettingsDialogContent::SettingsDialogContent(const KitServices& kit, const Setti
         left->addWidget(widget);
         left->addSpacing(kBlockGap);
     };
-    if (!inputs.loginId.isEmpty())
-        block(loginIdBlock(kit, inputs.loginId));
-    m_music = new VolumeSetting(kit, u"BGM音量"_s, inputs.musicVolume,
+    if (!model.loginId.isEmpty())
+        block(loginIdBlock(kit, model.loginId));
+    m_music = new VolumeSetting(kit, u"BGM音量"_s, model.musicVolume,
                                 {u"settings-bgm-volume-value"_s, u"settings-bgm-volume-slider"_s},
-                                inputs.applyMusicVolume, inputs.saveMusicVolume);
+                                actions.applyMusicVolume, actions.saveMusicVolume);
     block(m_music);
-    m_effects = new VolumeSetting(kit, u"効果音音量"_s, inputs.effectsVolume,
+    m_effects = new VolumeSetting(kit, u"効果音音量"_s, model.effectsVolume,
                                   {u"settings-sound-effects-volume-value"_s, u"settings-sound-effects-volume-slider"_s},
-                                  inputs.applyEffectsVolume, inputs.saveEffectsVolume);
+                                  actions.applyEffectsVolume, actions.saveEffectsVolume);
     block(m_effects);
     left->addStretch(1);
 
@@ -138,31 +151,32 @@ SettingsDialogContent::SettingsDialogContent(const KitServices& kit, const Setti
         return made;
     };
     m_announcements =
-        button(u"announcement.png"_s, u"お知らせ"_s, u"settings-announcement-button"_s, inputs.showAnnouncements);
-    m_reports = button(u"chat.png"_s, u"通報"_s, u"settings-report-button"_s, inputs.showReports);
+        button(u"announcement.png"_s, u"お知らせ"_s, u"settings-announcement-button"_s, actions.showAnnouncements);
+    m_reports = button(u"chat.png"_s, u"通報"_s, u"settings-report-button"_s, actions.showReports);
     m_contactInquiries = button(u"chat.png"_s, u"お問い合わせ"_s, u"settings-contact-inquiries-button"_s,
-                                inputs.showContactInquiries);
+                                actions.showContactInquiries);
     button(u"settings.png"_s, u"メールアドレス変更"_s, u"settings-email-address-change-button"_s,
-           inputs.changeEmailAddress);
-    button(u"settings.png"_s, u"パスワード変更"_s, u"settings-password-change-button"_s, inputs.changePassword);
+           actions.changeEmailAddress);
+    button(u"settings.png"_s, u"パスワード変更"_s, u"settings-password-change-button"_s, actions.changePassword);
     button(u"characterImage.png"_s, u"キャラクター選択"_s, u"settings-character-select-button"_s,
-           inputs.openCharacterSelect);
-    button(u"logout.png"_s, u"ログアウト"_s, u"settings-logout-button"_s, inputs.logout);
-    button(u"settings.png"_s, u"ライセンス"_s, u"settings-license-button"_s, inputs.showLicenses);
+           actions.openCharacterSelect);
+    button(u"logout.png"_s, u"ログアウト"_s, u"settings-logout-button"_s, actions.logout);
+    button(u"settings.png"_s, u"ライセンス"_s, u"settings-license-button"_s, actions.showLicenses);
     right->addStretch(1);
 
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
     // At most this wide: the frame's scroll lane may leave a little less.
     setMaximumWidth(kWidth);
-    setUnread(inputs.unread);
+    setModel(model);
 }
 
-void SettingsDialogContent::setUnread(const SettingsUnread& unread)
+void SettingsDialogContent::setModel(const SettingsDialogModel& model)
 {
-    UnreadBadge::sync(m_announcements, unread.announcements, u"settings-announcement-unread-badge"_s);
-    UnreadBadge::sync(m_reports, unread.reports, u"settings-report-unread-badge"_s);
-    UnreadBadge::sync(m_contactInquiries, unread.contactInquiries, u"settings-contact-inquiries-unread-badge"_s);
+    UnreadBadge::sync(m_announcements, model.unreadAnnouncements, u"settings-announcement-unread-badge"_s);
+    UnreadBadge::sync(m_reports, model.unreadReports, u"settings-report-unread-badge"_s);
+    UnreadBadge::sync(m_contactInquiries, model.unreadContactInquiries,
+                      u"settings-contact-inquiries-unread-badge"_s);
 }
 
 QSize SettingsDialogContent::sizeHint() const
@@ -175,16 +189,26 @@ int SettingsDialogContent::heightForWidth(int width) const
     return layout()->heightForWidth(width) > 0 ? layout()->heightForWidth(width) : layout()->sizeHint().height();
 }
 
-FramedDialog* buildSettingsDialog(const KitServices& kit, SettingsDialogContent* content)
+SettingsDialog::SettingsDialog(const KitServices& kit, SettingsDialogModel model, SettingsDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
+}
+
+FramedDialog* SettingsDialog::build() const
+{
+    auto* content = new SettingsDialogContent(m_kit, m_model, m_actions);
     FramedDialogOptions frame;
     frame.maxWidth = kDialogMaxWidth;
-    frame.actionSpacing = 10;
-    frame.showCloseButton = true;
     frame.scrollable = true;
     frame.key = u"settings-dialog"_s;
-    return new FramedDialog(kit, new DialogHeading(kit, u"設定"_s, kSettingsIcon), content,
-                            {dialogCloseButton(kit)}, frame);
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, u"設定"_s, kSettingsIcon), content,
+                            {dialogCloseButton(m_kit)}, frame);
+}
+
+void SettingsDialog::update(QWidget* shown, const SettingsDialogModel& model)
+{
+    if (auto* content = shown ? shown->findChild<SettingsDialogContent*>() : nullptr)
+        content->setModel(model);
 }
 
 FramedDialog* buildLicensesDialog(const KitServices& kit, const QString& chatFontFamily)
@@ -207,8 +231,6 @@ FramedDialog* buildLicensesDialog(const KitServices& kit, const QString& chatFon
                                    license, u"license-entry-sarasa-mono-j"_s));
 
     FramedDialogOptions frame;
-    frame.actionSpacing = 10;
-    frame.showCloseButton = true;
     frame.scrollable = true;
     frame.key = u"licenses-dialog"_s;
     return new FramedDialog(kit, new DialogHeading(kit, u"ライセンス"_s, kSettingsIcon), content,

@@ -11,22 +11,35 @@
 namespace ov {
 
 class FramedDialog;
+class GameClient;
 class RichImageButton;
 class VolumeSetting;
 
-// The three marks of the settings dialog, read from the client.
-struct SettingsUnread {
-    bool announcements = false;
-    bool reports = false;
-    bool contactInquiries = false;
-    friend bool operator==(const SettingsUnread&, const SettingsUnread&) = default;
-};
-
-struct SettingsDialogInputs {
+// What the 設定 dialog draws: the login id and both volumes as it opened
+// (the sliders are the player's own while it is open), and the three unread
+// marks, which follow the client.
+struct SettingsDialogModel {
     QString loginId;
     double musicVolume = 0.5;
     double effectsVolume = 0.5;
-    SettingsUnread unread;
+    bool unreadAnnouncements = false;
+    bool unreadReports = false;
+    bool unreadContactInquiries = false;
+    friend bool operator==(const SettingsDialogModel&, const SettingsDialogModel&) = default;
+};
+
+// What the dialog was opened with: the login id and the volumes then.
+struct SettingsDialogState {
+    QString loginId;
+    double musicVolume = 0.5;
+    double effectsVolume = 0.5;
+};
+
+// The model as `client` sees it now.
+SettingsDialogModel settingsDialogModel(const GameClient& client, const SettingsDialogState& state);
+
+// What the dialog hands back.
+struct SettingsDialogActions {
     // During a drag (apply) and at its end (save), 0..1.
     std::function<void(double)> applyMusicVolume;
     std::function<void(double)> saveMusicVolume;
@@ -52,10 +65,11 @@ class SettingsDialogContent final : public QWidget {
 public:
     static constexpr int kWidth = 1040;
 
-    SettingsDialogContent(const KitServices& kit, const SettingsDialogInputs& inputs, QWidget* parent = nullptr);
+    SettingsDialogContent(const KitServices& kit, const SettingsDialogModel& model,
+                          const SettingsDialogActions& actions, QWidget* parent = nullptr);
 
     // The marks follow the client without rebuilding anything else.
-    void setUnread(const SettingsUnread& unread);
+    void setModel(const SettingsDialogModel& model);
     VolumeSetting* musicVolume() const { return m_music; }
     VolumeSetting* effectsVolume() const { return m_effects; }
 
@@ -71,8 +85,20 @@ private:
     RichImageButton* m_contactInquiries = nullptr;
 };
 
-// The framed "設定" dialog around `content`, with "閉じる" in its corner.
-FramedDialog* buildSettingsDialog(const KitServices& kit, SettingsDialogContent* content);
+// The "設定" dialog: its content in a frame, "閉じる" in its corner.
+class SettingsDialog {
+public:
+    SettingsDialog(const KitServices& kit, SettingsDialogModel model, SettingsDialogActions actions);
+
+    FramedDialog* build() const;
+    // Brings the dialog `shown` (its frame) to `model` in place.
+    static void update(QWidget* shown, const SettingsDialogModel& model);
+
+private:
+    KitServices m_kit;
+    SettingsDialogModel m_model;
+    SettingsDialogActions m_actions;
+};
 
 // The fonts the client ships and their licences; `chatFontFamily` is the
 // family chat text is actually drawn in.

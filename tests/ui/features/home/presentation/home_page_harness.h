@@ -6,12 +6,16 @@
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/game_asset_images.h"
 #include "features/home/presentation/battle/battle_presentation.h"
+#include "features/home/presentation/battle_logic/battle_logic_screens.h"
+#include "features/home/presentation/character/character_screens.h"
 #include "features/home/presentation/client_toast.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_toast.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
+#include "features/home/presentation/settings/settings_screens.h"
 #include "features/home/presentation/travel/travel_screens.h"
 #include "support/fake_url_launcher.h"
 #include "support/game_session_fixture.h"
@@ -33,15 +37,16 @@ public:
     static HomePageState& of(HomePage& page) { return *page.state(); }
     static bool& locationTravelInProgress(HomePage& page) { return of(page).travel().m_travelling; }
     static bool& chestTrapShakeActive(HomePage& page) { return of(page).m_battlePresentation->m_chestTrapShakeActive; }
-    static std::optional<QString>& pendingToastMessage(HomePage& page) { return of(page).m_pendingToastMessage; }
+    static HomeToast& toast(HomePage& page) { return *of(page).m_toast; }
+    static std::optional<QString>& pendingToastMessage(HomePage& page) { return toast(page).m_pendingToastMessage; }
     static std::optional<GameMessageSeverity>& pendingToastSeverity(HomePage& page)
     {
-        return of(page).m_pendingToastSeverity;
+        return toast(page).m_pendingToastSeverity;
     }
-    static void releaseHeldToast(HomePage& page) { of(page).releaseHeldToast(); }
+    static void releaseHeldToast(HomePage& page) { toast(page).releaseHeldToast(); }
     static bool hasToastTimers(HomePage& page)
     {
-        return of(page).m_clientToastTimer || of(page).m_clientToastDelayTimer;
+        return toast(page).m_clientToastTimer || toast(page).m_clientToastDelayTimer;
     }
     static bool refreshing(HomePage& page) { return of(page).m_refreshingMessageNotifications; }
     static void setSupportInboxLoads(HomePage& page, std::function<Pending<void>()> reports,
@@ -58,13 +63,13 @@ public:
     {
         return *of(page).m_connectionRotationController;
     }
-    static std::int64_t lastClientMessageVersion(HomePage& page) { return of(page).m_lastClientMessageVersion; }
-    static void showSkillsDialog(HomePage& page) { of(page).showSkillsDialog(); }
-    static void showStatusDetails(HomePage& page) { of(page).showStatusDetails(); }
-    static void showSettings(HomePage& page) { of(page).showSettings(); }
-    static void showBattleLogicEditor(HomePage& page) { of(page).showBattleLogicEditor(); }
+    static std::int64_t lastClientMessageVersion(HomePage& page) { return toast(page).m_lastClientMessageVersion; }
+    static void showSkillsDialog(HomePage& page) { of(page).character().showSkillsDialog(); }
+    static void showStatusDetails(HomePage& page) { of(page).character().showStatusDetails(); }
+    static void showSettings(HomePage& page) { of(page).settings().showSettings(); }
+    static void showBattleLogicEditor(HomePage& page) { of(page).battleLogic().showBattleLogicEditor(); }
     static QList<QWidget*> openGameDialogs(HomePage& page) { return of(page).openGameDialogs(); }
-    static NpcQuestScene& npcQuestScene(HomePage& page) { return *of(page).m_npcQuestScene; }
+    static NpcQuestScene& npcQuestScene(HomePage& page) { return of(page).quests(); }
     static NpcSceneMemory& npcSceneMemory(HomePage& page) { return of(page).m_npcSceneMemory; }
 };
 

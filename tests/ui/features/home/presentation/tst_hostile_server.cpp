@@ -2,6 +2,7 @@
 #include "features/home/presentation/economy/economy_screens.h"
 #include "features/home/presentation/items/item_screens.h"
 #include "features/home/presentation/notices/notice_screens.h"
+#include "features/home/presentation/resource_entry/resource_entry_screens.h"
 #include "features/home/presentation/social/social_screens.h"
 #include "features/home/presentation/support/support_screens.h"
 #include "features/home/presentation/travel/travel_screens.h"
@@ -277,7 +278,7 @@ void TestHostileServer::screensSurviveAHostileServer()
         {u"locations"_s, [](HomePageState& s) { s.travel().showLocationSelector(); }},
         {u"sub-locations"_s, [](HomePageState& s) { s.travel().showSubLocationSelector(); }},
         {u"battle logic"_s, [](HomePageState& s) { s.battleLogic().showBattleLogicEditor(); }},
-        {u"members"_s, [](HomePageState& s) { s.showLocationMemberDialog(); }},
+        {u"members"_s, [](HomePageState& s) { s.resourceEntry().showLocationMemberDialog(); }},
     };
 
     const QList<int> keys{Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Escape,   Qt::Key_Space,

@@ -51,8 +51,10 @@ struct LiveDialogRow {
 const QList<LiveDialogRow>& liveDialogRows();
 QList<LiveDialogRow> pageDialogRows();
 QList<LiveDialogRow> itemAndEconomyDialogRows();
+QList<LiveDialogRow> characterDialogRows();
+QList<LiveDialogRow> questDialogRows();
 
-// What the rows of both files set up.
+// What the rows of every file set up.
 inline const QString kOwnId = QStringLiteral("player-1");
 
 inline MemberModel present(const QString& playerId, const QString& name, std::int64_t cp = 80)

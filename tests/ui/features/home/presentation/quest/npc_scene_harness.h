@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../fake_feature_host.h"
 #include "../kit_test_images.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
@@ -69,19 +70,15 @@ public:
             GameClientProbe::pushQuestObjectiveDialogue(*client, {}, {}, {});
             Q_EMIT client->changed();
         };
-        NpcSceneHost host;
-        host.page = page;
-        host.isShown = [this] { return shown; };
-        host.rebuild = [this] { ++rebuilds; };
-        host.strongHaptic = [this] { ++haptics; };
-        host.showDialog = [this](const std::function<QWidget*()>& builder) { showGameDialog<bool>(page, builder); };
+        host = std::make_unique<FakeFeatureHost>(*client, kit, page);
+        NpcQuestScene::Actions actions;
+        actions.strongHaptic = [this] { ++haptics; };
+        scene = std::make_unique<NpcQuestScene>(*host, memory, actions, commands);
         // As the home page does: the live dialogs follow the client.
-        host.liveDialogs = &liveDialogs;
-        scene = std::make_unique<NpcQuestScene>(*client, kit, memory, host, commands);
         QObject::connect(client.get(), &GameClient::changed, scene.get(), [this] {
             scene->syncSceneMessageState();
             scene->maybeReturnToQuestBoardAfterAccept();
-            liveDialogs.refresh();
+            host->liveDialogs().refresh();
         });
     }
 
@@ -158,16 +155,14 @@ public:
     FakeClock& clock = session.clock();
     QList<QString> sent;
     QList<int> openAtSend; // dialogs still open as each answer went out
-    int rebuilds = 0;
     int haptics = 0;
-    bool shown = true;
     std::unique_ptr<QWidget> window;
     CanvasView* view = nullptr;
     QWidget* page = nullptr;
     ShippedGameImages shippedImages;
     KitServices kit{shippedImages, session.clock()};
     NpcSceneMemory memory;
-    LiveDialogs liveDialogs;
+    std::unique_ptr<FakeFeatureHost> host;
     std::unique_ptr<NpcQuestScene> scene;
 };
 

@@ -47,6 +47,15 @@ QStringList keysOf(const QList<QWidget*>& widgets)
     return keys;
 }
 
+// The character at the guide of the guide room fixture: its window now.
+MessageWindowOptions enterTheGuideRoom(NpcSceneHarness& scene)
+{
+    const QuestFixture guide = QuestFixture::load(u"guide_room"_s);
+    scene.useQuests(guide);
+    scene.enter(u"sande-town-guide-room"_s, guide.npcs.value(u"guide"_s));
+    return scene.windowNow();
+}
+
 } // namespace
 
 class TestNpcMessageWindow : public QObject {
@@ -70,6 +79,7 @@ private Q_SLOTS:
     void acceptOutsideGuideRoomsReturnsNothing();
     void declineSendsDecline();
     void sceneKeyResetsTheWindow();
+    void aGonePageIgnoresTheWindowAndTheBoard();
 
 private:
     std::unique_ptr<NpcSceneHarness> m_scene;
@@ -238,10 +248,7 @@ void TestNpcMessageWindow::characterNameIsReplacedOnce()
 void TestNpcMessageWindow::guideRoomTalkOpensTheBoard()
 {
     // The accepted tour has its objective here, so no offer is open.
-    const QuestFixture guide = QuestFixture::load(u"guide_room"_s);
-    m_scene->useQuests(guide);
-    m_scene->enter(u"sande-town-guide-room"_s, guide.npcs.value(u"guide"_s));
-    MessageWindowOptions options = m_scene->windowNow();
+    MessageWindowOptions options = enterTheGuideRoom(*m_scene);
     QVERIFY(options.onTap);
     m_scene->tapWindow();
     QCOMPARE(m_scene->sent, QList<QString>{u"quest.talk"_s});
@@ -295,6 +302,35 @@ void TestNpcMessageWindow::boardReturnsAfterTheServerAcceptsAndLinesAreRead()
     // Later changes do not open it again.
     m_scene->changed();
     QCOMPARE(m_scene->openDialogs(), 1);
+}
+
+void TestNpcMessageWindow::aGonePageIgnoresTheWindowAndTheBoard()
+{
+    // A window built while the page was shown, tapped after it went.
+    MessageWindowOptions options = enterTheGuideRoom(*m_scene);
+    QVERIFY(options.onTap);
+    qDeleteAll(options.actions);
+    m_scene->host->mounted = false;
+    options.onTap();
+    GameSessionFixture::drainEvents();
+    QVERIFY(m_scene->sent.isEmpty());
+    QCOMPARE(m_scene->haptics, 0);
+    QCOMPARE(m_scene->openDialogs(), 0);
+
+    // A board card pressed after the page went opens no offer.
+    m_scene->host->mounted = true;
+    m_scene->tapWindow();
+    QCOMPARE(m_scene->topDialog()->objectName(), u"quest-board-dialog"_s);
+    QWidget* card = nullptr;
+    for (QWidget* widget : m_scene->topDialog()->findChildren<QWidget*>()) {
+        if (!card && widget->objectName().startsWith(u"quest-board-entry-"_s))
+            card = widget;
+    }
+    QVERIFY(card && card->isVisible());
+    m_scene->host->mounted = false;
+    sendClick(card);
+    GameSessionFixture::drainEvents();
+    QCOMPARE(m_scene->openDialogs(), 0);
 }
 
 void TestNpcMessageWindow::acceptOutsideGuideRoomsReturnsNothing()

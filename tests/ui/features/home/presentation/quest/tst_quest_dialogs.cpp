@@ -6,6 +6,7 @@
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/message_window.h"
 #include "features/home/presentation/kit/two_column_list.h"
+#include "features/home/presentation/quest/quest_offer_dialog.h"
 #include "features/home/presentation/quest/quest_status_dialog.h"
 #include "features/home/presentation/quest/styled_text_view.h"
 #include "npc_scene_harness.h"
@@ -106,6 +107,8 @@ private Q_SLOTS:
     void resolveEnablesWhenTheBagAllows();
     void resolveClosesBeforeItSends();
     void offerKeepsARecordGoneFromTheState();
+    void offerModelFollowsTheSession_data();
+    void offerModelFollowsTheSession();
     void statusNeedsACharacter();
     void statusFillsWhenTheStateArrives();
     void statusOrderAndCards();
@@ -272,6 +275,38 @@ void TestQuestDialogs::offerKeepsARecordGoneFromTheState()
     QCOMPARE(title->text(), u"依頼: 4. 依頼 q-a"_s);
 }
 
+void TestQuestDialogs::offerModelFollowsTheSession_data()
+{
+    QTest::addColumn<QuestStateModel>("session");
+    QTest::addColumn<std::int64_t>("serial");
+    QTest::addColumn<bool>("completable");
+    // The offer opened on serial 4 of q-a.
+    const Json newer = questJson(u"q-a"_s, 5);
+    QTest::newRow("the session's newer record") << stateOf(Json::array({newer}), Json::array(), Json::array())
+                                                 << std::int64_t(5) << false;
+    QTest::newRow("gone from the session: the opening record")
+        << stateOf(Json::array(), Json::array(), Json::array()) << std::int64_t(4) << false;
+    QTest::newRow("every objective met")
+        << stateOf(Json::array(), Json::array({newer}),
+                   Json::array({progressJson(u"q-a"_s, u"accepted"_s, {u"kill"_s}, 3)}))
+        << std::int64_t(5) << true;
+}
+
+void TestQuestDialogs::offerModelFollowsTheSession()
+{
+    QFETCH(QuestStateModel, session);
+    QFETCH(std::int64_t, serial);
+    QFETCH(bool, completable);
+    GameClientProbe::questState(*m_scene->client) = session;
+    const QuestOfferDialogState opening{QuestDefinitionModel::fromJson(questJson(u"q-a"_s, 4)), true};
+    const QuestOfferDialogModel model = questOfferDialogModel(*m_scene->client, opening);
+    QCOMPARE(model.quest.serialNumber, serial);
+    QCOMPARE(model.accepted, true);
+    QCOMPARE(model.completable, completable);
+    QCOMPARE(model.messages, questOfferMessages(*m_scene->client, model.quest));
+    QVERIFY(model.messages.last().startsWith(u"報酬: "_s));
+}
+
 void TestQuestDialogs::openStatus(const std::optional<QuestStateModel>& state)
 {
     GameClientProbe::questState(*m_scene->client) = state;
@@ -318,7 +353,7 @@ void TestQuestDialogs::statusOrderAndCards()
                 Json::array({progressJson(u"q5"_s, u"accepted"_s, {}, 2), progressJson(u"q0"_s, u"accepted"_s),
                              progressJson(u"q2"_s, u"accepted"_s, {u"kill"_s}, 3),
                              progressJson(u"q-lost"_s, u"completed"_s)}));
-    QuestStatusDialog dialog(state, shopItemName);
+    QuestStatusDialog dialog(m_scene->kit, {state});
     QStringList order;
     for (const QuestProgressModel& record : dialog.progressWithStatus(u"accepted"_s))
         order.append(record.questId);

@@ -219,7 +219,9 @@ void TestSettingsDialog::pictures()
         SettingsHarness harness;
         SettingsDialogContent* content = openSettings(harness);
         QVERIFY(content);
-        content->setUnread({true, true, true});
+        SettingsDialogModel unread;
+        unread.unreadAnnouncements = unread.unreadReports = unread.unreadContactInquiries = true;
+        content->setModel(unread);
         harness.frame();
         check(harness, u"settings_dialog"_s);
     }

@@ -1,5 +1,6 @@
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/home_toast.h"
 
+#include "core/platform/clock.h"
 #include "core/presentation/modal_layer.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/client_toast.h"
@@ -7,9 +8,6 @@
 #include "features/home/presentation/travel/travel_screens.h"
 
 using namespace Qt::StringLiterals;
-
-// The one toast of the home screen and the rule that turns the client's
-// message into it.
 
 namespace ov {
 
@@ -20,7 +18,20 @@ constexpr std::chrono::seconds kToastLifetime{6};
 
 } // namespace
 
-void HomePageState::showClientToast(const QString& message, GameMessageSeverity severity)
+HomeToast::HomeToast(HomeFeatureHost& host, QWidget* page, const TravelScreens& travel)
+    : m_host(host), m_page(page), m_travel(travel)
+{
+}
+
+HomeToast::~HomeToast() = default;
+
+void HomeToast::dispose()
+{
+    m_disposed = true;
+    clearClientToast();
+}
+
+void HomeToast::showClientToast(const QString& message, GameMessageSeverity severity)
 {
     if (m_disposed)
         return;
@@ -35,27 +46,27 @@ void HomePageState::showClientToast(const QString& message, GameMessageSeverity 
         return;
     }
     m_clientToastDelayTimer =
-        m_services.clock.callOnce(kReplacementGap, [this, overlay = QPointer<ModalLayer>(overlay), message, severity] {
+        m_host.kit().clock.callOnce(kReplacementGap, [this, overlay = QPointer<ModalLayer>(overlay), message, severity] {
             m_clientToastDelayTimer.reset();
-            if (isMounted() && overlay)
+            if (m_host.isMounted() && overlay)
                 insertClientToast(overlay, message, severity);
         });
 }
 
-void HomePageState::insertClientToast(ModalLayer* overlay, const QString& message, GameMessageSeverity severity)
+void HomeToast::insertClientToast(ModalLayer* overlay, const QString& message, GameMessageSeverity severity)
 {
     auto* toast = new ClientToast(message, severity);
     overlay->insertAbove(toast);
     toast->place();
     m_clientToastEntry = toast;
-    m_clientToastTimer = m_services.clock.callOnce(kToastLifetime, [this, entry = QPointer<ClientToast>(toast)] {
+    m_clientToastTimer = m_host.kit().clock.callOnce(kToastLifetime, [this, entry = QPointer<ClientToast>(toast)] {
         // A toast replaced meanwhile has its own expiry.
         if (m_clientToastEntry == entry)
             clearClientToast();
     });
 }
 
-void HomePageState::clearClientToast()
+void HomeToast::clearClientToast()
 {
     m_clientToastDelayTimer.reset();
     m_clientToastTimer.reset();
@@ -63,9 +74,9 @@ void HomePageState::clearClientToast()
     m_clientToastEntry = nullptr;
 }
 
-void HomePageState::applyClientToastRule()
+void HomeToast::applyClientToastRule()
 {
-    const GameClient& client = *m_client;
+    const GameClient& client = m_host.client();
     if (client.lastErrorVersion() == m_lastClientMessageVersion)
         return;
     m_lastClientMessageVersion = client.lastErrorVersion();
@@ -83,9 +94,9 @@ void HomePageState::applyClientToastRule()
             clearClientToast();
         return;
     }
-    if (!isMounted())
+    if (!m_host.isMounted())
         return;
-    if (m_travel->isTravelling()) {
+    if (m_travel.isTravelling()) {
         m_pendingToastMessage = message;
         m_pendingToastSeverity = client.lastErrorSeverity();
         m_pendingToastFromClient = true;
@@ -95,7 +106,7 @@ void HomePageState::applyClientToastRule()
     m_clientToastFromClient = true;
 }
 
-std::optional<HeldToast> HomePageState::takeHeldToast()
+std::optional<HeldToast> HomeToast::takeHeldToast()
 {
     const std::optional<QString> message = std::exchange(m_pendingToastMessage, std::nullopt);
     const std::optional<GameMessageSeverity> severity = std::exchange(m_pendingToastSeverity, std::nullopt);
@@ -104,7 +115,7 @@ std::optional<HeldToast> HomePageState::takeHeldToast()
     return HeldToast{*message, severity.value_or(GameMessageSeverity::error)};
 }
 
-void HomePageState::releaseHeldToast(std::optional<HeldToast> held)
+void HomeToast::releaseHeldToast(std::optional<HeldToast> held)
 {
     if (held) {
         m_pendingToastMessage = held->message;
@@ -113,34 +124,33 @@ void HomePageState::releaseHeldToast(std::optional<HeldToast> held)
     releaseHeldToast();
 }
 
-void HomePageState::releaseHeldToast()
+void HomeToast::releaseHeldToast()
 {
     const std::optional<QString> message = std::exchange(m_pendingToastMessage, std::nullopt);
     const std::optional<GameMessageSeverity> severity = std::exchange(m_pendingToastSeverity, std::nullopt);
     const bool fromClient = std::exchange(m_pendingToastFromClient, false);
     if (!message || m_disposed)
         return;
-    if (*message == startupAnnouncementText() && !m_client->hasUnreadAnnouncements())
+    if (*message == startupAnnouncementText() && !m_host.client().hasUnreadAnnouncements())
         return;
     showClientToast(*message, severity.value_or(GameMessageSeverity::error));
     m_clientToastFromClient = fromClient;
 }
 
-// Once per page, at the first moment the client is connected and knows its
-// location: a toast when announcements wait unread there. Nothing unread
-// then means no toast for this page at all.
-void HomePageState::maybeShowStartupAnnouncementToast()
+// Nothing unread at that moment means no toast for this page at all.
+void HomeToast::maybeShowStartupAnnouncementToast()
 {
     if (m_startupAnnouncementChecked || m_disposed)
         return;
-    if (m_client->connectionStatus() != ConnectionStatus::connected || !m_client->location())
+    const GameClient& client = m_host.client();
+    if (client.connectionStatus() != ConnectionStatus::connected || !client.location())
         return;
     m_startupAnnouncementChecked = true;
-    if (!m_client->hasUnreadAnnouncements())
+    if (!client.hasUnreadAnnouncements())
         return;
     const auto holdOrShow = [this] {
         // A travel shows it at its end, if the destination has unread ones.
-        if (m_travel->isTravelling()) {
+        if (m_travel.isTravelling()) {
             m_pendingToastMessage = startupAnnouncementText();
             m_pendingToastSeverity = GameMessageSeverity::success;
             m_pendingToastFromClient = false;
@@ -148,12 +158,12 @@ void HomePageState::maybeShowStartupAnnouncementToast()
         }
         showClientToast(startupAnnouncementText(), GameMessageSeverity::success);
     };
-    if (m_travel->isTravelling()) {
+    if (m_travel.isTravelling()) {
         holdOrShow();
         return;
     }
-    afterFrame([this, holdOrShow] {
-        if (m_client->hasUnreadAnnouncements())
+    m_host.afterFrame([this, holdOrShow] {
+        if (m_host.client().hasUnreadAnnouncements())
             holdOrShow();
     });
 }

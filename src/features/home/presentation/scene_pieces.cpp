@@ -1,27 +1,25 @@
-#include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/scene_pieces.h"
 
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/action_button_strip.h"
+#include "features/home/presentation/battle/battle_presentation.h"
+#include "features/home/presentation/battle/battle_screens.h"
 #include "features/home/presentation/character_status_view.h"
+#include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/action_image_button.h"
 #include "features/home/presentation/kit/message_window.h"
 #include "features/home/presentation/menu_card.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
 #include "features/home/presentation/scene/scene_content.h"
-#include "features/home/presentation/scene/scene_view.h"
 #include "features/home/presentation/scene_figure.h"
 #include "features/home/presentation/status_window.h"
-#include "features/home/presentation/travel/travel_screens.h"
 #include "features/home/presentation/unread_badge.h"
 
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-// The fixed pieces around the scene: the status window, the action bar, the
-// quick actions, the menu card they sit on, and the figures in the scene.
 
 namespace ov {
 
@@ -43,62 +41,91 @@ QWidget* figureBox(const QString& key, QWidget* child)
 
 } // namespace
 
-StatusWindow* HomePageState::buildStatusPanel()
+ScenePieces::ScenePieces(HomeFeatureHost& host, Features features, Actions actions)
+    : m_host(host), m_kit(host.kit()), m_features(features), m_actions(std::move(actions))
+{
+}
+
+SceneView::Parts ScenePieces::build()
+{
+    m_statusWindow = buildStatusPanel();
+    m_quickActionsCard = buildQuickActionsCard();
+    m_actionBar = buildActionBar();
+    m_bottomMenuCard = buildMenuCard(m_actionBar, u"bottom-menu-card"_s, QMargins(0, 4, 0, 4));
+    return {m_statusWindow, m_quickActionsCard, m_bottomMenuCard, nullptr};
+}
+
+void ScenePieces::refresh()
+{
+    refreshStatusPanel();
+    refreshMenus();
+    refreshFigures();
+    refreshNpcMessageWindow();
+}
+
+void ScenePieces::refreshBattleClock()
+{
+    const GameClient& client = m_host.client();
+    if (m_host.isMounted() && m_statusWindow && client.battle())
+        m_features.battle.refreshBattleClock(m_statusWindow->status()->battleContextSlot(), *client.battle());
+}
+
+StatusWindow* ScenePieces::buildStatusPanel()
 {
     return new StatusWindow(m_kit);
 }
 
-void HomePageState::refreshStatusPanel()
+void ScenePieces::refreshStatusPanel()
 {
     if (!m_statusWindow)
         return;
-    if (!m_client->character()) {
+    if (!m_host.client().character()) {
         m_statusWindow->setView(std::nullopt);
         return;
     }
     refreshCharacterStatus();
 }
 
-void HomePageState::refreshCharacterStatus()
+void ScenePieces::refreshCharacterStatus()
 {
-    const GameClient& client = *m_client;
-    const CharacterStatusView view =
-        characterStatusView(*client.character(), client.battle(), client.questState(), isBattleScene());
+    const GameClient& client = m_host.client();
+    const CharacterStatusView view = characterStatusView(*client.character(), client.battle(), client.questState(),
+                                                         m_host.battlePresentation().isBattleScene());
     m_statusWindow->setView(view);
     if (view.showsBattleLine && client.battle())
-        refreshBattleContextInfo(m_statusWindow->status()->battleContextSlot(), *client.battle(), view.logicSetName);
+        m_features.battle.refreshBattleContextInfo(m_statusWindow->status()->battleContextSlot(), *client.battle(),
+                                                   view.logicSetName);
 }
 
-MenuCard* HomePageState::buildMenuCard(QWidget* child, const QString& key, QMargins inset)
+MenuCard* ScenePieces::buildMenuCard(QWidget* child, const QString& key, QMargins inset)
 {
     return new MenuCard(child, key, inset);
 }
 
-ActionButtonStrip* HomePageState::buildActionBar()
+ActionButtonStrip* ScenePieces::buildActionBar()
 {
     const QString folder = u"assets/images/actions/"_s;
     QList<ActionEntry> entries{
-        {u"移動する"_s, folder + u"locationMove.png"_s, {}, [this] { m_travel->showLocationSelector(); }, false},
-        {u"訪問する"_s, folder + u"subLocationMove.png"_s, {}, [this] { m_travel->showSubLocationSelector(); }, false},
-        {u"所持品"_s, folder + u"items.png"_s, {}, [this] { showInventoryDialog(); }, false},
-        {u"スキル"_s, folder + u"skills.png"_s, u"skills-menu-button"_s, [this] { showSkillsDialog(); }, true},
-        {u"ロジック"_s, folder + u"logic.png"_s, {}, [this] { showBattleLogicEditor(); }, true},
-        {u"クラフト"_s, folder + u"craft.png"_s, {}, [this] { showCraftDialog(); }, true},
-        {u"クエスト"_s, folder + u"quest.png"_s, {}, [this] { showQuestDialog(); }, true},
-        {u"状態"_s, folder + u"statusDetails.png"_s, u"status-menu-button"_s, [this] { showStatusDetails(); }, true},
+        {u"移動する"_s, folder + u"locationMove.png"_s, {}, m_actions.moveLocation, false},
+        {u"訪問する"_s, folder + u"subLocationMove.png"_s, {}, m_actions.visitSubLocation, false},
+        {u"所持品"_s, folder + u"items.png"_s, {}, m_actions.showInventory, false},
+        {u"スキル"_s, folder + u"skills.png"_s, u"skills-menu-button"_s, m_actions.showSkills, true},
+        {u"ロジック"_s, folder + u"logic.png"_s, {}, m_actions.showBattleLogic, true},
+        {u"クラフト"_s, folder + u"craft.png"_s, {}, m_actions.showCraft, true},
+        {u"クエスト"_s, folder + u"quest.png"_s, {}, m_actions.showQuests, true},
+        {u"状態"_s, folder + u"statusDetails.png"_s, u"status-menu-button"_s, m_actions.showStatus, true},
     };
     return new ActionButtonStrip(m_kit, std::move(entries), Qt::Horizontal);
 }
 
-MenuCard* HomePageState::buildQuickActionsCard()
+MenuCard* ScenePieces::buildQuickActionsCard()
 {
     const QString folder = u"assets/images/actions/"_s;
     QList<ActionEntry> entries{
-        {u"G購入"_s, folder + u"goldPurchase.png"_s, u"gold-purchase-button"_s, [this] { showGoldPurchaseDialog(); },
-         false},
-        {u"交流"_s, folder + u"friendLink.png"_s, u"social-menu-button"_s, [this] { showSocialDialog(); }, false},
-        {u"評判"_s, folder + u"reputation.png"_s, u"reputation-menu-button"_s, [this] { showReputationDialog(); }, true},
-        {u"設定"_s, folder + u"settings.png"_s, u"settings-menu-button"_s, [this] { showSettings(); }, false},
+        {u"G購入"_s, folder + u"goldPurchase.png"_s, u"gold-purchase-button"_s, m_actions.buyGold, false},
+        {u"交流"_s, folder + u"friendLink.png"_s, u"social-menu-button"_s, m_actions.showSocial, false},
+        {u"評判"_s, folder + u"reputation.png"_s, u"reputation-menu-button"_s, m_actions.showReputation, true},
+        {u"設定"_s, folder + u"settings.png"_s, u"settings-menu-button"_s, m_actions.showSettings, false},
     };
     m_quickActions = new ActionButtonStrip(m_kit, std::move(entries), Qt::Vertical);
     MenuCard* card = buildMenuCard(m_quickActions, u"gold-purchase-card"_s, QMargins(8, 4, 8, 4));
@@ -106,9 +133,9 @@ MenuCard* HomePageState::buildQuickActionsCard()
     return card;
 }
 
-void HomePageState::refreshMenus()
+void ScenePieces::refreshMenus()
 {
-    const GameClient& client = *m_client;
+    const GameClient& client = m_host.client();
     const std::optional<CharacterModel>& character = client.character();
     if (m_actionBar) {
         m_actionBar->setHasCharacter(character.has_value());
@@ -123,9 +150,9 @@ void HomePageState::refreshMenus()
     }
 }
 
-QWidget* HomePageState::buildNpcVisual()
+QWidget* ScenePieces::buildNpcVisual()
 {
-    const std::optional<SubLocationModel>& subLocation = m_client->subLocation();
+    const std::optional<SubLocationModel>& subLocation = m_host.client().subLocation();
     if (!subLocation || !subLocation->npc)
         return nullptr;
     const QString path = m_kit.images.assetPathFor(u"npcs"_s, subLocation->npc->imageId);
@@ -134,13 +161,14 @@ QWidget* HomePageState::buildNpcVisual()
     const QImage image = m_kit.images.image(path);
     if (image.isNull())
         return nullptr;
-    auto* figure = new SceneFigure(image, isStoreScene() ? u"store-npc-image"_s : u"npc-scene-image"_s);
+    auto* figure = new SceneFigure(image, m_host.battlePresentation().isStoreScene() ? u"store-npc-image"_s
+                                                                                     : u"npc-scene-image"_s);
     return figureBox(u"npc-scene-image-scale"_s, figure);
 }
 
-QWidget* HomePageState::buildCharacterVisual()
+QWidget* ScenePieces::buildCharacterVisual()
 {
-    const std::optional<CharacterModel>& character = m_client->character();
+    const std::optional<CharacterModel>& character = m_host.client().character();
     if (!character || m_kit.images.assetPathFor(u"characters"_s, character->characterImageId).isEmpty())
         return nullptr;
     auto* image = new CharacterImageView(character->characterImageId, m_kit.images);
@@ -148,14 +176,14 @@ QWidget* HomePageState::buildCharacterVisual()
     return figureBox(u"location-character-visual"_s, image);
 }
 
-void HomePageState::refreshNpcMessageWindow()
+void ScenePieces::refreshNpcMessageWindow()
 {
-    ScenePane* pane = m_scene->pane();
+    ScenePane* pane = m_features.scene.pane();
     if (!pane)
         return;
     std::optional<MessageWindowOptions> options;
-    if (isNpcScene())
-        options = m_npcQuestScene->npcMessageWindowOptions();
+    if (m_host.battlePresentation().isNpcScene())
+        options = m_features.npc.npcMessageWindowOptions();
     if (!options) {
         m_shownNpcMessageWindow.clear();
         pane->setNpcMessageWindow(nullptr, false);
@@ -182,22 +210,24 @@ void HomePageState::refreshNpcMessageWindow()
     pane->setNpcMessageWindow(m_npcMessageWindow, withButtons);
 }
 
-void HomePageState::refreshFigures()
+void ScenePieces::refreshFigures()
 {
-    ScenePane* pane = m_scene->pane();
+    ScenePane* pane = m_features.scene.pane();
     if (!pane)
         return;
     // Rebuilt only when what they show changes.
+    const GameClient& client = m_host.client();
+    const BattlePresentation& presentation = m_host.battlePresentation();
     QString npc;
-    if (isNpcScene())
-        npc = m_client->subLocation()->npc->imageId + (isStoreScene() ? u"|store"_s : u"|npc"_s);
+    if (presentation.isNpcScene())
+        npc = client.subLocation()->npc->imageId + (presentation.isStoreScene() ? u"|store"_s : u"|npc"_s);
     if (npc != m_shownNpcFigure) {
         m_shownNpcFigure = npc;
         pane->setNpcFigure(npc.isEmpty() ? nullptr : buildNpcVisual());
     }
-    const std::optional<CharacterModel>& character = m_client->character();
+    const std::optional<CharacterModel>& character = client.character();
     QString figure;
-    if (character && !isBattleScene() && !isNpcScene())
+    if (character && !presentation.isBattleScene() && !presentation.isNpcScene())
         figure = character->characterImageId;
     if (figure != m_shownCharacterFigure) {
         m_shownCharacterFigure = figure;

@@ -38,10 +38,9 @@ bool EconomyScreens::isShown() const
     return !m_disposed && m_host.isMounted();
 }
 
-void EconomyScreens::refreshShown(const ShownFrame& shown) const
+void EconomyScreens::refreshLiveDialogs()
 {
-    if (*shown)
-        m_host.liveDialogs().refresh(*shown);
+    m_host.liveDialogs().refresh();
 }
 
 StoreOpeners EconomyScreens::storeOpeners()

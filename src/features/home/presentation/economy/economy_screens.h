@@ -6,9 +6,9 @@
 #include "features/game/data/shop/bank_state_model.h"
 #include "features/game/data/shop/bazaar_models.h"
 #include "features/game/data/shop/shop_model.h"
+#include "features/home/presentation/kit/guarded_call.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -76,25 +76,20 @@ public:
     void showBazaarListDialog(const InventoryItemModel& stack);
 
 private:
-    // The frame of an open dialog whose own choices (an amount, a tab, a
-    // digit) recompute it alone: set once it is shown, so that the actions
-    // made before reach it.
-    using ShownFrame = std::shared_ptr<QPointer<QWidget>>;
-
     bool isShown() const;
     bool hasBazaar() const;
-    void refreshShown(const ShownFrame& shown) const;
+    // Every live dialog computes its model again: after a choice of a
+    // dialog's own (an amount, a tab, a digit), only that one has changed.
+    void refreshLiveDialogs();
     // A choice of the dialog's own: `record` keeps it in the dialog's state,
-    // then that dialog alone is computed again.
+    // then the dialog follows at once.
     template <typename... Args>
-    std::function<void(Args...)> ownChoice(ShownFrame shown,
-                                           std::type_identity_t<std::function<void(Args...)>> record)
+    std::function<void(Args...)> ownChoice(std::type_identity_t<std::function<void(Args...)>> record)
     {
-        return [self = QPointer<EconomyScreens>(this), shown = std::move(shown),
+        return [refresh = guardedCall(this, &EconomyScreens::refreshLiveDialogs),
                 record = std::move(record)](Args... args) {
             record(args...);
-            if (self)
-                self->refreshShown(shown);
+            refresh();
         };
     }
 
@@ -105,7 +100,7 @@ private:
     void sellShopItem(const ShopProductModel& product, const InventoryItemModel& item, std::int64_t quantity);
     void repairEquipment(const QString& equipmentId);
     // Sends the amount entered with `command` (a deposit or a withdrawal).
-    void transferBankSilver(const std::shared_ptr<BankTransferDialogState>& state, const ShownFrame& shown,
+    void transferBankSilver(const std::shared_ptr<BankTransferDialogState>& state,
                             void (GameClient::*command)(std::int64_t));
     void openBankStorage();
     void depositBankItem(const InventoryItemModel& item, std::int64_t quantity);

@@ -19,31 +19,26 @@ void EconomyScreens::showBankTransferDialog()
     if (!isShown() || !isBankShop(m_host.client().shop()))
         return;
     const auto state = std::make_shared<BankTransferDialogState>();
-    const ShownFrame shown = std::make_shared<QPointer<QWidget>>();
     BankTransferDialogActions actions;
-    actions.changeAmount =
-        ownChoice<std::int64_t>(shown, [state](std::int64_t amount) { state->amount = amount; });
-    actions.deposit =
-        guardedCall(this, &EconomyScreens::transferBankSilver, state, shown, &GameClient::depositBankSilver);
-    actions.withdraw =
-        guardedCall(this, &EconomyScreens::transferBankSilver, state, shown, &GameClient::withdrawBankSilver);
-    const ShownLiveDialog<bool> dialog = m_host.showLiveGameDialog<bool>(
+    actions.changeAmount = ownChoice<std::int64_t>([state](std::int64_t amount) { state->amount = amount; });
+    actions.deposit = guardedCall(this, &EconomyScreens::transferBankSilver, state, &GameClient::depositBankSilver);
+    actions.withdraw = guardedCall(this, &EconomyScreens::transferBankSilver, state, &GameClient::withdrawBankSilver);
+    m_host.showLiveGameDialog<bool>(
         [client = &m_host.client(), state] { return bankTransferDialogModel(*client, *state); },
         [kit = m_host.kit(), actions](const BankTransferDialogModel& model) -> QWidget* {
             return BankTransferDialog(kit, model, actions).build();
         });
-    *shown = dialog.frame;
 }
 
 // The amount is taken and set back to 0 before the command goes: a second
 // press before the rebuild finds 0, which the client refuses.
 void EconomyScreens::transferBankSilver(const std::shared_ptr<BankTransferDialogState>& state,
-                                        const ShownFrame& shown, void (GameClient::*command)(std::int64_t))
+                                        void (GameClient::*command)(std::int64_t))
 {
     const std::int64_t amount = std::exchange(state->amount, 0);
     if (!isShown())
         return;
-    refreshShown(shown);
+    refreshLiveDialogs();
     (m_host.client().*command)(amount);
 }
 
@@ -52,20 +47,18 @@ void EconomyScreens::showBankStorageDialog()
     if (!isShown() || !isBankShop(m_host.client().shop()))
         return;
     const auto state = std::make_shared<BankStorageDialogState>();
-    const ShownFrame shown = std::make_shared<QPointer<QWidget>>();
     BankStorageDialogActions actions;
-    actions.chooseTab = ownChoice<int>(shown, [state](int tab) { state->selectedTab = tab; });
+    actions.chooseTab = ownChoice<int>([state](int tab) { state->selectedTab = tab; });
     actions.choose = ownChoice<const QString&, std::int64_t>(
-        shown, [state](const QString& id, std::int64_t quantity) { state->chosenQuantities.insert(id, quantity); });
+        [state](const QString& id, std::int64_t quantity) { state->chosenQuantities.insert(id, quantity); });
     actions.openStorage = guardedCall(this, &EconomyScreens::openBankStorage);
     actions.deposit = guardedCall(this, &EconomyScreens::depositBankItem);
     actions.withdraw = guardedCall(this, &EconomyScreens::withdrawBankItem);
-    const ShownLiveDialog<bool> dialog = m_host.showLiveGameDialog<bool>(
+    m_host.showLiveGameDialog<bool>(
         [client = &m_host.client(), state] { return bankStorageDialogModel(*client, *state); },
         [kit = m_host.kit(), guard = &m_host.pressGuard(), actions](const BankStorageDialogModel& model) -> QWidget* {
             return BankStorageDialog(kit, *guard, model, actions).build();
         });
-    *shown = dialog.frame;
 }
 
 void EconomyScreens::openBankStorage()

@@ -166,25 +166,22 @@ void EconomyScreens::showBazaarListDialog(const InventoryItemModel& stack)
         return;
     const auto state = std::make_shared<BazaarListingEditorDialogState>();
     state->chosen = stack;
-    const ShownFrame shown = std::make_shared<QPointer<QWidget>>();
     // A digit pressed redraws the form at once.
     BazaarListingEditorDialogActions actions;
-    actions.changeQuantity =
-        ownChoice<std::int64_t>(shown, [state](std::int64_t quantity) { state->quantity = quantity; });
-    actions.changePrice =
-        ownChoice<std::int64_t>(shown, [state](std::int64_t price) { state->priceSilver = price; });
+    actions.changeQuantity = ownChoice<std::int64_t>([state](std::int64_t quantity) { state->quantity = quantity; });
+    actions.changePrice = ownChoice<std::int64_t>([state](std::int64_t price) { state->priceSilver = price; });
     actions.showHistory =
         guardedCall(this, &EconomyScreens::showBazaarPurchaseHistoryDialog, stack.itemId, stack.name);
-    const ShownLiveDialog<std::int64_t> editor = m_host.showLiveGameDialog<std::int64_t>(
-        [client = &m_host.client(), state] { return bazaarListingEditorDialogModel(*client, *state); },
-        [kit = m_host.kit(), actions](const BazaarListingEditorDialogModel& model) -> QWidget* {
-            return BazaarListingEditorDialog(kit, model, actions).build();
+    m_host
+        .showLiveGameDialog<std::int64_t>(
+            [client = &m_host.client(), state] { return bazaarListingEditorDialogModel(*client, *state); },
+            [kit = m_host.kit(), actions](const BazaarListingEditorDialogModel& model) -> QWidget* {
+                return BazaarListingEditorDialog(kit, model, actions).build();
+            })
+        .then(this, [this, state](const Result<std::optional<std::int64_t>>& answer) {
+            if (answer.hasValue() && answer.get())
+                listBazaarStack(*state, *answer.get());
         });
-    *shown = editor.frame;
-    editor.then(this, [this, state](const Result<std::optional<std::int64_t>>& answer) {
-        if (answer.hasValue() && answer.get())
-            listBazaarStack(*state, *answer.get());
-    });
 }
 
 // The stack as the bag holds it now: the client refuses a quantity above it,

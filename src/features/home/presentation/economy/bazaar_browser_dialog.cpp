@@ -171,10 +171,11 @@ QWidget* BazaarPurchaseDialog::buildBazaarPurchaseContent() const
     layout->addSpacing(8);
     QList<QWidget*> cards;
     for (const BazaarListingModel& representative : bazaarProductsFor(*bazaar)) {
-        cards.append(buildBazaarProductCard(m_kit, *bazaar, representative, [onShow = m_actions.showProduct, representative] {
-            if (onShow)
-                onShow(representative);
-        }));
+        cards.append(
+            buildBazaarProductCard(m_kit, *bazaar, representative, [onShow = m_actions.showProduct, representative] {
+                if (onShow)
+                    onShow(representative);
+            }));
     }
     layout->addWidget(cardList(cards, u"bazaar-purchase-product-list"_s, u"該当する商品はありません。"_s,
                                u"bazaar-purchase-no-products"_s),

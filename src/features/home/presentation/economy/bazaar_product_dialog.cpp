@@ -237,7 +237,8 @@ QWidget* BazaarProductDialog::buildContent() const
 FramedDialog* BazaarProductDialog::build() const
 {
     return buildBazaarScrollingFrame(m_kit, u"bazaar-product-dialog"_s, kBazaarFrameWidth,
-                                     new DialogHeading(m_kit, m_model.representative.itemName, kItemsIcon), buildContent());
+                                     new DialogHeading(m_kit, m_model.representative.itemName, kItemsIcon),
+                                     buildContent());
 }
 
 ConfirmationOptions bazaarPurchaseConfirmation(const BazaarListingModel& listing)
@@ -270,7 +271,8 @@ BazaarListingEditorDialogModel bazaarListingEditorDialogModel(const GameClient& 
     model.maxQuantity = bazaarListingMaxQuantity(model.stack);
     // A stack that shrank below the chosen quantity takes the quantity down
     // with it; one that has gone keeps the form as it was.
-    model.quantity = model.held ? std::max<std::int64_t>(1, std::min(state.quantity, model.maxQuantity)) : state.quantity;
+    model.quantity =
+        model.held ? std::max<std::int64_t>(1, std::min(state.quantity, model.maxQuantity)) : state.quantity;
     model.priceSilver = state.priceSilver;
     return model;
 }
@@ -314,8 +316,8 @@ QWidget* BazaarListingEditorDialog::buildContent() const
     }
     inputColumn->addSpacing(kColumnGap);
     inputColumn->addWidget(columnTitle(u"出品全体の価格（S）"_s));
-    auto* priceEditor =
-        new BazaarDigitEditor(m_kit, u"bazaar"_s, u"price"_s, m_model.priceSilver, 6, 1, 999'999, m_actions.changePrice);
+    auto* priceEditor = new BazaarDigitEditor(m_kit, u"bazaar"_s, u"price"_s, m_model.priceSilver, 6, 1, 999'999,
+                                              m_actions.changePrice);
     priceEditor->setObjectName(u"bazaar-listing-price-digits"_s);
     inputColumn->addWidget(priceEditor, 0, Qt::AlignLeft);
     inputColumn->addStretch(1);

@@ -23,13 +23,15 @@ void EconomyScreens::showGoldPurchaseDialog()
         .then(this, [this](Result<std::optional<std::int64_t>> chosen) {
             if (!isShown() || !chosen.hasValue() || !chosen.get())
                 return;
-            m_host.client().createGoldCheckoutSession(*chosen.get()).then(this, [this](Result<std::optional<QUrl>> checkout) {
-                if (!isShown() || !checkout.hasValue() || !checkout.get())
-                    return;
-                UrlLauncher* launcher = m_host.urlLauncher();
-                if (!launcher || !launcher->openExternal(*checkout.get()))
-                    m_host.client().showError(u"決済ページを開けませんでした"_s);
-            });
+            m_host.client()
+                .createGoldCheckoutSession(*chosen.get())
+                .then(this, [this](Result<std::optional<QUrl>> checkout) {
+                    if (!isShown() || !checkout.hasValue() || !checkout.get())
+                        return;
+                    UrlLauncher* launcher = m_host.urlLauncher();
+                    if (!launcher || !launcher->openExternal(*checkout.get()))
+                        m_host.client().showError(u"決済ページを開けませんでした"_s);
+                });
         });
 }
 

@@ -3,7 +3,6 @@
 #include "core/async/pending.h"
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/item/inventory_item_model.h"
-#include "features/game/data/shop/bank_state_model.h"
 #include "features/game/data/shop/bazaar_models.h"
 #include "features/game/data/shop/shop_model.h"
 #include "features/home/presentation/kit/guarded_call.h"

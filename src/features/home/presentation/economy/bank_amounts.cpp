@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace ov {
 
 BankAmounts bankAmountsFor(const std::optional<BankStateModel>& bank, const CharacterModel* character)
@@ -21,6 +23,11 @@ BankAmounts bankAmountsFor(const std::optional<BankStateModel>& bank, const Char
     amounts.freeStorage =
         bank ? nonNegative(saturatingSubtract(bank->storageCapacity, bank->storageUsedItems)) : 0;
     return amounts;
+}
+
+bool isBankShop(const std::optional<ShopModel>& shop)
+{
+    return shop && shop->kind == u"bank";
 }
 
 } // namespace ov

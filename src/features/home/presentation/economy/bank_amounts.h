@@ -2,6 +2,7 @@
 
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/shop/bank_state_model.h"
+#include "features/game/data/shop/shop_model.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,5 +27,8 @@ struct BankAmounts {
 };
 
 BankAmounts bankAmountsFor(const std::optional<BankStateModel>& bank, const CharacterModel* character);
+
+// The shop is a bank: the only shop whose counters are the bank's.
+bool isBankShop(const std::optional<ShopModel>& shop);
 
 } // namespace ov

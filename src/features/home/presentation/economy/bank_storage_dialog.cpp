@@ -1,6 +1,7 @@
 #include "features/home/presentation/economy/bank_storage_dialog.h"
 
 #include "core/text/money_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/battle_logic/battle_logic_controls.h"
 #include "features/home/presentation/economy/bank_amounts.h"
@@ -35,8 +36,6 @@ constexpr double kTextSize = 20;
 RichImageButton::Options counterButton()
 {
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
     return options;
 }
@@ -50,13 +49,21 @@ QLabel* notice(const QString& text, const QString& key)
 
 } // namespace
 
-BankStorageDialog::BankStorageDialog(const KitServices& kit, CommandPressGuard& pressGuard)
-    : m_kit(kit), m_pressGuard(pressGuard)
+BankStorageDialogModel bankStorageDialogModel(const GameClient& client, const BankStorageDialogState& state)
+{
+    return {isBankShop(client.shop()), client.bankState(), client.character(), client.inventoryItems(),
+            state.selectedTab, state.chosenQuantities};
+}
+
+BankStorageDialog::BankStorageDialog(const KitServices& kit, CommandPressGuard& pressGuard,
+                                     BankStorageDialogModel model, BankStorageDialogActions actions)
+    : m_kit(kit), m_pressGuard(pressGuard), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
 StorageCardState BankStorageDialog::cardState(const InventoryItemModel& item, bool depositing) const
 {
+    const std::optional<CharacterModel>& character = m_model.character;
     StorageCardState state;
     state.equipped = depositing && !item.equippedSlot.isEmpty();
     if (depositing && item.fashion) {
@@ -65,14 +72,14 @@ StorageCardState BankStorageDialog::cardState(const InventoryItemModel& item, bo
         state.worn = look && character && look->characterImageId == character->characterImageId
                      && look->iconImageId == character->iconImageId;
     }
-    const BankAmounts amounts = bankAmountsFor(bank, character ? &*character : nullptr);
+    const BankAmounts amounts = bankAmountsFor(m_model.bank, character ? &*character : nullptr);
     state.most = depositing ? std::max<std::int64_t>(0, std::min(item.quantity, amounts.freeStorage))
                             : std::max<std::int64_t>(0, item.quantity);
     if (state.most >= 1) {
-        const std::int64_t stored = chosenQuantities.value(item.instanceId, 1);
+        const std::int64_t stored = m_model.chosenQuantities.value(item.instanceId, 1);
         state.chosen = std::max<std::int64_t>(1, std::min(stored, state.most));
     }
-    state.movable = isBank && bank && state.most >= 1 && !state.equipped && !state.worn;
+    state.movable = m_model.isBank && m_model.bank && state.most >= 1 && !state.equipped && !state.worn;
     return state;
 }
 
@@ -107,7 +114,7 @@ QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item,
     auto* controls = new QHBoxLayout;
     controls->setSpacing(6);
     controls->addStretch(1);
-    const auto choose = [onChoose = onChoose, id](std::int64_t next) -> std::function<void()> {
+    const auto choose = [onChoose = m_actions.choose, id](std::int64_t next) -> std::function<void()> {
         return [onChoose, id, next] {
             if (onChoose)
                 onChoose(id, next);
@@ -131,7 +138,7 @@ QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item,
                                      u"bank-storage-"_s + side + u"-button-"_s + id);
     std::function<void()> command;
     if (state.movable) {
-        const auto target = depositing ? onDeposit : onWithdraw;
+        const auto target = depositing ? m_actions.deposit : m_actions.withdraw;
         command = [target, item, count = state.chosen] {
             if (target)
                 target(item, count);
@@ -164,7 +171,7 @@ QWidget* BankStorageDialog::buildStorageItemList(const QList<InventoryItemModel>
 
 QWidget* BankStorageDialog::buildClosedContent() const
 {
-    const BankAmounts amounts = bankAmountsFor(bank, character ? &*character : nullptr);
+    const BankAmounts amounts = bankAmountsFor(m_model.bank, m_model.character ? &*m_model.character : nullptr);
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +184,7 @@ QWidget* BankStorageDialog::buildClosedContent() const
     layout->addSpacing(8);
     auto* open = new RichImageButton(m_kit, kItemsIcon, counterButton(), u"預り所を開設する"_s, {},
                                      u"bank-storage-open-button"_s);
-    m_pressGuard.bind(open, amounts.onHand >= kOpeningFee ? onOpenStorage : std::function<void()>());
+    m_pressGuard.bind(open, amounts.onHand >= kOpeningFee ? m_actions.openStorage : std::function<void()>());
     layout->addWidget(open, 0, Qt::AlignLeft);
     layout->addStretch(1);
     return verticalScrollView(u"bank-storage-closed-scroll"_s, body);
@@ -189,42 +196,42 @@ QWidget* BankStorageDialog::buildOpenedContent() const
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(styledLabel(u"預り品："_s + QString::number(bank->storageUsedItems) + u" / "_s
-                                      + QString::number(bank->storageCapacity) + u" 点"_s,
+    const BankStateModel& bank = *m_model.bank;
+    layout->addWidget(styledLabel(u"預り品："_s + QString::number(bank.storageUsedItems) + u" / "_s
+                                      + QString::number(bank.storageCapacity) + u" 点"_s,
                                   sizedTextStyle(TextRole::titleSmall, 22), u"bank-storage-usage"_s));
     layout->addSpacing(8);
     const QList<DialogTab> tabs{{u"bank-storage-tab-inventory"_s, u"所持品"_s},
                                 {u"bank-storage-tab-storage"_s, u"預り所"_s}};
     layout->addWidget(buildDialogTabBar(
-        [onTab = onTabChanged](int index) {
+        [onTab = m_actions.chooseTab](int index) {
             if (onTab)
                 onTab(index);
         },
-        selectedTab, tabs, 38));
+        m_model.selectedTab, tabs, 38));
     layout->addSpacing(4);
-    const bool depositing = selectedTab == 0;
+    const bool depositing = m_model.selectedTab == 0;
     // Each tab's list is its own holder, so a switch shows it from its top.
     auto* holder = new QWidget;
-    holder->setObjectName(u"bank-storage-tab-"_s + QString::number(selectedTab));
+    holder->setObjectName(u"bank-storage-tab-"_s + QString::number(m_model.selectedTab));
     auto* inner = new QVBoxLayout(holder);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->addWidget(buildStorageItemList(depositing ? inventoryItems : bank->storageItems, depositing), 1);
+    inner->addWidget(buildStorageItemList(depositing ? m_model.inventoryItems : bank.storageItems, depositing), 1);
     layout->addWidget(holder, 1);
     return sizedBox(QSize(kContentWidth, kOpenedHeight), content);
 }
 
 QWidget* BankStorageDialog::buildContent() const
 {
-    if (!isBank || !bank)
+    if (!m_model.isBank || !m_model.bank)
         return notice(u"銀行情報を読み込み中です"_s, u"bank-storage-loading"_s);
-    return bank->storageOpened ? buildOpenedContent() : buildClosedContent();
+    return m_model.bank->storageOpened ? buildOpenedContent() : buildClosedContent();
 }
 
 FramedDialog* BankStorageDialog::build() const
 {
     FramedDialogOptions options;
     options.maxWidth = kMaxWidth;
-    options.actionSpacing = 10;
     options.key = u"bank-storage-dialog"_s;
     return new FramedDialog(m_kit, new DialogHeading(m_kit, u"アイテム預り所"_s, kHeadingIcon), buildContent(), {},
                             options);

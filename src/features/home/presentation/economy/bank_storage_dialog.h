@@ -19,6 +19,7 @@ namespace ov {
 
 class CommandPressGuard;
 class FramedDialog;
+class GameClient;
 
 // One storage card's figures.
 struct StorageCardState {
@@ -29,26 +30,44 @@ struct StorageCardState {
     bool movable = false;
 };
 
-// アイテム預り所: opening the storage, then the bag and the stored stacks
-// on two tabs, each stack moved in the chosen quantity. Built afresh from
-// the client at every change; the tab and the chosen quantities are the
-// opener's to keep.
-class BankStorageDialog {
-public:
-    BankStorageDialog(const KitServices& kit, CommandPressGuard& pressGuard);
-
+// What the storage counter shows: the bank, the purse, the bag, and the
+// tab and quantities the player chose.
+struct BankStorageDialogModel {
     bool isBank = false;
     std::optional<BankStateModel> bank;
     std::optional<CharacterModel> character;
     QList<InventoryItemModel> inventoryItems;
     int selectedTab = 0; // 0 the bag, 1 the storage
     QHash<QString, std::int64_t> chosenQuantities;
+    friend bool operator==(const BankStorageDialogModel&, const BankStorageDialogModel&) = default;
+};
 
-    std::function<void(int)> onTabChanged;
-    std::function<void(const QString& instanceId, std::int64_t quantity)> onChoose;
-    std::function<void()> onOpenStorage;
-    std::function<void(const InventoryItemModel&, std::int64_t)> onDeposit;
-    std::function<void(const InventoryItemModel&, std::int64_t)> onWithdraw;
+// What the counter keeps of its own while it is open: the tab shown and the
+// quantity chosen for each stack.
+struct BankStorageDialogState {
+    int selectedTab = 0;
+    QHash<QString, std::int64_t> chosenQuantities;
+};
+
+// The model as `client` sees it now.
+BankStorageDialogModel bankStorageDialogModel(const GameClient& client, const BankStorageDialogState& state);
+
+// What the counter hands back.
+struct BankStorageDialogActions {
+    std::function<void(int)> chooseTab;
+    std::function<void(const QString& instanceId, std::int64_t quantity)> choose;
+    std::function<void()> openStorage;
+    std::function<void(const InventoryItemModel&, std::int64_t)> deposit;
+    std::function<void(const InventoryItemModel&, std::int64_t)> withdraw;
+};
+
+// アイテム預り所: opening the storage, then the bag and the stored stacks
+// on two tabs, each stack moved in the chosen quantity. Built afresh from
+// its model at every change.
+class BankStorageDialog {
+public:
+    BankStorageDialog(const KitServices& kit, CommandPressGuard& pressGuard, BankStorageDialogModel model,
+                      BankStorageDialogActions actions);
 
     StorageCardState cardState(const InventoryItemModel& item, bool depositing) const;
 
@@ -68,6 +87,8 @@ private:
 
     KitServices m_kit;
     CommandPressGuard& m_pressGuard;
+    BankStorageDialogModel m_model;
+    BankStorageDialogActions m_actions;
 };
 
 } // namespace ov

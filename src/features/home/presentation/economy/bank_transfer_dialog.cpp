@@ -1,6 +1,7 @@
 #include "features/home/presentation/economy/bank_transfer_dialog.h"
 
 #include "core/text/money_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/economy/bank_amounts.h"
 #include "features/home/presentation/economy/bazaar_digit_editor.h"
@@ -33,30 +34,43 @@ QLabel* line(const QString& text, const QString& key)
 
 } // namespace
 
-BankTransferDialog::BankTransferDialog(const KitServices& kit) : m_kit(kit) {}
+BankTransferDialogModel bankTransferDialogModel(const GameClient& client, const BankTransferDialogState& state)
+{
+    return {isBankShop(client.shop()), client.shop() ? client.shop()->name : QString(), client.bankState(),
+            client.character(), state.amount};
+}
+
+BankTransferDialog::BankTransferDialog(const KitServices& kit, BankTransferDialogModel model,
+                                       BankTransferDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
+{
+}
+
+BankAmounts BankTransferDialog::bankAmounts() const
+{
+    return bankAmountsFor(m_model.bank, m_model.character ? &*m_model.character : nullptr);
+}
 
 std::pair<QString, QString> BankTransferDialog::notice() const
 {
-    if (!isBank || !bank)
+    const std::optional<BankStateModel>& bank = m_model.bank;
+    if (!m_model.isBank || !bank)
         return {u"bank-transfer-loading"_s, u"銀行情報を読み込み中です"_s};
     if (!bank->message.isEmpty())
         return {u"bank-transfer-result-message"_s, bank->message};
-    const CharacterModel* purse = character ? &*character : nullptr;
-    if (bankAmountsFor(bank, purse).editorMaximum == 0)
+    if (bankAmounts().editorMaximum == 0)
         return {u"bank-transfer-nothing-movable"_s, u"移動できるシルバーがありません"_s};
     return {};
 }
 
 bool BankTransferDialog::canDeposit() const
 {
-    return isBank && bank && amount >= 1
-           && amount <= bankAmountsFor(bank, character ? &*character : nullptr).depositable;
+    return m_model.isBank && m_model.bank && m_model.amount >= 1 && m_model.amount <= bankAmounts().depositable;
 }
 
 bool BankTransferDialog::canWithdraw() const
 {
-    return isBank && bank && amount >= 1
-           && amount <= bankAmountsFor(bank, character ? &*character : nullptr).withdrawable;
+    return m_model.isBank && m_model.bank && m_model.amount >= 1 && m_model.amount <= bankAmounts().withdrawable;
 }
 
 DialogHeading* BankTransferDialog::buildHeading() const
@@ -66,9 +80,8 @@ DialogHeading* BankTransferDialog::buildHeading() const
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(makeHeadingTitle(u"シルバーの預け入れ・引き出し"_s), 1);
-    if (isBank) {
-        const BankAmounts amounts = bankAmountsFor(bank, character ? &*character : nullptr);
-        row->addWidget(styledLabel(formatSilver(amounts.onHand), sizedTextStyle(TextRole::titleSmall, 22),
+    if (m_model.isBank) {
+        row->addWidget(styledLabel(formatSilver(bankAmounts().onHand), sizedTextStyle(TextRole::titleSmall, 22),
                                    u"bank-transfer-on-hand"_s),
                        0, Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -82,14 +95,14 @@ QWidget* BankTransferDialog::buildContent() const
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const auto [noticeKey, noticeText] = notice();
-    if (!isBank) {
+    if (!m_model.isBank) {
         // The shop went or is no bank any more: nothing to move, and the
         // corner close still lets the player leave.
         layout->addWidget(line(noticeText, noticeKey));
         return boundedScrollView(u"bank-transfer-scroll"_s, body, QSize(kBodyWidth, kBodyHeight));
     }
-    const BankAmounts amounts = bankAmountsFor(bank, character ? &*character : nullptr);
-    auto* name = new PlainTextBlock(shopName, sizedTextStyle(TextRole::titleSmall, 24));
+    const BankAmounts amounts = bankAmounts();
+    auto* name = new PlainTextBlock(m_model.shopName, sizedTextStyle(TextRole::titleSmall, 24));
     name->setObjectName(u"bank-transfer-shop-name"_s);
     layout->addWidget(name);
     layout->addSpacing(8);
@@ -104,8 +117,8 @@ QWidget* BankTransferDialog::buildContent() const
     }
     layout->addSpacing(12);
     layout->addWidget(sizedLabel(u"金額（S）"_s, TextRole::titleSmall, kTextSize));
-    auto* editor = new BazaarDigitEditor(m_kit, u"bank"_s, u"transfer-amount"_s, amount, 10, 0, amounts.editorMaximum,
-                                         onAmountChanged);
+    auto* editor = new BazaarDigitEditor(m_kit, u"bank"_s, u"transfer-amount"_s, m_model.amount, 10, 0,
+                                         amounts.editorMaximum, m_actions.changeAmount);
     editor->setObjectName(u"bank-transfer-amount-digits"_s);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(u"bank-transfer-amount-scroll"_s);
@@ -126,13 +139,12 @@ QWidget* BankTransferDialog::buildContent() const
 QList<QWidget*> BankTransferDialog::buildActions() const
 {
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
     auto* deposit = new RichImageButton(m_kit, kItemsIcon, options, u"預ける"_s,
-                                        canDeposit() ? onDeposit : std::function<void()>(), u"bank-deposit-button"_s);
+                                        canDeposit() ? m_actions.deposit : std::function<void()>(),
+                                        u"bank-deposit-button"_s);
     auto* withdraw = new RichImageButton(m_kit, kItemsIcon, options, u"引き出す"_s,
-                                         canWithdraw() ? onWithdraw : std::function<void()>(),
+                                         canWithdraw() ? m_actions.withdraw : std::function<void()>(),
                                          u"bank-withdrawal-button"_s);
     return {deposit, withdraw};
 }
@@ -141,7 +153,6 @@ FramedDialog* BankTransferDialog::build() const
 {
     FramedDialogOptions options;
     options.maxWidth = kMaxWidth;
-    options.actionSpacing = 10;
     options.key = u"bank-transfer-dialog"_s;
     return new FramedDialog(m_kit, buildHeading(), buildContent(), buildActions(), options);
 }

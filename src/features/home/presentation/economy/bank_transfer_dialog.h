@@ -17,24 +17,41 @@ namespace ov {
 
 class DialogHeading;
 class FramedDialog;
+class GameClient;
+struct BankAmounts;
 
-// シルバーの預け入れ・引き出し: the purse, the account and the amount to
-// move, set digit by digit. Built afresh from the client at every change;
-// the amount is the opener's to keep.
-class BankTransferDialog {
-public:
-    explicit BankTransferDialog(const KitServices& kit);
-
+// What the transfer counter shows: the bank, the purse and the amount
+// entered.
+struct BankTransferDialogModel {
     // The current shop is a bank; otherwise the dialog only says it loads.
     bool isBank = false;
     QString shopName;
     std::optional<BankStateModel> bank;
     std::optional<CharacterModel> character;
     std::int64_t amount = 0;
+    friend bool operator==(const BankTransferDialogModel&, const BankTransferDialogModel&) = default;
+};
 
-    std::function<void(std::int64_t)> onAmountChanged;
-    std::function<void()> onDeposit;
-    std::function<void()> onWithdraw;
+// What the counter keeps of its own while it is open: the amount entered.
+struct BankTransferDialogState {
+    std::int64_t amount = 0;
+};
+
+// The model as `client` sees it now.
+BankTransferDialogModel bankTransferDialogModel(const GameClient& client, const BankTransferDialogState& state);
+
+// What the counter hands back.
+struct BankTransferDialogActions {
+    std::function<void(std::int64_t)> changeAmount;
+    std::function<void()> deposit;
+    std::function<void()> withdraw;
+};
+
+// シルバーの預け入れ・引き出し: the purse, the account and the amount to
+// move, set digit by digit. Built afresh from its model at every change.
+class BankTransferDialog {
+public:
+    BankTransferDialog(const KitServices& kit, BankTransferDialogModel model, BankTransferDialogActions actions);
 
     // The notice under the balances: its key and text; empty when none.
     std::pair<QString, QString> notice() const;
@@ -51,7 +68,11 @@ public:
     static constexpr int kBodyHeight = 520;
 
 private:
+    BankAmounts bankAmounts() const;
+
     KitServices m_kit;
+    BankTransferDialogModel m_model;
+    BankTransferDialogActions m_actions;
 };
 
 } // namespace ov

@@ -4,6 +4,7 @@
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/decorated_text_field.h"
 #include "core/text/unicode_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/ability_status_tab.h"
 #include "features/home/presentation/economy/bazaar_rules.h"
@@ -93,8 +94,16 @@ QWidget* buildBazaarProductCard(const KitServices& kit, const BazaarModel& bazaa
                       u"bazaar-product-card-"_s + representative.itemId, std::move(onTap));
 }
 
-BazaarPurchaseDialog::BazaarPurchaseDialog(const KitServices& kit, CommandPressGuard& pressGuard)
-    : m_kit(kit), m_pressGuard(pressGuard)
+BazaarPurchaseDialogModel bazaarPurchaseDialogModel(const GameClient& client)
+{
+    return {client.bazaar(), client.bazaarCategory()};
+}
+
+BazaarPurchaseDialog::BazaarPurchaseDialog(const KitServices& kit, CommandPressGuard& pressGuard,
+                                           BazaarPurchaseDialogModel model, QString queryText,
+                                           BazaarPurchaseDialogActions actions)
+    : m_kit(kit), m_pressGuard(pressGuard), m_model(std::move(model)), m_queryText(std::move(queryText)),
+      m_actions(std::move(actions))
 {
 }
 
@@ -108,10 +117,11 @@ QWidget* BazaarPurchaseDialog::buildFilterRow() const
     QList<DropdownEntry> entries;
     for (const BazaarCategory& entry : bazaarCategories())
         entries.append({entry.value, entry.label, std::nullopt});
-    auto* dropdown = new CanvasDropdown(u"カテゴリ"_s, entries, category, [onChanged = onCategoryChanged](const QString& value) {
-        if (onChanged)
-            onChanged(value);
-    });
+    auto* dropdown = new CanvasDropdown(u"カテゴリ"_s, entries, m_model.category,
+                                        [onChanged = m_actions.chooseCategory](const QString& value) {
+                                            if (onChanged)
+                                                onChanged(value);
+                                        });
     dropdown->setObjectName(u"bazaar-category-dropdown"_s);
     dropdown->setTextPixelSize(kFieldTextSize);
     layout->addWidget(dropdown, 1);
@@ -121,13 +131,14 @@ QWidget* BazaarPurchaseDialog::buildFilterRow() const
     decoration.label = sizedTextStyle(TextRole::bodyLarge, kFieldTextSize);
     auto* field = new DecoratedTextField(decoration, sizedTextStyle(TextRole::bodyLarge, kFieldTextSize));
     field->setObjectName(u"bazaar-purchase-query-field"_s);
-    field->setText(queryText);
-    QObject::connect(field->lineEdit(), &QLineEdit::textChanged, field, [edited = onQueryEdited](const QString& text) {
-        if (edited)
-            edited(text);
-    });
+    field->setText(m_queryText);
+    QObject::connect(field->lineEdit(), &QLineEdit::textChanged, field,
+                     [edited = m_actions.editQuery](const QString& text) {
+                         if (edited)
+                             edited(text);
+                     });
     const QPointer<DecoratedTextField> shown(field);
-    const auto search = [shown, onSearch = onSearch] {
+    const auto search = [shown, onSearch = m_actions.search] {
         if (shown && onSearch)
             onSearch(shown->text());
     };
@@ -147,6 +158,7 @@ QWidget* BazaarPurchaseDialog::buildFilterRow() const
 
 QWidget* BazaarPurchaseDialog::buildBazaarPurchaseContent() const
 {
+    const std::optional<BazaarModel>& bazaar = m_model.bazaar;
     if (!bazaar)
         return bazaarBody(topLeftText(u"バザー情報を取得できませんでした。"_s, u"bazaar-purchase-unavailable"_s));
     auto* body = new QWidget;
@@ -159,10 +171,11 @@ QWidget* BazaarPurchaseDialog::buildBazaarPurchaseContent() const
     layout->addSpacing(8);
     QList<QWidget*> cards;
     for (const BazaarListingModel& representative : bazaarProductsFor(*bazaar)) {
-        cards.append(buildBazaarProductCard(m_kit, *bazaar, representative, [onShow = onShowProduct, representative] {
-            if (onShow)
-                onShow(representative);
-        }));
+        cards.append(
+            buildBazaarProductCard(m_kit, *bazaar, representative, [onShow = m_actions.showProduct, representative] {
+                if (onShow)
+                    onShow(representative);
+            }));
     }
     layout->addWidget(cardList(cards, u"bazaar-purchase-product-list"_s, u"該当する商品はありません。"_s,
                                u"bazaar-purchase-no-products"_s),
@@ -176,13 +189,23 @@ FramedDialog* BazaarPurchaseDialog::build() const
                               new DialogHeading(m_kit, u"バザーで購入"_s, kBazaarIcon), buildBazaarPurchaseContent());
 }
 
-BazaarListingSelectionDialog::BazaarListingSelectionDialog(const KitServices& kit) : m_kit(kit) {}
+BazaarListingSelectionDialogModel bazaarListingSelectionDialogModel(const GameClient& client)
+{
+    return {bazaarListableItems(client.inventoryItems())};
+}
+
+BazaarListingSelectionDialog::BazaarListingSelectionDialog(const KitServices& kit,
+                                                           BazaarListingSelectionDialogModel model,
+                                                           BazaarListingSelectionDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
+{
+}
 
 QWidget* BazaarListingSelectionDialog::buildBazaarListingItemCard(const InventoryItemModel& stack) const
 {
     return bazaarCard(m_kit, inventoryItemIconAsset(stack), isolated(stack.name) + u" ×"_s + QString::number(stack.quantity),
                       bazaarKindLabel(stack.kind), u"bazaar-list-item-"_s + stack.instanceId,
-                      u"bazaar-list-card-"_s + stack.instanceId, [onChoose = onChoose, stack] {
+                      u"bazaar-list-card-"_s + stack.instanceId, [onChoose = m_actions.choose, stack] {
                           if (onChoose)
                               onChoose(stack);
                       });
@@ -197,7 +220,7 @@ QWidget* BazaarListingSelectionDialog::buildContent() const
     layout->addWidget(sizedLabel(u"出品するアイテムを選択してください。"_s, TextRole::bodyMedium, kTextSize));
     layout->addSpacing(12);
     QList<QWidget*> cards;
-    for (const InventoryItemModel& stack : bazaarListableItems(items))
+    for (const InventoryItemModel& stack : m_model.items)
         cards.append(buildBazaarListingItemCard(stack));
     layout->addWidget(cardList(cards, u"bazaar-list-product-list"_s, u"出品できるアイテムはありません。"_s,
                                u"bazaar-list-no-items"_s),
@@ -218,7 +241,6 @@ FramedDialog* buildBazaarScrollingFrame(const KitServices& kit, const QString& k
     close->setObjectName(key + u"-close"_s);
     FramedDialogOptions options;
     options.maxWidth = maxWidth;
-    options.actionSpacing = 10;
     options.scrollable = true;
     options.key = key;
     return new FramedDialog(kit, heading, content, {close}, options);

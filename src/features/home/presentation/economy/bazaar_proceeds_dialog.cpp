@@ -2,6 +2,7 @@
 
 #include "core/text/money_text.h"
 #include "core/text/unicode_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/ability_status_tab.h"
 #include "features/home/presentation/economy/bazaar_browser_dialog.h"
@@ -92,15 +93,22 @@ FramedDialog* BazaarProceedsDialog::build() const
                                      new DialogHeading(m_kit, u"バザーの売上金"_s, kBazaarIcon), buildContent());
 }
 
-BazaarPurchaseHistoryDialog::BazaarPurchaseHistoryDialog(const KitServices& kit, QString itemName,
-                                                         QList<BazaarPurchaseHistoryModel> entries)
-    : m_kit(kit), m_itemName(std::move(itemName)), m_entries(std::move(entries))
+BazaarPurchaseHistoryDialogModel bazaarPurchaseHistoryDialogModel(const GameClient& client,
+                                                                  const BazaarPurchaseHistoryDialogState& state)
+{
+    const std::optional<BazaarModel>& bazaar = client.bazaar();
+    return {bazaarHistoryItemName(bazaar, state.itemId, state.itemName), bazaarHistoryOf(bazaar, state.itemId)};
+}
+
+BazaarPurchaseHistoryDialog::BazaarPurchaseHistoryDialog(const KitServices& kit,
+                                                         BazaarPurchaseHistoryDialogModel model)
+    : m_kit(kit), m_model(std::move(model))
 {
 }
 
 DialogHeading* BazaarPurchaseHistoryDialog::buildHeading() const
 {
-    return new DialogHeading(m_kit, isolated(m_itemName) + u"の購入履歴"_s, kItemsIcon);
+    return new DialogHeading(m_kit, isolated(m_model.itemName) + u"の購入履歴"_s, kItemsIcon);
 }
 
 QWidget* BazaarPurchaseHistoryDialog::buildContent() const
@@ -109,14 +117,14 @@ QWidget* BazaarPurchaseHistoryDialog::buildContent() const
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (m_entries.isEmpty()) {
+    if (m_model.entries.isEmpty()) {
         QLabel* none = sizedLabel(u"購入履歴はありません。"_s, TextRole::bodyMedium, kTextSize);
         none->setObjectName(u"bazaar-product-history-empty"_s);
         none->setAlignment(Qt::AlignCenter);
         layout->addWidget(none, 1);
     } else {
         QList<QWidget*> rows;
-        for (const BazaarPurchaseHistoryModel& entry : m_entries) {
+        for (const BazaarPurchaseHistoryModel& entry : m_model.entries) {
             auto* row = new QWidget;
             auto* rowLayout = new QVBoxLayout(row);
             rowLayout->setContentsMargins(0, 6, 0, 6);

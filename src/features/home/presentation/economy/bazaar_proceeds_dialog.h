@@ -12,6 +12,7 @@ namespace ov {
 
 class DialogHeading;
 class FramedDialog;
+class GameClient;
 
 // バザーの売上金: the sales of one or more payments and their total. It shows
 // what it was given and is not rebuilt; only its 閉じる closes it.
@@ -32,11 +33,31 @@ private:
     BazaarProceedsModel m_proceeds;
 };
 
+// What the purchase history shows: the item's name and the player's
+// purchases of it.
+struct BazaarPurchaseHistoryDialogModel {
+    QString itemName;
+    QList<BazaarPurchaseHistoryModel> entries;
+    friend bool operator==(const BazaarPurchaseHistoryDialogModel&, const BazaarPurchaseHistoryDialogModel&) =
+        default;
+};
+
+// What the history keeps of its own: the item it opened for, and the name
+// it shows while the market names it nowhere.
+struct BazaarPurchaseHistoryDialogState {
+    QString itemId;
+    QString itemName;
+};
+
+// The model as `client` sees it now.
+BazaarPurchaseHistoryDialogModel bazaarPurchaseHistoryDialogModel(const GameClient& client,
+                                                                  const BazaarPurchaseHistoryDialogState& state);
+
 // "<name>の購入履歴": the player's own purchases of one item at this market,
-// built again at every change.
+// built again at every change. It hands nothing back.
 class BazaarPurchaseHistoryDialog {
 public:
-    BazaarPurchaseHistoryDialog(const KitServices& kit, QString itemName, QList<BazaarPurchaseHistoryModel> entries);
+    BazaarPurchaseHistoryDialog(const KitServices& kit, BazaarPurchaseHistoryDialogModel model);
 
     DialogHeading* buildHeading() const;
     QWidget* buildContent() const;
@@ -44,8 +65,7 @@ public:
 
 private:
     KitServices m_kit;
-    QString m_itemName;
-    QList<BazaarPurchaseHistoryModel> m_entries;
+    BazaarPurchaseHistoryDialogModel m_model;
 };
 
 } // namespace ov

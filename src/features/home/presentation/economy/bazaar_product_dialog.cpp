@@ -155,9 +155,19 @@ QWidget* buildBazaarListingTile(const BazaarListingModel& listing, const QString
     return tile;
 }
 
+BazaarProductDialogModel bazaarProductDialogModel(const GameClient& client, const BazaarProductDialogState& state)
+{
+    const auto sessionPlayerId =
+        client.session() ? std::optional<QString>(client.session()->playerId) : std::nullopt;
+    const auto characterPlayerId =
+        client.character() ? std::optional<QString>(client.character()->playerId) : std::nullopt;
+    return {state.representative, bazaarListingsOf(client.bazaar(), state.representative.itemId),
+            bazaarOwnPlayerId(sessionPlayerId, characterPlayerId)};
+}
+
 BazaarProductDialog::BazaarProductDialog(const KitServices& kit, CommandPressGuard& pressGuard,
-                                         BazaarListingModel listing)
-    : m_kit(kit), m_pressGuard(pressGuard), m_listing(std::move(listing))
+                                         BazaarProductDialogModel model, BazaarProductDialogActions actions)
+    : m_kit(kit), m_pressGuard(pressGuard), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
@@ -167,9 +177,9 @@ QWidget* BazaarProductDialog::buildProductDetails() const
     auto* layout = new QVBoxLayout(inner);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new PlainTextBlock(m_listing.itemName, sizedTextStyle(TextRole::titleMedium, 26)));
+    layout->addWidget(new PlainTextBlock(m_model.representative.itemName, sizedTextStyle(TextRole::titleMedium, 26)));
     layout->addSpacing(8);
-    addShopDetailLines(layout, bazaarProductDetailLines(m_listing), kDetailTextSize);
+    addShopDetailLines(layout, bazaarProductDetailLines(m_model.representative), kDetailTextSize);
     layout->addStretch(1);
     return keyedColumn(u"bazaar-product-details"_s, columnTitle(u"商品詳細"_s),
                        verticalScrollView(u"bazaar-product-details-scroll"_s, inner));
@@ -181,25 +191,26 @@ QWidget* BazaarProductDialog::buildListings() const
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->addWidget(columnTitle(u"出品リスト"_s), 1);
-    headerRow->addWidget(historyButton(m_kit, u"bazaar-product-history-button"_s, onShowHistory));
+    headerRow->addWidget(historyButton(m_kit, u"bazaar-product-history-button"_s, m_actions.showHistory));
 
     RichImageButton::Options options;
     options.height = 40;
     options.iconSize = 24;
     QList<QWidget*> tiles;
-    for (const BazaarListingModel& listing : listings) {
+    const std::optional<QString>& currentPlayerId = m_model.currentPlayerId;
+    for (const BazaarListingModel& listing : m_model.listings) {
         const QString key = u"bazaar-purchase-listing-"_s + listing.id;
         RichImageButton* button = nullptr;
         if (currentPlayerId && *currentPlayerId == listing.sellerPlayerId) {
             // The player's own listing is withdrawn at once.
             button = new RichImageButton(m_kit, FramedDialog::kCancelImage, options, u"取り消し"_s, {}, key);
-            m_pressGuard.bind(button, [onCancel = onCancelListing, listing] {
+            m_pressGuard.bind(button, [onCancel = m_actions.cancelListing, listing] {
                 if (onCancel)
                     onCancel(listing);
             });
         } else {
             button = new RichImageButton(m_kit, kItemsIcon, options, u"購入"_s,
-                                         [onPurchase = onPurchase, listing] {
+                                         [onPurchase = m_actions.purchase, listing] {
                                              if (onPurchase)
                                                  onPurchase(listing);
                                          },
@@ -226,7 +237,8 @@ QWidget* BazaarProductDialog::buildContent() const
 FramedDialog* BazaarProductDialog::build() const
 {
     return buildBazaarScrollingFrame(m_kit, u"bazaar-product-dialog"_s, kBazaarFrameWidth,
-                                     new DialogHeading(m_kit, m_listing.itemName, kItemsIcon), buildContent());
+                                     new DialogHeading(m_kit, m_model.representative.itemName, kItemsIcon),
+                                     buildContent());
 }
 
 ConfirmationOptions bazaarPurchaseConfirmation(const BazaarListingModel& listing)
@@ -242,29 +254,32 @@ ConfirmationOptions bazaarPurchaseConfirmation(const BazaarListingModel& listing
     return confirmation;
 }
 
-BazaarListingEditorModel bazaarListingEditorModel(const GameClient& client, const BazaarListingForm& form)
+BazaarListingEditorDialogModel bazaarListingEditorDialogModel(const GameClient& client,
+                                                              const BazaarListingEditorDialogState& state)
 {
-    BazaarListingEditorModel model;
-    model.stack = form.chosen;
+    BazaarListingEditorDialogModel model;
+    model.stack = state.chosen;
     model.held = false;
     for (const InventoryItemModel& item : bazaarListableItems(client.inventoryItems())) {
-        if (item.instanceId == form.chosen.instanceId) {
+        if (item.instanceId == state.chosen.instanceId) {
             model.stack = item;
             model.held = true;
             break;
         }
     }
-    model.listings = bazaarListingsOf(client.bazaar(), form.chosen.itemId);
+    model.listings = bazaarListingsOf(client.bazaar(), state.chosen.itemId);
     model.maxQuantity = bazaarListingMaxQuantity(model.stack);
     // A stack that shrank below the chosen quantity takes the quantity down
     // with it; one that has gone keeps the form as it was.
-    model.quantity = model.held ? std::max<std::int64_t>(1, std::min(form.quantity, model.maxQuantity)) : form.quantity;
-    model.priceSilver = form.priceSilver;
+    model.quantity =
+        model.held ? std::max<std::int64_t>(1, std::min(state.quantity, model.maxQuantity)) : state.quantity;
+    model.priceSilver = state.priceSilver;
     return model;
 }
 
-BazaarListingEditorDialog::BazaarListingEditorDialog(const KitServices& kit, BazaarListingEditorModel model)
-    : m_kit(kit), m_model(std::move(model))
+BazaarListingEditorDialog::BazaarListingEditorDialog(const KitServices& kit, BazaarListingEditorDialogModel model,
+                                                     BazaarListingEditorDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
@@ -274,7 +289,7 @@ QWidget* BazaarListingEditorDialog::buildContent() const
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
     headerColumn->setSpacing(8);
-    headerColumn->addWidget(historyButton(m_kit, u"bazaar-listing-editor-history-button"_s, onShowHistory), 0,
+    headerColumn->addWidget(historyButton(m_kit, u"bazaar-listing-editor-history-button"_s, m_actions.showHistory), 0,
                             Qt::AlignLeft);
     headerColumn->addWidget(columnTitle(u"出品リスト"_s));
     QList<QWidget*> rows;
@@ -291,7 +306,7 @@ QWidget* BazaarListingEditorDialog::buildContent() const
     inputColumn->addWidget(columnTitle(u"数量"_s));
     if (m_model.held) {
         auto* quantityEditor = new BazaarDigitEditor(m_kit, u"bazaar"_s, u"quantity"_s, m_model.quantity, 2, 1,
-                                                     m_model.maxQuantity, onQuantityChanged);
+                                                     m_model.maxQuantity, m_actions.changeQuantity);
         quantityEditor->setObjectName(u"bazaar-listing-quantity-digits"_s);
         inputColumn->addWidget(quantityEditor, 0, Qt::AlignLeft);
     } else {
@@ -301,8 +316,8 @@ QWidget* BazaarListingEditorDialog::buildContent() const
     }
     inputColumn->addSpacing(kColumnGap);
     inputColumn->addWidget(columnTitle(u"出品全体の価格（S）"_s));
-    auto* priceEditor =
-        new BazaarDigitEditor(m_kit, u"bazaar"_s, u"price"_s, m_model.priceSilver, 6, 1, 999'999, onPriceChanged);
+    auto* priceEditor = new BazaarDigitEditor(m_kit, u"bazaar"_s, u"price"_s, m_model.priceSilver, 6, 1, 999'999,
+                                              m_actions.changePrice);
     priceEditor->setObjectName(u"bazaar-listing-price-digits"_s);
     inputColumn->addWidget(priceEditor, 0, Qt::AlignLeft);
     inputColumn->addStretch(1);
@@ -330,7 +345,6 @@ FramedDialog* BazaarListingEditorDialog::build() const
         closesOwnDialog(submit, QVariant::fromValue<qint64>(m_model.quantity));
     FramedDialogOptions options;
     options.maxWidth = kBazaarFrameWidth;
-    options.actionSpacing = 10;
     options.key = u"bazaar-listing-editor-dialog"_s;
     return new FramedDialog(m_kit, new DialogHeading(m_kit, isolated(m_model.stack.name) + u"を出品"_s, kItemsIcon),
                             buildContent(), {cancel, submit}, options);

@@ -25,18 +25,39 @@ class GameClient;
 // closes the tile. In a box with a rounded outline keyed `key`.
 QWidget* buildBazaarListingTile(const BazaarListingModel& listing, const QString& key, QWidget* button = nullptr);
 
+// What the product dialog shows: the representative it opened with (its
+// details and heading), the item's live listings, and the player's own id
+// that tells their own listings apart.
+struct BazaarProductDialogModel {
+    BazaarListingModel representative;
+    QList<BazaarListingModel> listings;
+    std::optional<QString> currentPlayerId;
+    friend bool operator==(const BazaarProductDialogModel&, const BazaarProductDialogModel&) = default;
+};
+
+// What the product dialog keeps of its own: the representative it opened
+// with.
+struct BazaarProductDialogState {
+    BazaarListingModel representative;
+};
+
+// The model as `client` sees it now.
+BazaarProductDialogModel bazaarProductDialogModel(const GameClient& client, const BazaarProductDialogState& state);
+
+// What the product dialog hands back.
+struct BazaarProductDialogActions {
+    std::function<void(const BazaarListingModel&)> purchase;
+    std::function<void(const BazaarListingModel&)> cancelListing;
+    std::function<void()> showHistory;
+};
+
 // One item of the market: its details from the representative it opened
 // with, and the live listings of the item with 購入, or 取り消し for the
 // player's own.
 class BazaarProductDialog {
 public:
-    BazaarProductDialog(const KitServices& kit, CommandPressGuard& pressGuard, BazaarListingModel listing);
-
-    QList<BazaarListingModel> listings;
-    std::optional<QString> currentPlayerId;
-    std::function<void(const BazaarListingModel&)> onPurchase;
-    std::function<void(const BazaarListingModel&)> onCancelListing;
-    std::function<void()> onShowHistory;
+    BazaarProductDialog(const KitServices& kit, CommandPressGuard& pressGuard, BazaarProductDialogModel model,
+                        BazaarProductDialogActions actions);
 
     QWidget* buildContent() const;
     FramedDialog* build() const;
@@ -47,47 +68,54 @@ private:
 
     KitServices m_kit;
     CommandPressGuard& m_pressGuard;
-    BazaarListingModel m_listing;
+    BazaarProductDialogModel m_model;
+    BazaarProductDialogActions m_actions;
 };
 
 // The purchase question, fixed at opening.
 ConfirmationOptions bazaarPurchaseConfirmation(const BazaarListingModel& listing);
 
-// The listing editor's own choices, kept by its opener for as long as it is
-// open: the stack the player chose, as it was then, and the form.
-struct BazaarListingForm {
-    InventoryItemModel chosen;
-    std::int64_t quantity = 1;
-    std::int64_t priceSilver = 1;
-};
-
 // What the listing editor draws and limits: the chosen stack as the bag
 // holds it now (`held`), or as it was chosen once it has gone or can no
 // longer be listed; the item's listings on the market; and the form, its
 // quantity cut to the most the stack allows now.
-struct BazaarListingEditorModel {
+struct BazaarListingEditorDialogModel {
     InventoryItemModel stack;
     bool held = true;
     QList<BazaarListingModel> listings;
     std::int64_t quantity = 1;
     std::int64_t maxQuantity = 1;
     std::int64_t priceSilver = 1;
-    friend bool operator==(const BazaarListingEditorModel&, const BazaarListingEditorModel&) = default;
+    friend bool operator==(const BazaarListingEditorDialogModel&, const BazaarListingEditorDialogModel&) = default;
 };
 
-BazaarListingEditorModel bazaarListingEditorModel(const GameClient& client, const BazaarListingForm& form);
+// The listing editor's own choices, kept for as long as it is open: the
+// stack the player chose, as it was then, and the form.
+struct BazaarListingEditorDialogState {
+    InventoryItemModel chosen;
+    std::int64_t quantity = 1;
+    std::int64_t priceSilver = 1;
+};
+
+// The model as `client` sees it now.
+BazaarListingEditorDialogModel bazaarListingEditorDialogModel(const GameClient& client,
+                                                              const BazaarListingEditorDialogState& state);
+
+// What the listing editor hands back (besides the quantity it closes with).
+struct BazaarListingEditorDialogActions {
+    std::function<void(std::int64_t)> changeQuantity;
+    std::function<void(std::int64_t)> changePrice;
+    std::function<void()> showHistory;
+};
 
 // "<name>を出品": the item's current listings and the form (quantity and the
 // price of the whole listing, both set digit by digit). The form is the
-// opener's and outlasts every rebuild. Once the stack has gone the editor
+// state's and outlasts every rebuild. Once the stack has gone the editor
 // says so in place of the quantity, and 出品 is off.
 class BazaarListingEditorDialog {
 public:
-    BazaarListingEditorDialog(const KitServices& kit, BazaarListingEditorModel model);
-
-    std::function<void(std::int64_t)> onQuantityChanged;
-    std::function<void(std::int64_t)> onPriceChanged;
-    std::function<void()> onShowHistory;
+    BazaarListingEditorDialog(const KitServices& kit, BazaarListingEditorDialogModel model,
+                              BazaarListingEditorDialogActions actions);
 
     // Answers the quantity it shows from 出品, nothing from キャンセル.
     QWidget* buildContent() const;
@@ -95,7 +123,8 @@ public:
 
 private:
     KitServices m_kit;
-    BazaarListingEditorModel m_model;
+    BazaarListingEditorDialogModel m_model;
+    BazaarListingEditorDialogActions m_actions;
 };
 
 } // namespace ov

@@ -1,6 +1,7 @@
 #include "features/home/presentation/economy/economy_screens.h"
 
 #include "features/game/application/game_client.h"
+#include "features/home/presentation/economy/bazaar_browser_dialog.h"
 #include "features/home/presentation/economy/equipment_repair_dialog.h"
 #include "features/home/presentation/economy/shop_buyback_dialog.h"
 #include "features/home/presentation/economy/shop_dialog.h"
@@ -9,9 +10,8 @@
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
-
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -20,7 +20,8 @@ namespace ov {
 // Made at set-up, before the state listens to the client: payments that came
 // before the page are taken as seen.
 EconomyScreens::EconomyScreens(HomeFeatureHost& host, QObject* parent)
-    : QObject(parent), m_host(host), m_lastBazaarProceedsVersion(host.client().bazaarProceedsVersion())
+    : QObject(parent), m_host(host), m_lastBazaarProceedsVersion(host.client().bazaarProceedsVersion()),
+      m_bazaarPurchaseState(std::make_shared<BazaarPurchaseDialogState>())
 {
 }
 
@@ -29,7 +30,7 @@ EconomyScreens::~EconomyScreens() = default;
 void EconomyScreens::dispose()
 {
     m_disposed = true;
-    m_bazaarQueryController.clear();
+    m_bazaarPurchaseState->queryText.clear();
 }
 
 bool EconomyScreens::isShown() const
@@ -37,80 +38,60 @@ bool EconomyScreens::isShown() const
     return !m_disposed && m_host.isMounted();
 }
 
+void EconomyScreens::refreshLiveDialogs()
+{
+    m_host.liveDialogs().refresh();
+}
+
 StoreOpeners EconomyScreens::storeOpeners()
 {
-    const QPointer<EconomyScreens> self(this);
-    const auto opener = [self](void (EconomyScreens::*open)()) {
-        return [self, open] {
-            if (self)
-                (self.data()->*open)();
-        };
-    };
     StoreOpeners openers;
-    openers.shop = opener(&EconomyScreens::showShopDialog);
-    openers.buyback = opener(&EconomyScreens::showBuybackDialog);
-    openers.repair = opener(&EconomyScreens::showRepairDialog);
-    openers.bankTransfer = opener(&EconomyScreens::showBankTransferDialog);
-    openers.bankStorage = opener(&EconomyScreens::showBankStorageDialog);
-    openers.bazaarPurchase = opener(&EconomyScreens::showBazaarPurchaseDialog);
-    openers.bazaarListing = opener(&EconomyScreens::showBazaarListingSelectionDialog);
+    openers.shop = guardedCall(this, &EconomyScreens::showShopDialog);
+    openers.buyback = guardedCall(this, &EconomyScreens::showBuybackDialog);
+    openers.repair = guardedCall(this, &EconomyScreens::showRepairDialog);
+    openers.bankTransfer = guardedCall(this, &EconomyScreens::showBankTransferDialog);
+    openers.bankStorage = guardedCall(this, &EconomyScreens::showBankStorageDialog);
+    openers.bazaarPurchase = guardedCall(this, &EconomyScreens::showBazaarPurchaseDialog);
+    openers.bazaarListing = guardedCall(this, &EconomyScreens::showBazaarListingSelectionDialog);
     return openers;
 }
 
-template <typename Dialog>
-void EconomyScreens::showLiveCounter(std::function<CounterModel()> model,
-                                     std::function<Dialog(const CounterModel&)> dialog)
-{
-    // The counter is built again when what it shows changed, its heading
-    // with it (the balances it shows follow the purse).
-    m_host.showLiveGameDialog<bool>(std::move(model), [dialog](const CounterModel& shown) -> QWidget* {
-        return dialog(shown).build();
-    });
-}
-
-ShopModel EconomyScreens::shopFor(const ShopModel& opened) const
-{
-    const std::optional<ShopModel>& current = m_host.client().shop();
-    return current ? *current : opened;
-}
+// ---- The counters: each is built again when what it shows changed, its
+// heading with it (the balances it shows follow the purse).
 
 void EconomyScreens::showShopDialog()
 {
     if (!isShown() || !m_host.client().shop())
         return;
-    const ShopModel opened = *m_host.client().shop();
+    const ShopDialogState state{*m_host.client().shop()};
     // A bank's counter is its silver transfer.
-    if (opened.kind == u"bank") {
+    if (state.opened.kind == u"bank") {
         showBankTransferDialog();
         return;
     }
-    const QPointer<EconomyScreens> self(this);
-    showLiveCounter<ShopDialog>(
-        [self, opened] { return CounterModel{self->shopFor(opened), self->m_host.client().character(), {}}; },
-        [self](const CounterModel& shown) {
-            ShopDialog counter(self->m_host.kit(), self->m_host.pressGuard());
-            counter.shop = shown.shop;
-            counter.character = shown.character;
-            counter.onPurchase = [self](const ShopProductModel& product, const QString& currency) {
-                if (self && self->isShown())
-                    self->m_host.client().purchaseShopItem(product, currency);
-            };
-            counter.onShowProductDetails = [self](const ShopProductModel& product,
-                                                  const std::optional<CharacterModel>& character) {
-                if (self && self->isShown())
-                    self->showProductDetails(product, character);
-            };
-            return counter;
+    ShopDialogActions actions;
+    actions.purchase = guardedCall(this, &EconomyScreens::purchaseShopItem);
+    actions.showProductDetails = guardedCall(this, &EconomyScreens::showProductDetails);
+    m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client(), state] { return shopDialogModel(*client, state); },
+        [kit = m_host.kit(), guard = &m_host.pressGuard(), actions](const ShopDialogModel& model) -> QWidget* {
+            return ShopDialog(kit, *guard, model, actions).build();
         });
+}
+
+void EconomyScreens::purchaseShopItem(const ShopProductModel& product, const QString& currency)
+{
+    if (isShown())
+        m_host.client().purchaseShopItem(product, currency);
 }
 
 void EconomyScreens::showProductDetails(const ShopProductModel& product, const std::optional<CharacterModel>& character)
 {
-    const QPointer<EconomyScreens> self(this);
-    ShopProductDetailDialog detail(m_host.kit(), product, character, [self, product](const QString& currency) {
-        if (self && self->isShown())
-            self->m_host.client().purchaseShopItem(product, currency);
-    });
+    if (!isShown())
+        return;
+    ShopProductDetailDialog detail(m_host.kit(), product, character,
+                                   [purchase = guardedCall(this, &EconomyScreens::purchaseShopItem),
+                                    product](const QString& currency) { purchase(product, currency); });
     m_host.showGameDialog<bool>([detail]() -> QWidget* { return detail.build(); });
 }
 
@@ -118,49 +99,42 @@ void EconomyScreens::showBuybackDialog()
 {
     if (!isShown() || !m_host.client().shop())
         return;
-    const ShopModel opened = *m_host.client().shop();
-    const QPointer<EconomyScreens> self(this);
-    showLiveCounter<ShopBuybackDialog>(
-        [self, opened] {
-            const GameClient& client = self->m_host.client();
-            return CounterModel{self->shopFor(opened), client.character(), client.inventoryItems()};
-        },
-        [self](const CounterModel& shown) {
-            ShopBuybackDialog counter(self->m_host.kit(), self->m_host.pressGuard());
-            counter.shop = shown.shop;
-            counter.character = shown.character;
-            counter.inventoryItems = shown.items;
-            counter.onSell = [self](const ShopProductModel& product, const InventoryItemModel& item,
-                                    std::int64_t quantity) {
-                if (self && self->isShown())
-                    self->m_host.client().sellShopItem(product, item, quantity);
-            };
-            return counter;
+    const ShopBuybackDialogState state{*m_host.client().shop()};
+    ShopBuybackDialogActions actions;
+    actions.sell = guardedCall(this, &EconomyScreens::sellShopItem);
+    m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client(), state] { return shopBuybackDialogModel(*client, state); },
+        [kit = m_host.kit(), guard = &m_host.pressGuard(), actions](const ShopBuybackDialogModel& model) -> QWidget* {
+            return ShopBuybackDialog(kit, *guard, model, actions).build();
         });
+}
+
+void EconomyScreens::sellShopItem(const ShopProductModel& product, const InventoryItemModel& item,
+                                  std::int64_t quantity)
+{
+    if (isShown())
+        m_host.client().sellShopItem(product, item, quantity);
 }
 
 void EconomyScreens::showRepairDialog()
 {
     if (!isShown() || !m_host.client().shop() || m_host.client().shop()->kind != u"equipment")
         return;
-    const ShopModel opened = *m_host.client().shop();
-    const QPointer<EconomyScreens> self(this);
-    showLiveCounter<EquipmentRepairDialog>(
-        [self, opened] {
-            const GameClient& client = self->m_host.client();
-            return CounterModel{self->shopFor(opened), client.character(), client.equipmentItemsForRepair()};
-        },
-        [self](const CounterModel& shown) {
-            EquipmentRepairDialog counter(self->m_host.kit(), self->m_host.pressGuard());
-            counter.shop = shown.shop;
-            counter.items = shown.items;
-            counter.character = shown.character;
-            counter.onRepair = [self](const QString& id) {
-                if (self && self->isShown())
-                    self->m_host.client().repairEquipment(id);
-            };
-            return counter;
+    const EquipmentRepairDialogState state{*m_host.client().shop()};
+    EquipmentRepairDialogActions actions;
+    actions.repair = guardedCall(this, &EconomyScreens::repairEquipment);
+    m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client(), state] { return equipmentRepairDialogModel(*client, state); },
+        [kit = m_host.kit(), guard = &m_host.pressGuard(),
+         actions](const EquipmentRepairDialogModel& model) -> QWidget* {
+            return EquipmentRepairDialog(kit, *guard, model, actions).build();
         });
+}
+
+void EconomyScreens::repairEquipment(const QString& equipmentId)
+{
+    if (isShown())
+        m_host.client().repairEquipment(equipmentId);
 }
 
 } // namespace ov

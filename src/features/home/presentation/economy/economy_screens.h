@@ -3,32 +3,32 @@
 #include "core/async/pending.h"
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/item/inventory_item_model.h"
-#include "features/game/data/shop/bank_state_model.h"
 #include "features/game/data/shop/bazaar_models.h"
 #include "features/game/data/shop/shop_model.h"
-#include "features/home/presentation/text_editing_controller.h"
+#include "features/home/presentation/kit/guarded_call.h"
 
-#include <QHash>
 #include <QObject>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class QWidget;
 
 namespace ov {
 
-class BankStorageDialog;
-class BankTransferDialog;
-class BazaarListingEditorDialog;
-struct BazaarListingEditorModel;
+class GameClient;
 class HomeFeatureHost;
+struct BankTransferDialogState;
+struct BazaarListingEditorDialogState;
+struct BazaarPurchaseDialogState;
 struct StoreOpeners;
 
-// The shop counters, the bank and item storage, gold purchase and the bazaar. One feature of the home page: its fields and timers live here, its
+// The shop counters, the bank and item storage, gold purchase and the
+// bazaar. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
-// through the state that owns it.
+// through the host that owns it.
 class EconomyScreens final : public QObject {
 public:
     EconomyScreens(HomeFeatureHost& host, QObject* parent);
@@ -74,59 +74,45 @@ public:
     void showBazaarListingSelectionDialog();
     void showBazaarListDialog(const InventoryItemModel& stack);
 
-    // What the shop counters show (their models): the shop, the purse and,
-    // for buy-back and repair, the stacks the counter deals in.
-    struct CounterModel {
-        ShopModel shop;
-        std::optional<CharacterModel> character;
-        QList<InventoryItemModel> items;
-        friend bool operator==(const CounterModel&, const CounterModel&) = default;
-    };
-    // The transfer counter: the bank, the purse and the amount entered.
-    struct BankTransferModel {
-        bool isBank = false;
-        QString shopName;
-        std::optional<BankStateModel> bank;
-        std::optional<CharacterModel> character;
-        std::int64_t amount = 0;
-        friend bool operator==(const BankTransferModel&, const BankTransferModel&) = default;
-    };
-    // The storage counter: the bank, the bag and the player's choices.
-    struct BankStorageModel {
-        bool isBank = false;
-        std::optional<BankStateModel> bank;
-        std::optional<CharacterModel> character;
-        QList<InventoryItemModel> inventoryItems;
-        int selectedTab = 0;
-        QHash<QString, std::int64_t> chosenQuantities;
-        friend bool operator==(const BankStorageModel&, const BankStorageModel&) = default;
-    };
-
 private:
-    struct BankTransferOpening;
-    struct BankStorageOpening;
-    struct BazaarListingOpening;
-
     bool isShown() const;
-    // The session's shop, or the one the counter opened with.
-    ShopModel shopFor(const ShopModel& opened) const;
-    // Shows the counter `dialog` builds from the model `model` computes.
-    template <typename Dialog>
-    void showLiveCounter(std::function<CounterModel()> model,
-                         std::function<Dialog(const CounterModel&)> dialog);
+    bool hasBazaar() const;
+    // Every live dialog computes its model again: after a choice of a
+    // dialog's own (an amount, a tab, a digit), only that one has changed.
+    void refreshLiveDialogs();
+    // A choice of the dialog's own: `record` keeps it in the dialog's state,
+    // then the dialog follows at once.
+    template <typename... Args>
+    std::function<void(Args...)> ownChoice(std::type_identity_t<std::function<void(Args...)>> record)
+    {
+        return [refresh = guardedCall(this, &EconomyScreens::refreshLiveDialogs),
+                record = std::move(record)](Args... args) {
+            record(args...);
+            refresh();
+        };
+    }
+
+    // ---- What the dialogs hand back; each command goes only while the page
+    // is shown.
+    void purchaseShopItem(const ShopProductModel& product, const QString& currency);
     void showProductDetails(const ShopProductModel& product, const std::optional<CharacterModel>& character);
-    BankTransferModel bankTransferModel(const std::shared_ptr<BankTransferOpening>& opening) const;
-    BankTransferDialog bankTransferDialog(const std::shared_ptr<BankTransferOpening>& opening,
-                                          const BankTransferModel& model);
-    BankStorageModel bankStorageModel(const std::shared_ptr<BankStorageOpening>& opening) const;
-    BankStorageDialog bankStorageDialog(const std::shared_ptr<BankStorageOpening>& opening,
-                                        const BankStorageModel& model);
+    void sellShopItem(const ShopProductModel& product, const InventoryItemModel& item, std::int64_t quantity);
+    void repairEquipment(const QString& equipmentId);
+    // Sends the amount entered with `command` (a deposit or a withdrawal).
+    void transferBankSilver(const std::shared_ptr<BankTransferDialogState>& state,
+                            void (GameClient::*command)(std::int64_t));
+    void openBankStorage();
+    void depositBankItem(const InventoryItemModel& item, std::int64_t quantity);
+    void withdrawBankItem(const InventoryItemModel& item, std::int64_t quantity);
+    void chooseBazaarCategory(const QString& category);
+    void searchBazaar(const QString& text);
+    void cancelBazaarListing(const BazaarListingModel& listing);
+    // The listing editor closed with `quantity`: lists the stack as the bag
+    // holds it now.
+    void listBazaarStack(const BazaarListingEditorDialogState& state, std::int64_t quantity);
 
     void openBazaarProceedsDialog();
     Pending<std::optional<bool>> showBazaarProceedsDialog(const BazaarProceedsModel& proceeds);
-    bool hasBazaar() const;
-    BazaarListingEditorDialog bazaarListingEditor(const std::shared_ptr<BazaarListingOpening>& opening,
-                                                  const BazaarListingEditorModel& model);
 
     HomeFeatureHost& m_host;
     bool m_disposed = false;
@@ -138,8 +124,8 @@ private:
     std::optional<BazaarProceedsModel> m_pendingBazaarProceeds;
     bool m_bazaarProceedsDialogScheduled = false;
     bool m_bazaarProceedsDialogOpen = false;
-    // The browser's free word, kept while the browser is closed.
-    TextEditingController m_bazaarQueryController;
+    // The browser's own choice, kept while the browser is closed.
+    std::shared_ptr<BazaarPurchaseDialogState> m_bazaarPurchaseState;
 };
 
 } // namespace ov

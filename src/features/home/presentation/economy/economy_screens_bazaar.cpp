@@ -9,21 +9,12 @@
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-
-#include <QPointer>
+#include "features/home/presentation/kit/guarded_call.h"
 
 // The player market: the proceeds of sales, buying, the history of the
 // player's purchases and listing.
 
 namespace ov {
-
-// The listing editor's form, the opener's for as long as the editor is
-// open; its owner is reached through the guard.
-struct EconomyScreens::BazaarListingOpening {
-    QPointer<EconomyScreens> owner;
-    BazaarListingForm form;
-    QPointer<FramedDialog> frame;
-};
 
 bool EconomyScreens::hasBazaar() const
 {
@@ -47,11 +38,7 @@ void EconomyScreens::scheduleBazaarProceedsDialog()
     if (!m_pendingBazaarProceeds || m_bazaarProceedsDialogScheduled || m_bazaarProceedsDialogOpen)
         return;
     m_bazaarProceedsDialogScheduled = true;
-    const QPointer<EconomyScreens> self(this);
-    m_host.afterFrame([self] {
-        if (self)
-            self->openBazaarProceedsDialog();
-    });
+    m_host.afterFrame(guardedCall(this, &EconomyScreens::openBazaarProceedsDialog));
 }
 
 void EconomyScreens::openBazaarProceedsDialog()
@@ -61,14 +48,11 @@ void EconomyScreens::openBazaarProceedsDialog()
         return;
     const BazaarProceedsModel proceeds = *std::exchange(m_pendingBazaarProceeds, std::nullopt);
     m_bazaarProceedsDialogOpen = true;
-    const QPointer<EconomyScreens> self(this);
-    showBazaarProceedsDialog(proceeds).then(this, [self](const Result<std::optional<bool>>&) {
-        if (!self)
-            return;
-        self->m_bazaarProceedsDialogOpen = false;
+    showBazaarProceedsDialog(proceeds).then(this, [this](const Result<std::optional<bool>>&) {
+        m_bazaarProceedsDialogOpen = false;
         // What arrived while it was open gets a dialog of its own.
-        if (self->isShown())
-            self->scheduleBazaarProceedsDialog();
+        if (isShown())
+            scheduleBazaarProceedsDialog();
     });
 }
 
@@ -84,19 +68,11 @@ void EconomyScreens::showBazaarPurchaseHistoryDialog(const QString& itemId, cons
 {
     if (!hasBazaar())
         return;
-    const QPointer<EconomyScreens> self(this);
-    struct Shown {
-        QString itemName;
-        QList<BazaarPurchaseHistoryModel> entries;
-        bool operator==(const Shown&) const = default;
-    };
+    const BazaarPurchaseHistoryDialogState state{itemId, itemName};
     m_host.showLiveGameDialog<bool>(
-        [self, itemId, itemName] {
-            const std::optional<BazaarModel>& bazaar = self->m_host.client().bazaar();
-            return Shown{bazaarHistoryItemName(bazaar, itemId, itemName), bazaarHistoryOf(bazaar, itemId)};
-        },
-        [self](const Shown& shown) -> QWidget* {
-            return BazaarPurchaseHistoryDialog(self->m_host.kit(), shown.itemName, shown.entries).build();
+        [client = &m_host.client(), state] { return bazaarPurchaseHistoryDialogModel(*client, state); },
+        [kit = m_host.kit()](const BazaarPurchaseHistoryDialogModel& model) -> QWidget* {
+            return BazaarPurchaseHistoryDialog(kit, model).build();
         });
 }
 
@@ -106,96 +82,66 @@ void EconomyScreens::showBazaarPurchaseDialog()
 {
     if (!hasBazaar())
         return;
-    const QPointer<EconomyScreens> self(this);
-    // The market and the category shown; the free word is the player's own
-    // (the field keeps it), so typing builds nothing.
-    struct Shown {
-        std::optional<BazaarModel> bazaar;
-        QString category;
-        bool operator==(const Shown&) const = default;
-    };
+    const std::shared_ptr<BazaarPurchaseDialogState> state = m_bazaarPurchaseState;
+    BazaarPurchaseDialogActions actions;
+    actions.editQuery = [state](const QString& text) { state->queryText = text; };
+    actions.chooseCategory = guardedCall(this, &EconomyScreens::chooseBazaarCategory);
+    actions.search = guardedCall(this, &EconomyScreens::searchBazaar);
+    actions.showProduct = guardedCall(this, &EconomyScreens::showBazaarProductDialog);
     m_host.showLiveGameDialog<bool>(
-        [self] {
-            const GameClient& client = self->m_host.client();
-            return Shown{client.bazaar(), client.bazaarCategory()};
-        },
-        [self](const Shown& shown) -> QWidget* {
-            BazaarPurchaseDialog browser(self->m_host.kit(), self->m_host.pressGuard());
-            browser.bazaar = shown.bazaar;
-            browser.category = shown.category;
-            browser.queryText = self->m_bazaarQueryController.text;
-            browser.onQueryEdited = [self](const QString& text) {
-                if (self)
-                    self->m_bazaarQueryController.text = text;
-            };
-            // A category searches again with the words last searched, not
-            // with what the field holds now.
-            browser.onCategoryChanged = [self](const QString& category) {
-                if (self && self->isShown())
-                    self->m_host.client().syncBazaar(category, self->m_host.client().bazaarQuery());
-            };
-            browser.onSearch = [self](const QString& text) {
-                if (self && self->isShown())
-                    self->m_host.client().syncBazaar(self->m_host.client().bazaarCategory(), text);
-            };
-            browser.onShowProduct = [self](const BazaarListingModel& representative) {
-                if (self)
-                    self->showBazaarProductDialog(representative);
-            };
-            return browser.build();
+        [client = &m_host.client()] { return bazaarPurchaseDialogModel(*client); },
+        [kit = m_host.kit(), guard = &m_host.pressGuard(), state,
+         actions](const BazaarPurchaseDialogModel& model) -> QWidget* {
+            return BazaarPurchaseDialog(kit, *guard, model, state->queryText, actions).build();
         });
+}
+
+// A category searches again with the words last searched, not with what the
+// field holds now.
+void EconomyScreens::chooseBazaarCategory(const QString& category)
+{
+    if (isShown())
+        m_host.client().syncBazaar(category, m_host.client().bazaarQuery());
+}
+
+void EconomyScreens::searchBazaar(const QString& text)
+{
+    if (isShown())
+        m_host.client().syncBazaar(m_host.client().bazaarCategory(), text);
 }
 
 void EconomyScreens::showBazaarProductDialog(const BazaarListingModel& representative)
 {
     if (!hasBazaar())
         return;
-    const QPointer<EconomyScreens> self(this);
-    struct Shown {
-        QList<BazaarListingModel> listings;
-        std::optional<QString> currentPlayerId;
-        bool operator==(const Shown&) const = default;
-    };
+    const BazaarProductDialogState state{representative};
+    BazaarProductDialogActions actions;
+    actions.purchase = guardedCall(this, &EconomyScreens::showBazaarPurchaseConfirmation);
+    actions.cancelListing = guardedCall(this, &EconomyScreens::cancelBazaarListing);
+    actions.showHistory = guardedCall(this, &EconomyScreens::showBazaarPurchaseHistoryDialog, representative.itemId,
+                                      representative.itemName);
     m_host.showLiveGameDialog<bool>(
-        [self, representative] {
-            const GameClient& client = self->m_host.client();
-            return Shown{bazaarListingsOf(client.bazaar(), representative.itemId),
-                         bazaarOwnPlayerId(
-                             client.session() ? std::optional<QString>(client.session()->playerId) : std::nullopt,
-                             client.character() ? std::optional<QString>(client.character()->playerId) : std::nullopt)};
-        },
-        [self, representative](const Shown& shown) -> QWidget* {
-            BazaarProductDialog product(self->m_host.kit(), self->m_host.pressGuard(), representative);
-            product.listings = shown.listings;
-            product.currentPlayerId = shown.currentPlayerId;
-            product.onPurchase = [self](const BazaarListingModel& listing) {
-                if (self)
-                    self->showBazaarPurchaseConfirmation(listing);
-            };
-            product.onCancelListing = [self](const BazaarListingModel& listing) {
-                if (self && self->isShown())
-                    self->m_host.client().cancelBazaarListing(listing);
-            };
-            product.onShowHistory = [self, representative] {
-                if (self)
-                    self->showBazaarPurchaseHistoryDialog(representative.itemId, representative.itemName);
-            };
-            return product.build();
+        [client = &m_host.client(), state] { return bazaarProductDialogModel(*client, state); },
+        [kit = m_host.kit(), guard = &m_host.pressGuard(),
+         actions](const BazaarProductDialogModel& model) -> QWidget* {
+            return BazaarProductDialog(kit, *guard, model, actions).build();
         });
+}
+
+void EconomyScreens::cancelBazaarListing(const BazaarListingModel& listing)
+{
+    if (isShown())
+        m_host.client().cancelBazaarListing(listing);
 }
 
 void EconomyScreens::showBazaarPurchaseConfirmation(const BazaarListingModel& listing)
 {
     if (!isShown())
         return;
-    const ConfirmationOptions confirmation = bazaarPurchaseConfirmation(listing);
-    const KitServices kit = m_host.kit();
-    const QPointer<EconomyScreens> self(this);
-    m_host.showGameDialog<bool>([kit, confirmation]() -> QWidget* { return buildConfirmationDialog(kit, confirmation); })
-        .then(this, [self, listing](const Result<std::optional<bool>>& answer) {
-            if (!answer.hasValue() || answer.get() != std::optional<bool>(true) || !self || !self->isShown())
-                return;
-            self->m_host.client().purchaseBazaarItem(listing);
+    m_host.confirm(bazaarPurchaseConfirmation(listing))
+        .then(this, [this, listing](const Result<std::optional<bool>>& answer) {
+            if (answer.hasValue() && answer.get() == std::optional<bool>(true) && isShown())
+                m_host.client().purchaseBazaarItem(listing);
         });
 }
 
@@ -205,72 +151,48 @@ void EconomyScreens::showBazaarListingSelectionDialog()
 {
     if (!hasBazaar())
         return;
-    const QPointer<EconomyScreens> self(this);
-    m_host.showLiveGameDialog<bool>([self] { return self->m_host.client().inventoryItems(); },
-                                     [self](const QList<InventoryItemModel>& items) -> QWidget* {
-                                         BazaarListingSelectionDialog selection(self->m_host.kit());
-                                         selection.items = items;
-                                         selection.onChoose = [self](const InventoryItemModel& stack) {
-                                             if (self)
-                                                 self->showBazaarListDialog(stack);
-                                         };
-                                         return selection.build();
-                                     });
+    BazaarListingSelectionDialogActions actions;
+    actions.choose = guardedCall(this, &EconomyScreens::showBazaarListDialog);
+    m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client()] { return bazaarListingSelectionDialogModel(*client); },
+        [kit = m_host.kit(), actions](const BazaarListingSelectionDialogModel& model) -> QWidget* {
+            return BazaarListingSelectionDialog(kit, model, actions).build();
+        });
 }
 
 void EconomyScreens::showBazaarListDialog(const InventoryItemModel& stack)
 {
     if (!isShown())
         return;
-    const auto opening = std::make_shared<BazaarListingOpening>();
-    opening->owner = this;
-    opening->form.chosen = stack;
-    const QPointer<EconomyScreens> self(this);
+    const auto state = std::make_shared<BazaarListingEditorDialogState>();
+    state->chosen = stack;
+    // A digit pressed redraws the form at once.
+    BazaarListingEditorDialogActions actions;
+    actions.changeQuantity = ownChoice<std::int64_t>([state](std::int64_t quantity) { state->quantity = quantity; });
+    actions.changePrice = ownChoice<std::int64_t>([state](std::int64_t price) { state->priceSilver = price; });
+    actions.showHistory =
+        guardedCall(this, &EconomyScreens::showBazaarPurchaseHistoryDialog, stack.itemId, stack.name);
     m_host
         .showLiveGameDialog<std::int64_t>(
-            [self, opening] { return bazaarListingEditorModel(self->m_host.client(), opening->form); },
-            [self, opening](const BazaarListingEditorModel& model) -> QWidget* {
-                FramedDialog* frame = self->bazaarListingEditor(opening, model).build();
-                // The first build is the dialog shown; later ones lend it their parts.
-                if (!opening->frame)
-                    opening->frame = frame;
-                return frame;
+            [client = &m_host.client(), state] { return bazaarListingEditorDialogModel(*client, *state); },
+            [kit = m_host.kit(), actions](const BazaarListingEditorDialogModel& model) -> QWidget* {
+                return BazaarListingEditorDialog(kit, model, actions).build();
             })
-        .then(this, [opening](const Result<std::optional<std::int64_t>>& answer) {
-            EconomyScreens* owner = opening->owner;
-            if (!answer.hasValue() || !answer.get() || !owner || !owner->isShown())
-                return;
-            // The stack as the bag holds it now: the client refuses a
-            // quantity above it, and a stack that has gone lists nothing.
-            const BazaarListingEditorModel now = bazaarListingEditorModel(owner->m_host.client(), opening->form);
-            if (now.held)
-                owner->m_host.client().listBazaarItem(now.stack, now.priceSilver, *answer.get());
+        .then(this, [this, state](const Result<std::optional<std::int64_t>>& answer) {
+            if (answer.hasValue() && answer.get())
+                listBazaarStack(*state, *answer.get());
         });
 }
 
-BazaarListingEditorDialog EconomyScreens::bazaarListingEditor(const std::shared_ptr<BazaarListingOpening>& opening,
-                                                              const BazaarListingEditorModel& model)
+// The stack as the bag holds it now: the client refuses a quantity above it,
+// and a stack that has gone lists nothing.
+void EconomyScreens::listBazaarStack(const BazaarListingEditorDialogState& state, std::int64_t quantity)
 {
-    BazaarListingEditorDialog editor(m_host.kit(), model);
-    // A digit pressed redraws the form at once.
-    const auto refresh = [opening] {
-        if (EconomyScreens* owner = opening->owner; owner && opening->frame)
-            owner->m_host.liveDialogs().refresh(opening->frame);
-    };
-    editor.onQuantityChanged = [opening, refresh](std::int64_t quantity) {
-        opening->form.quantity = quantity;
-        refresh();
-    };
-    editor.onPriceChanged = [opening, refresh](std::int64_t price) {
-        opening->form.priceSilver = price;
-        refresh();
-    };
-    const BazaarListingForm& form = opening->form;
-    editor.onShowHistory = [opening, itemId = form.chosen.itemId, name = form.chosen.name] {
-        if (EconomyScreens* owner = opening->owner)
-            owner->showBazaarPurchaseHistoryDialog(itemId, name);
-    };
-    return editor;
+    if (!isShown())
+        return;
+    const BazaarListingEditorDialogModel now = bazaarListingEditorDialogModel(m_host.client(), state);
+    if (now.held)
+        m_host.client().listBazaarItem(now.stack, now.priceSilver, quantity);
 }
 
 } // namespace ov

@@ -7,8 +7,6 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 
-#include <QPointer>
-
 // Gold bought on the checkout page, opened in the system browser.
 
 using namespace Qt::StringLiterals;
@@ -20,19 +18,19 @@ void EconomyScreens::showGoldPurchaseDialog()
     if (!isShown())
         return;
     const KitServices kit = m_host.kit();
-    const QPointer<EconomyScreens> self(this);
+    // Each answer comes back only while this feature lives.
     m_host.showGameDialog<std::int64_t>([kit]() -> QWidget* { return GoldPurchaseDialog(kit).build(); })
-        .then(this, [self](Result<std::optional<std::int64_t>> chosen) {
-            if (!self || !self->isShown() || !chosen.hasValue() || !chosen.get())
+        .then(this, [this](Result<std::optional<std::int64_t>> chosen) {
+            if (!isShown() || !chosen.hasValue() || !chosen.get())
                 return;
-            self->m_host.client()
+            m_host.client()
                 .createGoldCheckoutSession(*chosen.get())
-                .then(self, [self](Result<std::optional<QUrl>> checkout) {
-                    if (!self || !self->isShown() || !checkout.hasValue() || !checkout.get())
+                .then(this, [this](Result<std::optional<QUrl>> checkout) {
+                    if (!isShown() || !checkout.hasValue() || !checkout.get())
                         return;
-                    UrlLauncher* launcher = self->m_host.urlLauncher();
+                    UrlLauncher* launcher = m_host.urlLauncher();
                     if (!launcher || !launcher->openExternal(*checkout.get()))
-                        self->m_host.client().showError(u"決済ページを開けませんでした"_s);
+                        m_host.client().showError(u"決済ページを開けませんでした"_s);
                 });
         });
 }

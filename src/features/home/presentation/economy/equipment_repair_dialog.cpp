@@ -1,6 +1,7 @@
 #include "features/home/presentation/economy/equipment_repair_dialog.h"
 
 #include "core/text/money_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/economy/shop_rules.h"
 #include "features/home/presentation/economy/shop_widgets.h"
@@ -31,15 +32,23 @@ constexpr double kTextSize = 22;
 
 } // namespace
 
-EquipmentRepairDialog::EquipmentRepairDialog(const KitServices& kit, CommandPressGuard& pressGuard)
-    : m_kit(kit), m_pressGuard(pressGuard)
+EquipmentRepairDialogModel equipmentRepairDialogModel(const GameClient& client,
+                                                      const EquipmentRepairDialogState& state)
+{
+    return {client.shop().value_or(state.opened), client.character(), client.equipmentItemsForRepair()};
+}
+
+EquipmentRepairDialog::EquipmentRepairDialog(const KitServices& kit, CommandPressGuard& pressGuard,
+                                             EquipmentRepairDialogModel model, EquipmentRepairDialogActions actions)
+    : m_kit(kit), m_pressGuard(pressGuard), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
 DialogHeading* EquipmentRepairDialog::buildHeading() const
 {
-    return new DialogHeading(m_kit, buildBalanceHeadingTitle(u"装備を直す"_s, character ? &*character : nullptr),
-                             kCraftIcon, Qt::AlignVCenter);
+    const CharacterModel* character = m_model.character ? &*m_model.character : nullptr;
+    return new DialogHeading(m_kit, buildBalanceHeadingTitle(u"装備を直す"_s, character), kCraftIcon,
+                             Qt::AlignVCenter);
 }
 
 QWidget* EquipmentRepairDialog::buildRepairRow(const InventoryItemModel& item) const
@@ -61,7 +70,7 @@ QWidget* EquipmentRepairDialog::buildRepairRow(const InventoryItemModel& item) c
     texts->addWidget(name);
     // One line each: a durability beyond reason ends in an ellipsis rather
     // than pushing the cost out of the card.
-    const QStringList lines = repairRowText(item, shop.repairFeePerPercentSilver).split(u'\n');
+    const QStringList lines = repairRowText(item, m_model.shop.repairFeePerPercentSilver).split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         auto* line = new OneLineText(lines[i], sizedTextStyle(TextRole::bodySmall, kTextSize), true);
         line->setObjectName(u"shop-repair-line-"_s + QString::number(i) + u"-"_s + id);
@@ -71,13 +80,11 @@ QWidget* EquipmentRepairDialog::buildRepairRow(const InventoryItemModel& item) c
     layout->addLayout(texts, 1);
     layout->addSpacing(16);
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
     auto* repair = new RichImageButton(m_kit, kCraftIcon, options, u"修復する"_s, {}, u"shop-repair-action-"_s + id);
     std::function<void()> command;
     if (isRepairable(piece.durabilityPercent, piece.repairCount)) {
-        command = [onRepair = onRepair, target = repairTargetId(item)] {
+        command = [onRepair = m_actions.repair, target = repairTargetId(item)] {
             if (onRepair)
                 onRepair(target);
         };
@@ -97,7 +104,7 @@ QWidget* EquipmentRepairDialog::buildContent() const
     layout->setSpacing(0);
     layout->addWidget(sizedLabel(u"手持ちの装備品を選択してください。"_s, TextRole::bodySmall, 26));
     layout->addSpacing(8);
-    const QList<InventoryItemModel> sorted = sortInventoryItems(items);
+    const QList<InventoryItemModel> sorted = sortInventoryItems(m_model.items);
     if (sorted.isEmpty()) {
         QLabel* empty = styledLabel(u"手持ちの装備品はありません。"_s, sizedTextStyle(TextRole::bodySmall, 24),
                                     u"shop-repair-empty"_s);
@@ -115,7 +122,7 @@ QWidget* EquipmentRepairDialog::buildContent() const
         layout->addWidget(verticalScrollView(u"shop-repair-list"_s, list), 1);
     }
     layout->addSpacing(8);
-    QLabel* fee = sizedLabel(u"修繕費 "_s + formatSilver(shop.repairFeePerPercentSilver) + u" / 耐久1%"_s,
+    QLabel* fee = sizedLabel(u"修繕費 "_s + formatSilver(m_model.shop.repairFeePerPercentSilver) + u" / 耐久1%"_s,
                              TextRole::bodySmall, kTextSize);
     fee->setObjectName(u"shop-repair-fee"_s);
     layout->addWidget(fee);
@@ -125,13 +132,10 @@ QWidget* EquipmentRepairDialog::buildContent() const
 FramedDialog* EquipmentRepairDialog::build() const
 {
     DialogImageButton* close = dialogCloseButton(m_kit);
-    if (onClose)
-        closesOwnDialog(close, {}, onClose);
     close->setObjectName(u"shop-repair-dialog-close"_s);
     FramedDialogOptions options;
     options.width = kWidth;
     options.maxWidth = kMaxWidth;
-    options.actionSpacing = 10;
     options.key = u"shop-repair-dialog"_s;
     return new FramedDialog(m_kit, buildHeading(), buildContent(), {close}, options);
 }

@@ -37,8 +37,6 @@ FramedDialog* GoldPurchaseDialog::build() const
     layout->addWidget(sizedLabel(u"購入するゴールド額を選択してください"_s, TextRole::bodyMedium, 24));
     layout->addSpacing(12);
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
     for (qsizetype i = 0; i < amounts().size(); ++i) {
         const std::int64_t amount = amounts()[i];
@@ -51,7 +49,6 @@ FramedDialog* GoldPurchaseDialog::build() const
         layout->addWidget(button);
     }
     FramedDialogOptions frame;
-    frame.actionSpacing = 10;
     frame.scrollable = true;
     frame.key = u"gold-purchase-dialog"_s;
     return new FramedDialog(m_kit, new DialogHeading(m_kit, u"ゴールド購入"_s, kGoldIcon), content, {}, frame);

@@ -1,5 +1,6 @@
 #include "features/home/presentation/economy/shop_buyback_dialog.h"
 
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/ability_status_tab.h"
 #include "features/home/presentation/economy/shop_rules.h"
@@ -27,8 +28,14 @@ constexpr double kTextSize = 20;
 
 } // namespace
 
-ShopBuybackDialog::ShopBuybackDialog(const KitServices& kit, CommandPressGuard& pressGuard)
-    : m_kit(kit), m_pressGuard(pressGuard)
+ShopBuybackDialogModel shopBuybackDialogModel(const GameClient& client, const ShopBuybackDialogState& state)
+{
+    return {client.shop().value_or(state.opened), client.character(), client.inventoryItems()};
+}
+
+ShopBuybackDialog::ShopBuybackDialog(const KitServices& kit, CommandPressGuard& pressGuard,
+                                     ShopBuybackDialogModel model, ShopBuybackDialogActions actions)
+    : m_kit(kit), m_pressGuard(pressGuard), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
@@ -58,12 +65,10 @@ QWidget* ShopBuybackDialog::buildBuybackRow(const ShopProductModel& product, con
     layout->addSpacing(16);
 
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
-    const bool sells = character && product.silverPrice() >= 1;
+    const bool sells = m_model.character && product.silverPrice() >= 1;
     const QString suffix = item.itemId + u"-"_s + item.instanceId;
-    const auto sell = [onSell = onSell, product, item](std::int64_t count) -> std::function<void()> {
+    const auto sell = [onSell = m_actions.sell, product, item](std::int64_t count) -> std::function<void()> {
         return [onSell, product, item, count] {
             if (onSell)
                 onSell(product, item, count);
@@ -85,7 +90,7 @@ QWidget* ShopBuybackDialog::buildContent() const
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const QList<BuybackEntry> entries = buybackEntries(shop.buyProducts, inventoryItems);
+    const QList<BuybackEntry> entries = buybackEntries(m_model.shop.buyProducts, m_model.inventoryItems);
     if (entries.isEmpty()) {
         QLabel* empty = styledLabel(u"現在、買い取りできるアイテムはありません。"_s,
                                     sizedTextStyle(TextRole::bodySmall, 24), u"shop-buyback-empty"_s);
@@ -116,7 +121,7 @@ DialogHeading* ShopBuybackDialog::buildHeading() const
 
 FramedDialog* ShopBuybackDialog::build() const
 {
-    return buildClosableFrame(m_kit, u"shop-buyback-dialog"_s, kMaxWidth, buildHeading(), buildContent(), onClose);
+    return buildClosableFrame(m_kit, u"shop-buyback-dialog"_s, kMaxWidth, buildHeading(), buildContent());
 }
 
 } // namespace ov

@@ -18,18 +18,36 @@ namespace ov {
 class CommandPressGuard;
 class DialogHeading;
 class FramedDialog;
+class GameClient;
 
-// 買い取り: every bag stack the shop buys, one row each, sold one or ten
-// pieces at a press. Built afresh from the client at every change.
-class ShopBuybackDialog {
-public:
-    ShopBuybackDialog(const KitServices& kit, CommandPressGuard& pressGuard);
-
+// What the buy-back counter shows: the shop, the purse and the bag.
+struct ShopBuybackDialogModel {
     ShopModel shop;
     std::optional<CharacterModel> character;
     QList<InventoryItemModel> inventoryItems;
-    std::function<void(const ShopProductModel&, const InventoryItemModel&, std::int64_t quantity)> onSell;
-    std::function<void()> onClose;
+    friend bool operator==(const ShopBuybackDialogModel&, const ShopBuybackDialogModel&) = default;
+};
+
+// What the counter keeps of its own: the shop it opened with, shown once
+// the session has none.
+struct ShopBuybackDialogState {
+    ShopModel opened;
+};
+
+// The model as `client` sees it now.
+ShopBuybackDialogModel shopBuybackDialogModel(const GameClient& client, const ShopBuybackDialogState& state);
+
+// What the counter hands back.
+struct ShopBuybackDialogActions {
+    std::function<void(const ShopProductModel&, const InventoryItemModel&, std::int64_t quantity)> sell;
+};
+
+// 買い取り: every bag stack the shop buys, one row each, sold one or ten
+// pieces at a press. Built afresh from its model at every change.
+class ShopBuybackDialog {
+public:
+    ShopBuybackDialog(const KitServices& kit, CommandPressGuard& pressGuard, ShopBuybackDialogModel model,
+                      ShopBuybackDialogActions actions);
 
     DialogHeading* buildHeading() const;
     QWidget* buildContent() const;
@@ -44,6 +62,8 @@ private:
 
     KitServices m_kit;
     CommandPressGuard& m_pressGuard;
+    ShopBuybackDialogModel m_model;
+    ShopBuybackDialogActions m_actions;
 };
 
 } // namespace ov

@@ -1,5 +1,6 @@
 #include "features/home/presentation/economy/shop_dialog.h"
 
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/ability_status_tab.h"
 #include "features/home/presentation/economy/shop_rules.h"
@@ -35,12 +36,22 @@ PlainTextBlock* keyedBlock(const QString& text, const TextStyle& style, const QS
 
 } // namespace
 
-ShopDialog::ShopDialog(const KitServices& kit, CommandPressGuard& pressGuard) : m_kit(kit), m_pressGuard(pressGuard) {}
+ShopDialogModel shopDialogModel(const GameClient& client, const ShopDialogState& state)
+{
+    return {client.shop().value_or(state.opened), client.character()};
+}
+
+ShopDialog::ShopDialog(const KitServices& kit, CommandPressGuard& pressGuard, ShopDialogModel model,
+                       ShopDialogActions actions)
+    : m_kit(kit), m_pressGuard(pressGuard), m_model(std::move(model)), m_actions(std::move(actions))
+{
+}
 
 DialogHeading* ShopDialog::buildHeading() const
 {
-    return new DialogHeading(m_kit, buildBalanceHeadingTitle(u"店舗メニュー"_s, character ? &*character : nullptr),
-                             kHeadingIcon, Qt::AlignVCenter);
+    const CharacterModel* character = m_model.character ? &*m_model.character : nullptr;
+    return new DialogHeading(m_kit, buildBalanceHeadingTitle(u"店舗メニュー"_s, character), kHeadingIcon,
+                             Qt::AlignVCenter);
 }
 
 QWidget* ShopDialog::buildShopProductHeaderRow(const QString& key) const
@@ -99,12 +110,11 @@ QWidget* ShopDialog::buildProductRow(const ShopProductModel& product) const
     auto* buttons = new QVBoxLayout(buy);
     buttons->setContentsMargins(8, 0, 0, 0);
     buttons->setSpacing(0);
-    const auto onPurchase = this->onPurchase;
     for (QWidget* action : shopPurchaseActions(
-             m_kit, &m_pressGuard, character ? &*character : nullptr, u"shop-purchase"_s,
-             [onPurchase, product](const QString& currency) {
-                 if (onPurchase)
-                     onPurchase(product, currency);
+             m_kit, &m_pressGuard, m_model.character ? &*m_model.character : nullptr, u"shop-purchase"_s,
+             [purchase = m_actions.purchase, product](const QString& currency) {
+                 if (purchase)
+                     purchase(product, currency);
              },
              product, true)) {
         action->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -120,7 +130,7 @@ QWidget* ShopDialog::buildProductRow(const ShopProductModel& product) const
     row.trailing = buy;
     row.titleGap = 8;
     row.contentInset = QMargins(12, 6, 12, 12);
-    row.onTap = [show = onShowProductDetails, product, character = this->character] {
+    row.onTap = [show = m_actions.showProductDetails, product, character = m_model.character] {
         if (show)
             show(product, character);
     };
@@ -135,8 +145,8 @@ QWidget* ShopDialog::buildContent() const
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(keyedBlock(shop.name, sizedTextStyle(TextRole::titleSmall, 24), u"shop-name"_s));
-    const QList<ShopProductModel> products = sortShopProducts(shop.products);
+    layout->addWidget(keyedBlock(m_model.shop.name, sizedTextStyle(TextRole::titleSmall, 24), u"shop-name"_s));
+    const QList<ShopProductModel> products = sortShopProducts(m_model.shop.products);
     if (products.isEmpty()) {
         QLabel* empty = styledLabel(u"現在、販売中の商品はありません。"_s, sizedTextStyle(TextRole::bodySmall, 24),
                                     u"shop-products-empty"_s);
@@ -161,7 +171,7 @@ QWidget* ShopDialog::buildContent() const
 
 FramedDialog* ShopDialog::build() const
 {
-    return buildClosableFrame(m_kit, u"shop-dialog"_s, kMaxWidth, buildHeading(), buildContent(), onClose);
+    return buildClosableFrame(m_kit, u"shop-dialog"_s, kMaxWidth, buildHeading(), buildContent());
 }
 
 } // namespace ov

@@ -208,7 +208,6 @@ FramedDialog* ShopProductDetailDialog::build() const
     actions.append(close);
     FramedDialogOptions options;
     options.maxWidth = kMaxWidth;
-    options.actionSpacing = 10;
     options.key = u"shop-product-detail-dialog"_s;
     return new FramedDialog(m_kit, new DialogHeading(m_kit, u"商品詳細"_s, kItemsIcon), buildContent(), actions,
                             options);

@@ -34,8 +34,6 @@ QList<QWidget*> shopPurchaseActions(const KitServices& kit, CommandPressGuard* p
 {
     QList<QWidget*> actions;
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
     for (const ShopPurchaseOption& option : shopPurchaseOptions(character, keyPrefix, product)) {
         const bool silver = option.currency == u"silver";

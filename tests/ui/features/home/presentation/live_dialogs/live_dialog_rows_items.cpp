@@ -1,5 +1,7 @@
 #include "live_dialog_rows.h"
 
+#include "features/home/presentation/economy/bazaar_product_dialog.h"
+
 // The rows of the bag, item, workbench and trade dialogs and of the shop,
 // bank and bazaar counters.
 
@@ -609,8 +611,17 @@ LiveDialogRow listingEditorStack()
     // A smaller stack builds the form again; 1 S more (the plus kept, as
     // above).
     row.control = u"bazaar-digit-plus-price-5"_s;
-    // The chosen stack loses n pieces.
-    row.change = [](LiveDialogHarness& h, int n) { listableBag(h, 0, 5 - n); };
+    // The chosen stack loses n pieces; the editor's model, computed from the
+    // stack as it was chosen, limits the quantity to what the bag holds now.
+    row.change = [](LiveDialogHarness& h, int n) {
+        BazaarListingEditorDialogState chosen;
+        chosen.chosen = h.client->inventoryItems().first();
+        chosen.quantity = 5;
+        listableBag(h, 0, 5 - n);
+        const BazaarListingEditorDialogModel model = bazaarListingEditorDialogModel(*h.client, chosen);
+        QCOMPARE(model.maxQuantity, 5 - n);
+        QCOMPARE(model.quantity, 5 - n);
+    };
     // The quantity follows the stack down.
     row.shows = [](LiveDialogHarness& h, int n) { return digitsShown(h, u"bazaar-digit-quantity-"_s) == 5 - n; };
     row.choices = [](LiveDialogHarness& h) { return int(digitsShown(h, u"bazaar-digit-price-"_s)); };

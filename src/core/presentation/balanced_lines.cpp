@@ -1,5 +1,7 @@
 #include "core/presentation/balanced_lines.h"
 
+#include "core/presentation/measured_paragraph.h"
+
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -70,6 +72,8 @@ Break breakBetween(QChar twoBefore, QChar before, QChar after)
     return Break::allowed;
 }
 
+quint64 g_linesShaped = 0;
+
 // Plain wrapping, as a label draws it.
 QStringList plainLines(const QString& paragraph, const QFont& font, double width)
 {
@@ -81,6 +85,7 @@ QStringList plainLines(const QString& paragraph, const QFont& font, double width
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
         line.setLineWidth(std::max(0.0, width));
     layout.endLayout();
+    g_linesShaped += quint64(layout.lineCount());
     QStringList lines;
     for (int i = 0; i < layout.lineCount(); ++i)
         lines.append(paragraph.mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength()));
@@ -97,11 +102,10 @@ qsizetype countedCharacters(QStringView line)
     return counted;
 }
 
-} // namespace
-
-QStringList balancedLines(const QString& paragraph, const QFont& font, double width)
+// The lines of `plain` (the paragraph as plain wrapping breaks it) placed
+// better where they can be.
+QStringList balancedFrom(const QStringList& plain, const QString& paragraph, const QFont& font, double width)
 {
-    const QStringList plain = plainLines(paragraph, font, width);
     const int lines = int(plain.size());
     if (lines < 2 || width <= 0)
         return plain;
@@ -200,6 +204,25 @@ QStringList balancedLines(const QString& paragraph, const QFont& font, double wi
         i = j;
     }
     return chosen;
+}
+
+} // namespace
+
+QStringList balancedLines(const QString& paragraph, const QFont& font, double width)
+{
+    if (paragraph.size() > kShapedWhole)
+        return balancedLines(MeasuredParagraph(paragraph, font), width);
+    return balancedFrom(plainLines(paragraph, font, width), paragraph, font, width);
+}
+
+QStringList balancedLines(const MeasuredParagraph& paragraph, double width)
+{
+    return balancedFrom(paragraph.lines(width), paragraph.text(), paragraph.font(), width);
+}
+
+quint64 balancedLinesShaped()
+{
+    return g_linesShaped;
 }
 
 } // namespace ov

@@ -7,6 +7,8 @@
 
 namespace ov {
 
+class MeasuredParagraph;
+
 // Breaks one paragraph of wrapped text into as many lines as plain wrapping
 // at `width` gives, but better placed: lines of a short text (up to
 // kMostBalancedLines) come out about as long as each other, breaks fall
@@ -17,6 +19,12 @@ namespace ov {
 // more. Every line fits `width`. A paragraph of one line, or one that
 // cannot be broken better, comes back as plain wrapping breaks it.
 QStringList balancedLines(const QString& paragraph, const QFont& font, double width);
+// The same for a paragraph measured once, to be wrapped at many widths.
+QStringList balancedLines(const MeasuredParagraph& paragraph, double width);
+
+// Every line the text engine laid out for balancedLines in this process:
+// lets a test see how much of a text was shaped without timing it.
+quint64 balancedLinesShaped();
 
 inline constexpr int kMostBalancedLines = 4;
 // Past this many lines only the last kMostBalancedLines are placed; the

@@ -1,5 +1,6 @@
 #include "features/game/application/game_client.h"
 
+#include "core/math/saturating_math.h"
 #include "core/text/unicode_text.h"
 #include "features/game/application/game_client_payload.h"
 #include "features/game/data/battle/battle_log_reader.h"
@@ -267,8 +268,12 @@ void GameClient::handleCharacterUpdated(const Json& object)
     syncCurrentCharacterAppearanceToLists();
     if (!previous)
         return;
-    const std::int64_t gained = (m_character->battleLevel + m_character->craftLevel)
-                                - (previous->battleLevel + previous->craftLevel);
+    // Levels are the server's numbers: each difference is taken on its own
+    // and every step saturates, so a level at the end of the range neither
+    // overflows nor hides the other level's gain.
+    const std::int64_t gained =
+        saturatingAdd(saturatingSubtract(m_character->battleLevel, previous->battleLevel),
+                      saturatingSubtract(m_character->craftLevel, previous->craftLevel));
     if (gained > 0)
         setLastError(u"レベルが上がりました。能力値ポイントを"_s + QString::number(gained) + u"点獲得しました"_s);
 }

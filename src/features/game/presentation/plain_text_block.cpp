@@ -3,6 +3,7 @@
 #include "core/presentation/balanced_lines.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/limited_text_layout.h"
+#include "core/presentation/measured_paragraph.h"
 #include "core/presentation/painted_text.h"
 
 #include <QFontMetricsF>
@@ -93,10 +94,30 @@ const QList<QStringList>& PlainTextBlock::balancedParagraphs(int width) const
         m_balancedWidth = width;
         m_balancedFont = font();
         m_balanced.clear();
-        for (const QString& paragraph : m_text.split(u'\n'))
-            m_balanced.push_back(balancedLines(paragraph, font(), width));
+        const QList<MeasuredParagraph>& measured = longParagraphs();
+        qsizetype next = 0;
+        for (const QString& paragraph : m_text.split(u'\n')) {
+            m_balanced.push_back(paragraph.size() > kShapedWhole ? balancedLines(measured[next++], width)
+                                                                 : balancedLines(paragraph, font(), width));
+        }
     }
     return m_balanced;
+}
+
+const QList<MeasuredParagraph>& PlainTextBlock::longParagraphs() const
+{
+    // Measured once per font: a layout asks for many widths, and wrapping a
+    // measured paragraph at each is arithmetic.
+    if (!m_longMeasured || font() != m_longFont) {
+        m_longMeasured = true;
+        m_longFont = font();
+        m_long.clear();
+        for (const QString& paragraph : m_text.split(u'\n')) {
+            if (paragraph.size() > kShapedWhole)
+                m_long.append(MeasuredParagraph(paragraph, font()));
+        }
+    }
+    return m_long;
 }
 
 std::unique_ptr<QTextLayout> PlainTextBlock::wrappedLayout(int width) const
@@ -198,6 +219,11 @@ QSize PlainTextBlock::sizeHint() const
     if (widest != m_hintWidest || font() != m_hintFont) {
         m_hintWidest = widest;
         m_hintFont = font();
+        if (!m_maxLines && !longParagraphs().isEmpty()) {
+            // A paragraph too long to shape whole fills the widest width.
+            m_hintWidth = widest;
+            return {m_hintWidth, heightForWidth(m_hintWidth)};
+        }
         const std::unique_ptr<QTextLayout> layout = wrappedTextLayout(m_text, font(), widest, m_maxLines);
         double natural = 0;
         for (int i = 0; i < layout->lineCount(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/measured_paragraph.h"
 
 #include <QWidget>
 
@@ -53,6 +54,7 @@ private:
     QStringList balancedShownLines(int width) const;
     std::unique_ptr<QTextLayout> wrappedLayout(int width) const;
     const QList<QStringList>& balancedParagraphs(int width) const;
+    const QList<MeasuredParagraph>& longParagraphs() const;
     QStringList shownLines(const QTextLayout& layout, int width) const;
     QString m_text;
     TextStyle m_style;
@@ -63,6 +65,10 @@ private:
     mutable int m_balancedWidth = -1;
     mutable QFont m_balancedFont;
     mutable QList<QStringList> m_balanced;
+    // The paragraphs too long to shape whole, measured.
+    mutable bool m_longMeasured = false;
+    mutable QFont m_longFont;
+    mutable QList<MeasuredParagraph> m_long;
     // The number of lines shown at the last few widths asked (none: lines 0).
     struct LineCount {
         int width = 0;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void comment_data();
     void comment();
     void characterUpdated();
+    void levelGainAtTheEndsOfTheRange_data();
+    void levelGainAtTheEndsOfTheRange();
     void characterOptionsAreCached();
 };
 
@@ -439,6 +442,48 @@ void TestGameClientCharacter::comment()
     const Json frame = session.fixture.nextFrameJson();
     QCOMPARE(QString::fromStdString(frame.value("type", std::string())), u"character.profile.update"_s);
     QCOMPARE(QString::fromStdString(frame["payload"]["comment"].get<std::string>()), sent);
+}
+
+void TestGameClientCharacter::levelGainAtTheEndsOfTheRange_data()
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    QTest::addColumn<qint64>("battleBefore");
+    QTest::addColumn<qint64>("craftBefore");
+    QTest::addColumn<qint64>("battleAfter");
+    QTest::addColumn<qint64>("craftAfter");
+    QTest::addColumn<QString>("message");
+
+    const auto gained = [](qint64 points) -> QString {
+        return u"レベルが上がりました。能力値ポイントを"_s + QString::number(points) + u"点獲得しました"_s;
+    };
+    const QString gainedMost = gained(max);
+    QTest::newRow("battle level jumps to the largest") << 1LL << 1LL << max << 1LL << gained(max - 1);
+    QTest::newRow("both levels jump to the largest") << 1LL << 1LL << max << max << gainedMost;
+    QTest::newRow("craft gains one beside the largest battle level")
+        << max << 1LL << max << 2LL << gained(1);
+    QTest::newRow("from the smallest to the largest") << min << 0LL << max << 0LL << gainedMost;
+    QTest::newRow("from the largest to the smallest") << max << 0LL << min << 0LL << QString();
+    QTest::newRow("one up and one down at the ends") << max << min << min << max << QString();
+}
+
+// Levels come from the server as they are: a sum at the end of the range
+// must neither overflow nor lose the message of a real gain.
+void TestGameClientCharacter::levelGainAtTheEndsOfTheRange()
+{
+    QFETCH(qint64, battleBefore);
+    QFETCH(qint64, craftBefore);
+    QFETCH(qint64, battleAfter);
+    QFETCH(qint64, craftAfter);
+    QFETCH(QString, message);
+
+    Connected session;
+    QVERIFY(connectSession(session, characterWithLevels(battleBefore, craftBefore)));
+    session.client->setLastError(std::nullopt);
+    QVERIFY(world::deliver(session.fixture, *session.client, u"character.updated"_s,
+                           characterWithLevels(battleAfter, craftAfter)));
+    QCOMPARE(session.client->lastError().value_or(QString()), message);
+    QCOMPARE(session.client->character()->battleLevel, battleAfter);
 }
 
 void TestGameClientCharacter::characterUpdated()

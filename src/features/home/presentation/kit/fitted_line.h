@@ -13,18 +13,31 @@ namespace ov {
 // whole, shaped once, with the widths of the whole text and of what shows.
 // Worked out again only when the text, the font or (eliding) the room
 // changes: a label is painted again on every repaint beneath it, far more
-// often than any of those change.
+// often than any of those change. A line is measured only as far as the
+// canvas could show it: a text of a hundred thousand characters is cut to
+// its visible start before anything shapes it.
 class FittedLine {
 public:
     struct Shown {
         QString text;
         QStaticText shaped;
-        double advance = 0;      // of the whole text
+        double advance = 0;      // of the whole text, or past the canvas: of its visible start
         double shownAdvance = 0; // of what shows
     };
     const Shown& fit(const QString& text, const QFont& font, double room, bool elide);
+    // The width the text asks for on one line, measured as fit measures it.
+    double naturalAdvance(const QString& text, const QFont& font);
 
 private:
+    // The start of a text that reaches past the canvas, and its width.
+    struct Measured {
+        QString text;
+        QFont font;
+        QString part;
+        double advance = 0;
+    };
+    const Measured& measure(const QString& text, const QFont& font);
+    std::optional<Measured> m_measured;
     struct Key {
         QString text;
         QFont font;

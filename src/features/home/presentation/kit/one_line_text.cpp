@@ -52,8 +52,9 @@ QString OneLineText::shownText() const
 
 QSize OneLineText::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height()))};
+    // Layouts ask again and again; the text is measured once, and never
+    // further than the canvas could show it.
+    return {int(std::ceil(m_line.naturalAdvance(m_text, font()))), int(std::ceil(QFontMetricsF(font()).height()))};
 }
 
 QSize OneLineText::minimumSizeHint() const

@@ -26,6 +26,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/live_dialogs/tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/journey/tests.cmake)
 # The home page and the pieces around its scene.
 ov_add_test(tst_home_status_pieces SOURCES tst_home_status_pieces.cpp LINKS ov_ui)
+# Server texts far longer than any screen shows.
+ov_add_test(tst_long_texts SOURCES tst_long_texts.cpp LINKS ov_ui)
 ov_add_test(tst_home_page SOURCES tst_home_page.cpp home_page_harness.h LINKS ov_ui ov_session_test_support)
 ov_add_test(tst_home_page_toast SOURCES tst_home_page_toast.cpp home_page_harness.h
   LINKS ov_ui ov_session_test_support)

@@ -1,0 +1,96 @@
+#include "core/presentation/measured_paragraph.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStringView>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace ov {
+
+MeasuredParagraph::MeasuredParagraph(QString paragraph, const QFont& font)
+    : m_text(std::move(paragraph)), m_font(font)
+{
+    const QFontMetricsF metrics(m_font);
+    // A hostile text repeats a few characters many times: each is shaped once.
+    QHash<QStringView, double> advances;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, m_text);
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
+        const QStringView grapheme = QStringView(m_text).mid(m_ends.last(), at - m_ends.last());
+        auto known = advances.constFind(grapheme);
+        if (known == advances.constEnd())
+            known = advances.insert(grapheme, metrics.horizontalAdvance(grapheme.toString()));
+        m_advance.append(m_advance.last() + *known);
+        m_space.append(grapheme.front().isSpace());
+        m_ends.append(at);
+    }
+    m_mayBreak.resize(m_ends.size(), false);
+    QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, m_text);
+    qsizetype grapheme = 0;
+    for (qsizetype at = lineBreaks.toNextBoundary(); at > 0; at = lineBreaks.toNextBoundary()) {
+        while (grapheme < m_ends.size() && m_ends[grapheme] < at)
+            ++grapheme;
+        if (grapheme < m_ends.size() && m_ends[grapheme] == at)
+            m_mayBreak[grapheme] = true;
+    }
+}
+
+double MeasuredParagraph::widthOf(const Line& line) const
+{
+    qsizetype to = line.to;
+    while (to > line.from && m_space[to])
+        --to;
+    return m_advance[to] - m_advance[line.from];
+}
+
+QList<MeasuredParagraph::Line> MeasuredParagraph::wrap(double width, qsizetype mostLines) const
+{
+    QList<Line> lines;
+    const qsizetype count = m_ends.size() - 1;
+    const auto full = [&] { return mostLines >= 0 && lines.size() >= mostLines; };
+    qsizetype start = 0;
+    qsizetype lastBreak = -1; // the last place this line may end
+    for (qsizetype i = 1; i <= count && !full(); ++i) {
+        // Spaces hang past the end of a line.
+        if (!m_space[i] && m_advance[i] - m_advance[start] > width) {
+            if (lastBreak > start) {
+                lines.append({start, lastBreak});
+                start = lastBreak;
+            } else if (i - 1 > start) {
+                // A run with nowhere to break: it breaks where it is full.
+                lines.append({start, i - 1});
+                start = i - 1;
+            }
+            lastBreak = -1;
+            // What is left of the line may be too wide again.
+            while (!full() && m_advance[i] - m_advance[start] > width && i - 1 > start) {
+                lines.append({start, i - 1});
+                start = i - 1;
+            }
+        }
+        if (m_mayBreak[i])
+            lastBreak = i;
+    }
+    if (!full() && (start < count || lines.isEmpty()))
+        lines.append({start, count});
+    return lines;
+}
+
+QStringList MeasuredParagraph::lines(double width, qsizetype mostLines) const
+{
+    QStringList made;
+    for (const Line& line : wrap(width, mostLines))
+        made.append(m_text.mid(m_ends[line.from], m_ends[line.to] - m_ends[line.from]));
+    return made;
+}
+
+double MeasuredParagraph::widestLine(double width) const
+{
+    double widest = 0;
+    for (const Line& line : wrap(width, -1))
+        widest = std::max(widest, widthOf(line));
+    return widest;
+}
+
+} // namespace ov

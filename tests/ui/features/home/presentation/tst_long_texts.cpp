@@ -1,0 +1,121 @@
+#include "core/presentation/app_theme.h"
+#include "core/presentation/balanced_lines.h"
+#include "core/presentation/canvas_view.h"
+#include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/kit/one_line_text.h"
+
+#include <QFontMetricsF>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ov;
+using namespace Qt::StringLiterals;
+
+// A server text of a hundred thousand characters is shown as far as the
+// canvas can show it, never shaped whole at each size query.
+class TestLongTexts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { applyAppTheme(*qApp); }
+    void oneLineIsMeasuredAsFarAsItShows_data();
+    void oneLineIsMeasuredAsFarAsItShows();
+    void aBlockWrapsALongTextWithoutShapingIt_data();
+    void aBlockWrapsALongTextWithoutShapingIt();
+    void tenLongMessagesInAScrolledColumn();
+};
+
+void TestLongTexts::oneLineIsMeasuredAsFarAsItShows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("elide");
+
+    QTest::newRow("no break, eliding") << u"W"_s.repeated(100'000) << true;
+    QTest::newRow("no break, cut") << u"W"_s.repeated(100'000) << false;
+    QTest::newRow("spaces, eliding") << u"W "_s.repeated(50'000) << true;
+    QTest::newRow("kana, eliding") << u"あ"_s.repeated(100'000) << true;
+    QTest::newRow("pairs of surrogates, eliding") << u"😀"_s.repeated(50'000) << true;
+}
+
+void TestLongTexts::oneLineIsMeasuredAsFarAsItShows()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, elide);
+
+    OneLineText line(text, TextStyle{}, elide);
+    // Measured whole the text would ask for a million pixels; the start that
+    // fills the canvas is all that is measured.
+    QVERIFY(line.sizeHint().width() > kCanvasWidth);
+    QVERIFY2(line.sizeHint().width() < 40 * kCanvasWidth, qPrintable(QString::number(line.sizeHint().width())));
+    line.resize(300, line.sizeHint().height());
+    const QString shown = line.shownText();
+    QVERIFY(shown.size() < 20'000);
+    QVERIFY(text.startsWith(elide ? shown.chopped(1) : shown));
+    if (elide) {
+        QVERIFY(shown.endsWith(u"\u2026"_s));
+        QVERIFY(QFontMetricsF(line.font()).horizontalAdvance(shown) <= 300);
+    }
+}
+
+void TestLongTexts::aBlockWrapsALongTextWithoutShapingIt_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("no break") << u"W"_s.repeated(100'000);
+    QTest::newRow("spaces") << u"Wa "_s.repeated(33'333);
+    QTest::newRow("kana") << u"あ"_s.repeated(100'000);
+    QTest::newRow("long paragraph after a short one") << u"件名\n"_s + u"W"_s.repeated(100'000);
+}
+
+// The text engine lays a run with no break opportunity out again for every
+// line it makes: the whole text block is wrapped from one measuring, and
+// only the last few lines are shaped to place their breaks.
+void TestLongTexts::aBlockWrapsALongTextWithoutShapingIt()
+{
+    QFETCH(QString, text);
+
+    PlainTextBlock block(text, TextStyle{});
+    const quint64 before = balancedLinesShaped();
+    const int height = block.heightForWidth(600);
+    QVERIFY(block.heightForWidth(601) > 0);
+    QVERIFY(block.sizeHint().height() > 0);
+    QVERIFY2(balancedLinesShaped() - before < 100, qPrintable(QString::number(balancedLinesShaped() - before)));
+
+    // The lines still hold the whole text, each within the width.
+    const QStringList lines = block.visibleLines(600);
+    QVERIFY(lines.size() > 100);
+    QCOMPARE(height, block.heightForWidth(600));
+    const QFontMetricsF metrics(block.font());
+    qsizetype characters = 0;
+    for (const QString& line : lines) {
+        QVERIFY2(metrics.horizontalAdvance(line) <= 600 + 1, qPrintable(line.left(40)));
+        characters += line.size();
+    }
+    QVERIFY(characters <= text.size());
+    QVERIFY(characters > text.size() * 9 / 10);
+}
+
+// An inquiry of ten such messages: the column is laid out and shown without
+// a line of them shaped whole.
+void TestLongTexts::tenLongMessagesInAScrolledColumn()
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    for (int i = 0; i < 10; ++i)
+        layout->addWidget(new PlainTextBlock(u"W"_s.repeated(100'000), TextStyle{}));
+    area.setWidget(column);
+    area.resize(640, 480);
+    const quint64 before = balancedLinesShaped();
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    area.resize(700, 480);
+    QCoreApplication::processEvents();
+    QVERIFY2(balancedLinesShaped() - before < 1000, qPrintable(QString::number(balancedLinesShaped() - before)));
+    QVERIFY(column->height() > 10 * 1000);
+}
+
+QTEST_MAIN(TestLongTexts)
+#include "tst_long_texts.moc"

@@ -128,13 +128,15 @@ Pending<std::optional<bool>> NoticeScreens::showFriendRequestProfileDialog(const
 {
     if (!isShown())
         return nothingShown<bool>();
-    const QPointer<NoticeScreens> self(this);
     const ChatCharacterProfileDialog dialog(m_host.kit(), friendRequestProfile(request), false,
-                                            [self](const QString& comment) {
-                                                if (self && self->isShown())
-                                                    self->m_host.client().updateCharacterComment(comment);
-                                            });
+                                            guardedCall(this, &NoticeScreens::saveCharacterComment));
     return m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+}
+
+void NoticeScreens::saveCharacterComment(const QString& comment)
+{
+    if (isShown())
+        m_host.client().updateCharacterComment(comment);
 }
 
 // ---- The reputation ranking
@@ -192,12 +194,15 @@ void NoticeScreens::showAnnouncementsDialog()
 
 void NoticeScreens::openAnnouncementList(const QList<AnnouncementModel>& announcements)
 {
-    const QPointer<NoticeScreens> self(this);
-    const AnnouncementListDialog dialog(m_host.kit(), announcements, [self](const AnnouncementModel& announcement) {
-        if (self && self->isShown())
-            (void)self->showAnnouncementDetailDialog(announcement);
-    });
+    const AnnouncementListDialog dialog(m_host.kit(), announcements,
+                                        guardedCall(this, &NoticeScreens::openAnnouncementDetail));
     m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+}
+
+void NoticeScreens::openAnnouncementDetail(const AnnouncementModel& announcement)
+{
+    if (isShown())
+        (void)showAnnouncementDetailDialog(announcement);
 }
 
 Pending<std::optional<bool>> NoticeScreens::showAnnouncementDetailDialog(const AnnouncementModel& announcement)

@@ -60,6 +60,8 @@ private:
     void ignoreLinkStoneRequest(const LinkStoneRequestModel& request);
     void openFriendRequestProfile(const FriendRequestModel& request);
     void openReputationCharacterMenu(const FameRankingModel& ranking);
+    void saveCharacterComment(const QString& comment);
+    void openAnnouncementDetail(const AnnouncementModel& announcement);
     void openAnnouncementList(const QList<AnnouncementModel>& announcements);
 
     HomeFeatureHost& m_host;

@@ -133,12 +133,15 @@ Pending<std::optional<bool>> SocialScreens::showChatCharacterProfileDialog(const
     if (!isShown())
         return nothingShown<bool>();
     const ChatCharacterProfileView view = chatCharacterProfileViewFor(m_host.client(), message);
-    const QPointer<SocialScreens> self(this);
-    const ChatCharacterProfileDialog dialog(m_host.kit(), view.profile, view.own, [self](const QString& comment) {
-        if (self && self->isShown())
-            self->m_host.client().updateCharacterComment(comment);
-    });
+    const ChatCharacterProfileDialog dialog(m_host.kit(), view.profile, view.own,
+                                            guardedCall(this, &SocialScreens::saveCharacterComment));
     return m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+}
+
+void SocialScreens::saveCharacterComment(const QString& comment)
+{
+    if (isShown())
+        m_host.client().updateCharacterComment(comment);
 }
 
 Pending<std::optional<bool>> SocialScreens::showLinkStoneRawCreationDialog()

@@ -98,6 +98,8 @@ private:
     void openLinkStoneMember(const LinkStoneModel& stone, const LinkStoneHolderModel& holder);
     void discardFromDetail(const LinkStoneModel& stone, QWidget* detail);
     void grantLinkStone(const LinkStoneModel& stone, const QString& playerId);
+    // The player's own comment, saved from a profile card.
+    void saveCharacterComment(const QString& comment);
 
     HomeFeatureHost& m_host;
     bool m_disposed = false;

@@ -19,6 +19,19 @@ using namespace Qt::StringLiterals;
 
 namespace ov {
 
+namespace {
+
+// The kit's confirmation under a link stone heading: every link stone
+// heading carries the stone's picture.
+FramedDialog* linkStoneConfirmation(const KitServices& kit, const ConfirmationOptions& options)
+{
+    FramedDialog* dialog = buildConfirmationDialog(kit, options);
+    dialog->setHeading(new DialogHeading(kit, options.title, u"assets/images/actions/friendLink.png"_s));
+    return dialog;
+}
+
+} // namespace
+
 void SocialScreens::showSocialDialog()
 {
     if (!isShown())
@@ -226,12 +239,8 @@ Pending<bool> SocialScreens::confirmLinkStoneDiscard(const LinkStoneModel& stone
     confirmation.confirmKey = u"link-stone-discard-confirm"_s;
     confirmation.cancelKey = u"link-stone-discard-cancel"_s;
     const KitServices& kit = m_host.kit();
-    Pending<std::optional<bool>> answered = m_host.showGameDialog<bool>([&kit, &confirmation]() -> QWidget* {
-        FramedDialog* dialog = buildConfirmationDialog(kit, confirmation);
-        // Every link stone heading carries the stone's picture.
-        dialog->setHeading(new DialogHeading(kit, confirmation.title, u"assets/images/actions/friendLink.png"_s));
-        return dialog;
-    });
+    Pending<std::optional<bool>> answered = m_host.showGameDialog<bool>(
+        [&kit, &confirmation]() -> QWidget* { return linkStoneConfirmation(kit, confirmation); });
     const QPointer<SocialScreens> self(this);
     Promise<bool> left;
     answered.then(this, [self, left, stone](Result<std::optional<bool>> result) {

@@ -17,6 +17,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/framed_surface.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/text_editing_controller.h"
@@ -185,9 +186,9 @@ bool ChatPane::isShown() const
     return !m_disposed && m_host.isMounted();
 }
 
-QWidget* ChatPane::buildChatPane(ChatPaneHooks hooks)
+QWidget* ChatPane::buildChatPane(ChatPaneActions actions)
 {
-    m_hooks = std::move(hooks);
+    m_actions = std::move(actions);
     const KitServices& kit = m_host.kit();
 
     auto* content = new QWidget;
@@ -227,14 +228,12 @@ QWidget* ChatPane::buildChatPane(ChatPaneHooks hooks)
     auto* exchange = new QHBoxLayout(m_exchangeRow);
     exchange->setContentsMargins(0, 8, 0, 0);
     RichImageButton::Options buttonLook;
-    buttonLook.height = 46;
-    buttonLook.iconSize = 28;
     buttonLook.emphasized = true;
     const QPointer<ChatPane> self(this);
     exchange->addWidget(new RichImageButton(kit, kItemsIcon, buttonLook, u"交換提案を確認"_s,
                                             [self] {
-                                                if (self && self->isShown() && self->m_hooks.showInventoryDialog)
-                                                    self->m_hooks.showInventoryDialog();
+                                                if (self && self->isShown() && self->m_actions.showInventoryDialog)
+                                                    self->m_actions.showInventoryDialog();
                                             },
                                             u"chat-exchange-offer-button"_s),
                         0, Qt::AlignLeft);
@@ -255,7 +254,7 @@ QWidget* ChatPane::buildChatPane(ChatPaneHooks hooks)
     column->addWidget(m_channelButtonHolder);
 
     auto* surface = new FramedSurface(kit, content, QMargins(), 0.72, u"chat-surface-panel"_s);
-    AnimationController* rotation = m_hooks.rotation;
+    AnimationController* rotation = m_actions.rotation;
     m_indicator = new ConnectionIndicator([rotation] { return rotation ? rotation->value() : 0.0; },
                                           m_host.kit().clock);
     m_pane = new ChatFrame(surface, m_indicator);
@@ -265,7 +264,7 @@ QWidget* ChatPane::buildChatPane(ChatPaneHooks hooks)
 
 QWidget* ChatPane::buildInputRow()
 {
-    m_input = new ChatInputField(*m_hooks.input);
+    m_input = new ChatInputField(*m_actions.input);
     const QPointer<ChatPane> self(this);
     m_input->setOnSubmit([self] {
         if (self && self->isShown() && canSendCurrentChat(self->m_host.client()))
@@ -314,10 +313,10 @@ void ChatPane::refreshChannelButton()
                 (self.data()->*operation)();
         };
     };
-    const auto hook = [self](std::function<void()> ChatPaneHooks::*member) {
+    const auto handBack = [self](std::function<void()> ChatPaneActions::*member) {
         return [self, member] {
-            if (self && self->isShown() && self->m_hooks.*member)
-                (self->m_hooks.*member)();
+            if (self && self->isShown() && self->m_actions.*member)
+                (self->m_actions.*member)();
         };
     };
     QString icon = kLinkIcon;
@@ -328,12 +327,12 @@ void ChatPane::refreshChannelButton()
     case ChatChannel::location:
         label = u"在室者一覧"_s;
         key = u"chat-location-member-list-button"_s;
-        action = hook(&ChatPaneHooks::showLocationMemberDialog);
+        action = handBack(&ChatPaneActions::showLocationMemberDialog);
         break;
     case ChatChannel::friend_:
         label = u"フレンド一覧"_s;
         key = u"chat-friend-list-button"_s;
-        action = hook(&ChatPaneHooks::showFriendDialog);
+        action = handBack(&ChatPaneActions::showFriendDialog);
         break;
     case ChatChannel::linkStone:
         label = u"リンクストーンを選択"_s;
@@ -351,8 +350,6 @@ void ChatPane::refreshChannelButton()
     if (!m_channelButton || m_channelButtonChannel != channel) {
         delete m_channelButton.data();
         RichImageButton::Options look;
-        look.height = 46;
-        look.iconSize = 28;
         look.emphasized = true;
         m_channelButton = new RichImageButton(m_host.kit(), icon, look, label, action, key);
         static_cast<QHBoxLayout*>(m_channelButtonHolder->layout())->addWidget(m_channelButton);
@@ -400,26 +397,26 @@ void ChatPane::refreshChatPane()
         return !ownId.isEmpty() && message.playerId == ownId;
     };
     rows.actionFor = [self](const ChatMessageModel& message) -> std::function<void()> {
-        if (!self || !self->m_hooks.canOpenChatCharacterMenu || !self->m_hooks.canOpenChatCharacterMenu(message))
+        if (!self || !self->m_actions.canOpenChatCharacterMenu || !self->m_actions.canOpenChatCharacterMenu(message))
             return {};
         return [self, message] {
-            if (self && self->isShown() && self->m_hooks.showChatCharacterMenu)
-                self->m_hooks.showChatCharacterMenu(message);
+            if (self && self->isShown() && self->m_actions.showChatCharacterMenu)
+                self->m_actions.showChatCharacterMenu(message);
         };
     };
     m_messages->setRows(std::move(rows));
 
     refreshChannelButton();
     m_indicator->setStatus(client.connectionStatus());
-    InputBlock::of(m_pane)->setBlocked(m_hooks.isCPDepleted && m_hooks.isCPDepleted());
+    InputBlock::of(m_pane)->setBlocked(m_actions.isCPDepleted && m_actions.isCPDepleted());
 }
 
 void ChatPane::sendChatInput()
 {
-    if (!isShown() || !m_hooks.input)
+    if (!isShown() || !m_actions.input)
         return;
-    if (m_host.client().sendChat(m_hooks.input->text)) {
-        m_hooks.input->clear();
+    if (m_host.client().sendChat(m_actions.input->text)) {
+        m_actions.input->clear();
         if (m_input)
             m_input->syncFromController();
     }
@@ -433,12 +430,11 @@ void ChatPane::showChatStampDialog()
         focused->clearFocus();
     m_host.client().syncInventory();
     const QPointer<ChatPane> self(this);
-    // The model is the list of stamps the bag allows.
     m_host
         .showLiveGameDialog<ChatStampDefinition>(
-            [self] { return chatStampsAvailableForInventory(self->m_host.client().inventoryItems()); },
-            [self](const QList<ChatStampDefinition>& stamps) -> QWidget* {
-                return buildChatStampDialog(self->m_host.kit(), stamps);
+            [client = &m_host.client()] { return chatStampDialogModel(*client); },
+            [kit = m_host.kit()](const ChatStampDialogModel& model) -> QWidget* {
+                return ChatStampDialog(kit, model).build();
             })
         .then(this, [self](Result<std::optional<ChatStampDefinition>> result) {
             if (!self || !result.hasValue() || !result.get())
@@ -455,31 +451,38 @@ void ChatPane::showDirectChatSelectionDialog()
 {
     if (!isShown())
         return;
-    const QPointer<ChatPane> self(this);
-    m_host.showLiveGameDialog<bool>([self] { return directChatSelection(self->m_host.client()); },
-                                     [self](const DirectChatSelection& selection) -> QWidget* {
-                                         return buildDirectChatSelectionDialog(
-                                             self->m_host.kit(), selection,
-                                             [self](const DirectChatConversationModel& conversation) {
-                                                 if (self && self->isShown())
-                                                     self->m_host.client().selectDirectChat(conversation);
-                                             });
-                                     });
+    DirectChatSelectionDialogActions actions;
+    actions.pick = guardedCall(this, &ChatPane::selectDirectChat);
+    m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client()] { return directChatSelectionDialogModel(*client); },
+        [kit = m_host.kit(), actions](const DirectChatSelectionDialogModel& model) -> QWidget* {
+            return DirectChatSelectionDialog(kit, model, actions).build();
+        });
+}
+
+void ChatPane::selectDirectChat(const DirectChatConversationModel& conversation)
+{
+    if (isShown())
+        m_host.client().selectDirectChat(conversation);
 }
 
 void ChatPane::showLinkStoneChatSelectionDialog()
 {
     if (!isShown())
         return;
-    const QPointer<ChatPane> self(this);
-    m_host.showLiveGameDialog<bool>([self] { return linkStoneChatSelection(self->m_host.client()); },
-                                     [self](const LinkStoneChatSelection& selection) -> QWidget* {
-                                         return buildLinkStoneChatSelectionDialog(
-                                             self->m_host.kit(), selection, [self](const LinkStoneModel& stone) {
-                                                 if (self && self->isShown())
-                                                     self->m_host.client().selectLinkStone(stone);
-                                             });
-                                     });
+    LinkStoneChatSelectionDialogActions actions;
+    actions.pick = guardedCall(this, &ChatPane::selectLinkStone);
+    m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client()] { return linkStoneChatSelectionDialogModel(*client); },
+        [kit = m_host.kit(), actions](const LinkStoneChatSelectionDialogModel& model) -> QWidget* {
+            return LinkStoneChatSelectionDialog(kit, model, actions).build();
+        });
+}
+
+void ChatPane::selectLinkStone(const LinkStoneModel& stone)
+{
+    if (isShown())
+        m_host.client().selectLinkStone(stone);
 }
 
 } // namespace ov

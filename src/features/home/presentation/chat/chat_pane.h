@@ -20,11 +20,14 @@ class DialogTabBar;
 class HomeFeatureHost;
 class OneLineText;
 class RichImageButton;
+struct DirectChatConversationModel;
+struct LinkStoneModel;
 struct TextEditingController;
 
-// What the pane borrows from the page: the chat field's text, the
-// rotation of its connection icon, and the page's other screens.
-struct ChatPaneHooks {
+// What the pane borrows from the page (the chat field's text, the rotation
+// of its connection icon) and what it hands back to it (the page's other
+// screens).
+struct ChatPaneActions {
     TextEditingController* input = nullptr;
     AnimationController* rotation = nullptr;
     std::function<bool()> isCPDepleted;
@@ -34,6 +37,8 @@ struct ChatPaneHooks {
     std::function<bool(const ChatMessageModel&)> canOpenChatCharacterMenu;
     std::function<void(const ChatMessageModel&)> showChatCharacterMenu;
 };
+// The name the page still builds the pane's actions under.
+using ChatPaneHooks = ChatPaneActions;
 
 // The chat pane, its input and stamps, and the conversation choices. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
@@ -47,7 +52,7 @@ public:
     void dispose();
 
     // Builds the pane once; refreshChatPane brings it up to date in place.
-    QWidget* buildChatPane(ChatPaneHooks hooks);
+    QWidget* buildChatPane(ChatPaneActions actions);
     void refreshChatPane();
 
     // The stamp picker: while the player may send, shows the stamps the bag
@@ -62,12 +67,15 @@ public:
 
 private:
     bool isShown() const;
+    // A conversation or stone picked in its choice.
+    void selectDirectChat(const DirectChatConversationModel& conversation);
+    void selectLinkStone(const LinkStoneModel& stone);
     void refreshTabs();
     void refreshChannelButton();
     QWidget* buildInputRow();
 
     HomeFeatureHost& m_host;
-    ChatPaneHooks m_hooks;
+    ChatPaneActions m_actions;
     bool m_disposed = false;
 
     QPointer<QWidget> m_pane;

@@ -79,15 +79,15 @@ const QString kDirectEmpty = u"過去に話した個別チャットはありま�
 const QString kStoneKey = u"chat-link-stone-selection-dialog"_s;
 const QString kStoneEmpty = u"所持しているリンクストーンはありません"_s;
 
-QList<Choice> directChoices(const DirectChatSelection& selection,
+QList<Choice> directChoices(const DirectChatSelectionDialogModel& model,
                             const std::function<void(const DirectChatConversationModel&)>& onPick)
 {
     QList<Choice> choices;
-    for (const DirectChatConversationModel& conversation : selection.conversations) {
+    for (const DirectChatConversationModel& conversation : model.conversations) {
         const QString id = conversation.id();
         choices.append({u"chat-direct-card-"_s + id, u"chat-direct-selection-"_s + id, conversation.title(),
                         QString::number(conversation.participants.size() + 1) + u"人"_s, 0,
-                        selection.selectedId == id, [onPick, conversation] {
+                        model.selectedId == id, [onPick, conversation] {
                             if (onPick)
                                 onPick(conversation);
                         }});
@@ -95,13 +95,13 @@ QList<Choice> directChoices(const DirectChatSelection& selection,
     return choices;
 }
 
-QList<Choice> stoneChoices(const LinkStoneChatSelection& selection,
+QList<Choice> stoneChoices(const LinkStoneChatSelectionDialogModel& model,
                            const std::function<void(const LinkStoneModel&)>& onPick)
 {
     QList<Choice> choices;
-    for (const LinkStoneModel& stone : selection.stones) {
+    for (const LinkStoneModel& stone : model.stones) {
         choices.append({u"chat-link-stone-card-"_s + stone.id, u"chat-link-stone-selection-"_s + stone.id,
-                        stone.name, stone.description, 2, selection.selectedId == stone.id,
+                        stone.name, stone.description, 2, model.selectedId == stone.id,
                         [onPick, stone] {
                             if (onPick)
                                 onPick(stone);
@@ -112,33 +112,44 @@ QList<Choice> stoneChoices(const LinkStoneChatSelection& selection,
 
 } // namespace
 
-DirectChatSelection directChatSelection(const GameClient& client)
+DirectChatSelectionDialogModel directChatSelectionDialogModel(const GameClient& client)
 {
-    DirectChatSelection selection;
+    DirectChatSelectionDialogModel model;
     for (const DirectChatConversationModel& conversation : client.directChats()) {
         if (client.hasChatHistoryForDirectChat(conversation))
-            selection.conversations.append(conversation);
+            model.conversations.append(conversation);
     }
-    selection.selectedId = client.selectedDirectChatId();
-    return selection;
+    model.selectedId = client.selectedDirectChatId();
+    return model;
 }
 
-FramedDialog* buildDirectChatSelectionDialog(const KitServices& kit, const DirectChatSelection& selection,
-                                             std::function<void(const DirectChatConversationModel&)> onPick)
+DirectChatSelectionDialog::DirectChatSelectionDialog(const KitServices& kit, DirectChatSelectionDialogModel model,
+                                                     DirectChatSelectionDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
-    return buildChoiceDialog(kit, u"個別チャットを切り替え"_s, kChatIcon, kDirectKey, directChoices(selection, onPick),
-                             kDirectEmpty);
 }
 
-LinkStoneChatSelection linkStoneChatSelection(const GameClient& client)
+FramedDialog* DirectChatSelectionDialog::build() const
+{
+    return buildChoiceDialog(m_kit, u"個別チャットを切り替え"_s, kChatIcon, kDirectKey,
+                             directChoices(m_model, m_actions.pick), kDirectEmpty);
+}
+
+LinkStoneChatSelectionDialogModel linkStoneChatSelectionDialogModel(const GameClient& client)
 {
     return {client.linkStones(), client.selectedLinkStoneId()};
 }
 
-FramedDialog* buildLinkStoneChatSelectionDialog(const KitServices& kit, const LinkStoneChatSelection& selection,
-                                                std::function<void(const LinkStoneModel&)> onPick)
+LinkStoneChatSelectionDialog::LinkStoneChatSelectionDialog(const KitServices& kit,
+                                                           LinkStoneChatSelectionDialogModel model,
+                                                           LinkStoneChatSelectionDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
-    return buildChoiceDialog(kit, u"リンクストーンを選択"_s, kLinkIcon, kStoneKey, stoneChoices(selection, onPick),
+}
+
+FramedDialog* LinkStoneChatSelectionDialog::build() const
+{
+    return buildChoiceDialog(m_kit, u"リンクストーンを選択"_s, kLinkIcon, kStoneKey, stoneChoices(m_model, m_actions.pick),
                              kStoneEmpty);
 }
 

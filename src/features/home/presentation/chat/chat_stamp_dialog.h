@@ -10,11 +10,31 @@ class QWidget;
 namespace ov {
 
 class FramedDialog;
+class GameClient;
 
-// The stamp picker's grid: the stamps four to a row, each a card that
-// closes the dialog with its stamp.
-QWidget* buildChatStampGrid(const KitServices& kit, const QList<ChatStampDefinition>& stamps);
-// The picker: "スタンプ" over the grid, closed by its corner button.
-FramedDialog* buildChatStampDialog(const KitServices& kit, const QList<ChatStampDefinition>& stamps);
+// What the stamp picker shows: the free stamps and those the bag unlocks.
+struct ChatStampDialogModel {
+    QList<ChatStampDefinition> stamps;
+    friend bool operator==(const ChatStampDialogModel&, const ChatStampDialogModel&) = default;
+};
+
+// The model as `client` sees it now.
+ChatStampDialogModel chatStampDialogModel(const GameClient& client);
+
+// The picker: "スタンプ" over the stamps four to a row, each a card that
+// closes the dialog with its stamp (it hands nothing back otherwise),
+// closed by its corner button.
+class ChatStampDialog {
+public:
+    ChatStampDialog(const KitServices& kit, ChatStampDialogModel model);
+
+    // The grid of stamps.
+    QWidget* buildContent() const;
+    FramedDialog* build() const;
+
+private:
+    KitServices m_kit;
+    ChatStampDialogModel m_model;
+};
 
 } // namespace ov

@@ -32,7 +32,6 @@ FramedDialog* announcementFrame(const KitServices& kit, const QString& key, cons
                                 QWidget* content)
 {
     FramedDialogOptions options;
-    options.actionSpacing = 10;
     // The content is a fixed box; what is in it scrolls by itself.
     options.scrollable = false;
     options.key = key;

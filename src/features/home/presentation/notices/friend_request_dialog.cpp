@@ -105,19 +105,14 @@ PlainTextBlock* keyed(PlainTextBlock* block, const QString& key)
 
 } // namespace
 
-FriendRequestInbox friendRequestInbox(const GameClient& client)
+FriendRequestDialogModel friendRequestDialogModel(const GameClient& client)
 {
     return {client.friendRequests(), client.linkStoneRequests(), client.incomingTradeSession()};
 }
 
-FriendRequestDialog::FriendRequestDialog(const KitServices& kit, CommandPressGuard* pressGuard,
-                                         QList<FriendRequestModel> friendRequests,
-                                         QList<LinkStoneRequestModel> linkStoneRequests,
-                                         std::optional<TradeSessionModel> incomingTrade,
-                                         FriendRequestDialogActions actions)
-    : m_kit(kit), m_pressGuard(pressGuard), m_friendRequests(std::move(friendRequests)),
-      m_linkStoneRequests(std::move(linkStoneRequests)), m_incomingTrade(std::move(incomingTrade)),
-      m_actions(std::move(actions))
+FriendRequestDialog::FriendRequestDialog(const KitServices& kit, CommandPressGuard& guard,
+                                         FriendRequestDialogModel model, FriendRequestDialogActions actions)
+    : m_kit(kit), m_guard(guard), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
@@ -126,13 +121,9 @@ QWidget* FriendRequestDialog::commandButton(const QString& assetPath, const QStr
 {
     RichImageButton::Options options;
     options.height = 38;
-    options.iconSize = 28;
     options.emphasized = true;
     auto* button = new RichImageButton(m_kit, assetPath, options, label, {}, key);
-    if (m_pressGuard)
-        m_pressGuard->bind(button, std::move(command));
-    else
-        button->setOnPressed(std::move(command));
+    m_guard.bind(button, std::move(command));
     return button;
 }
 
@@ -160,15 +151,14 @@ QWidget* FriendRequestDialog::buildFriendRequestCard(const FriendRequestModel& r
     };
     RichImageButton::Options options;
     options.height = 38;
-    options.iconSize = 28;
     options.emphasized = true;
     // The profile opens a dialog: not a command to hold.
-    auto* detail = new RichImageButton(m_kit, kProfileIcon, options, u"詳細"_s, withRequest(m_actions.onShowProfile),
+    auto* detail = new RichImageButton(m_kit, kProfileIcon, options, u"詳細"_s, withRequest(m_actions.showProfile),
                                        u"friend-request-detail-"_s + request.id);
     QWidget* accept = commandButton(kFriendLinkIcon, u"承認"_s, u"friend-request-accept-"_s + request.id,
-                                    withRequest(m_actions.onAcceptFriendRequest));
+                                    withRequest(m_actions.acceptFriendRequest));
     QWidget* ignore = commandButton(FramedDialog::kCancelImage, u"無視"_s, u"friend-request-ignore-"_s + request.id,
-                                    withRequest(m_actions.onIgnoreFriendRequest));
+                                    withRequest(m_actions.ignoreFriendRequest));
     auto* body = new FriendRequestCardBody(identity, {detail, accept, ignore});
     body->setObjectName(u"friend-request-body-"_s + request.id);
     return requestCard(u"friend-request-"_s + request.id, body);
@@ -194,9 +184,9 @@ QWidget* FriendRequestDialog::buildLinkStoneRequestCard(const LinkStoneRequestMo
     };
     QWidget* buttons = buttonRow({
         commandButton(kFriendLinkIcon, u"受け取る"_s, u"link-stone-request-accept-"_s + request.id,
-                      withRequest(m_actions.onAcceptLinkStoneRequest)),
+                      withRequest(m_actions.acceptLinkStoneRequest)),
         commandButton(FramedDialog::kCancelImage, u"無視"_s, u"link-stone-request-ignore-"_s + request.id,
-                      withRequest(m_actions.onIgnoreLinkStoneRequest)),
+                      withRequest(m_actions.ignoreLinkStoneRequest)),
     });
     return requestCard(u"link-stone-request-"_s + request.id, requestRow(icon, textColumn(lines), buttons));
 }
@@ -212,7 +202,6 @@ QWidget* FriendRequestDialog::buildTradeRequestCard(const TradeSessionModel& tra
     });
     RichImageButton::Options options;
     options.height = 38;
-    options.iconSize = 28;
     options.emphasized = true;
     auto* start =
         new RichImageButton(m_kit, kItemsIcon, options, u"取り引きを開始"_s, {}, u"trade-request-start-"_s + trade.tradeId);
@@ -227,7 +216,7 @@ QWidget* FriendRequestDialog::buildContent() const
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (m_friendRequests.isEmpty() && m_linkStoneRequests.isEmpty() && !m_incomingTrade) {
+    if (m_model.friendRequests.isEmpty() && m_model.linkStoneRequests.isEmpty() && !m_model.incomingTrade) {
         QLabel* none = sizedLabel(u"新しい申請はありません。"_s, TextRole::bodyMedium,
                                   themeStyle(TextRole::bodyMedium).pixelSize);
         none->setObjectName(u"friend-request-empty"_s);
@@ -254,15 +243,15 @@ QWidget* FriendRequestDialog::buildContent() const
         shownAbove = true;
     };
     QList<QWidget*> friendCards;
-    for (const FriendRequestModel& request : m_friendRequests)
+    for (const FriendRequestModel& request : m_model.friendRequests)
         friendCards.append(buildFriendRequestCard(request));
     section(u"フレンド登録申請"_s, u"friend-request-section"_s, friendCards);
     QList<QWidget*> stoneCards;
-    for (const LinkStoneRequestModel& request : m_linkStoneRequests)
+    for (const LinkStoneRequestModel& request : m_model.linkStoneRequests)
         stoneCards.append(buildLinkStoneRequestCard(request));
     section(u"リンクストーン譲渡申請"_s, u"link-stone-request-section"_s, stoneCards);
-    if (m_incomingTrade)
-        section(u"取り引き申請"_s, u"trade-request-section"_s, {buildTradeRequestCard(*m_incomingTrade)});
+    if (m_model.incomingTrade)
+        section(u"取り引き申請"_s, u"trade-request-section"_s, {buildTradeRequestCard(*m_model.incomingTrade)});
     layout->addStretch(1);
     // As tall as the requests need, up to the limit; beyond it they scroll.
     const int listWidth = kWidth - AlwaysVisibleScrollIndicator::kVerticalLane;
@@ -276,7 +265,6 @@ FramedDialog* FriendRequestDialog::build() const
     FramedDialogOptions options;
     // As wide as the content asks, within the limit.
     options.maxWidth = kMaxWidth;
-    options.actionSpacing = 10;
     // The requests scroll in their own box, at most 420 high.
     options.scrollable = false;
     options.key = u"friend-request-dialog"_s;

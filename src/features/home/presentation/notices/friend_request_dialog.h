@@ -16,26 +16,28 @@ namespace ov {
 class CommandPressGuard;
 class FramedDialog;
 
-// What the inbox's buttons do. Accept and ignore send at once; the
-// dialog stays open and follows the client.
-struct FriendRequestDialogActions {
-    std::function<void(const FriendRequestModel&)> onAcceptFriendRequest;
-    std::function<void(const FriendRequestModel&)> onIgnoreFriendRequest;
-    std::function<void(const LinkStoneRequestModel&)> onAcceptLinkStoneRequest;
-    std::function<void(const LinkStoneRequestModel&)> onIgnoreLinkStoneRequest;
-    std::function<void(const FriendRequestModel&)> onShowProfile;
-};
-
 class GameClient;
 
 // What "申請を確認" shows: the requests waiting for an answer.
-struct FriendRequestInbox {
+struct FriendRequestDialogModel {
     QList<FriendRequestModel> friendRequests;
     QList<LinkStoneRequestModel> linkStoneRequests;
     std::optional<TradeSessionModel> incomingTrade;
-    friend bool operator==(const FriendRequestInbox&, const FriendRequestInbox&) = default;
+    friend bool operator==(const FriendRequestDialogModel&, const FriendRequestDialogModel&) = default;
 };
-FriendRequestInbox friendRequestInbox(const GameClient& client);
+
+// The model as `client` sees it now.
+FriendRequestDialogModel friendRequestDialogModel(const GameClient& client);
+
+// What the inbox's buttons hand back. Accept and ignore send at once; the
+// dialog stays open and follows the client.
+struct FriendRequestDialogActions {
+    std::function<void(const FriendRequestModel&)> acceptFriendRequest;
+    std::function<void(const FriendRequestModel&)> ignoreFriendRequest;
+    std::function<void(const LinkStoneRequestModel&)> acceptLinkStoneRequest;
+    std::function<void(const LinkStoneRequestModel&)> ignoreLinkStoneRequest;
+    std::function<void(const FriendRequestModel&)> showProfile;
+};
 
 // "申請を確認": friend requests, link stone hand-overs and the incoming
 // trade, each in its own section. 取り引きを開始 closes the dialog with the
@@ -46,8 +48,7 @@ public:
     static constexpr int kMaxWidth = 624;
     static constexpr int kContentMaxHeight = 420;
 
-    FriendRequestDialog(const KitServices& kit, CommandPressGuard* pressGuard, QList<FriendRequestModel> friendRequests,
-                        QList<LinkStoneRequestModel> linkStoneRequests, std::optional<TradeSessionModel> incomingTrade,
+    FriendRequestDialog(const KitServices& kit, CommandPressGuard& guard, FriendRequestDialogModel model,
                         FriendRequestDialogActions actions);
 
     FramedDialog* build() const;
@@ -63,10 +64,8 @@ private:
                            std::function<void()> command) const;
 
     KitServices m_kit;
-    CommandPressGuard* m_pressGuard;
-    QList<FriendRequestModel> m_friendRequests;
-    QList<LinkStoneRequestModel> m_linkStoneRequests;
-    std::optional<TradeSessionModel> m_incomingTrade;
+    CommandPressGuard& m_guard;
+    FriendRequestDialogModel m_model;
     FriendRequestDialogActions m_actions;
 };
 

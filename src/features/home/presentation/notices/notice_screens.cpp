@@ -5,6 +5,8 @@
 #include "features/home/presentation/home_feature_host.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/notices/announcement_dialogs.h"
 #include "features/home/presentation/notices/friend_request_dialog.h"
 #include "features/home/presentation/notices/notice_rules.h"
@@ -41,41 +43,53 @@ void NoticeScreens::showFriendRequestDialog()
 {
     if (!isShown())
         return;
-    // What the dialog calls reaches this feature through this guard; the
-    // page closes the dialog when it goes.
-    const QPointer<NoticeScreens> self(this);
-    const auto whenShown = [self](auto act) {
-        return [self, act](const auto& request) {
-            if (self && self->isShown())
-                act(self->m_host.client(), request);
-        };
-    };
     FriendRequestDialogActions actions;
-    actions.onAcceptFriendRequest =
-        whenShown([](GameClient& client, const FriendRequestModel& request) { client.acceptFriendRequest(request); });
-    actions.onIgnoreFriendRequest =
-        whenShown([](GameClient& client, const FriendRequestModel& request) { client.ignoreFriendRequest(request); });
-    actions.onAcceptLinkStoneRequest = whenShown(
-        [](GameClient& client, const LinkStoneRequestModel& request) { client.acceptLinkStoneRequest(request); });
-    actions.onIgnoreLinkStoneRequest = whenShown(
-        [](GameClient& client, const LinkStoneRequestModel& request) { client.ignoreLinkStoneRequest(request); });
-    actions.onShowProfile = [self](const FriendRequestModel& request) {
-        if (self && self->isShown())
-            (void)self->showFriendRequestProfileDialog(request);
-    };
+    actions.acceptFriendRequest = guardedCall(this, &NoticeScreens::acceptFriendRequest);
+    actions.ignoreFriendRequest = guardedCall(this, &NoticeScreens::ignoreFriendRequest);
+    actions.acceptLinkStoneRequest = guardedCall(this, &NoticeScreens::acceptLinkStoneRequest);
+    actions.ignoreLinkStoneRequest = guardedCall(this, &NoticeScreens::ignoreLinkStoneRequest);
+    actions.showProfile = guardedCall(this, &NoticeScreens::openFriendRequestProfile);
     m_host
         .showLiveGameDialog<TradeSessionModel>(
-            [self] { return friendRequestInbox(self->m_host.client()); },
-            [self, actions](const FriendRequestInbox& inbox) -> QWidget* {
-                return FriendRequestDialog(self->m_host.kit(), &self->m_host.pressGuard(), inbox.friendRequests,
-                                           inbox.linkStoneRequests, inbox.incomingTrade, actions)
-                    .build();
+            [client = &m_host.client()] { return friendRequestDialogModel(*client); },
+            [kit = m_host.kit(), guard = &m_host.pressGuard(), actions](const FriendRequestDialogModel& model) -> QWidget* {
+                return FriendRequestDialog(kit, *guard, model, actions).build();
             })
-        .then(this, [self](Result<std::optional<TradeSessionModel>> result) {
+        .then(this, [self = QPointer<NoticeScreens>(this)](Result<std::optional<TradeSessionModel>> result) {
             if (!self || !self->isShown() || !result.hasValue() || !result.get())
                 return;
             self->startIncomingTrade(*result.get());
         });
+}
+
+void NoticeScreens::acceptFriendRequest(const FriendRequestModel& request)
+{
+    if (isShown())
+        m_host.client().acceptFriendRequest(request);
+}
+
+void NoticeScreens::ignoreFriendRequest(const FriendRequestModel& request)
+{
+    if (isShown())
+        m_host.client().ignoreFriendRequest(request);
+}
+
+void NoticeScreens::acceptLinkStoneRequest(const LinkStoneRequestModel& request)
+{
+    if (isShown())
+        m_host.client().acceptLinkStoneRequest(request);
+}
+
+void NoticeScreens::ignoreLinkStoneRequest(const LinkStoneRequestModel& request)
+{
+    if (isShown())
+        m_host.client().ignoreLinkStoneRequest(request);
+}
+
+void NoticeScreens::openFriendRequestProfile(const FriendRequestModel& request)
+{
+    if (isShown())
+        (void)showFriendRequestProfileDialog(request);
 }
 
 void NoticeScreens::startIncomingTrade(const TradeSessionModel& trade)
@@ -113,14 +127,16 @@ void NoticeScreens::startIncomingTrade(const TradeSessionModel& trade)
 Pending<std::optional<bool>> NoticeScreens::showFriendRequestProfileDialog(const FriendRequestModel& request)
 {
     if (!isShown())
-        return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
-    const QPointer<NoticeScreens> self(this);
+        return nothingShown<bool>();
     const ChatCharacterProfileDialog dialog(m_host.kit(), friendRequestProfile(request), false,
-                                            [self](const QString& comment) {
-                                                if (self && self->isShown())
-                                                    self->m_host.client().updateCharacterComment(comment);
-                                            });
+                                            guardedCall(this, &NoticeScreens::saveCharacterComment));
     return m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+}
+
+void NoticeScreens::saveCharacterComment(const QString& comment)
+{
+    if (isShown())
+        m_host.client().updateCharacterComment(comment);
 }
 
 // ---- The reputation ranking
@@ -132,26 +148,18 @@ void NoticeScreens::showReputationDialog()
     m_host.client().syncQuests();
     if (!isShown())
         return;
-    const QPointer<NoticeScreens> self(this);
-    struct Shown {
-        QuestStateModel figures;
-        QString regionName;
-        bool operator==(const Shown&) const = default;
-    };
-    m_host.showLiveGameDialog<bool>(
-        [self] {
-            const GameClient& client = self->m_host.client();
-            return Shown{reputationFigures(client.questState().value_or(QuestStateModel())),
-                         client.location() ? client.location()->regionName : QString()};
-        },
-        [self](const Shown& shown) -> QWidget* {
-            return ReputationDialog(self->m_host.kit(), shown.figures, shown.regionName,
-                                    [self](const FameRankingModel& ranking) {
-                                        if (self && self->isShown())
-                                            (void)self->showReputationCharacterMenu(ranking);
-                                    })
-                .build();
-        });
+    ReputationDialogActions actions;
+    actions.selectRanking = guardedCall(this, &NoticeScreens::openReputationCharacterMenu);
+    m_host.showLiveGameDialog<bool>([client = &m_host.client()] { return reputationDialogModel(*client); },
+                                    [kit = m_host.kit(), actions](const ReputationDialogModel& model) -> QWidget* {
+                                        return ReputationDialog(kit, model, actions).build();
+                                    });
+}
+
+void NoticeScreens::openReputationCharacterMenu(const FameRankingModel& ranking)
+{
+    if (isShown())
+        (void)showReputationCharacterMenu(ranking);
 }
 
 Pending<std::optional<ChatCharacterAction>> NoticeScreens::showReputationCharacterMenu(const FameRankingModel& ranking)
@@ -186,18 +194,21 @@ void NoticeScreens::showAnnouncementsDialog()
 
 void NoticeScreens::openAnnouncementList(const QList<AnnouncementModel>& announcements)
 {
-    const QPointer<NoticeScreens> self(this);
-    const AnnouncementListDialog dialog(m_host.kit(), announcements, [self](const AnnouncementModel& announcement) {
-        if (self && self->isShown())
-            (void)self->showAnnouncementDetailDialog(announcement);
-    });
+    const AnnouncementListDialog dialog(m_host.kit(), announcements,
+                                        guardedCall(this, &NoticeScreens::openAnnouncementDetail));
     m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+}
+
+void NoticeScreens::openAnnouncementDetail(const AnnouncementModel& announcement)
+{
+    if (isShown())
+        (void)showAnnouncementDetailDialog(announcement);
 }
 
 Pending<std::optional<bool>> NoticeScreens::showAnnouncementDetailDialog(const AnnouncementModel& announcement)
 {
     if (!isShown())
-        return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
+        return nothingShown<bool>();
     const AnnouncementDetailDialog dialog(m_host.kit(), announcement);
     return m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
 }

@@ -2,6 +2,7 @@
 
 #include "core/async/pending.h"
 #include "features/game/data/shop/trade_models.h"
+#include "features/game/data/social/link_stone_models.h"
 #include "features/game/data/social/profile_models.h"
 #include "features/game/data/social/social_player_models.h"
 #include "features/game/data/world/location_model.h"
@@ -52,6 +53,15 @@ private:
     // Takes the incoming trade over and opens its window, when the window
     // could open: otherwise the trade stays the waiting request.
     void startIncomingTrade(const TradeSessionModel& trade);
+    // What the inbox and the ranking hand back.
+    void acceptFriendRequest(const FriendRequestModel& request);
+    void ignoreFriendRequest(const FriendRequestModel& request);
+    void acceptLinkStoneRequest(const LinkStoneRequestModel& request);
+    void ignoreLinkStoneRequest(const LinkStoneRequestModel& request);
+    void openFriendRequestProfile(const FriendRequestModel& request);
+    void openReputationCharacterMenu(const FameRankingModel& ranking);
+    void saveCharacterComment(const QString& comment);
+    void openAnnouncementDetail(const AnnouncementModel& announcement);
     void openAnnouncementList(const QList<AnnouncementModel>& announcements);
 
     HomeFeatureHost& m_host;

@@ -2,6 +2,7 @@
 
 #include "core/presentation/scroll_indicator.h"
 #include "core/text/unicode_text.h"
+#include "features/game/application/game_client.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -32,10 +33,14 @@ QLabel* line(const QString& text, const QString& key = {})
 
 } // namespace
 
-ReputationDialog::ReputationDialog(const KitServices& kit, QuestStateModel questState, QString regionName,
-                                   std::function<void(const FameRankingModel&)> onSelectRanking)
-    : m_kit(kit), m_questState(std::move(questState)), m_regionName(std::move(regionName)),
-      m_onSelectRanking(std::move(onSelectRanking))
+ReputationDialogModel reputationDialogModel(const GameClient& client)
+{
+    return {reputationFigures(client.questState().value_or(QuestStateModel())),
+            client.location() ? client.location()->regionName : QString()};
+}
+
+ReputationDialog::ReputationDialog(const KitServices& kit, ReputationDialogModel model, ReputationDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
@@ -66,7 +71,7 @@ QWidget* ReputationDialog::buildRankingTile(const FameRankingModel& ranking) con
     options.title = values.title;
     options.trailing = buildTrailingChevron();
     options.headerContent = header;
-    options.onTap = [onSelect = m_onSelectRanking, ranking] {
+    options.onTap = [onSelect = m_actions.selectRanking, ranking] {
         if (onSelect)
             onSelect(ranking);
     };
@@ -81,14 +86,14 @@ QWidget* ReputationDialog::buildContent() const
     layout->setSpacing(0);
     layout->addWidget(line(u"現在いる地方の名声ランキングです。"_s));
     layout->addSpacing(8);
-    QLabel* region = line(u"現在の地方："_s + isolated(reputationRegionText(m_regionName, m_questState)),
+    QLabel* region = line(u"現在の地方："_s + isolated(reputationRegionText(m_model.regionName, m_model.figures)),
                           u"reputation-region"_s);
     region->setTextFormat(Qt::PlainText);
     layout->addWidget(region);
-    layout->addWidget(line(u"自分の名声："_s + QString::number(m_questState.currentFame), u"reputation-fame"_s));
-    layout->addWidget(line(u"自分の順位："_s + reputationOwnRankText(m_questState.currentRank), u"reputation-rank"_s));
+    layout->addWidget(line(u"自分の名声："_s + QString::number(m_model.figures.currentFame), u"reputation-fame"_s));
+    layout->addWidget(line(u"自分の順位："_s + reputationOwnRankText(m_model.figures.currentRank), u"reputation-rank"_s));
     layout->addSpacing(12);
-    if (m_questState.rankings.isEmpty()) {
+    if (m_model.figures.rankings.isEmpty()) {
         QLabel* none = line(u"この地方の名声ランキングはまだありません。"_s, u"reputation-ranking-empty"_s);
         none->setAlignment(Qt::AlignCenter);
         layout->addWidget(none, 1);
@@ -97,7 +102,7 @@ QWidget* ReputationDialog::buildContent() const
         auto* column = new QVBoxLayout(list);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        for (const FameRankingModel& ranking : m_questState.rankings) {
+        for (const FameRankingModel& ranking : m_model.figures.rankings) {
             ListCardOptions card;
             card.key = u"reputation-ranking-card-"_s + ranking.playerId;
             column->addWidget(buildInteractiveListCard(buildRankingTile(ranking), true, std::move(card)));

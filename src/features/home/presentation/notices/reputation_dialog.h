@@ -12,6 +12,23 @@ class QWidget;
 namespace ov {
 
 class FramedDialog;
+class GameClient;
+
+// What "評判" shows: the figures of the quest state (reputationFigures) and
+// the name of the location's region.
+struct ReputationDialogModel {
+    QuestStateModel figures;
+    QString regionName;
+    friend bool operator==(const ReputationDialogModel&, const ReputationDialogModel&) = default;
+};
+
+// The model as `client` sees it now.
+ReputationDialogModel reputationDialogModel(const GameClient& client);
+
+// What "評判" hands back: the ranked player tapped.
+struct ReputationDialogActions {
+    std::function<void(const FameRankingModel&)> selectRanking;
+};
 
 // "評判": the player's fame and rank in the region of the location, and
 // that region's ranking in the server's order. A ranked player opens the
@@ -22,8 +39,7 @@ public:
     static constexpr int kContentHeight = 520;
     static constexpr double kTextSize = 24;
 
-    ReputationDialog(const KitServices& kit, QuestStateModel questState, QString regionName,
-                     std::function<void(const FameRankingModel&)> onSelectRanking);
+    ReputationDialog(const KitServices& kit, ReputationDialogModel model, ReputationDialogActions actions);
 
     FramedDialog* build() const;
     QWidget* buildContent() const;
@@ -31,9 +47,8 @@ public:
 
 private:
     KitServices m_kit;
-    QuestStateModel m_questState;
-    QString m_regionName;
-    std::function<void(const FameRankingModel&)> m_onSelectRanking;
+    ReputationDialogModel m_model;
+    ReputationDialogActions m_actions;
 };
 
 } // namespace ov

@@ -3,6 +3,7 @@
 #include "core/presentation/app_theme.h"
 #include "core/presentation/decorated_text_field.h"
 #include "core/text/unicode_text.h"
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/character_profile_card.h"
 #include "features/home/presentation/kit/command_press_guard.h"
@@ -115,8 +116,6 @@ LinkStoneCreationForm::LinkStoneCreationForm(const KitServices& kit, CommandPres
     layout->addSpacing(12);
 
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
     auto* createButton =
         new RichImageButton(kit, kFriendLinkImage, options, u"作成"_s, {}, u"link-stone-create-button"_s);
@@ -191,8 +190,6 @@ FramedDialog* buildLinkStoneCreationDialog(const KitServices& kit, CommandPressG
                                             QSize(LinkStoneCreationForm::kWidth, LinkStoneCreationForm::kMaxHeight));
     form->setScroller(new ScrollIntoView(kit.clock, scroll));
     FramedDialogOptions options;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     options.key = u"link-stone-creation-dialog"_s;
     return new FramedDialog(kit, new DialogHeading(kit, u"リンクストーンを作成"_s, kFriendLinkImage), scroll,
                             {dialogCloseButton(kit)}, options);
@@ -210,15 +207,20 @@ QList<LinkStoneModel> linkStonesToGrant(const QList<LinkStoneModel>& stones, con
     return offered;
 }
 
-LinkStoneGrantDialog::LinkStoneGrantDialog(const KitServices& kit, MemberModel member, QList<LinkStoneModel> stones,
-                                           std::function<void(const LinkStoneModel&)> onPick)
-    : m_kit(kit), m_member(std::move(member)), m_stones(std::move(stones)), m_onPick(std::move(onPick))
+LinkStoneGrantDialogModel linkStoneGrantDialogModel(const GameClient& client, const MemberModel& member)
+{
+    return {member.displayName, linkStonesToGrant(client.linkStones(), member.playerId)};
+}
+
+LinkStoneGrantDialog::LinkStoneGrantDialog(const KitServices& kit, LinkStoneGrantDialogModel model,
+                                           LinkStoneGrantDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
 QWidget* LinkStoneGrantDialog::buildContent() const
 {
-    if (m_stones.isEmpty()) {
+    if (m_model.stones.isEmpty()) {
         QLabel* none = sizedLabel(u"渡せるリンクストーンはありません"_s, TextRole::bodySmall, kBodySize);
         none->setObjectName(u"link-stone-grant-empty"_s);
         return none;
@@ -227,7 +229,7 @@ QWidget* LinkStoneGrantDialog::buildContent() const
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    for (const LinkStoneModel& stone : m_stones) {
+    for (const LinkStoneModel& stone : m_model.stones) {
         ListRow row;
         row.leading = buildDialogCardIcon(m_kit, kFriendLinkImage);
         row.title = new PlainTextBlock(stone.name, sizedTextStyle(TextRole::titleMedium, 24), 1, TextOverflow::ellipsis);
@@ -237,9 +239,9 @@ QWidget* LinkStoneGrantDialog::buildContent() const
         row.trailing = buildTrailingChevron();
         // The pick closes the dialog first; the grant follows.
         row.closesDialogWith = QVariant();
-        row.onTap = [onPick = m_onPick, stone] {
-            if (onPick)
-                onPick(stone);
+        row.onTap = [grant = m_actions.grant, stone] {
+            if (grant)
+                grant(stone);
         };
         row.key = u"link-stone-grant-"_s + stone.id;
         ListCardOptions card;
@@ -254,11 +256,9 @@ FramedDialog* LinkStoneGrantDialog::build() const
     FramedDialogOptions options;
     options.width = kWidth;
     options.maxWidth = kMaxWidth;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     options.key = u"link-stone-grant-dialog"_s;
     return new FramedDialog(
-        m_kit, new DialogHeading(m_kit, u"リンクストーンを渡す："_s + isolated(m_member.displayName), kFriendLinkImage),
+        m_kit, new DialogHeading(m_kit, u"リンクストーンを渡す："_s + isolated(m_model.memberName), kFriendLinkImage),
         buildContent(), {dialogCloseButton(m_kit)}, options);
 }
 

@@ -22,6 +22,7 @@ namespace ov {
 class CommandPressGuard;
 class DecoratedTextField;
 class FramedDialog;
+class GameClient;
 class ProfileCommentField;
 class RichImageButton;
 
@@ -85,25 +86,40 @@ FramedDialog* buildLinkStoneCreationDialog(const KitServices& kit, CommandPressG
 // The stones the player may hand to `playerId`: managed, not held by them.
 QList<LinkStoneModel> linkStonesToGrant(const QList<LinkStoneModel>& stones, const QString& playerId);
 
+// What "リンクストーンを渡す" shows: the name of the player the stones are for,
+// and the stones the player may hand them.
+struct LinkStoneGrantDialogModel {
+    QString memberName;
+    QList<LinkStoneModel> stones;
+    friend bool operator==(const LinkStoneGrantDialogModel&, const LinkStoneGrantDialogModel&) = default;
+};
+
+// The model as `client` sees it now. The player it is for is none of the
+// client's: the one the grant was asked for.
+LinkStoneGrantDialogModel linkStoneGrantDialogModel(const GameClient& client, const MemberModel& member);
+
+// What the grant hands back: the stone picked.
+struct LinkStoneGrantDialogActions {
+    std::function<void(const LinkStoneModel&)> grant;
+};
+
 // "リンクストーンを渡す：<name>": one row a stone (a pick closes the dialog,
-// then runs `onPick`), or the text that there is none.
+// then grants), or the text that there is none.
 class LinkStoneGrantDialog {
 public:
     static constexpr int kWidth = 576;
     static constexpr int kMaxWidth = 624;
     static constexpr int kListMaxHeight = 420;
 
-    LinkStoneGrantDialog(const KitServices& kit, MemberModel member, QList<LinkStoneModel> stones,
-                         std::function<void(const LinkStoneModel&)> onPick);
+    LinkStoneGrantDialog(const KitServices& kit, LinkStoneGrantDialogModel model, LinkStoneGrantDialogActions actions);
 
     QWidget* buildContent() const;
     FramedDialog* build() const;
 
 private:
     KitServices m_kit;
-    MemberModel m_member;
-    QList<LinkStoneModel> m_stones;
-    std::function<void(const LinkStoneModel&)> m_onPick;
+    LinkStoneGrantDialogModel m_model;
+    LinkStoneGrantDialogActions m_actions;
 };
 
 } // namespace ov

@@ -1,5 +1,6 @@
 #include "features/home/presentation/social/link_stone_management.h"
 
+#include "features/game/application/game_client.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/character/character_profile_card.h"
 #include "features/home/presentation/kit/command_press_guard.h"
@@ -40,8 +41,6 @@ constexpr int kDescriptionMaxLines = 5;
 RichImageButton::Options emphasizedLook()
 {
     RichImageButton::Options look;
-    look.height = 46;
-    look.iconSize = 28;
     look.emphasized = true;
     return look;
 }
@@ -108,17 +107,21 @@ LinkStoneModel linkStoneShown(const QList<LinkStoneModel>& stones, const LinkSto
 
 // ---- The management dialog
 
+LinkStoneManagementDialogModel linkStoneManagementDialogModel(const GameClient& client)
+{
+    return {client.linkStones(), client.selectedLinkStoneId()};
+}
+
 LinkStoneManagementDialog::LinkStoneManagementDialog(const KitServices& kit, CommandPressGuard& guard,
-                                                     QList<LinkStoneModel> stones, std::optional<QString> selectedId,
-                                                     Actions actions)
-    : m_kit(kit), m_guard(guard), m_stones(std::move(stones)), m_selectedId(std::move(selectedId)),
-      m_actions(std::move(actions))
+                                                     LinkStoneManagementDialogModel model,
+                                                     LinkStoneManagementDialogActions actions)
+    : m_kit(kit), m_guard(guard), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
 QWidget* LinkStoneManagementDialog::buildCard(const LinkStoneModel& stone) const
 {
-    const bool set = m_selectedId && *m_selectedId == stone.id;
+    const bool set = m_model.selectedId && *m_model.selectedId == stone.id;
     ListRow row;
     row.key = u"link-stone-management-"_s + stone.id;
     row.leading = buildDialogCardIcon(m_kit, kFriendLinkImage);
@@ -200,13 +203,13 @@ QWidget* LinkStoneManagementDialog::buildContent() const
     column->addWidget(sizedLabel(u"所持中のリンクストーン"_s, TextRole::titleSmall, 24));
     column->addSpacing(8);
 
-    if (m_stones.isEmpty()) {
+    if (m_model.stones.isEmpty()) {
         QLabel* none = sizedLabel(u"所持しているリンクストーンはありません"_s, TextRole::bodySmall, kBodySize);
         none->setObjectName(u"link-stone-management-empty"_s);
         column->addWidget(none);
     } else {
         QList<QWidget*> cards;
-        for (const LinkStoneModel& stone : m_stones)
+        for (const LinkStoneModel& stone : m_model.stones)
             cards.append(buildCard(stone));
         column->addWidget(buildStandardCardColumn(cards));
     }
@@ -222,14 +225,17 @@ FramedDialog* LinkStoneManagementDialog::build() const
     FramedDialogOptions options;
     options.width = kWidth;
     options.maxWidth = kWidth;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     options.key = u"link-stone-management-dialog"_s;
     return new FramedDialog(m_kit, new DialogHeading(m_kit, u"リンクストーン管理"_s, kFriendLinkImage), buildContent(),
                             {dialogCloseButton(m_kit)}, options);
 }
 
 // ---- The detail
+
+LinkStoneDetailDialogModel linkStoneDetailDialogModel(const GameClient& client, const LinkStoneDetailDialogState& state)
+{
+    return {linkStoneShown(client.linkStones(), state.opened), client.ownPlayerId()};
+}
 
 QList<LinkStoneMemberEntry> linkStoneMemberEntries(const LinkStoneModel& stone, const QString& ownPlayerId)
 {
@@ -242,7 +248,8 @@ QList<LinkStoneMemberEntry> linkStoneMemberEntries(const LinkStoneModel& stone, 
     return entries;
 }
 
-LinkStoneDetailContent::LinkStoneDetailContent(const KitServices& kit, CommandPressGuard& guard, Actions actions,
+LinkStoneDetailContent::LinkStoneDetailContent(const KitServices& kit, CommandPressGuard& guard,
+                                               LinkStoneDetailDialogActions actions,
                                                QWidget* parent)
     : QWidget(parent), m_kit(kit), m_guard(guard), m_actions(std::move(actions))
 {
@@ -497,16 +504,28 @@ void LinkStoneDetailContent::resizeEvent(QResizeEvent* event)
     placeGeometry();
 }
 
-FramedDialog* buildLinkStoneDetailDialog(const KitServices& kit, LinkStoneDetailContent* content)
+LinkStoneDetailDialog::LinkStoneDetailDialog(const KitServices& kit, CommandPressGuard& guard,
+                                             LinkStoneDetailDialogModel model, LinkStoneDetailDialogActions actions)
+    : m_kit(kit), m_guard(guard), m_model(std::move(model)), m_actions(std::move(actions))
 {
+}
+
+FramedDialog* LinkStoneDetailDialog::build() const
+{
+    auto* content = new LinkStoneDetailContent(m_kit, m_guard, m_actions);
+    content->setStone(m_model.stone, m_model.ownPlayerId);
     FramedDialogOptions options;
     options.width = 1040;
     options.maxWidth = 1040;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     options.key = u"link-stone-detail-dialog"_s;
-    return new FramedDialog(kit, new DialogHeading(kit, u"リンクストーン詳細"_s, kFriendLinkImage), content,
-                            {dialogCloseButton(kit)}, options);
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, u"リンクストーン詳細"_s, kFriendLinkImage), content,
+                            {dialogCloseButton(m_kit)}, options);
+}
+
+void LinkStoneDetailDialog::update(QWidget* shown, const LinkStoneDetailDialogModel& model)
+{
+    if (auto* content = shown->findChild<LinkStoneDetailContent*>())
+        content->setStone(model.stone, model.ownPlayerId);
 }
 
 } // namespace ov

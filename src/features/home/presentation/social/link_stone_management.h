@@ -20,6 +20,7 @@ namespace ov {
 
 class CommandPressGuard;
 class FramedDialog;
+class GameClient;
 class ProfileCommentField;
 class RichImageButton;
 
@@ -32,28 +33,33 @@ QString linkStoneMemberCountText(std::int64_t memberCount);
 // one it was opened with.
 LinkStoneModel linkStoneShown(const QList<LinkStoneModel>& stones, const LinkStoneModel& opened);
 
+// What リンクストーン管理 shows: the stones held and the one selected for chat.
+struct LinkStoneManagementDialogModel {
+    QList<LinkStoneModel> stones;
+    std::optional<QString> selectedId;
+    friend bool operator==(const LinkStoneManagementDialogModel&, const LinkStoneManagementDialogModel&) = default;
+};
+
+// The model as `client` sees it now.
+LinkStoneManagementDialogModel linkStoneManagementDialogModel(const GameClient& client);
+
+// What リンクストーン管理 hands back.
+struct LinkStoneManagementDialogActions {
+    std::function<void()> create;
+    std::function<void(const LinkStoneModel&)> toggle;
+    std::function<void(const LinkStoneModel&)> openDetail;
+};
+
 // リンクストーン管理: the creation entry, then a card a stone held, the set one
 // marked, each with its set or unset button; a tap elsewhere on a card opens
 // its detail. It holds nothing of its own.
 class LinkStoneManagementDialog {
 public:
-    // What it shows: the stones held and the one selected for chat.
-    struct Model {
-        QList<LinkStoneModel> stones;
-        std::optional<QString> selectedId;
-        friend bool operator==(const Model&, const Model&) = default;
-    };
-    struct Actions {
-        std::function<void()> create;
-        std::function<void(const LinkStoneModel&)> toggle;
-        std::function<void(const LinkStoneModel&)> openDetail;
-    };
-
     static constexpr int kWidth = 768;
     static constexpr int kContentWidth = 720;
 
-    LinkStoneManagementDialog(const KitServices& kit, CommandPressGuard& guard, QList<LinkStoneModel> stones,
-                              std::optional<QString> selectedId, Actions actions);
+    LinkStoneManagementDialog(const KitServices& kit, CommandPressGuard& guard, LinkStoneManagementDialogModel model,
+                              LinkStoneManagementDialogActions actions);
 
     QWidget* buildContent() const;
     FramedDialog* build() const;
@@ -63,9 +69,8 @@ private:
 
     KitServices m_kit;
     CommandPressGuard& m_guard;
-    QList<LinkStoneModel> m_stones;
-    std::optional<QString> m_selectedId;
-    Actions m_actions;
+    LinkStoneManagementDialogModel m_model;
+    LinkStoneManagementDialogActions m_actions;
 };
 
 // What one member row of the detail shows.
@@ -79,6 +84,30 @@ struct LinkStoneMemberEntry {
 };
 QList<LinkStoneMemberEntry> linkStoneMemberEntries(const LinkStoneModel& stone, const QString& ownPlayerId);
 
+// What リンクストーン詳細 shows: the stone as the player `ownPlayerId` sees it.
+struct LinkStoneDetailDialogModel {
+    LinkStoneModel stone;
+    QString ownPlayerId;
+    friend bool operator==(const LinkStoneDetailDialogModel&, const LinkStoneDetailDialogModel&) = default;
+};
+
+// What the detail keeps of its own: the stone it was opened with, shown
+// while the client holds no stone with that id.
+struct LinkStoneDetailDialogState {
+    LinkStoneModel opened;
+};
+
+// The model as `client` sees it now.
+LinkStoneDetailDialogModel linkStoneDetailDialogModel(const GameClient& client, const LinkStoneDetailDialogState& state);
+
+// What リンクストーン詳細 hands back, each with the stone shown when pressed.
+struct LinkStoneDetailDialogActions {
+    std::function<void(const LinkStoneModel&, const QString& description)> saveDescription;
+    std::function<void(const LinkStoneModel&, const LinkStoneHolderModel&, bool canManage)> setPermission;
+    std::function<void(const LinkStoneModel&, QWidget* content)> discard;
+    std::function<void(const LinkStoneModel&, const LinkStoneHolderModel&)> openMember;
+};
+
 // The content of リンクストーン詳細: the details pane and the member list, side by
 // side from 820 wide (4 : 5, a 24 wide divider), else stacked in the same
 // proportion of the height; 捨てる beside the texts on a pane from 768 wide,
@@ -88,19 +117,13 @@ class LinkStoneDetailContent final : public QWidget {
     Q_OBJECT
 
 public:
-    struct Actions {
-        std::function<void(const LinkStoneModel&, const QString& description)> saveDescription;
-        std::function<void(const LinkStoneModel&, const LinkStoneHolderModel&, bool canManage)> setPermission;
-        std::function<void(const LinkStoneModel&, QWidget* content)> discard;
-        std::function<void(const LinkStoneModel&, const LinkStoneHolderModel&)> openMember;
-    };
-
     static constexpr int kSideBySideFrom = 820;
     static constexpr int kDiscardBesideFrom = 768;
     static constexpr int kDividerSize = 24;
     static constexpr int kHeight = 480;
 
-    LinkStoneDetailContent(const KitServices& kit, CommandPressGuard& guard, Actions actions, QWidget* parent = nullptr);
+    LinkStoneDetailContent(const KitServices& kit, CommandPressGuard& guard, LinkStoneDetailDialogActions actions,
+                           QWidget* parent = nullptr);
 
     // Shows `stone` as the player `ownPlayerId` sees it.
     void setStone(const LinkStoneModel& stone, const QString& ownPlayerId);
@@ -122,7 +145,7 @@ private:
 
     KitServices m_kit;
     CommandPressGuard& m_guard;
-    Actions m_actions;
+    LinkStoneDetailDialogActions m_actions;
     LinkStoneModel m_stone;
     QString m_ownPlayerId;
     bool m_shown = false;
@@ -147,7 +170,22 @@ private:
     QScrollArea* m_memberScroll = nullptr;
 };
 
-// The framed detail dialog around `content`.
-FramedDialog* buildLinkStoneDetailDialog(const KitServices& kit, LinkStoneDetailContent* content);
+// リンクストーン詳細 framed around its content, which follows the stone in
+// place.
+class LinkStoneDetailDialog {
+public:
+    LinkStoneDetailDialog(const KitServices& kit, CommandPressGuard& guard, LinkStoneDetailDialogModel model,
+                          LinkStoneDetailDialogActions actions);
+
+    FramedDialog* build() const;
+    // Brings the shown detail to `model`, keeping what is typed in it.
+    static void update(QWidget* shown, const LinkStoneDetailDialogModel& model);
+
+private:
+    KitServices m_kit;
+    CommandPressGuard& m_guard;
+    LinkStoneDetailDialogModel m_model;
+    LinkStoneDetailDialogActions m_actions;
+};
 
 } // namespace ov

@@ -1,5 +1,6 @@
 #include "features/home/presentation/social/social_player_lists.h"
 
+#include "features/game/application/game_client.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
@@ -62,72 +63,83 @@ QList<SocialPlayerListEntry> socialPlayerListEntries(const QList<SocialPlayerMod
     return entries;
 }
 
-SocialPlayerModel currentSocialPlayer(const QList<SocialPlayerModel>& players, const SocialPlayerModel& player)
+std::optional<SocialPlayerModel> socialPlayerWithId(const QList<SocialPlayerModel>& players, const QString& playerId)
 {
     for (const SocialPlayerModel& current : players) {
-        if (current.playerId == player.playerId)
+        if (current.playerId == playerId)
             return current;
     }
-    return player;
+    return std::nullopt;
 }
 
-SocialPlayerListDialog::SocialPlayerListDialog(const KitServices& kit, SocialPlayerListKind kind,
-                                               QList<SocialPlayerModel> players, Select onSelect)
-    : m_kit(kit), m_kind(std::move(kind)), m_players(std::move(players)), m_onSelect(std::move(onSelect))
+SocialPlayerListDialogModel friendListDialogModel(const GameClient& client)
+{
+    return {SocialPlayerListKind::friends(), socialPlayerListEntries(client.friends())};
+}
+
+SocialPlayerListDialogModel blockListDialogModel(const GameClient& client)
+{
+    return {SocialPlayerListKind::blockedPlayers(), socialPlayerListEntries(client.blockedPlayers())};
+}
+
+SocialPlayerListDialog::SocialPlayerListDialog(const KitServices& kit, SocialPlayerListDialogModel model,
+                                               SocialPlayerListDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
 }
 
-QWidget* SocialPlayerListDialog::buildCard(const SocialPlayerModel& player) const
+QWidget* SocialPlayerListDialog::buildCard(const SocialPlayerListEntry& player) const
 {
-    const SocialRowValues values = socialRowValuesFor(player.displayName, player.characterProfile);
+    const SocialPlayerListKind& kind = m_model.kind;
     SocialCharacterListTileOptions options;
-    options.currentLocationName = values.currentLocationName;
-    options.iconBackgroundColor = values.iconColor;
-    options.iconImageId = values.iconImageId;
-    options.iconKey = m_kind.iconPrefix + player.playerId;
+    options.currentLocationName = player.values.currentLocationName;
+    options.iconBackgroundColor = player.values.iconColor;
+    options.iconImageId = player.values.iconImageId;
+    options.iconKey = kind.iconPrefix + player.playerId;
     options.isOnline = player.isOnline;
-    options.rowKey = m_kind.rowPrefix + player.playerId;
-    options.name = values.name;
-    options.title = values.title;
+    options.rowKey = kind.rowPrefix + player.playerId;
+    options.name = player.values.name;
+    options.title = player.values.title;
     options.trailing = buildTrailingChevron();
     SocialCharacterListTile* row = buildSocialCharacterListTile(m_kit, std::move(options));
     const QPointer<SocialCharacterListTile> self(row);
-    row->setOnTap([self, onSelect = m_onSelect, player] {
-        if (self && onSelect)
-            onSelect(self.data(), player);
+    row->setOnTap([self, select = m_actions.select, playerId = player.playerId] {
+        if (self && select)
+            select(self.data(), playerId);
     });
     ListCardOptions card;
-    card.key = m_kind.cardPrefix + player.playerId;
+    card.key = kind.cardPrefix + player.playerId;
     return buildInteractiveListCard(row, true, std::move(card));
 }
 
 QWidget* SocialPlayerListDialog::buildContent() const
 {
     auto* content = new QWidget;
-    content->setObjectName(m_kind.contentKey);
+    const SocialPlayerListKind& kind = m_model.kind;
+    content->setObjectName(kind.contentKey);
     content->setMaximumWidth(kWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (m_kind.showsCount) {
-        QLabel* count = sizedLabel(u"現在人数 "_s + QString::number(m_players.size()) + u"人 / 上限 "_s
+    if (kind.showsCount) {
+        QLabel* count = sizedLabel(u"現在人数 "_s + QString::number(m_model.players.size()) + u"人 / 上限 "_s
                                        + QString::number(kShownLimit) + u"人"_s,
                                    TextRole::bodySmall, kBodySize);
-        count->setObjectName(m_kind.dialogKey + u"-count"_s);
+        count->setObjectName(kind.dialogKey + u"-count"_s);
         column->addWidget(count);
         column->addSpacing(8);
     }
-    if (m_players.isEmpty()) {
+    if (m_model.players.isEmpty()) {
         column->addSpacing(16);
-        QLabel* none = sizedLabel(m_kind.emptyText, TextRole::bodySmall, kBodySize);
-        none->setObjectName(m_kind.dialogKey + u"-empty"_s);
+        QLabel* none = sizedLabel(kind.emptyText, TextRole::bodySmall, kBodySize);
+        none->setObjectName(kind.dialogKey + u"-empty"_s);
         column->addWidget(none);
         column->addSpacing(16);
         return content;
     }
     QList<QWidget*> cards;
-    cards.reserve(m_players.size());
-    for (const SocialPlayerModel& player : m_players)
+    cards.reserve(m_model.players.size());
+    for (const SocialPlayerListEntry& player : m_model.players)
         cards.append(buildCard(player));
     column->addWidget(buildTwoColumnList(cards, true));
     column->addStretch(1);
@@ -139,11 +151,9 @@ FramedDialog* SocialPlayerListDialog::build() const
     FramedDialogOptions options;
     options.width = kWidth;
     options.maxWidth = kMaxWidth;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     options.scrollable = true;
-    options.key = m_kind.dialogKey;
-    return new FramedDialog(m_kit, new DialogHeading(m_kit, m_kind.title, kFriendLinkImage, Qt::AlignVCenter),
+    options.key = m_model.kind.dialogKey;
+    return new FramedDialog(m_kit, new DialogHeading(m_kit, m_model.kind.title, kFriendLinkImage, Qt::AlignVCenter),
                             buildContent(), {dialogCloseButton(m_kit)}, options);
 }
 
@@ -180,8 +190,6 @@ FramedDialog* buildSocialMenu(const KitServices& kit, SocialMenuActions actions)
     auto* content = buildStandardCardColumn(cards);
     content->setObjectName(u"social-menu-content"_s);
     FramedDialogOptions options;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     options.scrollable = true;
     options.key = u"social-menu-dialog"_s;
     return new FramedDialog(kit, new DialogHeading(kit, headingTitle(u"交流"_s), kFriendLinkImage), content,
@@ -196,8 +204,6 @@ FramedDialog* buildBlockedPlayerMenu(const KitServices& kit, const QString& play
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     RichImageButton::Options look;
-    look.height = 46;
-    look.iconSize = 28;
     look.emphasized = true;
     const auto add = [&](const QString& image, const QString& label, const QString& key, BlockedPlayerAction action) {
         auto* button = new RichImageButton(kit, kActions + image, look, label, {}, key);
@@ -209,8 +215,6 @@ FramedDialog* buildBlockedPlayerMenu(const KitServices& kit, const QString& play
     add(u"friendLink.png"_s, u"ブロック解除"_s, u"blocked-player-action-unblock"_s, BlockedPlayerAction::unblock);
     FramedDialogOptions options;
     options.maxWidth = 420;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     options.scrollable = true;
     options.key = u"blocked-player-menu-"_s + playerId;
     return new FramedDialog(kit, new DialogHeading(kit, headingTitle(u"メニュー"_s), kActions + u"chat.png"_s), content,

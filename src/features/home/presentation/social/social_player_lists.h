@@ -8,12 +8,14 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace ov {
 
 class FramedDialog;
+class GameClient;
 
 // What the player chose in a blocked player's menu, in this order.
 enum class BlockedPlayerAction {
@@ -38,6 +40,7 @@ struct SocialPlayerListKind {
 
     static SocialPlayerListKind friends();
     static SocialPlayerListKind blockedPlayers();
+    friend bool operator==(const SocialPlayerListKind&, const SocialPlayerListKind&) = default;
 };
 
 // What one row of a player list shows.
@@ -48,35 +51,50 @@ struct SocialPlayerListEntry {
     friend bool operator==(const SocialPlayerListEntry&, const SocialPlayerListEntry&) = default;
 };
 QList<SocialPlayerListEntry> socialPlayerListEntries(const QList<SocialPlayerModel>& players);
-// The record of `player` in `players` now (a row kept across equal states
-// may hold an older one), else `player`.
-SocialPlayerModel currentSocialPlayer(const QList<SocialPlayerModel>& players, const SocialPlayerModel& player);
+// The record of the player `playerId` in `players` now (a row kept across
+// equal states was built from an older one), or none once it has left.
+std::optional<SocialPlayerModel> socialPlayerWithId(const QList<SocialPlayerModel>& players, const QString& playerId);
+
+// What the friend list or the block list shows: its words and keys, and
+// what each row shows of a player, so a change that leaves every row as it
+// is (an unshown field of a player) builds nothing.
+struct SocialPlayerListDialogModel {
+    SocialPlayerListKind kind;
+    QList<SocialPlayerListEntry> players;
+    friend bool operator==(const SocialPlayerListDialogModel&, const SocialPlayerListDialogModel&) = default;
+};
+
+// The friend list and the block list as `client` sees them now.
+SocialPlayerListDialogModel friendListDialogModel(const GameClient& client);
+SocialPlayerListDialogModel blockListDialogModel(const GameClient& client);
+
+// What a player list hands back: the row tapped and its player's id.
+struct SocialPlayerListDialogActions {
+    std::function<void(QWidget* row, const QString& playerId)> select;
+};
 
 // The friend list or the block list: a card a player in two columns (a
 // single one kept in the left cell), a chevron at each; the friend list
-// starts with its count against the shown limit. A tap hands the player
-// and the tapped row to `onSelect`. It holds nothing of its own.
+// starts with its count against the shown limit. It holds nothing of its
+// own.
 class SocialPlayerListDialog {
 public:
-    using Select = std::function<void(QWidget* row, const SocialPlayerModel& player)>;
-
     static constexpr int kWidth = 960;
     static constexpr int kMaxWidth = 1040;
     static constexpr int kShownLimit = 100;
 
-    SocialPlayerListDialog(const KitServices& kit, SocialPlayerListKind kind, QList<SocialPlayerModel> players,
-                           Select onSelect);
+    SocialPlayerListDialog(const KitServices& kit, SocialPlayerListDialogModel model,
+                           SocialPlayerListDialogActions actions);
 
     QWidget* buildContent() const;
     FramedDialog* build() const;
 
 private:
-    QWidget* buildCard(const SocialPlayerModel& player) const;
+    QWidget* buildCard(const SocialPlayerListEntry& player) const;
 
     KitServices m_kit;
-    SocialPlayerListKind m_kind;
-    QList<SocialPlayerModel> m_players;
-    Select m_onSelect;
+    SocialPlayerListDialogModel m_model;
+    SocialPlayerListDialogActions m_actions;
 };
 
 // The 交流 menu: its three cards, each running its action with the menu

@@ -6,6 +6,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/social/chat_character_profile_dialog.h"
 #include "features/home/presentation/social/link_stone_dialogs.h"
 
@@ -130,20 +131,23 @@ Pending<std::optional<bool>> SocialScreens::performChatCharacterAction(
 Pending<std::optional<bool>> SocialScreens::showChatCharacterProfileDialog(const ChatMessageModel& message)
 {
     if (!isShown())
-        return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
+        return nothingShown<bool>();
     const ChatCharacterProfileView view = chatCharacterProfileViewFor(m_host.client(), message);
-    const QPointer<SocialScreens> self(this);
-    const ChatCharacterProfileDialog dialog(m_host.kit(), view.profile, view.own, [self](const QString& comment) {
-        if (self && self->isShown())
-            self->m_host.client().updateCharacterComment(comment);
-    });
+    const ChatCharacterProfileDialog dialog(m_host.kit(), view.profile, view.own,
+                                            guardedCall(this, &SocialScreens::saveCharacterComment));
     return m_host.showGameDialog<bool>([dialog]() -> QWidget* { return dialog.build(); });
+}
+
+void SocialScreens::saveCharacterComment(const QString& comment)
+{
+    if (isShown())
+        m_host.client().updateCharacterComment(comment);
 }
 
 Pending<std::optional<bool>> SocialScreens::showLinkStoneRawCreationDialog()
 {
     if (!isShown())
-        return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
+        return nothingShown<bool>();
     // Fixed at opening: a stone arriving later is offered next time.
     QList<InventoryItemModel> rawStones = linkStoneRawStones(m_host.client().inventoryItems());
     const QPointer<SocialScreens> self(this);
@@ -161,19 +165,21 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneRawCreationDialog()
 Pending<std::optional<bool>> SocialScreens::showLinkStoneGrantDialog(const MemberModel& member)
 {
     if (!isShown())
-        return Pending<std::optional<bool>>::settled(Result<std::optional<bool>>::success(std::nullopt));
-    const QPointer<SocialScreens> self(this);
-    // The model is the list of stones the member can be given.
+        return nothingShown<bool>();
+    LinkStoneGrantDialogActions actions;
+    actions.grant = [grant = guardedCall(this, &SocialScreens::grantLinkStone), playerId = member.playerId](
+                        const LinkStoneModel& stone) { grant(stone, playerId); };
     return m_host.showLiveGameDialog<bool>(
-        [self, member] { return linkStonesToGrant(self->m_host.client().linkStones(), member.playerId); },
-        [self, member](const QList<LinkStoneModel>& stones) -> QWidget* {
-            return LinkStoneGrantDialog(self->m_host.kit(), member, stones,
-                                        [self, member](const LinkStoneModel& stone) {
-                                            if (self && self->isShown())
-                                                self->m_host.client().grantLinkStone(stone, member.playerId);
-                                        })
-                .build();
+        [client = &m_host.client(), member] { return linkStoneGrantDialogModel(*client, member); },
+        [kit = m_host.kit(), actions](const LinkStoneGrantDialogModel& model) -> QWidget* {
+            return LinkStoneGrantDialog(kit, model, actions).build();
         });
+}
+
+void SocialScreens::grantLinkStone(const LinkStoneModel& stone, const QString& playerId)
+{
+    if (isShown())
+        m_host.client().grantLinkStone(stone, playerId);
 }
 
 } // namespace ov

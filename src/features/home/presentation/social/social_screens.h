@@ -85,8 +85,21 @@ private:
     Pending<std::optional<bool>> performChatCharacterAction(ChatCharacterAction action, const ChatMessageModel& message,
                                                             const std::optional<LinkStoneModel>& revokeLinkStone);
 
-    void selectFriend(QWidget* row, const SocialPlayerModel& player);
+    // A row of the friend or block list tapped: its player's menu, on the
+    // record of now.
+    void selectFriend(QWidget* row, const QString& playerId);
+    void selectBlockedPlayer(QWidget* row, const QString& playerId);
+    // What the link stone dialogs hand back.
+    void createLinkStone();
+    void toggleLinkStone(const LinkStoneModel& stone);
+    void openLinkStoneDetail(const LinkStoneModel& stone);
+    void saveLinkStoneDescription(const LinkStoneModel& stone, const QString& description);
+    void setLinkStonePermission(const LinkStoneModel& stone, const LinkStoneHolderModel& holder, bool canManage);
+    void openLinkStoneMember(const LinkStoneModel& stone, const LinkStoneHolderModel& holder);
     void discardFromDetail(const LinkStoneModel& stone, QWidget* detail);
+    void grantLinkStone(const LinkStoneModel& stone, const QString& playerId);
+    // The player's own comment, saved from a profile card.
+    void saveCharacterComment(const QString& comment);
 
     HomeFeatureHost& m_host;
     bool m_disposed = false;

@@ -6,6 +6,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/social/link_stone_management.h"
 #include "features/home/presentation/social/social_screens.h"
 #include "features/home/presentation/social/social_sender_cards.h"
@@ -20,16 +21,13 @@ namespace ov {
 
 namespace {
 
-// A live player list: its model is what its rows show, so a change that
-// leaves every row as it is (an unshown field of a player) builds nothing.
-// The rows are built from the client's records of now, which those entries
-// were taken from.
-template <typename MakeDialog, typename Entries>
-Pending<std::optional<bool>> showFollowingPlayerList(HomeFeatureHost& state, MakeDialog dialog, Entries entries)
+// The kit's confirmation under a link stone heading: every link stone
+// heading carries the stone's picture.
+FramedDialog* linkStoneConfirmation(const KitServices& kit, const ConfirmationOptions& options)
 {
-    return state.showLiveGameDialog<bool>(std::move(entries), [dialog](const QList<SocialPlayerListEntry>&) -> QWidget* {
-        return dialog().build();
-    });
+    FramedDialog* dialog = buildConfirmationDialog(kit, options);
+    dialog->setHeading(new DialogHeading(kit, options.title, u"assets/images/actions/friendLink.png"_s));
+    return dialog;
 }
 
 } // namespace
@@ -56,29 +54,29 @@ Pending<std::optional<bool>> SocialScreens::showFriendDialog()
     if (!isShown())
         return nothingShown<bool>();
     m_host.client().syncSocial();
-    const QPointer<SocialScreens> self(this);
-    const auto dialog = [self] {
-        return SocialPlayerListDialog(self->m_host.kit(), SocialPlayerListKind::friends(),
-                                      self->m_host.client().friends(),
-                                      [self](QWidget* row, const SocialPlayerModel& player) {
-                                          if (self && self->isShown())
-                                              self->selectFriend(
-                                                  row, currentSocialPlayer(self->m_host.client().friends(), player));
-                                      });
-    };
-    return showFollowingPlayerList(m_host, dialog,
-                                   [self] { return socialPlayerListEntries(self->m_host.client().friends()); });
+    SocialPlayerListDialogActions actions;
+    actions.select = guardedCall(this, &SocialScreens::selectFriend);
+    return m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client()] { return friendListDialogModel(*client); },
+        [kit = m_host.kit(), actions](const SocialPlayerListDialogModel& model) -> QWidget* {
+            return SocialPlayerListDialog(kit, model, actions).build();
+        });
 }
 
-void SocialScreens::selectFriend(QWidget* row, const SocialPlayerModel& player)
+void SocialScreens::selectFriend(QWidget* row, const QString& playerId)
 {
+    if (!isShown())
+        return;
+    const std::optional<SocialPlayerModel> player = socialPlayerWithId(m_host.client().friends(), playerId);
+    if (!player)
+        return;
     // The list closes by its own frame: whatever opened above it meanwhile
     // stays.
     const QPointer<FramedDialog> list(framedDialogHolding(row));
     if (!list)
         return;
     const QPointer<SocialScreens> self(this);
-    showFriendCharacterMenu(player).then(this, [self, list](Result<std::optional<ChatCharacterAction>> result) {
+    showFriendCharacterMenu(*player).then(this, [self, list](Result<std::optional<ChatCharacterAction>> result) {
         const bool friendChat = result.hasValue() && result.get() == ChatCharacterAction::openFriendChat;
         if (!friendChat || !self || !self->isShown() || !list)
             return;
@@ -99,18 +97,21 @@ Pending<std::optional<bool>> SocialScreens::showBlockListDialog()
     if (!isShown())
         return nothingShown<bool>();
     m_host.client().syncSocial();
-    const QPointer<SocialScreens> self(this);
-    const auto dialog = [self] {
-        return SocialPlayerListDialog(self->m_host.kit(), SocialPlayerListKind::blockedPlayers(),
-                                      self->m_host.client().blockedPlayers(),
-                                      [self](QWidget*, const SocialPlayerModel& player) {
-                                          if (self && self->isShown())
-                                              (void)self->showBlockedPlayerMenu(
-                                                  currentSocialPlayer(self->m_host.client().blockedPlayers(), player));
-                                      });
-    };
-    return showFollowingPlayerList(m_host, dialog,
-                                   [self] { return socialPlayerListEntries(self->m_host.client().blockedPlayers()); });
+    SocialPlayerListDialogActions actions;
+    actions.select = guardedCall(this, &SocialScreens::selectBlockedPlayer);
+    return m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client()] { return blockListDialogModel(*client); },
+        [kit = m_host.kit(), actions](const SocialPlayerListDialogModel& model) -> QWidget* {
+            return SocialPlayerListDialog(kit, model, actions).build();
+        });
+}
+
+void SocialScreens::selectBlockedPlayer(QWidget* /*row*/, const QString& playerId)
+{
+    if (!isShown())
+        return;
+    if (const std::optional<SocialPlayerModel> player = socialPlayerWithId(m_host.client().blockedPlayers(), playerId))
+        (void)showBlockedPlayerMenu(*player);
 }
 
 Pending<std::optional<BlockedPlayerAction>> SocialScreens::showBlockedPlayerMenu(const SocialPlayerModel& player)
@@ -148,78 +149,75 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneDialog()
     if (!isShown())
         return nothingShown<bool>();
     m_host.client().syncSocial();
-    const QPointer<SocialScreens> self(this);
-    LinkStoneManagementDialog::Actions actions;
-    actions.create = [self] {
-        if (self && self->isShown())
-            self->showLinkStoneRawCreationDialog();
-    };
-    actions.toggle = [self](const LinkStoneModel& stone) {
-        if (self && self->isShown())
-            self->m_host.client().toggleLinkStoneSelection(stone);
-    };
-    actions.openDetail = [self](const LinkStoneModel& stone) {
-        if (self && self->isShown())
-            (void)self->showLinkStoneDetailDialog(stone);
-    };
+    LinkStoneManagementDialogActions actions;
+    actions.create = guardedCall(this, &SocialScreens::createLinkStone);
+    actions.toggle = guardedCall(this, &SocialScreens::toggleLinkStone);
+    actions.openDetail = guardedCall(this, &SocialScreens::openLinkStoneDetail);
     return m_host.showLiveGameDialog<bool>(
-        [self] {
-            const GameClient& client = self->m_host.client();
-            return LinkStoneManagementDialog::Model{client.linkStones(), client.selectedLinkStoneId()};
-        },
-        [self, actions](const LinkStoneManagementDialog::Model& model) -> QWidget* {
-            return LinkStoneManagementDialog(self->m_host.kit(), self->m_host.pressGuard(), model.stones,
-                                             model.selectedId, actions)
-                .build();
+        [client = &m_host.client()] { return linkStoneManagementDialogModel(*client); },
+        [kit = m_host.kit(), guard = &m_host.pressGuard(), actions](const LinkStoneManagementDialogModel& model) -> QWidget* {
+            return LinkStoneManagementDialog(kit, *guard, model, actions).build();
         });
+}
+
+void SocialScreens::createLinkStone()
+{
+    if (isShown())
+        (void)showLinkStoneRawCreationDialog();
+}
+
+void SocialScreens::toggleLinkStone(const LinkStoneModel& stone)
+{
+    if (isShown())
+        m_host.client().toggleLinkStoneSelection(stone);
+}
+
+void SocialScreens::openLinkStoneDetail(const LinkStoneModel& stone)
+{
+    if (isShown())
+        (void)showLinkStoneDetailDialog(stone);
 }
 
 Pending<std::optional<bool>> SocialScreens::showLinkStoneDetailDialog(const LinkStoneModel& stone)
 {
     if (!isShown())
         return nothingShown<bool>();
-    const QPointer<SocialScreens> self(this);
-    LinkStoneDetailContent::Actions actions;
-    actions.saveDescription = [self](const LinkStoneModel& shown, const QString& description) {
-        if (self && self->isShown())
-            self->m_host.client().updateLinkStoneDescription(shown, description);
-    };
-    actions.setPermission = [self](const LinkStoneModel& shown, const LinkStoneHolderModel& holder, bool canManage) {
-        if (self && self->isShown())
-            self->m_host.client().updateLinkStonePermission(shown, holder, canManage);
-    };
-    actions.discard = [self](const LinkStoneModel& shown, QWidget* detail) {
-        if (self && self->isShown())
-            self->discardFromDetail(shown, detail);
-    };
-    actions.openMember = [self](const LinkStoneModel& shown, const LinkStoneHolderModel& holder) {
-        if (self && self->isShown())
-            (void)self->showLinkStoneMemberMenu(shown, holder);
-    };
-    // The stone as the player sees it now, shown in place.
-    struct Shown {
-        LinkStoneModel stone;
-        QString ownPlayerId;
-        bool operator==(const Shown&) const = default;
-    };
+    const LinkStoneDetailDialogState state{stone};
+    LinkStoneDetailDialogActions actions;
+    actions.saveDescription = guardedCall(this, &SocialScreens::saveLinkStoneDescription);
+    actions.setPermission = guardedCall(this, &SocialScreens::setLinkStonePermission);
+    actions.discard = guardedCall(this, &SocialScreens::discardFromDetail);
+    actions.openMember = guardedCall(this, &SocialScreens::openLinkStoneMember);
     return m_host.showLiveGameDialog<bool>(
-        [self, stone] {
-            const GameClient& client = self->m_host.client();
-            return Shown{linkStoneShown(client.linkStones(), stone), client.ownPlayerId()};
+        [client = &m_host.client(), state] { return linkStoneDetailDialogModel(*client, state); },
+        [kit = m_host.kit(), guard = &m_host.pressGuard(), actions](const LinkStoneDetailDialogModel& model) -> QWidget* {
+            return LinkStoneDetailDialog(kit, *guard, model, actions).build();
         },
-        [self, actions](const Shown& shown) -> QWidget* {
-            auto* content = new LinkStoneDetailContent(self->m_host.kit(), self->m_host.pressGuard(), actions);
-            content->setStone(shown.stone, shown.ownPlayerId);
-            return buildLinkStoneDetailDialog(self->m_host.kit(), content);
-        },
-        [](QWidget* frame, const Shown& shown) {
-            if (auto* content = frame->findChild<LinkStoneDetailContent*>())
-                content->setStone(shown.stone, shown.ownPlayerId);
-        });
+        &LinkStoneDetailDialog::update);
+}
+
+void SocialScreens::saveLinkStoneDescription(const LinkStoneModel& stone, const QString& description)
+{
+    if (isShown())
+        m_host.client().updateLinkStoneDescription(stone, description);
+}
+
+void SocialScreens::setLinkStonePermission(const LinkStoneModel& stone, const LinkStoneHolderModel& holder, bool canManage)
+{
+    if (isShown())
+        m_host.client().updateLinkStonePermission(stone, holder, canManage);
+}
+
+void SocialScreens::openLinkStoneMember(const LinkStoneModel& stone, const LinkStoneHolderModel& holder)
+{
+    if (isShown())
+        (void)showLinkStoneMemberMenu(stone, holder);
 }
 
 void SocialScreens::discardFromDetail(const LinkStoneModel& stone, QWidget* detail)
 {
+    if (!isShown())
+        return;
     // The detail goes by its own content, whatever stands above it then.
     const QPointer<QWidget> own(detail);
     confirmLinkStoneDiscard(stone).then(this, [own](Result<bool> result) {
@@ -241,12 +239,8 @@ Pending<bool> SocialScreens::confirmLinkStoneDiscard(const LinkStoneModel& stone
     confirmation.confirmKey = u"link-stone-discard-confirm"_s;
     confirmation.cancelKey = u"link-stone-discard-cancel"_s;
     const KitServices& kit = m_host.kit();
-    Pending<std::optional<bool>> answered = m_host.showGameDialog<bool>([&kit, &confirmation]() -> QWidget* {
-        FramedDialog* dialog = buildConfirmationDialog(kit, confirmation);
-        // Every link stone heading carries the stone's picture.
-        dialog->setHeading(new DialogHeading(kit, confirmation.title, u"assets/images/actions/friendLink.png"_s));
-        return dialog;
-    });
+    Pending<std::optional<bool>> answered = m_host.showGameDialog<bool>(
+        [&kit, &confirmation]() -> QWidget* { return linkStoneConfirmation(kit, confirmation); });
     const QPointer<SocialScreens> self(this);
     Promise<bool> left;
     answered.then(this, [self, left, stone](Result<std::optional<bool>> result) {

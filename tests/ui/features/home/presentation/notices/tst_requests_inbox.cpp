@@ -354,11 +354,12 @@ void TestRequestsInbox::pictures()
     // Narrow cards: the same requests drawn at 480.
     harness.pressInDialog(u"friend-request-dialog-close"_s);
     FriendRequestDialogActions actions;
-    actions.onShowProfile = [](const FriendRequestModel&) {};
-    actions.onAcceptFriendRequest = [](const FriendRequestModel&) {};
-    actions.onIgnoreFriendRequest = [](const FriendRequestModel&) {};
-    FriendRequestDialog narrow(HomePageStateProbe::of(*harness.page).kit(), nullptr, harness.client->friendRequests(),
-                               {}, std::nullopt, actions);
+    actions.showProfile = [](const FriendRequestModel&) {};
+    actions.acceptFriendRequest = [](const FriendRequestModel&) {};
+    actions.ignoreFriendRequest = [](const FriendRequestModel&) {};
+    HomePageState& pageState = HomePageStateProbe::of(*harness.page);
+    FriendRequestDialog narrow(pageState.kit(), pageState.pressGuard(), {harness.client->friendRequests(), {}, std::nullopt},
+                               actions);
     QWidget* content = narrow.buildContent();
     content->setParent(harness.canvas());
     QPalette ground = content->palette();

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void listsFollowTheSocialState_data();
     void listsFollowTheSocialState();
     void aKeptRowActsOnTheCurrentRecord();
+    void aRowWhosePlayerLeftOpensNothing_data();
+    void aRowWhosePlayerLeftOpensNothing();
     void theChatPaneOpensTheFriendList();
     void aSingleFriendKeepsToTheLeftHalf();
     void friendChatClosesTheListAfterTheMenu();
@@ -268,6 +270,34 @@ void TestSocialLists::aKeptRowActsOnTheCurrentRecord()
     auto* card = harness.inDialog<CharacterProfileCard>(QString());
     QVERIFY(card);
     QCOMPARE(card->profile().comment, u"新しいひとこと"_s);
+}
+
+void TestSocialLists::aRowWhosePlayerLeftOpensNothing_data()
+{
+    listsFollowTheSocialState_data();
+}
+
+// The player leaves the list while the row is held (the list waits for the
+// release to follow): the release opens no menu for a player no longer
+// there.
+void TestSocialLists::aRowWhosePlayerLeftOpensNothing()
+{
+    QFETCH(bool, friends);
+    SocialHarness harness;
+    const Json players = Json::array({friendJson(u"p2"_s, u"ボブ"_s, true)});
+    showWith(harness, friends ? socialStateJson(players) : socialStateJson(Json::array(), players));
+    openList(harness, friends);
+    const QString key = (friends ? u"friend-list-"_s : u"blocked-player-"_s) + u"p2"_s;
+    auto* row = harness.inDialog<SocialCharacterListTile>(key);
+    QVERIFY(row);
+    sendMouse(row, QEvent::MouseButtonPress, row->rect().center());
+    harness.socialState(socialStateJson(Json::array(), Json::array()));
+    QCOMPARE(harness.inDialog<SocialCharacterListTile>(key), row);
+    sendMouse(row, QEvent::MouseButtonRelease, row->rect().center());
+    GameSessionFixture::drainEvents();
+    harness.settle();
+    QCOMPARE(harness.openDialogs(), 1);
+    QVERIFY(!harness.inDialog(key));
 }
 
 void TestSocialLists::theChatPaneOpensTheFriendList()

@@ -9,6 +9,7 @@
 #include "features/home/presentation/chat/chat_pane.h"
 #include "features/home/presentation/economy/economy_screens.h"
 #include "features/home/presentation/items/item_screens.h"
+#include "features/home/presentation/kit/guarded_call.h"
 #include "features/home/presentation/battle_logic/battle_logic_screens.h"
 #include "features/home/presentation/notices/notice_screens.h"
 #include "features/home/presentation/quest/npc_quest_scene.h"
@@ -186,32 +187,23 @@ void HomePageState::refreshSceneContent()
 
 QWidget* HomePageState::buildChatPane()
 {
-    // What the pane calls reaches the page through this guard.
-    const QPointer<HomePageState> self(this);
-    ChatPaneHooks hooks;
-    hooks.input = &m_chatInputController;
-    hooks.rotation = m_connectionRotationController.get();
-    hooks.isCPDepleted = [self] { return self && self->m_battlePresentation->isCPDepleted(); };
-    hooks.showInventoryDialog = [self] {
-        if (self)
-            self->m_items->showInventoryDialog();
+    ChatPaneActions actions;
+    actions.input = &m_chatInputController;
+    actions.rotation = m_connectionRotationController.get();
+    actions.isCPDepleted = [self = QPointer<HomePageState>(this)] {
+        return self && self->m_battlePresentation->isCPDepleted();
     };
-    hooks.showLocationMemberDialog = [self] {
-        if (self)
-            (void)self->m_resourceEntry->showLocationMemberDialog();
-    };
-    hooks.showFriendDialog = [self] {
-        if (self)
-            (void)self->m_social->showFriendDialog();
-    };
-    hooks.canOpenChatCharacterMenu = [](const ChatMessageModel& message) {
+    actions.showInventoryDialog = guardedCall(m_items, &ItemScreens::showInventoryDialog);
+    actions.showLocationMemberDialog = guardedCall(m_resourceEntry, &ResourceEntryScreens::showLocationMemberDialog);
+    actions.showFriendDialog = guardedCall(m_social, &SocialScreens::showFriendDialog);
+    actions.canOpenChatCharacterMenu = [](const ChatMessageModel& message) {
         return canOpenChatCharacterMenu(message);
     };
-    hooks.showChatCharacterMenu = [self](const ChatMessageModel& message) {
-        if (self)
-            (void)self->m_social->showChatCharacterMenu(message);
+    actions.showChatCharacterMenu = [social = QPointer<SocialScreens>(m_social)](const ChatMessageModel& message) {
+        if (social)
+            (void)social->showChatCharacterMenu(message);
     };
-    return m_chat->buildChatPane(std::move(hooks));
+    return m_chat->buildChatPane(std::move(actions));
 }
 
 void HomePageState::buildSceneTransitionOverlay()

@@ -37,8 +37,6 @@ struct ChatPaneActions {
     std::function<bool(const ChatMessageModel&)> canOpenChatCharacterMenu;
     std::function<void(const ChatMessageModel&)> showChatCharacterMenu;
 };
-// The name the page still builds the pane's actions under.
-using ChatPaneHooks = ChatPaneActions;
 
 // The chat pane, its input and stamps, and the conversation choices. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit

@@ -83,7 +83,6 @@ FramedDialog* BattleLogicDialog::buildFrame(const KitServices& kit, BattleLogicD
     back->setOnPressed([back] { removeGameDialogRoute(back); });
     FramedDialogOptions options;
     options.maxWidth = kMaxWidth;
-    options.scrollable = false;
     options.key = u"battle-logic-dialog"_s;
     return new FramedDialog(kit, new DialogHeading(kit, u"戦闘ロジックセット"_s, kLogicImage), editor, {back},
                             options);

@@ -146,8 +146,6 @@ FramedDialog* buildFormDialog(const KitServices& kit, DialogForm* form, const Fo
         options.submitKey);
     form->setButtons(close, submitButton);
     FramedDialogOptions frame;
-    frame.actionSpacing = 10;
-    frame.showCloseButton = true;
     frame.scrollable = true;
     frame.key = options.key;
     return new FramedDialog(kit, new DialogHeading(kit, options.title, options.iconAssetPath), form,

@@ -208,9 +208,6 @@ FramedDialog* buildClosableFrame(const KitServices& kit, const QString& key, dou
     close->setObjectName(key + QStringLiteral("-close"));
     FramedDialogOptions options;
     options.maxWidth = maxWidth;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
-    options.scrollable = false;
     options.key = key;
     return new FramedDialog(kit, heading, content, {close}, options);
 }
@@ -227,7 +224,6 @@ FramedDialog* buildConfirmationDialog(const KitServices& kit, const Confirmation
     FramedDialogOptions frame;
     frame.maxWidth = options.maxWidth;
     frame.actionSpacing = options.actionSpacing;
-    frame.showCloseButton = true;
     frame.scrollable = true;
     frame.key = options.key;
     return new FramedDialog(kit, new DialogHeading(kit, options.title, options.iconAssetPath),

@@ -128,9 +128,6 @@ FramedDialog* buildSelectionDialog(const KitServices& kit, SelectionDialogOption
 
     FramedDialogOptions frame;
     frame.maxWidth = options.width;
-    frame.actionSpacing = 10;
-    frame.showCloseButton = true;
-    frame.scrollable = false;
     frame.key = options.key;
     return new FramedDialog(kit, heading, content, {close}, frame);
 }

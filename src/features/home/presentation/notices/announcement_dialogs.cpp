@@ -33,7 +33,6 @@ FramedDialog* announcementFrame(const KitServices& kit, const QString& key, cons
 {
     FramedDialogOptions options;
     // The content is a fixed box; what is in it scrolls by itself.
-    options.scrollable = false;
     options.key = key;
     options.maxWidth = AnnouncementListDialog::kContentWidth + 80;
     DialogImageButton* close = dialogCloseButton(kit);

@@ -266,7 +266,6 @@ FramedDialog* FriendRequestDialog::build() const
     // As wide as the content asks, within the limit.
     options.maxWidth = kMaxWidth;
     // The requests scroll in their own box, at most 420 high.
-    options.scrollable = false;
     options.key = u"friend-request-dialog"_s;
     DialogImageButton* close = dialogCloseButton(m_kit);
     close->setObjectName(u"friend-request-dialog-close"_s);

@@ -151,7 +151,6 @@ FramedDialog* ResourceEntryDialog::build() const
 {
     FramedDialogOptions options;
     options.maxWidth = kMaxWidth;
-    options.scrollable = false;
     options.key = m_entry.key;
     return new FramedDialog(m_kit, new DialogHeading(m_kit, m_entry.title, kItemsImage, Qt::AlignVCenter),
                             buildContent(), buildActions(), options);

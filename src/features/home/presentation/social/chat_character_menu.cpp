@@ -116,8 +116,6 @@ FramedDialog* buildChatCharacterMenu(const KitServices& kit, const QList<ChatCha
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     RichImageButton::Options options;
-    options.height = 46;
-    options.iconSize = 28;
     options.emphasized = true;
     const QPointer<QWidget> guard(content);
     for (const ChatCharacterMenuButton& button : buttons) {
@@ -133,8 +131,6 @@ FramedDialog* buildChatCharacterMenu(const KitServices& kit, const QList<ChatCha
     auto* title = styledLabel(u"メニュー"_s, sizedTextStyle(TextRole::titleSmall, 28));
     FramedDialogOptions frame;
     frame.maxWidth = 420;
-    frame.actionSpacing = 10;
-    frame.showCloseButton = true;
     frame.scrollable = true;
     frame.key = u"chat-character-menu-dialog"_s;
     auto* dialog = new FramedDialog(kit, new DialogHeading(kit, title, kActions + u"chat.png"_s), content,

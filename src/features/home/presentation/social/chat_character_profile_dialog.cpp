@@ -70,8 +70,6 @@ FramedDialog* ChatCharacterProfileDialog::build() const
     QWidget* framed = sizedBox(QSize(kBodyWidth, kBodyHeight), body);
     FramedDialogOptions options;
     options.maxWidth = 760;
-    options.actionSpacing = 10;
-    options.showCloseButton = true;
     options.scrollable = true;
     options.key = u"chat-character-profile-dialog"_s;
     return new FramedDialog(m_kit,

@@ -311,7 +311,6 @@ FramedDialog* TicketDetailDialog::build()
     options.key = m_texts.keyPrefix + u"detail-dialog-"_s + m_ticket.id;
     options.maxWidth = 1040;
     options.maxHeightFactor = 1.0;
-    options.scrollable = false;
     m_frame = new FramedDialog(m_kit, new DialogHeading(m_kit, m_texts.heading + u"："_s + isolated(m_ticket.id), kSupportIcon),
                                buildContent(), buildActions(), options);
     setParent(m_frame);
@@ -389,7 +388,6 @@ FramedDialog* TicketReplyForm::build()
     // The field asks for the whole width; the frame's limit cuts it to fit.
     options.width = kWidth;
     options.maxWidth = kWidth;
-    options.scrollable = false;
     return new FramedDialog(m_kit, new DialogHeading(m_kit, u"返信する"_s, kSupportIcon), this, {send, close},
                             options);
 }

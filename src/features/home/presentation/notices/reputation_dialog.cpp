@@ -8,6 +8,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/notices/notice_rules.h"
 #include "features/home/presentation/social/social_player_row.h"
 
@@ -86,9 +87,13 @@ QWidget* ReputationDialog::buildContent() const
     layout->setSpacing(0);
     layout->addWidget(line(u"現在いる地方の名声ランキングです。"_s));
     layout->addSpacing(8);
-    QLabel* region = line(u"現在の地方："_s + isolated(reputationRegionText(m_model.regionName, m_model.figures)),
-                          u"reputation-region"_s);
-    region->setTextFormat(Qt::PlainText);
+    // One line, cut with an ellipsis: a region id or name is the server's,
+    // of any length, and wrapped it would push the figures out of the box.
+    TextStyle regionStyle = sizedTextStyle(TextRole::bodySmall, kTextSize);
+    regionStyle.color = QColor();
+    auto* region = new OneLineText(
+        u"現在の地方："_s + isolated(reputationRegionText(m_model.regionName, m_model.figures)), regionStyle, true);
+    region->setObjectName(u"reputation-region"_s);
     layout->addWidget(region);
     layout->addWidget(line(u"自分の名声："_s + QString::number(m_model.figures.currentFame), u"reputation-fame"_s));
     layout->addWidget(line(u"自分の順位："_s + reputationOwnRankText(m_model.figures.currentRank), u"reputation-rank"_s));

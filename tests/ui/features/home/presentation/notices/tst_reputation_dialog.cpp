@@ -1,6 +1,7 @@
 #include "notices_harness.h"
 
 #include "features/home/presentation/notices/notice_rules.h"
+#include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/social/social_player_row.h"
 
 #include <QTest>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void rankingKeepsTheServersOrder();
     void senderCard();
     void aTravelChangesTheRegionAtOnce();
+    void aLongRegionTakesOneLine();
     void aLongRankingScrolls();
     void pictures();
 };
@@ -205,6 +207,28 @@ void TestReputationDialog::aTravelChangesTheRegionAtOnce()
     harness.changed();
     QCOMPARE(harness.textOf(u"reputation-region"_s), u"現在の地方：南の地方"_s);
     QCOMPARE(harness.textOf(u"reputation-fame"_s), u"自分の名声：5"_s);
+}
+
+// A region of a hundred thousand characters from the server: cut to one
+// line, the figures below it in place.
+void TestReputationDialog::aLongRegionTakesOneLine()
+{
+    NoticesHarness harness;
+    harness.show();
+    useRegionName(harness, u"W"_s.repeated(100'000));
+    harness.notices().showReputationDialog();
+    harness.settle();
+
+    auto* region = harness.inDialog<OneLineText>(u"reputation-region"_s);
+    QVERIFY(region);
+    QVERIFY(region->shownText().endsWith(u"\u2026"_s));
+    QVERIFY(region->shownText().size() < 1000);
+    QWidget* fame = harness.inDialog(u"reputation-fame"_s);
+    QVERIFY(fame);
+    // The line is as tall as the one below it and sits right above it.
+    QCOMPARE(region->height(), region->sizeHint().height());
+    QVERIFY(region->mapTo(region->window(), QPoint(0, region->height())).y()
+            <= fame->mapTo(region->window(), QPoint(0, 0)).y());
 }
 
 void TestReputationDialog::aLongRankingScrolls()

@@ -11,6 +11,9 @@ ov_add_test(tst_battle_windows SOURCES tst_battle_windows.cpp ../scene/scene_har
 add_dependencies(tst_battle_windows ov_test_assets)
 # The battle's drawing: its numbers and shapes, the monster's composition,
 # and the layers on the home page over stand-in monsters.
-ov_add_test(tst_battle_drawing SOURCES tst_battle_drawing.cpp ../scene/scene_harness.h
+ov_add_test(tst_battle_drawing SOURCES tst_battle_drawing.cpp battle_drawing_test_support.h ../scene/scene_harness.h
   LINKS ov_ui ov_session_test_support)
 add_dependencies(tst_battle_drawing ov_test_assets)
+ov_add_test(tst_battle_scene_drawing SOURCES tst_battle_scene_drawing.cpp ../scene/scene_harness.h
+  LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_battle_scene_drawing ov_test_assets)

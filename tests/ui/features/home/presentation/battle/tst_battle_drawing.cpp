@@ -1,4 +1,5 @@
 #include "../scene/scene_harness.h"
+#include "battle_drawing_test_support.h"
 #include "core/assets/shipped_assets.h"
 #include "features/home/presentation/battle/battle_drawing.h"
 #include "features/home/presentation/battle/battle_effect_raster.h"
@@ -22,7 +23,6 @@ using Kind = BattleEffectPrimitive::Kind;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-const QColor kC = QColor(0xFF, 0x70, 0x43);
 
 QList<BattleEffectPrimitive> ofKind(const QList<BattleEffectPrimitive>& all, Kind kind, double width = -1)
 {
@@ -64,29 +64,6 @@ QImage compose(const QImage& picture, QSize size, double depth, double aura, QPo
     if (origin)
         *origin = composition.origin();
     return result;
-}
-
-// Rows "type" and "t" for every visual type at each of `times`, tagged by
-// `format` from the type's name and the time.
-void addEffectRows(const char* format, std::initializer_list<double> times)
-{
-    QTest::addColumn<int>("type");
-    QTest::addColumn<double>("t");
-    const char* names[] = {"attackHit", "skillHit", "magicCast", "magicHit"};
-    for (int type = 0; type < 4; ++type) {
-        for (double t : times)
-            QTest::addRow(format, names[type], t) << type << t;
-    }
-}
-
-double totalAlpha(const QImage& image)
-{
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            sum += qAlpha(image.pixel(x, y));
-    }
-    return sum;
 }
 
 // A premultiplied picture of random pixels, the same on every run.
@@ -181,13 +158,6 @@ private Q_SLOTS:
     void emptyAreaPaintsNothing();
     void boundsHoldEveryPaintedPixel_data();
     void boundsHoldEveryPaintedPixel();
-    void shakeOnlyMovesTheComposition();
-    void monsterReachesPastItsBox();
-    void unmappedMonsterDrawsNothing();
-    void effectPictures_data();
-    void effectPictures();
-    void monsterPictures_data();
-    void monsterPictures();
 };
 
 void TestBattleDrawing::displayValues()
@@ -249,7 +219,7 @@ void TestBattleDrawing::strikeBursts()
     QFETCH(bool, heavy);
     QFETCH(double, t);
     const auto shapes =
-        battleEffectPrimitives(heavy ? BattleActionVisualType::skillHit : BattleActionVisualType::attackHit, t, kC);
+        battleEffectPrimitives(heavy ? BattleActionVisualType::skillHit : BattleActionVisualType::attackHit, t, kStrikeColour);
     const double r = (0.45 * t + 0.48) * 132;
     const auto rays = ofKind(shapes, Kind::line, heavy ? 3 : 2.2);
     QCOMPARE(rays.size(), heavy ? 12 : 8);
@@ -279,7 +249,7 @@ void TestBattleDrawing::strikeBursts()
     const QList<double> radii{2, 2.65, 3.3};
     for (int i = 0; i < sparks.size(); ++i) {
         QVERIFY(std::abs(sparks[i].radius - radii[i % 3]) < 1e-9);
-        QCOMPARE(sparks[i].color, i % 2 == 0 ? QColor(Qt::white) : kC);
+        QCOMPARE(sparks[i].color, i % 2 == 0 ? QColor(Qt::white) : kStrikeColour);
         QVERIFY(std::abs(length(sparks[i].from) - 0.75 * r * (0.72 * t + 0.28)) < 1e-9);
     }
     // The order: rays, slashes with their highlights, sparks.
@@ -290,7 +260,7 @@ void TestBattleDrawing::strikeBursts()
 void TestBattleDrawing::magicShapes()
 {
     const double t = 0.5;
-    const auto cast = battleMagicCast(t, kC);
+    const auto cast = battleMagicCast(t, kStrikeColour);
     const double r = (0.46 * t + 0.62) * 70;
     const auto rings = ofKind(cast, Kind::ring);
     QCOMPARE(rings.size(), 2);
@@ -309,7 +279,7 @@ void TestBattleDrawing::magicShapes()
     QVERIFY(std::abs(length(dots.first().from) - r) < 1e-9);
     QCOMPARE(ofKind(cast, Kind::glowDot).first().radius, 8 * t + 12);
 
-    const auto impact = battleMagicImpact(t, kC);
+    const auto impact = battleMagicImpact(t, kStrikeColour);
     const double ri = (0.82 * t + 0.18) * 132;
     const auto thick = ofKind(impact, Kind::line, 3.4);
     const auto thin = ofKind(impact, Kind::line, 2);
@@ -352,7 +322,7 @@ void TestBattleDrawing::castGlowIsABlurredDisc()
 
     // Painted: the effect's centre, where only the glow reaches.
     const BattleActionEffectPainter painter(
-        std::make_shared<BattleActionVisual>(BattleActionVisual{BattleActionVisualType::magicCast, kC}), t);
+        std::make_shared<BattleActionVisual>(BattleActionVisual{BattleActionVisualType::magicCast, kStrikeColour}), t);
     QImage canvas(QSize(600, 600), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     {
@@ -378,7 +348,7 @@ void TestBattleDrawing::magicHitPhases()
     QFETCH(double, t);
     QFETCH(bool, cast);
     QFETCH(bool, impact);
-    const auto shapes = battleEffectPrimitives(BattleActionVisualType::magicHit, t, kC);
+    const auto shapes = battleEffectPrimitives(BattleActionVisualType::magicHit, t, kStrikeColour);
     QCOMPARE(!ofKind(shapes, Kind::arc).isEmpty(), cast);
     QCOMPARE(!ofKind(shapes, Kind::line, 3.4).isEmpty(), impact);
     if (cast) {
@@ -646,7 +616,7 @@ void TestBattleDrawing::boundsHoldEveryPaintedPixel()
     QFETCH(int, type);
     QFETCH(double, t);
     const BattleActionEffectPainter painter(
-        std::make_shared<BattleActionVisual>(BattleActionVisual{BattleActionVisualType(type), kC}), t);
+        std::make_shared<BattleActionVisual>(BattleActionVisual{BattleActionVisualType(type), kStrikeColour}), t);
     const QSize area(900, 800);
     QImage canvas(area, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
@@ -670,7 +640,7 @@ void TestBattleDrawing::emptyAreaPaintsNothing()
 {
     QImage canvas(50, 50, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
-    const auto visual = std::make_shared<BattleActionVisual>(BattleActionVisual{BattleActionVisualType::magicHit, kC});
+    const auto visual = std::make_shared<BattleActionVisual>(BattleActionVisual{BattleActionVisualType::magicHit, kStrikeColour});
     {
         QPainter painter(&canvas);
         BattleActionEffectPainter(visual, 0.3).paint(painter, QSizeF(0, 50));
@@ -688,133 +658,6 @@ void TestBattleDrawing::emptyAreaPaintsNothing()
     QVERIFY(!a.shouldRepaint(BattleActionEffectPainter(visual, 0.3)));
     QVERIFY(a.shouldRepaint(BattleActionEffectPainter(visual, 0.31)));
     QVERIFY(a.shouldRepaint(BattleActionEffectPainter(std::make_shared<BattleActionVisual>(*visual), 0.3)));
-}
-
-// The battle scene with a monster picture of our own mapped, at `depth` and
-// `aura`.
-static void fightMappedMonster(SceneHarness& harness, const QString& imageId, double depth = 0, double aura = 0)
-{
-    harness.images.map(u"monsters"_s, u"slime"_s, u"assets/images/stand_ins/monsterSmall.png"_s);
-    harness.images.map(u"monsters"_s, u"beast"_s, u"assets/images/stand_ins/monsterWide.png"_s);
-    harness.images.map(u"monsters"_s, u"wraith"_s, u"assets/images/stand_ins/monsterTall.png"_s);
-    harness.start(64);
-    harness.fight();
-    Json state = battle::battleJson(u"b-1"_s, u"active"_s, 100);
-    state["battle_background_id"] = "cave";
-    state["enemy_image_id"] = json::toJsonText(imageId);
-    state["enemy_display_depth"] = depth;
-    state["enemy_display_aura"] = aura;
-    if (!harness.deliver(u"battle.updated"_s, state))
-        qFatal("the battle did not change");
-    harness.settle();
-}
-
-void TestBattleDrawing::shakeOnlyMovesTheComposition()
-{
-    SceneHarness harness;
-    fightMappedMonster(harness, u"slime"_s, 1, 5);
-    auto* layer = harness.find<BattleMonsterLayer>(u"battle-monster-shake"_s);
-    QVERIFY(layer && layer->isVisibleTo(harness.page));
-    const int builds = layer->compositionBuilds();
-    QCOMPARE(builds, 1);
-    QCOMPARE(layer->depthScale(), 0.75);
-    const QSizeF pane = layer->paneSize();
-    QCOMPARE(layer->positionOffset(), QPointF(0, pane.height() * (0.1 - 0.2)));
-
-    QVERIFY(harness.deliver(u"battle.action"_s, battle::hit().toJson()));
-    bool moved = false;
-    for (int ms = 0; ms < 300; ms += 10) {
-        harness.fixture.advance(std::chrono::milliseconds(10), std::chrono::milliseconds(10));
-        layer->repaint();
-        moved = moved || !layer->shakeOffset().isNull();
-    }
-    QVERIFY(moved);
-    QCOMPARE(layer->compositionBuilds(), builds);
-}
-
-// Lowered by a tenth of the pane, the monster's foot stands below its box
-// and is drawn there, not cut at the box's edge.
-void TestBattleDrawing::monsterReachesPastItsBox()
-{
-    SceneHarness harness;
-    fightMappedMonster(harness, u"slime"_s);
-    auto* layer = harness.find<BattleMonsterLayer>(u"battle-monster-shake"_s);
-    QVERIFY(layer);
-    const QRect box = layer->box();
-    QVERIFY(layer->rect().contains(box));
-    QImage drawn(layer->size(), QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(Qt::transparent);
-    layer->render(&drawn);
-    const QImage below = drawn.copy(0, box.bottom() + 1, drawn.width(), drawn.height() - box.bottom() - 1);
-    QVERIFY(totalAlpha(below) > 0);
-}
-
-void TestBattleDrawing::unmappedMonsterDrawsNothing()
-{
-    SceneHarness harness;
-    fightMappedMonster(harness, u"nobody"_s);
-    auto* layer = harness.find<BattleMonsterLayer>(u"battle-monster-shake"_s);
-    QVERIFY(layer);
-    QVERIFY(layer->imagePath().isEmpty());
-    QImage drawn(layer->size(), QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(Qt::transparent);
-    layer->render(&drawn);
-    QCOMPARE(totalAlpha(drawn), 0.0);
-    // The hit still plays its effect and the status window still shows.
-    QVERIFY(harness.deliver(u"battle.action"_s, battle::hit().toJson()));
-    harness.fixture.advance(std::chrono::milliseconds(20), std::chrono::milliseconds(10));
-    QVERIFY(harness.find(u"battle-action-effect"_s));
-    QVERIFY(harness.shows(u"battle-status-window"_s));
-    harness.settle();
-    QVERIFY(!harness.find(u"battle-action-effect"_s));
-}
-
-void TestBattleDrawing::effectPictures_data()
-{
-    addEffectRows("battle-effect-%s-%g", {0.25, 0.5, 0.9});
-}
-
-void TestBattleDrawing::effectPictures()
-{
-    QFETCH(int, type);
-    QFETCH(double, t);
-    SceneHarness harness;
-    fightMappedMonster(harness, u"slime"_s);
-    const auto visual = std::make_shared<BattleActionVisual>(
-        BattleActionVisual{BattleActionVisualType(type), type >= 2 ? QColor(0x7E, 0x57, 0xC2) : kC});
-    // The effect held at one moment over the scene.
-    auto* layer = new BattleActionEffectLayer([visual, t] { return BattleActionEffectPainter(visual, t); },
-                                              harness.pane()->actionEffectLayer());
-    layer->setGeometry(harness.pane()->actionEffectLayer()->rect());
-    layer->show();
-    harness.frame();
-    const QImage picture = grabCanvas(harness.canvas());
-    OV_VERIFY_PAINTED(picture);
-    QVERIFY(!savePagePicture(harness.canvas(), QString::fromUtf8(QTest::currentDataTag())).isEmpty());
-}
-
-void TestBattleDrawing::monsterPictures_data()
-{
-    QTest::addColumn<QString>("monster");
-    QTest::addColumn<double>("depth");
-    QTest::addColumn<double>("aura");
-    QTest::newRow("battle-monster-depth-0") << u"wraith"_s << 0.0 << 0.0;
-    QTest::newRow("battle-monster-depth-1") << u"wraith"_s << 1.0 << 0.0;
-    QTest::newRow("battle-monster-aura-0") << u"beast"_s << 0.0 << 0.0;
-    QTest::newRow("battle-monster-aura-2.5") << u"beast"_s << 0.0 << 2.5;
-    QTest::newRow("battle-monster-aura-5") << u"slime"_s << 0.0 << 5.0;
-}
-
-void TestBattleDrawing::monsterPictures()
-{
-    QFETCH(QString, monster);
-    QFETCH(double, depth);
-    QFETCH(double, aura);
-    SceneHarness harness;
-    fightMappedMonster(harness, monster, depth, aura);
-    const QImage picture = grabCanvas(harness.canvas());
-    OV_VERIFY_PAINTED(picture);
-    QVERIFY(!savePagePicture(harness.canvas(), QString::fromUtf8(QTest::currentDataTag())).isEmpty());
 }
 
 QTEST_MAIN(TestBattleDrawing)

@@ -6,7 +6,7 @@
 // that close their own dialog, and a live refresh that keeps the player's
 // place.
 //
-// - Opening and closing: HomePageState::showGameDialog and
+// - Opening and closing: HomeFeatureHost::showGameDialog and
 //   showLiveGameDialog (dialogs of the page, closed when it goes; a live one
 //   follows its model, live_dialogs.h), popGameDialog and
 //   removeGameDialogRoute (game_dialog.h).

@@ -70,17 +70,17 @@ void HomePageState::setUp(const HomePageFields& fields)
     // tells the music and sets the battle clock once (step 14).
     m_connectionRotationController = std::make_unique<AnimationController>(m_ticker, kConnectionRotation);
     m_connectionRotationController->repeat();
-    BattlePresentationSinks sinks;
-    sinks.sounds = fields.battleSoundEffectsController;
-    sinks.battlePresentationChanged = m_fields.onBattlePresentationChanged;
-    sinks.completeDefeatTransition = [this] { m_client->completeDefeatTransition(); };
-    sinks.rebuild = [this] { scheduleRebuild(); };
-    sinks.battleClockTicked = [this] {
+    BattlePresentationActions battleActions;
+    battleActions.sounds = fields.battleSoundEffectsController;
+    battleActions.battlePresentationChanged = m_fields.onBattlePresentationChanged;
+    battleActions.completeDefeatTransition = [this] { m_client->completeDefeatTransition(); };
+    battleActions.rebuild = [this] { scheduleRebuild(); };
+    battleActions.battleClockTicked = [this] {
         if (m_pieces)
             m_pieces->refreshBattleClock();
     };
-    sinks.isShown = [this] { return isMounted(); };
-    m_battlePresentation = std::make_unique<BattlePresentation>(*m_client, m_ticker, std::move(sinks));
+    battleActions.isShown = [this] { return isMounted(); };
+    m_battlePresentation = std::make_unique<BattlePresentation>(*m_client, m_ticker, std::move(battleActions));
 
     // 12 and 13.
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
@@ -120,7 +120,7 @@ void HomePageState::setUpFeatures(const HomePageFields& fields)
     npc.strongHaptic = [] { emitStrongHaptic(); };
     npc.sceneMessageKeyChanged = guardedCall(m_resourceEntry, &ResourceEntryScreens::offerEntryDialog);
     m_npcQuestScene = std::make_unique<NpcQuestScene>(*this, m_npcSceneMemory, std::move(npc),
-                                                      QuestCommands::of(*m_client), m_economy->storeOpeners());
+                                                      QuestCommands::of(*m_client), m_economy->storeActions());
 }
 
 bool HomePageState::isMounted() const

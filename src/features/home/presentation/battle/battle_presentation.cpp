@@ -23,8 +23,8 @@ const QString kMagic = u"magic"_s;
 
 } // namespace
 
-BattlePresentation::BattlePresentation(const GameClient& client, FrameTicker& ticker, BattlePresentationSinks sinks)
-    : m_client(client), m_ticker(ticker), m_sinks(std::move(sinks))
+BattlePresentation::BattlePresentation(const GameClient& client, FrameTicker& ticker, BattlePresentationActions actions)
+    : m_client(client), m_ticker(ticker), m_actions(std::move(actions))
 {
     const auto controller = [this](std::chrono::milliseconds duration) {
         return std::make_unique<AnimationController>(m_ticker, duration);
@@ -125,13 +125,13 @@ const std::optional<BattleModel>& BattlePresentation::battle() const
 
 bool BattlePresentation::isShown() const
 {
-    return !m_disposed && (!m_sinks.isShown || m_sinks.isShown());
+    return !m_disposed && (!m_actions.isShown || m_actions.isShown());
 }
 
 void BattlePresentation::rebuild()
 {
-    if (!m_disposed && m_sinks.rebuild)
-        m_sinks.rebuild();
+    if (!m_disposed && m_actions.rebuild)
+        m_actions.rebuild();
 }
 
 // ---- Values
@@ -463,8 +463,8 @@ void BattlePresentation::syncBattleMusicPresentation()
     std::optional<QString> presented;
     if (current && isBattleScene() && battlePresentationStatus(*current) == kActive)
         presented = current->battleId;
-    if (m_sinks.battlePresentationChanged)
-        m_sinks.battlePresentationChanged(presented);
+    if (m_actions.battlePresentationChanged)
+        m_actions.battlePresentationChanged(presented);
 }
 
 bool BattlePresentation::isBattleClockDue() const
@@ -484,8 +484,8 @@ void BattlePresentation::syncBattleDurationTimer()
     m_battleDurationTimer = m_ticker.clock().callEvery(kBattleClockTick, [this] {
         if (!isShown() || !isBattleClockDue())
             stopBattleDurationTimer();
-        else if (m_sinks.battleClockTicked)
-            m_sinks.battleClockTicked();
+        else if (m_actions.battleClockTicked)
+            m_actions.battleClockTicked();
         else
             rebuild();
     });
@@ -504,8 +504,8 @@ void BattlePresentation::syncBattleSoundEffects()
         const std::optional<QString> key = battleActionKey(action);
         if (action && key != m_lastSoundBattleActionKey) {
             m_lastSoundBattleActionKey = key;
-            if (m_sinks.sounds)
-                m_sinks.sounds->playAction(action->actionId, action->damage);
+            if (m_actions.sounds)
+                m_actions.sounds->playAction(action->actionId, action->damage);
         }
     }
     if (m_disposed)
@@ -513,8 +513,8 @@ void BattlePresentation::syncBattleSoundEffects()
     const std::optional<QString> victory = battleVictorySoundKey(battle());
     if (victory && victory != m_lastVictorySoundKey) {
         m_lastVictorySoundKey = victory;
-        if (m_sinks.sounds)
-            m_sinks.sounds->playVictory();
+        if (m_actions.sounds)
+            m_actions.sounds->playVictory();
     }
 }
 

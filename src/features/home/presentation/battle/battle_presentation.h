@@ -31,7 +31,7 @@ class GameClient;
 
 // What the battle presentation calls out to. Every one may be empty except
 // where said.
-struct BattlePresentationSinks {
+struct BattlePresentationActions {
     // The battle, spell, trap and fanfare sounds; none plays nothing.
     BattleSoundEffectsController* sounds = nullptr;
     // One heavy pulse per battle action.
@@ -64,7 +64,7 @@ enum class BattleAnimation { sceneTransition, actionEffect, monsterShake, screen
 //
 // It reads the client and nothing else, runs every animation and delay on
 // the ticker's clock (never on painting, so a hidden window cannot hold a
-// battle open), and calls out only through its sinks. Painters and windows
+// battle open), and calls out only through its actions. Painters and windows
 // read the values below while they paint.
 class BattlePresentation {
 public:
@@ -86,7 +86,7 @@ public:
     // Seeds what it has seen from the client as it stands, so that nothing
     // that happened before is replayed, then tells the music and sets the
     // battle clock once.
-    BattlePresentation(const GameClient& client, FrameTicker& ticker, BattlePresentationSinks sinks);
+    BattlePresentation(const GameClient& client, FrameTicker& ticker, BattlePresentationActions actions);
     ~BattlePresentation();
     BattlePresentation(const BattlePresentation&) = delete;
     BattlePresentation& operator=(const BattlePresentation&) = delete;
@@ -199,7 +199,7 @@ private:
 
     const GameClient& m_client;
     FrameTicker& m_ticker;
-    BattlePresentationSinks m_sinks;
+    BattlePresentationActions m_actions;
     bool m_disposed = false;
 
     std::unique_ptr<AnimationController> m_sceneTransitionController;

@@ -21,8 +21,8 @@ void BattlePresentation::syncBattleFlash()
     if (!key || key == m_lastFlashBattleActionKey)
         return;
     m_lastFlashBattleActionKey = key;
-    if (!action->actionId.isEmpty() && m_sinks.haptic)
-        m_sinks.haptic();
+    if (!action->actionId.isEmpty() && m_actions.haptic)
+        m_actions.haptic();
     if (isBattleDamageTakenByPlayer(*action))
         m_battleScreenShakeController->forward(0.0);
     if (const std::optional<QColor> color = battleFlashColorForAction(*action)) {
@@ -59,8 +59,8 @@ void BattlePresentation::syncChestTrapFeedback()
     // The flag lets the screen shake outside battle too.
     m_chestTrapShakeActive = true;
     m_battleScreenShakeController->forward(0.0);
-    if (m_sinks.sounds)
-        m_sinks.sounds->playDamageTaken();
+    if (m_actions.sounds)
+        m_actions.sounds->playDamageTaken();
 }
 
 void BattlePresentation::syncNonCombatAbilityFeedback()
@@ -72,8 +72,8 @@ void BattlePresentation::syncNonCombatAbilityFeedback()
     if (!ability || ability->kind != u"magic"_s)
         return;
     // The spell alone: nothing is hit.
-    if (m_sinks.sounds)
-        m_sinks.sounds->playAction(u"magic"_s, 0);
+    if (m_actions.sounds)
+        m_actions.sounds->playAction(u"magic"_s, 0);
     if (m_disposed)
         return;
     m_battleFlashColor = battleElementColor(ability->element);
@@ -107,8 +107,8 @@ void BattlePresentation::handleDeathFlashStatus(AnimationStatus status)
     }
     m_deathFlashActive = false;
     rebuild();
-    if (m_sinks.completeDefeatTransition)
-        m_sinks.completeDefeatTransition();
+    if (m_actions.completeDefeatTransition)
+        m_actions.completeDefeatTransition();
 }
 
 } // namespace ov

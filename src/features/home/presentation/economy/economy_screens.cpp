@@ -43,17 +43,17 @@ void EconomyScreens::refreshLiveDialogs()
     m_host.liveDialogs().refresh();
 }
 
-StoreOpeners EconomyScreens::storeOpeners()
+StoreActions EconomyScreens::storeActions()
 {
-    StoreOpeners openers;
-    openers.shop = guardedCall(this, &EconomyScreens::showShopDialog);
-    openers.buyback = guardedCall(this, &EconomyScreens::showBuybackDialog);
-    openers.repair = guardedCall(this, &EconomyScreens::showRepairDialog);
-    openers.bankTransfer = guardedCall(this, &EconomyScreens::showBankTransferDialog);
-    openers.bankStorage = guardedCall(this, &EconomyScreens::showBankStorageDialog);
-    openers.bazaarPurchase = guardedCall(this, &EconomyScreens::showBazaarPurchaseDialog);
-    openers.bazaarListing = guardedCall(this, &EconomyScreens::showBazaarListingSelectionDialog);
-    return openers;
+    StoreActions actions;
+    actions.shop = guardedCall(this, &EconomyScreens::showShopDialog);
+    actions.buyback = guardedCall(this, &EconomyScreens::showBuybackDialog);
+    actions.repair = guardedCall(this, &EconomyScreens::showRepairDialog);
+    actions.bankTransfer = guardedCall(this, &EconomyScreens::showBankTransferDialog);
+    actions.bankStorage = guardedCall(this, &EconomyScreens::showBankStorageDialog);
+    actions.bazaarPurchase = guardedCall(this, &EconomyScreens::showBazaarPurchaseDialog);
+    actions.bazaarListing = guardedCall(this, &EconomyScreens::showBazaarListingSelectionDialog);
+    return actions;
 }
 
 // ---- The counters: each is built again when what it shows changed, its

@@ -23,7 +23,7 @@ class HomeFeatureHost;
 struct BankTransferDialogState;
 struct BazaarListingEditorDialogState;
 struct BazaarPurchaseDialogState;
-struct StoreOpeners;
+struct StoreActions;
 
 // The shop counters, the bank and item storage, gold purchase and the
 // bazaar. One feature of the home page: its fields and timers live here, its
@@ -39,7 +39,7 @@ public:
 
     // The NPC window's counter buttons, each reaching this feature through a
     // guard.
-    StoreOpeners storeOpeners();
+    StoreActions storeActions();
 
     // ---- The counters of the current shop, each following the client while
     // open and keeping the shop it opened with once the session has none.

@@ -65,9 +65,9 @@ struct NpcQuestScene::WindowBuild {
 };
 
 NpcQuestScene::NpcQuestScene(HomeFeatureHost& host, NpcSceneMemory& memory, Actions actions, QuestCommands commands,
-                             StoreOpeners openers, QObject* parent)
+                             StoreActions storeActions, QObject* parent)
     : QObject(parent), m_host(host), m_client(host.client()), m_actions(std::move(actions)),
-      m_commands(std::move(commands)), m_openers(std::move(openers)), m_memory(memory)
+      m_commands(std::move(commands)), m_storeActions(std::move(storeActions)), m_memory(memory)
 {
 }
 
@@ -213,19 +213,19 @@ QList<QWidget*> NpcQuestScene::storeButtons(bool bazaarOpen, bool shopOpen) cons
     };
     QList<QWidget*> buttons;
     if (bazaarOpen) {
-        buttons.append(button(u"購入"_s, u"bazaar-open-purchase"_s, m_openers.bazaarPurchase));
-        buttons.append(button(u"出品"_s, u"bazaar-open-list"_s, m_openers.bazaarListing));
+        buttons.append(button(u"購入"_s, u"bazaar-open-purchase"_s, m_storeActions.bazaarPurchase));
+        buttons.append(button(u"出品"_s, u"bazaar-open-list"_s, m_storeActions.bazaarListing));
     } else if (shopOpen) {
         const ShopModel& shop = *m_client.shop();
         if (shop.kind == u"bank"_s) {
-            buttons.append(button(u"銀行"_s, u"store-open-bank-transfer"_s, m_openers.bankTransfer));
-            buttons.append(button(u"預り所"_s, u"store-open-bank-storage"_s, m_openers.bankStorage));
+            buttons.append(button(u"銀行"_s, u"store-open-bank-transfer"_s, m_storeActions.bankTransfer));
+            buttons.append(button(u"預り所"_s, u"store-open-bank-storage"_s, m_storeActions.bankStorage));
         } else {
-            buttons.append(button(u"商品を見る"_s, u"store-open-shop"_s, m_openers.shop));
+            buttons.append(button(u"商品を見る"_s, u"store-open-shop"_s, m_storeActions.shop));
             if (!shop.buyProducts.isEmpty())
-                buttons.append(button(u"買い取り"_s, u"store-open-buyback"_s, m_openers.buyback));
+                buttons.append(button(u"買い取り"_s, u"store-open-buyback"_s, m_storeActions.buyback));
             if (shop.kind == u"equipment"_s)
-                buttons.append(button(u"装備を直す"_s, u"store-open-repair"_s, m_openers.repair, kCraftIcon));
+                buttons.append(button(u"装備を直す"_s, u"store-open-repair"_s, m_storeActions.repair, kCraftIcon));
         }
     }
     return buttons;

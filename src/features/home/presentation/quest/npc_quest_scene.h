@@ -20,7 +20,7 @@ class HomeFeatureHost;
 
 // The trade dialogs the counter and market buttons open; an empty opener
 // leaves its button inert.
-struct StoreOpeners {
+struct StoreActions {
     std::function<void()> bazaarPurchase;
     std::function<void()> bazaarListing;
     std::function<void()> bankTransfer;
@@ -65,7 +65,7 @@ public:
 
     // `memory` belongs to the page and outlives the scene.
     NpcQuestScene(HomeFeatureHost& host, NpcSceneMemory& memory, Actions actions, QuestCommands commands,
-                  StoreOpeners openers = {}, QObject* parent = nullptr);
+                  StoreActions storeActions = {}, QObject* parent = nullptr);
 
     // The window's fields for the current state; none without a sub-location
     // or an NPC there. The tap acts on the values of this build.
@@ -113,7 +113,7 @@ private:
     GameClient& m_client;
     Actions m_actions;
     QuestCommands m_commands;
-    StoreOpeners m_openers;
+    StoreActions m_storeActions;
     NpcSceneMemory& m_memory;
 };
 

@@ -45,7 +45,7 @@ public:
     {
         if (!m_battlePresentation) {
             m_ticker = std::make_unique<FrameTicker>(m_kit.clock);
-            m_battlePresentation = std::make_unique<BattlePresentation>(m_client, *m_ticker, BattlePresentationSinks{});
+            m_battlePresentation = std::make_unique<BattlePresentation>(m_client, *m_ticker, BattlePresentationActions{});
         }
         return *m_battlePresentation;
     }

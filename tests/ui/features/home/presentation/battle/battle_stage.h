@@ -196,19 +196,19 @@ public:
     // The presentation as the page makes it when it opens now.
     void open()
     {
-        BattlePresentationSinks sinks;
-        sinks.sounds = sounds.get();
-        sinks.haptic = [this] { ++pulses; };
-        sinks.battlePresentationChanged = [this](const std::optional<QString>& battleId) {
+        BattlePresentationActions actions;
+        actions.sounds = sounds.get();
+        actions.haptic = [this] { ++pulses; };
+        actions.battlePresentationChanged = [this](const std::optional<QString>& battleId) {
             music = battleId.value_or(u"none"_qs);
         };
-        sinks.completeDefeatTransition = [this] {
+        actions.completeDefeatTransition = [this] {
             ++defeats;
             client->completeDefeatTransition();
         };
-        sinks.rebuild = [this] { ++rebuilds; };
-        sinks.isShown = [this] { return shown; };
-        presentation = std::make_unique<BattlePresentation>(*client, *ticker, std::move(sinks));
+        actions.rebuild = [this] { ++rebuilds; };
+        actions.isShown = [this] { return shown; };
+        presentation = std::make_unique<BattlePresentation>(*client, *ticker, std::move(actions));
         audio.log.clear();
         m_origin = fixture.clock().now();
         m_last = snapshot();

@@ -33,14 +33,15 @@ const FittedLine::Measured& FittedLine::measure(const QString& text, const QFont
     const QFontMetricsF metrics(font);
     // A longer text is measured a growing start at a time, until the start
     // alone is wider than the canvas: what follows it can never show.
-    QString part = text;
     for (qsizetype length = kMeasuredWhole; length < text.size(); length *= 4) {
-        part = startOf(text, std::min(length, kMostMeasured));
-        if (length >= kMostMeasured || metrics.horizontalAdvance(part) > kCanvasWidth)
-            break;
-        part = text;
+        QString start = startOf(text, std::min(length, kMostMeasured));
+        const double advance = metrics.horizontalAdvance(start);
+        if (length >= kMostMeasured || advance > kCanvasWidth) {
+            m_measured = Measured{text, font, std::move(start), advance};
+            return *m_measured;
+        }
     }
-    m_measured = Measured{text, font, part, metrics.horizontalAdvance(part)};
+    m_measured = Measured{text, font, text, metrics.horizontalAdvance(text)};
     return *m_measured;
 }
 

@@ -51,6 +51,11 @@ GameClient& LiveSession::client()
     return m->client;
 }
 
+test::HttpsTestServer& LiveSession::http()
+{
+    return m->server.http();
+}
+
 bool LiveSession::connect(benchmark::State& state)
 {
     return connect(state, test::GameSessionFixture::connectedPayload());

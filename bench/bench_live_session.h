@@ -30,6 +30,10 @@ class HomePage;
 class UrlLauncher;
 } // namespace ov
 
+namespace ov::test {
+class HttpsTestServer;
+} // namespace ov::test
+
 namespace ov::bench {
 
 // How long a measured stretch lasts: OV_BENCH_SECONDS, else 10 s.
@@ -62,6 +66,9 @@ public:
 
     // One server event, as the server frames it, read at once.
     void send(const QString& type, const Json& payload, const Json& scope = Json::object());
+
+    // The REST server the client asks; a benchmark scripts its answers.
+    test::HttpsTestServer& http();
 
 private:
     struct Parts;

@@ -6,25 +6,72 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 
 namespace ov {
+
+namespace {
+quint64 g_measured = 0;
+} // namespace
+
+quint64 MeasuredParagraph::measuredCount()
+{
+    return g_measured;
+}
 
 MeasuredParagraph::MeasuredParagraph(QString paragraph, const QFont& font)
     : m_text(std::move(paragraph)), m_font(font)
 {
+    ++g_measured;
     const QFontMetricsF metrics(m_font);
-    // A hostile text repeats a few characters many times: each is shaped once.
-    QHash<QStringView, double> advances;
+    // A text has at most one grapheme a character: the arrays are made that
+    // long at once and cut to the graphemes found, as growing them a hundred
+    // thousand times was much of the cost of measuring a long text.
+    const qsizetype room = m_text.size() + 1;
+    m_ends.resize(room);
+    m_advance.resize(room);
+    m_space.resize(room);
+    qsizetype* ends = m_ends.data();
+    double* advance = m_advance.data();
+    bool* space = m_space.data();
+    // A hostile text repeats a few characters many times: each is shaped
+    // once. Most graphemes are one UTF-16 unit, looked up by that unit in a
+    // small table; the others by their text.
+    struct Unit {
+        char16_t unit = 0;
+        bool known = false;
+        double advance = 0;
+    };
+    std::array<Unit, 1024> units{};
+    QHash<QStringView, double> clusters;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, m_text);
+    qsizetype count = 0;
+    qsizetype start = 0;
+    double sum = 0;
     for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
-        const QStringView grapheme = QStringView(m_text).mid(m_ends.last(), at - m_ends.last());
-        auto known = advances.constFind(grapheme);
-        if (known == advances.constEnd())
-            known = advances.insert(grapheme, metrics.horizontalAdvance(grapheme.toString()));
-        m_advance.append(m_advance.last() + *known);
-        m_space.append(grapheme.front().isSpace());
-        m_ends.append(at);
+        const QStringView grapheme = QStringView(m_text).mid(start, at - start);
+        double width = 0;
+        if (grapheme.size() == 1) {
+            Unit& cached = units[grapheme.front().unicode() % units.size()];
+            if (!cached.known || cached.unit != grapheme.front().unicode())
+                cached = {grapheme.front().unicode(), true, metrics.horizontalAdvance(grapheme.front())};
+            width = cached.advance;
+        } else {
+            auto known = clusters.constFind(grapheme);
+            if (known == clusters.constEnd())
+                known = clusters.insert(grapheme, metrics.horizontalAdvance(grapheme.toString()));
+            width = *known;
+        }
+        ++count;
+        sum += width;
+        advance[count] = sum;
+        space[count] = grapheme.front().isSpace();
+        ends[count] = at;
+        start = at;
     }
+    m_ends.resize(count + 1);
+    m_advance.resize(count + 1);
+    m_space.resize(count + 1);
     m_mayBreak.resize(m_ends.size(), false);
     QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, m_text);
     qsizetype grapheme = 0;

@@ -20,6 +20,10 @@ class MeasuredParagraph {
 public:
     MeasuredParagraph(QString paragraph, const QFont& font);
 
+    // Every paragraph measured in this process: lets a test see how often a
+    // long text was measured without timing it.
+    static quint64 measuredCount();
+
     const QString& text() const { return m_text; }
     const QFont& font() const { return m_font; }
     // The lines plain wrapping at `width` makes: they end at break

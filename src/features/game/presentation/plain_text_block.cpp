@@ -60,6 +60,11 @@ PlainTextBlock::PlainTextBlock(QString text, TextStyle style, std::optional<int>
       m_overflow(overflow.value_or(TextOverflow::clip))
 {
     setFont(m_style.font());
+    if (!m_maxLines) {
+        const QStringList paragraphs = m_text.split(u'\n');
+        m_hasLong = std::any_of(paragraphs.cbegin(), paragraphs.cend(),
+                                [](const QString& paragraph) { return paragraph.size() > kShapedWhole; });
+    }
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAccessibleName(m_text);
 }
@@ -94,6 +99,7 @@ const QList<QStringList>& PlainTextBlock::balancedParagraphs(int width) const
         m_balancedWidth = width;
         m_balancedFont = font();
         m_balanced.clear();
+        m_balancedShown.clear();
         const QList<MeasuredParagraph>& measured = longParagraphs();
         qsizetype next = 0;
         for (const QString& paragraph : m_text.split(u'\n')) {
@@ -130,9 +136,13 @@ std::unique_ptr<QTextLayout> PlainTextBlock::wrappedLayout(int width) const
 QStringList PlainTextBlock::balancedShownLines(int width) const
 {
     // Without a line limit the whole text shows, its lines balanced: they
-    // are drawn as they were broken, with no layout made again.
-    QStringList shown;
-    for (const QStringList& paragraph : balancedParagraphs(width)) {
+    // are drawn as they were broken, with no layout made again. Kept with
+    // the breaks: a long text is painted again and again while it scrolls.
+    const QList<QStringList>& paragraphs = balancedParagraphs(width);
+    if (!m_balancedShown.isEmpty())
+        return m_balancedShown;
+    QStringList& shown = m_balancedShown;
+    for (const QStringList& paragraph : paragraphs) {
         for (QString line : paragraph) {
             while (!line.isEmpty() && line.back().isSpace())
                 line.chop(1);
@@ -179,8 +189,30 @@ QStringList PlainTextBlock::shownLines(const QTextLayout& layout, int width) con
     return shown;
 }
 
+bool PlainTextBlock::measuresWhenShown() const
+{
+    return m_hasLong && !isVisible();
+}
+
+// A dialog is laid out as it is built and its text scale applied after: a
+// long paragraph measured then would be measured again in the font it
+// shows in, and each measuring walks the whole text. Until the block shows,
+// layouts get the lines an average character would make; it asks again
+// when it shows.
+int PlainTextBlock::estimatedLineCount(int width) const
+{
+    const double average = std::max(1.0, QFontMetricsF(font()).averageCharWidth());
+    const double perLine = std::max(1.0, std::floor(std::max(width, 1) / average));
+    double lines = 0;
+    for (const QStringView paragraph : QStringView(m_text).split(u'\n'))
+        lines += std::max(1.0, std::ceil(double(paragraph.size()) / perLine));
+    return int(std::min(lines, double(1 << 24)));
+}
+
 int PlainTextBlock::shownLineCount(int width) const
 {
+    if (measuresWhenShown())
+        return estimatedLineCount(width);
     if (font() != m_countsFont) {
         m_countsFont = font();
         m_counts = {};
@@ -219,7 +251,7 @@ QSize PlainTextBlock::sizeHint() const
     if (widest != m_hintWidest || font() != m_hintFont) {
         m_hintWidest = widest;
         m_hintFont = font();
-        if (!m_maxLines && !longParagraphs().isEmpty()) {
+        if (m_hasLong) {
             // A paragraph too long to shape whole fills the widest width.
             m_hintWidth = widest;
             return {m_hintWidth, heightForWidth(m_hintWidth)};
@@ -240,6 +272,13 @@ QSize PlainTextBlock::sizeHint() const
 QSize PlainTextBlock::minimumSizeHint() const
 {
     return {0, int(std::ceil(lineAdvance()))};
+}
+
+void PlainTextBlock::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_hasLong)
+        updateGeometry();
 }
 
 void PlainTextBlock::paintEvent(QPaintEvent* event)

@@ -46,10 +46,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     double lineAdvance() const;
     int shownLineCount(int width) const;
+    // Whether the text holds a paragraph too long to shape whole and the
+    // block is not shown yet: see estimatedLineCount.
+    bool measuresWhenShown() const;
+    int estimatedLineCount(int width) const;
     int rememberLineCount(int width, int lines) const;
     QStringList balancedShownLines(int width) const;
     std::unique_ptr<QTextLayout> wrappedLayout(int width) const;
@@ -65,7 +70,10 @@ private:
     mutable int m_balancedWidth = -1;
     mutable QFont m_balancedFont;
     mutable QList<QStringList> m_balanced;
+    mutable QStringList m_balancedShown; // m_balanced as drawn; empty until asked
+
     // The paragraphs too long to shape whole, measured.
+    bool m_hasLong = false;
     mutable bool m_longMeasured = false;
     mutable QFont m_longFont;
     mutable QList<MeasuredParagraph> m_long;

@@ -2,7 +2,10 @@
 #include "core/presentation/balanced_lines.h"
 #include "core/presentation/canvas_view.h"
 #include "features/game/presentation/plain_text_block.h"
+#include "core/presentation/measured_paragraph.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/one_line_text.h"
+#include "features/home/presentation/kit/text_scale.h"
 
 #include <QFontMetricsF>
 #include <QScrollArea>
@@ -24,6 +27,7 @@ private Q_SLOTS:
     void aBlockWrapsALongTextWithoutShapingIt_data();
     void aBlockWrapsALongTextWithoutShapingIt();
     void tenLongMessagesInAScrolledColumn();
+    void eachLongMessageIsMeasuredOnce();
 };
 
 void TestLongTexts::oneLineIsMeasuredAsFarAsItShows_data()
@@ -115,6 +119,35 @@ void TestLongTexts::tenLongMessagesInAScrolledColumn()
     QCoreApplication::processEvents();
     QVERIFY2(balancedLinesShaped() - before < 1000, qPrintable(QString::number(balancedLinesShaped() - before)));
     QVERIFY(column->height() > 10 * 1000);
+}
+
+// A dialog lays its content out as it is built and scales its text after:
+// each long message is measured once, in the font it shows in, not first in
+// the font it was built with.
+void TestLongTexts::eachLongMessageIsMeasuredOnce()
+{
+    const quint64 before = MeasuredParagraph::measuredCount();
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    QList<PlainTextBlock*> blocks;
+    for (int i = 0; i < 10; ++i)
+        layout->addWidget(blocks.emplace_back(new PlainTextBlock(u"W"_s.repeated(100'000), TextStyle{})));
+    QScrollArea* area = verticalScrollView(u"messages"_s, column);
+    QWidget dialog;
+    auto* dialogLayout = new QVBoxLayout(&dialog);
+    dialogLayout->addWidget(area);
+    TextScaleScope scale(&dialog, 0.88);
+    TextScaleScope::applyTo(&dialog);
+    dialog.resize(640, 480);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    QCOMPARE(MeasuredParagraph::measuredCount() - before, quint64(10));
+
+    // Shown, each block is as tall as its measured lines.
+    const int width = blocks.first()->width();
+    QCOMPARE(blocks.first()->height(), blocks.first()->heightForWidth(width));
+    QVERIFY(blocks.first()->height() >= blocks.first()->visibleLines(width).size() * 10);
 }
 
 QTEST_MAIN(TestLongTexts)

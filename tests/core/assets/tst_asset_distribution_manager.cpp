@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace ov;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -280,6 +282,14 @@ void TestAssetDistributionManager::progressIsSilentUntilTheFirstDownload()
     QVERIFY(reports.contains(std::make_pair(qint64(6), qint64(14))));
     for (qsizetype i = 1; i < reports.size(); ++i)
         QVERIFY(reports[i].first >= reports[i - 1].first);
+
+    // Claimed sizes whose sum passes the range: the total stops at the top.
+    constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+    m_progress.clear();
+    serveManifest({{"d", "dd", false, {}, kMost}, {"e", "ee", false, {}, kMost}});
+    QCOMPARE(failureMessage(sync()), QString());
+    QVERIFY(!m_progress.isEmpty());
+    QCOMPARE(m_progress.first().totalBytes, kMost);
 }
 
 void TestAssetDistributionManager::unverifiedDownloads()

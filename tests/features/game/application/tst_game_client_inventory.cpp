@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace ov;
 using namespace ov::test;
 using namespace Qt::StringLiterals;
@@ -43,6 +45,7 @@ class TestGameClientInventory : public QObject {
 private Q_SLOTS:
     void readingTheBag_data();
     void readingTheBag();
+    void aDeletionPastTheEndOfTheRange();
     void equipSlots_data();
     void equipSlots();
     void equipAndUnequipRefusals();
@@ -156,6 +159,19 @@ void TestGameClientInventory::readingTheBag()
         QCOMPARE(client->lastError(), std::optional(kReadFailure));
     else
         QCOMPARE(client->lastErrorVersion(), errorVersion);
+}
+
+void TestGameClientInventory::aDeletionPastTheEndOfTheRange()
+{
+    Fixture fixture;
+    const auto client =
+        connectedClient(fixture, "{}", {itemJson(u"n"_s, u"material"_s, -5), itemJson(u"c"_s, u"material"_s, 5)});
+    QVERIFY(client);
+    // What is left of a stack the server sent below zero stays below zero,
+    // however much is deleted: the stack goes.
+    QVERIFY(pushEvent(fixture, *client, u"item.deleted"_s,
+                      parsedJson(R"({"instance_id":"n","quantity":9223372036854775807})")));
+    QCOMPARE(bagContents(*client), QStringList{u"c×5"_s});
 }
 
 void TestGameClientInventory::equipSlots_data()
@@ -480,6 +496,20 @@ void TestGameClientInventory::repairMaterialSummary()
     QCOMPARE(client->repairMaterialSummary(bagItem(*client, u"i-sword"_s)),
              u"修復素材：鉄鉱石 ×2（所持 5）、紅玉 / 蒼玉 ×1（所持 0）、x / y ×3（所持 0）"_s);
     QCOMPARE(client->repairMaterialSummary(itemModel(u"m"_s, u"material"_s, 1)), QString());
+
+    // Stacks at the top of the range: the count stops at the top.
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    Fixture plenty;
+    const auto rich = connectedClient(
+        plenty, "{}",
+        {itemJson(u"o1"_s, u"material"_s, kMost, R"({"item_id":"ore","name":"鉄鉱石"})"),
+         itemJson(u"o2"_s, u"material"_s, kMost, R"({"item_id":"ore"})"),
+         itemJson(u"i-sword"_s, u"equipment"_s, 1,
+                  R"({"item_id":"sword","equipment":{"id":"sword","name":"剣","repair_materials":[)"
+                  R"({"item_id":"ore","quantity":2}]}})")});
+    QVERIFY(rich);
+    QCOMPARE(rich->repairMaterialSummary(bagItem(*rich, u"i-sword"_s)),
+             u"修復素材：鉄鉱石 ×2（所持 "_s + QString::number(kMost) + u"）"_s);
 }
 
 void TestGameClientInventory::equipmentForRepairAddsWornPieces()

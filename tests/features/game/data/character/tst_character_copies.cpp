@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace ov;
 using namespace Qt::StringLiterals;
 
@@ -48,6 +50,25 @@ BattleLogicModel logicNamed(const QString& id, const QString& name)
     return logic;
 }
 
+// The equipment sums, the battle stats and the artisan totals of `c`.
+QString totals(const CharacterModel& c)
+{
+    const auto joined = [](std::initializer_list<std::int64_t> values) {
+        QStringList texts;
+        for (const std::int64_t value : values)
+            texts.append(QString::number(value));
+        return texts.join(u' ');
+    };
+    const EquipmentStatsModel& sums = c.equipmentStats;
+    const BattleStatsModel& battle = c.battleStats;
+    return joined({sums.cp, sums.attackPower, sums.forcePower, sums.defensePower, sums.weight, sums.delayMs}) + u" | "_s
+           + joined({battle.cp, battle.attackPower, battle.forcePower, battle.defensePower, battle.weight,
+                     battle.delayMs})
+           + u" | "_s
+           + joined({c.workTechnique, c.alchemyTechnique, c.cookingTechnique, c.workStability, c.alchemyStability,
+                     c.cookingStability});
+}
+
 QStringList logicNames(const QList<BattleLogicModel>& logics)
 {
     QStringList names;
@@ -70,6 +91,8 @@ private Q_SLOTS:
     void cpLoweredNeverRaised_data();
     void cpLoweredNeverRaised();
     void artisanTotals();
+    void totalsAtTheEndsOfTheRange_data();
+    void totalsAtTheEndsOfTheRange();
     void replacement_data();
     void replacement();
     void learnedAbility();
@@ -179,6 +202,61 @@ void TestCharacterCopies::artisanTotals()
     QCOMPARE(derived.cookingStability, 2);
     // The tools are not re-placed, even when two share a slot.
     QCOMPARE(ids(derived.artisanEquipment), (QStringList{u"hammer"_s, u"flask"_s}));
+}
+
+void TestCharacterCopies::totalsAtTheEndsOfTheRange_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QByteArray>("equipment");
+    QTest::addColumn<QString>("expected");
+
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kBonus = kMost / 10 + 1; // what a stat at the top adds
+    const QByteArray top = QByteArray::number(kMost);
+    const QByteArray bottom = QByteArray::number(kLeast);
+    const QString m = QString::number(kMost);
+    const QString n = QString::number(kLeast);
+    const QString bonus = QString::number(kBonus);
+    const auto piece = [&](const char* id, const char* slot) -> QByteArray {
+        return QByteArray(R"({"id": ")") + id + R"(", "name": "x", "slot": ")" + slot + R"(", "cp": )" + top
+               + R"(, "attack_power": )" + top + R"(, "force_power": )" + top + R"(, "defense_power": )" + top
+               + R"(, "weight": )" + top + R"(, "delay_ms": )" + top + "}";
+    };
+    const QByteArray tool = R"({"id": "t", "name": "x", "artisan_slot": "artisan_work_tool", "work_technique": )" + top
+                            + R"(, "alchemy_technique": )" + top + R"(, "cooking_technique": )" + top
+                            + R"(, "work_stability": )" + top + R"(, "alchemy_stability": )" + top
+                            + R"(, "cooking_stability": )" + top + "}";
+    const QByteArray heavy = R"({"id": "h", "name": "x", "slot": "head", "weight": )" + bottom + "}";
+
+    QTest::newRow("two pieces at the top")
+        << QByteArray() << QByteArray("[" + piece("w", "right_hand") + "," + piece("h", "head") + "]")
+        << QStringList{m, m, m, m, m, m, u"|"_s, m, m, m, m, m, m, u"|"_s, u"0 0 0 0 0 0"_s}.join(u' ');
+    QTest::newRow("a piece and every stat at the top")
+        << QByteArray(R"(, "strength": )" + top + R"(, "agility": )" + top + R"(, "intelligence": )" + top
+                      + R"(, "dexterity": )" + top)
+        << QByteArray("[" + piece("h", "head") + "]")
+        << QStringList{m, m, m, m, m, m, u"|"_s, m, m, m, m, QString::number(kMost - kBonus), u"0"_s, u"|"_s,
+                       bonus, bonus, bonus, bonus, bonus, bonus}
+               .join(u' ');
+    QTest::newRow("stats and weight at the bottom")
+        << QByteArray(R"(, "strength": 10, "agility": )" + bottom + R"(, "intelligence": )" + bottom
+                      + R"(, "dexterity": )" + bottom)
+        << QByteArray("[" + heavy + R"(, {"id": "a", "name": "x", "slot": "arm", "weight": )" + bottom + "}]")
+        << (u"0 0 0 0 "_s + n + u" 0 | "_s + n + u" 1 0 0 0 0 | 0 0 0 0 0 0"_s);
+    QTest::newRow("artisan tools at the top")
+        << QByteArray(R"(, "intelligence": )" + top + R"(, "dexterity": )" + top + R"(, "artisan_equipment": [)" + tool
+                      + "," + tool + "]")
+        << QByteArray("[]")
+        << QStringList{u"0 0 0 0 0 0 |"_s, m, u"0"_s, bonus, u"0 0 0 |"_s, m, m, m, m, m, m}.join(u' ');
+}
+
+void TestCharacterCopies::totalsAtTheEndsOfTheRange()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(QByteArray, equipment);
+    QFETCH(QString, expected);
+    QCOMPARE(totals(character(keys).withEquipment(pieces(equipment))), expected);
 }
 
 void TestCharacterCopies::replacement_data()

@@ -333,6 +333,11 @@ void TestCharacterModel::collectionPower()
     const EquipmentModel worn = EquipmentModel::fromJson(json::parse(
         std::string_view(R"({"id": "pick", "name": "つるはし", "collection_power": 10, "durability_percent": 30})")));
     QCOMPARE(c.effectiveCollectionPowerFor(worn), 9);
+
+    // A tool at the top of the range stays there with the bonuses added.
+    const EquipmentModel strongest = EquipmentModel::fromJson(json::parse(
+        std::string_view(R"({"id": "pick", "name": "つるはし", "collection_power": 9223372036854775807})")));
+    QCOMPARE(c.effectiveCollectionPowerFor(strongest), std::numeric_limits<std::int64_t>::max());
 }
 
 QTEST_APPLESS_MAIN(TestCharacterModel)

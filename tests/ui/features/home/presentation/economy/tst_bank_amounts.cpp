@@ -40,6 +40,12 @@ void TestBankAmounts::amounts_data()
     QTest::newRow("negative wallet, largest balance")
         << std::int64_t(-1'000'000'000'000'000'000) << max << std::int64_t(0)
         << std::int64_t(1'009'000'000'000'000'000) << editor;
+    // The room left under the limit saturates: a balance or a wallet at the
+    // bottom of the range leaves all the other side movable, not nothing.
+    QTest::newRow("smallest balance") << std::int64_t(1000) << min << std::int64_t(1000) << std::int64_t(0)
+                                      << std::int64_t(1000);
+    QTest::newRow("smallest wallet") << min << std::int64_t(1000) << std::int64_t(0) << std::int64_t(1000)
+                                     << std::int64_t(1000);
 }
 
 void TestBankAmounts::amounts()
@@ -76,6 +82,13 @@ void TestBankAmounts::withoutBankState()
     QCOMPARE(bankAmountsFor(bank, nullptr).freeStorage, std::int64_t(2));
     bank.storageUsedItems = 130;
     QCOMPARE(bankAmountsFor(bank, nullptr).freeStorage, std::int64_t(0));
+    // At the ends of the range the free room saturates rather than wraps.
+    bank.storageCapacity = std::numeric_limits<std::int64_t>::min();
+    bank.storageUsedItems = 1;
+    QCOMPARE(bankAmountsFor(bank, nullptr).freeStorage, std::int64_t(0));
+    bank.storageCapacity = 100;
+    bank.storageUsedItems = std::numeric_limits<std::int64_t>::min();
+    QCOMPARE(bankAmountsFor(bank, nullptr).freeStorage, std::numeric_limits<std::int64_t>::max());
 }
 
 QTEST_GUILESS_MAIN(TestBankAmounts)

@@ -160,6 +160,11 @@ void TestItemVocabulary::catalogueOrder_data()
         << QList<InventoryItemModel>{weapon(u"max"_s, kMax, kMax, kMax, 0, u"w-max"_s),
                                      weapon(u"one"_s, 0, 1, 1, 0, u"w-one"_s)}
         << QStringList{u"one"_s, u"max"_s};
+    InventoryItemModel demanding = weapon(u"high"_s, 0, 5, kMax, 0, u"w-high"_s);
+    demanding.equipment->requirements.agility = kMax;
+    QTest::newRow("sums of the largest requirements saturate")
+        << QList<InventoryItemModel>{demanding, weapon(u"low"_s, 0, 5, 1, 0, u"w-low"_s)}
+        << QStringList{u"low"_s, u"high"_s};
     InventoryItemModel bare = stack(u"bare-head"_s, u"equipment"_s);
     bare.equippedSlot = u"head"_s;
     QTest::newRow("equipment without a piece by kind and slot key")

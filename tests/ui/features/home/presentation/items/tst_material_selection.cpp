@@ -222,6 +222,9 @@ void TestMaterialSelection::hugeStacksDoNotOverflow()
     MaterialSelection selection;
     selection.setDefaultMaterialSelectionsFor({need}, {a, b});
     QCOMPARE(countsText(selection, 0), u"A="_s + QString::number(kMax));
+    // One more on a stack already at the top keeps it there.
+    selection.changeMaterialQuantity(0, need, a, +1);
+    QCOMPARE(countsText(selection, 0), u"A="_s + QString::number(kMax));
     selection.changeMaterialQuantity(0, need, b, +1);
     QCOMPARE(selection.selectedMaterialQuantity(0, u"B"_s), 0);
     selection.changeMaterialQuantity(0, need, a, -1);
@@ -231,6 +234,12 @@ void TestMaterialSelection::hugeStacksDoNotOverflow()
     // the line is not met.
     QCOMPARE(selection.selectedMaterialTotal(0), kMax);
     QCOMPARE(sentText(selection.selectedMaterialsFor({need}, {a, b})), u"A="_s + QString::number(kMax - 1) + u",B=1"_s);
+
+    // A need at the bottom of the range leaves no room for more.
+    MaterialSelection small;
+    small.setDefaultMaterialSelectionsFor({line(u"ore"_s, 1)}, {a, b});
+    small.changeMaterialQuantity(0, line(u"ore"_s, std::numeric_limits<std::int64_t>::min()), b, +1);
+    QCOMPARE(countsText(small, 0), u"A=1"_s);
 }
 
 QTEST_GUILESS_MAIN(TestMaterialSelection)

@@ -140,6 +140,10 @@ void TestQuestRules::canProgress_data()
     QTest::newRow("received items are handed back") << u"received"_s << QString() << true;
     QTest::newRow("two huge stacks do not wrap") << u"plain"_s << kHugeStack + u","_s + kHugeStack << true;
     QTest::newRow("a stack below 0 anywhere in the bag") << u"plain"_s << u"herb:5,ore:-1"_s << false;
+    QTest::newRow("a grant onto a huge stack does not wrap")
+        << u"granted"_s << u"ore:"_s + QString::number(std::numeric_limits<std::int64_t>::max()) << true;
+    QTest::newRow("a delivery from the smallest stack does not wrap")
+        << u"plain"_s << u"herb:"_s + QString::number(std::numeric_limits<std::int64_t>::min()) << false;
 }
 
 void TestQuestRules::canProgress()

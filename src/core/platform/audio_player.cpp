@@ -135,7 +135,8 @@ public:
     void setVolume(double volume) override
     {
         m_state->volume = volume;
-        if (m_state->voice)
+        // While a position waits to be taken, the output stays silent.
+        if (m_state->voice && m_state->position == 0)
             m_state->voice.output->setVolume(static_cast<float>(volume));
     }
     void setLooping(bool looping) override { m_state->looping = looping; }
@@ -236,10 +237,29 @@ private:
                 if (state.voice.player == player)
                     state.statusChanged(status);
             });
-            // Going on from the middle waits for the file to be loaded, as a
-            // position is only taken by a loaded file.
-            if (position == 0)
-                voice.player->play();
+            if (position > 0) {
+                // A position is only taken once the file's length is known,
+                // which is a moment after it starts to play: the start is
+                // kept silent until then.
+                voice.output->setVolume(0);
+                QObject::connect(
+                    voice.player, &QMediaPlayer::durationChanged, voice.player,
+                    [weak = weak_from_this(), player = voice.player](qint64 duration) {
+                        const auto state = weak.lock();
+                        if (state && state->voice.player == player)
+                            state->goOnFromPosition(duration);
+                    },
+                    Qt::QueuedConnection);
+            }
+            voice.player->play();
+        }
+
+        void goOnFromPosition(qint64 duration)
+        {
+            if (duration <= 0 || position == 0)
+                return;
+            voice.player->setPosition(std::exchange(position, 0) % duration);
+            voice.output->setVolume(static_cast<float>(volume));
         }
 
         void openIfHeard()
@@ -262,10 +282,6 @@ private:
 
         void statusChanged(QMediaPlayer::MediaStatus status)
         {
-            if (status == QMediaPlayer::LoadedMedia && position > 0) {
-                voice.player->setPosition(std::exchange(position, 0));
-                voice.player->play();
-            }
             if (isReady(status))
                 reportStarted(true);
             if (status == QMediaPlayer::InvalidMedia && started) {

@@ -53,6 +53,7 @@ class TestQtAudioPlayer : public QObject {
 private Q_SLOTS:
     void opensAFileOnlyWhileItSounds_data();
     void opensAFileOnlyWhileItSounds();
+    void resumedSoundGoesOnFromWhereItStood();
     void pooledSoundLetsGoOfItsFileAtItsEnd();
     void opensNothingWithoutAnOutput();
     void musicSoundsWhenAnOutputComes();
@@ -107,6 +108,24 @@ void TestQtAudioPlayer::opensAFileOnlyWhileItSounds()
     settle();
     QCOMPARE(factory.openFiles(), 0);
     QCOMPARE(finished, looping ? 0 : 1);
+}
+
+// The file is opened anew on resume; it must not start over. The track lasts
+// 9 s: paused after 5, it ends about 4 s after it is resumed, where a start
+// over would take 9.
+void TestQtAudioPlayer::resumedSoundGoesOnFromWhereItStood()
+{
+    QtAudioPlayerFactory factory(std::make_shared<SwitchedOutputs>(true));
+    std::unique_ptr<AudioPlayer> player = factory.createPlayer();
+    int finished = 0;
+    player->setFinishedHandler([&finished] { ++finished; });
+    player->play(sound(kMusic), [](bool) {});
+    QTest::qWait(5'000);
+    QCOMPARE(finished, 0);
+    player->pause();
+    settle();
+    player->resume();
+    QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 6'500);
 }
 
 void TestQtAudioPlayer::pooledSoundLetsGoOfItsFileAtItsEnd()

@@ -233,10 +233,11 @@ private:
         void open()
         {
             voice = openVoice(*voices, filePath, volume, looping);
-            onStatus(voice, shared_from_this(), [](State& state, QMediaPlayer* player, QMediaPlayer::MediaStatus status) {
-                if (state.voice.player == player)
-                    state.statusChanged(status);
-            });
+            onStatus(voice, shared_from_this(),
+                     [](State& state, QMediaPlayer* player, QMediaPlayer::MediaStatus status) {
+                         if (state.voice.player == player)
+                             state.statusChanged(status);
+                     });
             if (position > 0) {
                 // A position is only taken once the file's length is known,
                 // which is a moment after it starts to play: the start is

@@ -18,7 +18,10 @@
 // but for one chat line every 4 s: no dialog, the connection icon turning.
 // Reports CPU in percent of one core (goal at most 2), by thread, the load of
 // the machine, and what was repainted: the icon alone, at the rate its turn
-// needs, and nothing else while nothing changes (fails otherwise).
+// needs, and nothing else while nothing changes (fails otherwise). The same
+// run with the program's own audio set up (the location's music asked for,
+// the battle effects prepared) reports CPU in all threads against a goal of
+// at most 1 % of one core, the threads' table and the media files left open.
 //
 // The dialog run opens and closes every game dialog the page offers ten times
 // and prints the resident memory after each round (goal: at most 5 MB more
@@ -30,6 +33,10 @@
 // since the previous drawn frame (events, the page's frame, the paint), so
 // idle time is not counted.
 
+#include "core/audio/background_music_controller.h"
+#include "core/audio/battle_sound_effects_controller.h"
+#include "core/platform/audio_player.h"
+#include "core/platform/clock.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/device_scaled_image.h"
 #include "core/presentation/modal_layer.h"
@@ -44,6 +51,7 @@
 #include "features/home/presentation/support/support_screens.h"
 #include "features/home/presentation/travel/travel_screens.h"
 #include "support/direct_input.h"
+#include "support/fake_audio.h"
 #include "support/fake_url_launcher.h"
 #include "support/game_session_fixture.h"
 
@@ -482,6 +490,40 @@ void BM_HomePageIdle(benchmark::State& state)
     }
 }
 
+// ---- the idle page with the program's own audio ---------------------------
+
+constexpr double kIdleWithAudioCpuGoalPercent = 1;
+
+// The idle run again, with the audio the program sets up for the home screen:
+// the platform's players on whatever output the machine has, the location's
+// music asked for at the default volume and the battle effects prepared, as
+// once the game's assets are ready. On a machine without a sound server this
+// is the program with no output device.
+void BM_HomePageIdleWithAudio(benchmark::State& state)
+{
+    QtAudioPlayerFactory audio;
+    const test::NothingDownloaded shipped;
+    BackgroundMusicController music(audio, shipped.assets());
+    BattleSoundEffectsController effects(audio, shipped.assets(), Clock::system());
+    music.play(BgmTrack::village);
+    effects.prepare();
+    // The music's first step and the effects' preparation have settled.
+    bench::waitFor([] { return false; }, 1'000);
+    std::printf("idle with audio: the location's music asked for, the battle effects prepared\n");
+    std::fflush(stdout);
+
+    BM_HomePageIdle(state);
+
+    const double cpu = state.counters["cpu_percent_of_one_core"];
+    std::printf("idle with audio: CPU %.2f %% of one core in all threads (goal <= %.0f: %s), "
+                "%d media files open at the end\n",
+                cpu, kIdleWithAudioCpuGoalPercent, cpu <= kIdleWithAudioCpuGoalPercent ? "met" : "MISSED",
+                audio.openFiles());
+    std::fflush(stdout);
+    music.dispose();
+    effects.dispose();
+}
+
 // ---- memory over a session ------------------------------------------------
 
 constexpr int kDialogRounds = 10;
@@ -614,6 +656,7 @@ void BM_HomePageDialogMemory(benchmark::State& state)
 }
 
 BENCHMARK(BM_HomePageIdle)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_HomePageIdleWithAudio)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_HomePageDialogMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_HomePageUnderRoomEvents)

@@ -31,4 +31,7 @@ ov_add_test(tst_battle_sound_effects SOURCES audio/tst_battle_sound_effects.cpp 
 ov_add_test(tst_shipped_sounds SOURCES audio/tst_shipped_sounds.cpp LINKS ov_core)
 add_dependencies(tst_asset_mapping_catalog ov_test_assets)
 add_dependencies(tst_shipped_sounds ov_test_assets)
+# Plays the shipped sounds on the platform's own players.
+ov_add_test(tst_qt_audio_player SOURCES platform/tst_qt_audio_player.cpp LINKS ov_core)
+add_dependencies(tst_qt_audio_player ov_test_assets)
 ov_add_test(tst_user_facing_error SOURCES errors/tst_user_facing_error.cpp LINKS ov_core)

@@ -114,6 +114,8 @@ int HomePageState::layerRefreshes(PageLayer layer) const
     switch (layer) {
     case PageLayer::chatPane:
         return m_chat->paneRefreshes();
+    case PageLayer::chatLines:
+        return m_chat->linesRefreshes();
     case PageLayer::memberCount:
         return m_chat->memberCountRefreshes();
     case PageLayer::overlays:

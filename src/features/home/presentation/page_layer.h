@@ -6,7 +6,7 @@
 namespace ov {
 
 // The page's layers, each refreshed on its own after a client change.
-enum class PageLayer { statusPanel, menus, figures, npcWindow, chatPane, memberCount, overlays };
+enum class PageLayer { statusPanel, menus, figures, npcWindow, chatPane, chatLines, memberCount, overlays };
 
 // What one layer of the page shows, kept as a value, as a live dialog keeps
 // its model: a refresh works out the value again and touches the layer's

@@ -259,6 +259,7 @@ QWidget* ChatPane::buildChatPane(ChatPaneActions actions)
                                           m_host.kit().clock);
     m_pane = new ChatFrame(surface, m_indicator);
     m_shownPane.forget();
+    m_shownLines.forget();
     m_shownMemberCount.forget();
     refreshChatPane();
     return m_pane;
@@ -359,7 +360,7 @@ void ChatPane::refreshChannelButton(const ChatPaneModel& model)
     }
 }
 
-bool ChatPaneModel::Lines::operator==(const Lines& other) const
+bool ChatLinesModel::operator==(const ChatLinesModel& other) const
 {
     return listKey == other.listKey && ownId == other.ownId
            && (messages.isSharedWith(other.messages) || (messages.isEmpty() && other.messages.isEmpty()));
@@ -376,16 +377,22 @@ ChatPaneModel ChatPane::paneModel() const
     if (model.channel == ChatChannel::location && client.subLocation())
         model.subLocation = client.subLocation()->name;
     model.exchangeOffer = m_host.hasIncomingExchangeOffer();
-    model.typed = m_actions.input ? m_actions.input->text : QString();
     model.hint = chatInputHint(client);
     model.canSend = canSendCurrentChat(client);
-    model.lines.listKey = listKeyOf(client);
-    model.lines.messages = client.chatMessages();
-    const std::optional<CharacterModel>& character = client.character();
-    model.lines.ownId = character ? character->playerId : QString();
     model.directHistory = model.channel == ChatChannel::direct && hasDirectHistory(client);
     model.connection = client.connectionStatus();
     model.blocked = m_actions.isCPDepleted && m_actions.isCPDepleted();
+    return model;
+}
+
+ChatLinesModel ChatPane::linesModel() const
+{
+    const GameClient& client = m_host.client();
+    ChatLinesModel model;
+    model.listKey = listKeyOf(client);
+    model.messages = client.chatMessages();
+    const std::optional<CharacterModel>& character = client.character();
+    model.ownId = character ? character->playerId : QString();
     return model;
 }
 
@@ -395,16 +402,13 @@ void ChatPane::refreshChatPane()
         return;
     if (m_shownMemberCount.take(chatAudienceCount(m_host.client())))
         m_audience->setText(QString::number(*m_shownMemberCount.shown()) + u"人"_s);
-    ChatPaneModel model = paneModel();
-    const std::optional<ChatPaneModel>& shown = m_shownPane.shown();
-    // Laying out the lines is the pane's one costly step: a change of the
-    // field or of a badge leaves them be.
-    const bool linesChanged = !shown || !(shown->lines == model.lines);
-    if (m_shownPane.take(std::move(model)))
-        showPane(*m_shownPane.shown(), linesChanged);
+    if (m_shownPane.take(paneModel()))
+        showPane(*m_shownPane.shown());
+    if (m_shownLines.take(linesModel()))
+        showLines(*m_shownLines.shown());
 }
 
-void ChatPane::showPane(const ChatPaneModel& model, bool linesChanged)
+void ChatPane::showPane(const ChatPaneModel& model)
 {
     const bool canSend = model.canSend;
     refreshTabs(model);
@@ -413,7 +417,6 @@ void ChatPane::showPane(const ChatPaneModel& model, bool linesChanged)
     m_subLocation->setVisible(model.subLocation.has_value());
     m_exchangeRow->setVisible(model.exchangeOffer);
 
-    m_input->syncFromController();
     m_input->setHint(model.hint);
     if (m_input->isEnabled() != canSend)
         m_input->setEnabled(canSend);
@@ -425,29 +428,29 @@ void ChatPane::showPane(const ChatPaneModel& model, bool linesChanged)
         })
                                             : std::function<void()>());
     }
-
-    if (linesChanged) {
-        ChatMessageList::Rows rows;
-        rows.listKey = model.lines.listKey;
-        rows.messages = model.lines.messages;
-        rows.isOwn = [ownId = model.lines.ownId](const ChatMessageModel& message) {
-            return !ownId.isEmpty() && message.playerId == ownId;
-        };
-        rows.actionFor = [self](const ChatMessageModel& message) -> std::function<void()> {
-            if (!self || !self->m_actions.canOpenChatCharacterMenu
-                || !self->m_actions.canOpenChatCharacterMenu(message))
-                return {};
-            return [self, message] {
-                if (self && self->isShown() && self->m_actions.showChatCharacterMenu)
-                    self->m_actions.showChatCharacterMenu(message);
-            };
-        };
-        m_messages->setRows(std::move(rows));
-    }
-
     refreshChannelButton(model);
     m_indicator->setStatus(model.connection);
     InputBlock::of(m_pane)->setBlocked(model.blocked);
+}
+
+void ChatPane::showLines(const ChatLinesModel& model)
+{
+    const QPointer<ChatPane> self(this);
+    ChatMessageList::Rows rows;
+    rows.listKey = model.listKey;
+    rows.messages = model.messages;
+    rows.isOwn = [ownId = model.ownId](const ChatMessageModel& message) {
+        return !ownId.isEmpty() && message.playerId == ownId;
+    };
+    rows.actionFor = [self](const ChatMessageModel& message) -> std::function<void()> {
+        if (!self || !self->m_actions.canOpenChatCharacterMenu || !self->m_actions.canOpenChatCharacterMenu(message))
+            return {};
+        return [self, message] {
+            if (self && self->isShown() && self->m_actions.showChatCharacterMenu)
+                self->m_actions.showChatCharacterMenu(message);
+        };
+    };
+    m_messages->setRows(std::move(rows));
 }
 
 void ChatPane::sendChatInput()

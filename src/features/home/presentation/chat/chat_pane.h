@@ -42,19 +42,20 @@ struct ChatPaneActions {
     std::function<void(const ChatMessageModel&)> showChatCharacterMenu;
 };
 
-// What the chat pane shows (all but the member count), worked out from the
-// client and the page: the pane is touched only when it changes.
+// The conversation's lines as the chat pane's list shows them. The client
+// copies a history before it changes it, so the lines are the same while it
+// still holds the very history last shown; reading the lines to compare
+// them would cost what showing them does.
+struct ChatLinesModel {
+    QString listKey;
+    ChatHistory messages;
+    QString ownId;
+    bool operator==(const ChatLinesModel& other) const;
+};
+
+// What the rest of the chat pane shows, around its lines and the member
+// count.
 struct ChatPaneModel {
-    // The conversation's lines. The client copies a history before it
-    // changes it, so the lines are the same while it still holds the very
-    // history last shown; reading the lines to compare them would cost what
-    // showing them does.
-    struct Lines {
-        QString listKey;
-        ChatHistory messages;
-        QString ownId;
-        bool operator==(const Lines& other) const;
-    };
     ChatChannel channel = ChatChannel::location;
     // Per tab, in the tabs' order.
     std::array<bool, 4> unread{};
@@ -62,10 +63,8 @@ struct ChatPaneModel {
     // The room's name, shown while the room's chat is.
     std::optional<QString> subLocation;
     bool exchangeOffer = false;
-    QString typed;
     QString hint;
     bool canSend = false;
-    Lines lines;
     // The direct conversations have lines to switch between.
     bool directHistory = false;
     ConnectionStatus connection = ConnectionStatus::disconnected;
@@ -86,12 +85,14 @@ public:
     void dispose();
 
     // Builds the pane once; refreshChatPane brings it up to date in place,
-    // each of its two layers (the pane, the member count) only when what it
-    // shows changed.
+    // each of its layers (the pane, its lines, the member count) only when
+    // what it shows changed. The chat field keeps its text in the page's
+    // controller itself.
     QWidget* buildChatPane(ChatPaneActions actions);
     void refreshChatPane();
     // How often each layer was brought to a new value (tests count them).
     int paneRefreshes() const { return m_shownPane.changes(); }
+    int linesRefreshes() const { return m_shownLines.changes(); }
     int memberCountRefreshes() const { return m_shownMemberCount.changes(); }
 
     // The stamp picker: while the player may send, shows the stamps the bag
@@ -110,7 +111,9 @@ private:
     void selectDirectChat(const DirectChatConversationModel& conversation);
     void selectLinkStone(const LinkStoneModel& stone);
     ChatPaneModel paneModel() const;
-    void showPane(const ChatPaneModel& model, bool linesChanged);
+    ChatLinesModel linesModel() const;
+    void showPane(const ChatPaneModel& model);
+    void showLines(const ChatLinesModel& model);
     void refreshTabs(const ChatPaneModel& model);
     void refreshChannelButton(const ChatPaneModel& model);
     QWidget* buildInputRow();
@@ -135,6 +138,7 @@ private:
     std::optional<ChatChannel> m_channelButtonChannel;
     QPointer<ConnectionIndicator> m_indicator;
     ShownValue<ChatPaneModel> m_shownPane;
+    ShownValue<ChatLinesModel> m_shownLines;
     ShownValue<int> m_shownMemberCount;
 };
 

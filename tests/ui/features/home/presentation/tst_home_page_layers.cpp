@@ -12,8 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array kLayers{PageLayer::statusPanel, PageLayer::menus,      PageLayer::figures, PageLayer::npcWindow,
-                             PageLayer::chatPane,    PageLayer::memberCount, PageLayer::overlays};
+constexpr std::array kLayers{PageLayer::statusPanel, PageLayer::menus,     PageLayer::figures,
+                             PageLayer::npcWindow,   PageLayer::chatPane,  PageLayer::chatLines,
+                             PageLayer::memberCount, PageLayer::overlays};
 
 const char* layerName(PageLayer layer)
 {
@@ -28,6 +29,8 @@ const char* layerName(PageLayer layer)
         return "NPC window";
     case PageLayer::chatPane:
         return "chat pane";
+    case PageLayer::chatLines:
+        return "chat lines";
     case PageLayer::memberCount:
         return "member count";
     case PageLayer::overlays:
@@ -36,7 +39,7 @@ const char* layerName(PageLayer layer)
     return "?";
 }
 
-enum class Event { presence, chatLine, statusChange, battleFrame, nothing };
+enum class Event { presence, chatLine, statusChange, cpRunsOut, battleFrame, nothing };
 
 } // namespace
 
@@ -63,8 +66,11 @@ void TestHomePageLayers::aChangeRefreshesOnlyTheLayersItTouches_data()
     QTest::addColumn<int>("dialogBuilds");
 
     QTest::newRow("presence update") << Event::presence << QList<PageLayer>{PageLayer::memberCount} << 0;
-    QTest::newRow("chat line") << Event::chatLine << QList<PageLayer>{PageLayer::chatPane} << 0;
+    QTest::newRow("chat line") << Event::chatLine << QList<PageLayer>{PageLayer::chatLines} << 0;
     QTest::newRow("status change") << Event::statusChange << QList<PageLayer>{PageLayer::statusPanel} << 1;
+    // The chat is shut without CP: the pane changes around lines that stay.
+    QTest::newRow("CP runs out") << Event::cpRunsOut << QList<PageLayer>{PageLayer::statusPanel, PageLayer::chatPane}
+                                 << 1;
     // The monster's hit runs its animation over the page for many frames;
     // of the page's layers only its flash comes and goes.
     QTest::newRow("battle frame") << Event::battleFrame << QList<PageLayer>{PageLayer::overlays, PageLayer::overlays}
@@ -112,8 +118,10 @@ void TestHomePageLayers::aChangeRefreshesOnlyTheLayersItTouches()
         QCOMPARE(client.chatMessages().size(), 1);
         break;
     case Event::statusChange:
-        QVERIFY(world::deliver(harness.fixture, client, u"character.updated"_s,
-                               GameSessionFixture::characterJson(u"char-1"_s, u"player-1"_s, u"loc-1"_s, 40)));
+    case Event::cpRunsOut:
+        QVERIFY(world::deliver(
+            harness.fixture, client, u"character.updated"_s,
+            GameSessionFixture::characterJson(u"char-1"_s, u"player-1"_s, u"loc-1"_s, event == Event::cpRunsOut ? 0 : 40)));
         break;
     case Event::battleFrame:
         QVERIFY(world::deliver(harness.fixture, client, u"battle.action"_s, battle::blow().toJson(), arena));

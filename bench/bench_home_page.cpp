@@ -7,7 +7,10 @@
 //
 // The second run stands the character before an NPC with the village's
 // quests and a bag of 300 stacks, so the NPC's window is worked out on every
-// rebuild.
+// rebuild. The third opens the status dialog over the room and reports its
+// CPU against the first's (goal at most 1.05 times), then sends presence
+// updates and chat lines only for 2 s, which change nothing the dialog
+// shows: it must be built again for none of them.
 //
 // Reports CPU per second of animation in percent of one core (goal at most
 // 40), the time of each drawn frame at p50, p95 and max (goal p95 at most
@@ -88,6 +91,11 @@ constexpr int kBagSize = 30;
 constexpr int kNpcSceneBagSize = 300;
 constexpr double kCpuGoalPercent = 40;
 constexpr double kFrameGoalMs = 16.7;
+// The status dialog open over the room against the bare room, in one run.
+constexpr double kStatusDialogRatioGoal = 1.05;
+// After the status dialog's run: presence updates and chat lines only, which
+// change nothing the dialog shows.
+constexpr int kUnrelatedEventsSeconds = 2;
 
 // Until the chat pane exists: one painted list of the location's lines, the
 // newest at the bottom, repainted only when the lines change.
@@ -250,6 +258,9 @@ void placeChatList(HomePage* page, const GameClient& client)
         slot->layout()->addWidget(new PaintedChatList(client));
 }
 
+// The bare room's CPU of this run, for the status dialog's ratio.
+double g_roomCpuPercent = -1;
+
 void BM_HomePageUnderRoomEvents(benchmark::State& state)
 {
     auto* meter = static_cast<bench::PaintMeter*>(qApp);
@@ -344,6 +355,39 @@ void BM_HomePageUnderRoomEvents(benchmark::State& state)
         printAgainstGoals(npcScene ? "NPC scene" : statusDialog ? "status dialog" : "room", run.cpuPercent, bench::percentile(meter->frameMs, 0.95),
                           int(meter->frameMs.size()),
                           sent > 0 ? meter->repaintedArea / (scale * scale) / double(sent) : 0, meter->wholeRepaints);
+        if (!npcScene && !statusDialog)
+            g_roomCpuPercent = run.cpuPercent;
+        if (statusDialog) {
+            if (g_roomCpuPercent > 0) {
+                const double ratio = run.cpuPercent / g_roomCpuPercent;
+                state.counters["cpu_ratio_to_bare_room"] = ratio;
+                std::printf("status dialog: %.2f x the bare room's CPU in this run (goal <= %.2f: %s)\n", ratio,
+                            kStatusDialogRatioGoal, ratio <= kStatusDialogRatioGoal ? "met" : "MISSED");
+            }
+            // Only the events that change nothing the dialog shows, once the
+            // last character update has been shown.
+            bench::waitFor([] { return false; }, 200);
+            const int buildsBefore = page->state()->liveDialogs().updateCount();
+            const int sentBefore = sent;
+            QObject::disconnect(&feed, nullptr, nullptr, nullptr);
+            QObject::connect(&feed, &QTimer::timeout, [&] {
+                if (next++ % 2 == 0)
+                    send(u"presence.updated"_s, presence);
+                else
+                    session.send(u"chat.message"_s, chatLine(kChatLines + sent, Instant::now()), locationScope());
+                ++sent;
+            });
+            feed.start(1000 / kEventsPerSecond);
+            bench::runEventLoopFor(kUnrelatedEventsSeconds);
+            feed.stop();
+            const int unrelated = sent - sentBefore;
+            const double builds =
+                unrelated > 0 ? double(page->state()->liveDialogs().updateCount() - buildsBefore) / unrelated : 0;
+            state.counters["dialog_builds_per_unrelated_event"] = builds;
+            std::printf("status dialog: %.3f builds per presence update or chat line over %d of them (goal 0: %s)\n",
+                        builds, unrelated, builds == 0 ? "met" : "MISSED");
+        }
+        std::fflush(stdout);
         if (meter->wholeRepaints > 0)
             bench::failRun(state, "an event repainted the whole canvas");
     }

@@ -9,6 +9,7 @@
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/kit/kit_services.h"
 #include "features/home/presentation/kit/live_dialogs.h"
+#include "features/home/presentation/page_layer.h"
 #include "features/home/presentation/quest/npc_scene_memory.h"
 #include "features/home/presentation/text_editing_controller.h"
 
@@ -113,6 +114,9 @@ public:
 
     void afterFrame(std::function<void()> work) override;
     void scheduleRebuild() override;
+    // How often `layer` was brought to a new value since the page was built:
+    // the refreshes that did work (tests and benchmarks count them).
+    int layerRefreshes(PageLayer layer) const;
     // The page's size changed: its layers follow at once.
     void pageResized();
 
@@ -191,6 +195,14 @@ private:
     std::unique_ptr<NpcQuestScene> m_npcQuestScene;
 
     // ---- The built layers, refreshed in place
+    // Which of the overlays over the scene stand.
+    struct OverlaysModel {
+        bool travelling = false;
+        bool battleFlash = false;
+        bool deathFlash = false;
+        bool operator==(const OverlaysModel&) const = default;
+    };
+    ShownValue<OverlaysModel> m_shownOverlays;
     std::unique_ptr<ScenePieces> m_pieces;
     QPointer<QWidget> m_screenShakeLayer;
     QPointer<QWidget> m_sceneTransitionOverlay;

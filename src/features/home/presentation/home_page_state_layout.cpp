@@ -98,13 +98,31 @@ void HomePageState::pageResized()
 void HomePageState::refreshLayers()
 {
     refreshSceneContent();
-    syncOverlay(m_locationTravelOverlay, m_travel->isTravelling(),
-                [this] { return m_travel->buildLocationTravelOverlay(m_page); });
-    syncOverlay(m_battleFlashOverlay, m_battlePresentation->battleFlashColor().has_value(),
-                [this] { return m_scene->buildBattleFlashOverlay(); });
-    syncOverlay(m_deathFlashOverlay, m_battlePresentation->deathFlashActive(),
-                [this] { return m_scene->buildDeathFlashOverlay(); });
+    const OverlaysModel overlays{m_travel->isTravelling(), m_battlePresentation->battleFlashColor().has_value(),
+                                 m_battlePresentation->deathFlashActive()};
+    if (m_shownOverlays.take(overlays)) {
+        syncOverlay(m_locationTravelOverlay, overlays.travelling,
+                    [this] { return m_travel->buildLocationTravelOverlay(m_page); });
+        syncOverlay(m_battleFlashOverlay, overlays.battleFlash, [this] { return m_scene->buildBattleFlashOverlay(); });
+        syncOverlay(m_deathFlashOverlay, overlays.deathFlash, [this] { return m_scene->buildDeathFlashOverlay(); });
+    }
     placeScreenShake();
+}
+
+int HomePageState::layerRefreshes(PageLayer layer) const
+{
+    switch (layer) {
+    case PageLayer::chatPane:
+        return m_chat->paneRefreshes();
+    case PageLayer::chatLines:
+        return m_chat->linesRefreshes();
+    case PageLayer::memberCount:
+        return m_chat->memberCountRefreshes();
+    case PageLayer::overlays:
+        return m_shownOverlays.changes();
+    default:
+        return m_pieces ? m_pieces->refreshes(layer) : 0;
+    }
 }
 
 void HomePageState::syncOverlay(QPointer<QWidget>& overlay, bool shown, const std::function<QWidget*()>& builder)

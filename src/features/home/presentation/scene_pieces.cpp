@@ -75,26 +75,42 @@ StatusWindow* ScenePieces::buildStatusPanel()
     return new StatusWindow(m_kit);
 }
 
-void ScenePieces::refreshStatusPanel()
-{
-    if (!m_statusWindow)
-        return;
-    if (!m_host.client().character()) {
-        m_statusWindow->setView(std::nullopt);
-        return;
-    }
-    refreshCharacterStatus();
-}
-
-void ScenePieces::refreshCharacterStatus()
+ScenePieces::StatusPanelModel ScenePieces::statusPanelModel() const
 {
     const GameClient& client = m_host.client();
-    const CharacterStatusView view = characterStatusView(*client.character(), client.battle(), client.questState(),
-                                                         m_host.battlePresentation().isBattleScene());
-    m_statusWindow->setView(view);
-    if (view.showsBattleLine && client.battle())
+    StatusPanelModel model;
+    if (!client.character())
+        return model;
+    const BattlePresentation& presentation = m_host.battlePresentation();
+    model.view = characterStatusView(*client.character(), client.battle(), client.questState(),
+                                     presentation.isBattleScene());
+    if (model.view->showsBattleLine && client.battle()) {
+        const BattleModel& battle = *client.battle();
+        StatusPanelModel::BattleLine line;
+        line.logicSetName = model.view->logicSetName;
+        line.characterLogicName = client.character()->battleLogic.name;
+        line.participants = battle.participants.size();
+        line.startedAt = battle.startedAt;
+        line.maxDurationMs = battle.maxDurationMs;
+        line.clockRunning = presentation.presentationStatus() == u"active"_s && presentation.isBattleScene();
+        // A running clock reads the time now, a stopped one the last action.
+        if (!line.clockRunning)
+            line.lastActionAt = battle.lastActionAt;
+        model.battleLine = line;
+    }
+    return model;
+}
+
+void ScenePieces::refreshStatusPanel()
+{
+    if (!m_statusWindow || !m_shownStatus.take(statusPanelModel()))
+        return;
+    const StatusPanelModel& model = *m_shownStatus.shown();
+    m_statusWindow->setView(model.view);
+    const GameClient& client = m_host.client();
+    if (model.battleLine && client.battle())
         m_features.battle.refreshBattleContextInfo(m_statusWindow->status()->battleContextSlot(), *client.battle(),
-                                                   view.logicSetName);
+                                                   model.battleLine->logicSetName);
 }
 
 MenuCard* ScenePieces::buildMenuCard(QWidget* child, const QString& key, QMargins inset)
@@ -137,16 +153,19 @@ void ScenePieces::refreshMenus()
 {
     const GameClient& client = m_host.client();
     const std::optional<CharacterModel>& character = client.character();
+    MenusModel model;
+    model.hasCharacter = character.has_value();
+    model.unspentPoints = character && character->availableStatPoints > 0;
+    model.unreadNotices = client.hasUnreadAnnouncements() || client.hasUnreadSupportMessages();
+    if (!m_shownMenus.take(model))
+        return;
     if (m_actionBar) {
-        m_actionBar->setHasCharacter(character.has_value());
-        UnreadBadge::sync(m_actionBar->button(u"状態"_s), character && character->availableStatPoints > 0,
-                          u"status-menu-unread-badge"_s);
+        m_actionBar->setHasCharacter(model.hasCharacter);
+        UnreadBadge::sync(m_actionBar->button(u"状態"_s), model.unspentPoints, u"status-menu-unread-badge"_s);
     }
     if (m_quickActions) {
-        m_quickActions->setHasCharacter(character.has_value());
-        UnreadBadge::sync(m_quickActions->button(u"設定"_s),
-                          client.hasUnreadAnnouncements() || client.hasUnreadSupportMessages(),
-                          u"settings-menu-unread-badge"_s);
+        m_quickActions->setHasCharacter(model.hasCharacter);
+        UnreadBadge::sync(m_quickActions->button(u"設定"_s), model.unreadNotices, u"settings-menu-unread-badge"_s);
     }
 }
 
@@ -185,8 +204,8 @@ void ScenePieces::refreshNpcMessageWindow()
     if (m_host.battlePresentation().isNpcScene())
         options = m_features.npc.npcMessageWindowOptions();
     if (!options) {
-        m_shownNpcMessageWindow.clear();
-        pane->setNpcMessageWindow(nullptr, false);
+        if (m_shownNpcMessageWindow.take(QString()))
+            pane->setNpcMessageWindow(nullptr, false);
         return;
     }
     QStringList shown{options->speakerName.value_or(QString()), options->key, options->tapKey, options->listKey,
@@ -194,14 +213,14 @@ void ScenePieces::refreshNpcMessageWindow()
     shown += options->lines;
     for (const QWidget* action : std::as_const(options->actions))
         shown += action->objectName() + (action->isEnabled() ? u"+"_s : u"-"_s);
-    const QString signature = shown.join(QChar(0));
-    if (m_npcMessageWindow && signature == m_shownNpcMessageWindow) {
+    if (!m_npcMessageWindow)
+        m_shownNpcMessageWindow.forget();
+    if (!m_shownNpcMessageWindow.take(shown.join(QChar(0)))) {
         // It looks the same: kept, but its click acts on this build.
         qDeleteAll(options->actions);
         m_npcMessageWindow->setTapAction(std::move(options->onTap));
         return;
     }
-    m_shownNpcMessageWindow = signature;
     const bool withButtons = !options->actions.isEmpty();
     if (m_npcMessageWindow)
         m_npcMessageWindow->setOptions(std::move(*options));
@@ -215,23 +234,37 @@ void ScenePieces::refreshFigures()
     ScenePane* pane = m_features.scene.pane();
     if (!pane)
         return;
-    // Rebuilt only when what they show changes.
     const GameClient& client = m_host.client();
     const BattlePresentation& presentation = m_host.battlePresentation();
-    QString npc;
+    FiguresModel model;
     if (presentation.isNpcScene())
-        npc = client.subLocation()->npc->imageId + (presentation.isStoreScene() ? u"|store"_s : u"|npc"_s);
-    if (npc != m_shownNpcFigure) {
-        m_shownNpcFigure = npc;
-        pane->setNpcFigure(npc.isEmpty() ? nullptr : buildNpcVisual());
-    }
+        model.npc = client.subLocation()->npc->imageId + (presentation.isStoreScene() ? u"|store"_s : u"|npc"_s);
     const std::optional<CharacterModel>& character = client.character();
-    QString figure;
     if (character && !presentation.isBattleScene() && !presentation.isNpcScene())
-        figure = character->characterImageId;
-    if (figure != m_shownCharacterFigure) {
-        m_shownCharacterFigure = figure;
-        pane->setCharacterFigure(figure.isEmpty() ? nullptr : buildCharacterVisual());
+        model.character = character->characterImageId;
+    const std::optional<FiguresModel> before = m_shownFigures.shown();
+    if (!m_shownFigures.take(model))
+        return;
+    // Each figure is built again only when what it shows changed.
+    if (!before || before->npc != model.npc)
+        pane->setNpcFigure(model.npc.isEmpty() ? nullptr : buildNpcVisual());
+    if (!before || before->character != model.character)
+        pane->setCharacterFigure(model.character.isEmpty() ? nullptr : buildCharacterVisual());
+}
+
+int ScenePieces::refreshes(PageLayer layer) const
+{
+    switch (layer) {
+    case PageLayer::statusPanel:
+        return m_shownStatus.changes();
+    case PageLayer::menus:
+        return m_shownMenus.changes();
+    case PageLayer::figures:
+        return m_shownFigures.changes();
+    case PageLayer::npcWindow:
+        return m_shownNpcMessageWindow.changes();
+    default:
+        return 0;
     }
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "core/time/instant.h"
+#include "features/home/presentation/character_status_view.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/page_layer.h"
 #include "features/home/presentation/scene/scene_view.h"
 
 #include <QMargins>
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -59,11 +64,45 @@ public:
     void refresh();
     // The battle clock's second: its own text, nothing else.
     void refreshBattleClock();
+    // How often `layer` was brought to a new value (tests count them).
+    int refreshes(PageLayer layer) const;
 
 private:
+    // What the status window shows: the character's status and, while a
+    // battle exists, what its battle line is made from (its clock's seconds
+    // follow on their own).
+    struct StatusPanelModel {
+        struct BattleLine {
+            std::optional<QString> logicSetName;
+            QString characterLogicName;
+            qsizetype participants = 0;
+            Instant startedAt;
+            Instant lastActionAt; // only while the clock stands
+            std::int64_t maxDurationMs = 0;
+            bool clockRunning = false;
+            bool operator==(const BattleLine&) const = default;
+        };
+        std::optional<CharacterStatusView> view;
+        std::optional<BattleLine> battleLine;
+        bool operator==(const StatusPanelModel&) const = default;
+    };
+    // The menus' buttons that need a character, and their two dots.
+    struct MenusModel {
+        bool hasCharacter = false;
+        bool unspentPoints = false;
+        bool unreadNotices = false;
+        bool operator==(const MenusModel&) const = default;
+    };
+    // What the figures are built from; empty: none stands there.
+    struct FiguresModel {
+        QString npc;
+        QString character;
+        bool operator==(const FiguresModel&) const = default;
+    };
+
     StatusWindow* buildStatusPanel();
+    StatusPanelModel statusPanelModel() const;
     void refreshStatusPanel();
-    void refreshCharacterStatus();
     MenuCard* buildMenuCard(QWidget* child, const QString& key, QMargins inset);
     ActionButtonStrip* buildActionBar();
     MenuCard* buildQuickActionsCard();
@@ -82,10 +121,11 @@ private:
     QPointer<ActionButtonStrip> m_quickActions;
     QPointer<MenuCard> m_bottomMenuCard;
     QPointer<ActionButtonStrip> m_actionBar;
-    QString m_shownNpcFigure;       // what the NPC figure was built from
-    QString m_shownCharacterFigure; // the same for the character's
+    ShownValue<StatusPanelModel> m_shownStatus;
+    ShownValue<MenusModel> m_shownMenus;
+    ShownValue<FiguresModel> m_shownFigures;
     QPointer<MessageWindow> m_npcMessageWindow;
-    QString m_shownNpcMessageWindow; // what the NPC window shows
+    ShownValue<QString> m_shownNpcMessageWindow; // a signature of what it shows
 };
 
 } // namespace ov

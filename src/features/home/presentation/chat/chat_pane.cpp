@@ -258,6 +258,9 @@ QWidget* ChatPane::buildChatPane(ChatPaneActions actions)
     m_indicator = new ConnectionIndicator([rotation] { return rotation ? rotation->value() : 0.0; },
                                           m_host.kit().clock);
     m_pane = new ChatFrame(surface, m_indicator);
+    m_shownPane.forget();
+    m_shownLines.forget();
+    m_shownMemberCount.forget();
     refreshChatPane();
     return m_pane;
 }
@@ -274,10 +277,9 @@ QWidget* ChatPane::buildInputRow()
     return new ChatInputRow(m_input, m_stampButton);
 }
 
-void ChatPane::refreshTabs()
+void ChatPane::refreshTabs(const ChatPaneModel& model)
 {
-    const GameClient& client = m_host.client();
-    const ChatChannel channel = client.selectedChatChannel();
+    const ChatChannel channel = model.channel;
     if (!m_tabs || m_tabsChannel != channel) {
         delete m_tabs.data();
         const QPointer<ChatPane> self(this);
@@ -297,15 +299,14 @@ void ChatPane::refreshTabs()
     }
     for (int i = 0; i < int(kChannels.size()); ++i) {
         const ChatChannel tab = kChannels[std::size_t(i)];
-        UnreadBadge::sync(m_tabs->tabButton(i), tab != ChatChannel::location && client.hasUnreadChat(tab),
+        UnreadBadge::sync(m_tabs->tabButton(i), model.unread[std::size_t(i)],
                           u"chat-channel-unread-badge-"_s + chatChannelName(tab), QPoint(4, 4));
     }
 }
 
-void ChatPane::refreshChannelButton()
+void ChatPane::refreshChannelButton(const ChatPaneModel& model)
 {
-    const GameClient& client = m_host.client();
-    const ChatChannel channel = client.selectedChatChannel();
+    const ChatChannel channel = model.channel;
     const QPointer<ChatPane> self(this);
     const auto run = [self](void (ChatPane::*operation)()) {
         return [self, operation] {
@@ -343,7 +344,7 @@ void ChatPane::refreshChannelButton()
         icon = kChatIcon;
         label = u"個別チャットを切り替え"_s;
         key = u"chat-direct-list-button"_s;
-        if (hasDirectHistory(client))
+        if (model.directHistory)
             action = run(&ChatPane::showDirectChatSelectionDialog);
         break;
     }
@@ -359,24 +360,64 @@ void ChatPane::refreshChannelButton()
     }
 }
 
+bool ChatLinesModel::operator==(const ChatLinesModel& other) const
+{
+    return listKey == other.listKey && ownId == other.ownId
+           && (messages.isSharedWith(other.messages) || (messages.isEmpty() && other.messages.isEmpty()));
+}
+
+ChatPaneModel ChatPane::paneModel() const
+{
+    const GameClient& client = m_host.client();
+    ChatPaneModel model;
+    model.channel = client.selectedChatChannel();
+    for (std::size_t i = 0; i < kChannels.size(); ++i)
+        model.unread[i] = kChannels[i] != ChatChannel::location && client.hasUnreadChat(kChannels[i]);
+    model.title = channelTitle(client);
+    if (model.channel == ChatChannel::location && client.subLocation())
+        model.subLocation = client.subLocation()->name;
+    model.exchangeOffer = m_host.hasIncomingExchangeOffer();
+    model.hint = chatInputHint(client);
+    model.canSend = canSendCurrentChat(client);
+    model.directHistory = model.channel == ChatChannel::direct && hasDirectHistory(client);
+    model.connection = client.connectionStatus();
+    model.blocked = m_actions.isCPDepleted && m_actions.isCPDepleted();
+    return model;
+}
+
+ChatLinesModel ChatPane::linesModel() const
+{
+    const GameClient& client = m_host.client();
+    ChatLinesModel model;
+    model.listKey = listKeyOf(client);
+    model.messages = client.chatMessages();
+    const std::optional<CharacterModel>& character = client.character();
+    model.ownId = character ? character->playerId : QString();
+    return model;
+}
+
 void ChatPane::refreshChatPane()
 {
     if (!m_pane || m_disposed)
         return;
-    const GameClient& client = m_host.client();
-    const ChatChannel channel = client.selectedChatChannel();
-    const bool canSend = canSendCurrentChat(client);
+    if (m_shownMemberCount.take(chatAudienceCount(m_host.client())))
+        m_audience->setText(QString::number(*m_shownMemberCount.shown()) + u"人"_s);
+    if (m_shownPane.take(paneModel()))
+        showPane(*m_shownPane.shown());
+    if (m_shownLines.take(linesModel()))
+        showLines(*m_shownLines.shown());
+}
 
-    refreshTabs();
-    m_title->setText(channelTitle(client));
-    m_audience->setText(QString::number(chatAudienceCount(client)) + u"人"_s);
-    const bool inRoom = channel == ChatChannel::location && client.subLocation().has_value();
-    m_subLocation->setText(inRoom ? client.subLocation()->name : QString());
-    m_subLocation->setVisible(inRoom);
-    m_exchangeRow->setVisible(m_host.hasIncomingExchangeOffer());
+void ChatPane::showPane(const ChatPaneModel& model)
+{
+    const bool canSend = model.canSend;
+    refreshTabs(model);
+    m_title->setText(model.title);
+    m_subLocation->setText(model.subLocation.value_or(QString()));
+    m_subLocation->setVisible(model.subLocation.has_value());
+    m_exchangeRow->setVisible(model.exchangeOffer);
 
-    m_input->syncFromController();
-    m_input->setHint(chatInputHint(client));
+    m_input->setHint(model.hint);
     if (m_input->isEnabled() != canSend)
         m_input->setEnabled(canSend);
     const QPointer<ChatPane> self(this);
@@ -387,13 +428,18 @@ void ChatPane::refreshChatPane()
         })
                                             : std::function<void()>());
     }
+    refreshChannelButton(model);
+    m_indicator->setStatus(model.connection);
+    InputBlock::of(m_pane)->setBlocked(model.blocked);
+}
 
+void ChatPane::showLines(const ChatLinesModel& model)
+{
+    const QPointer<ChatPane> self(this);
     ChatMessageList::Rows rows;
-    rows.listKey = listKeyOf(client);
-    rows.messages = client.chatMessages();
-    const std::optional<CharacterModel>& character = client.character();
-    const QString ownId = character ? character->playerId : QString();
-    rows.isOwn = [ownId](const ChatMessageModel& message) {
+    rows.listKey = model.listKey;
+    rows.messages = model.messages;
+    rows.isOwn = [ownId = model.ownId](const ChatMessageModel& message) {
         return !ownId.isEmpty() && message.playerId == ownId;
     };
     rows.actionFor = [self](const ChatMessageModel& message) -> std::function<void()> {
@@ -405,10 +451,6 @@ void ChatPane::refreshChatPane()
         };
     };
     m_messages->setRows(std::move(rows));
-
-    refreshChannelButton();
-    m_indicator->setStatus(client.connectionStatus());
-    InputBlock::of(m_pane)->setBlocked(m_actions.isCPDepleted && m_actions.isCPDepleted());
 }
 
 void ChatPane::sendChatInput()

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "features/game/application/chat_history.h"
 #include "features/game/application/game_client_types.h"
 #include "features/game/data/chat/chat_message_model.h"
+#include "features/home/presentation/page_layer.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace ov {
 
@@ -38,6 +42,37 @@ struct ChatPaneActions {
     std::function<void(const ChatMessageModel&)> showChatCharacterMenu;
 };
 
+// The conversation's lines as the chat pane's list shows them. The client
+// copies a history before it changes it, so the lines are the same while it
+// still holds the very history last shown; reading the lines to compare
+// them would cost what showing them does.
+struct ChatLinesModel {
+    QString listKey;
+    ChatHistory messages;
+    QString ownId;
+    bool operator==(const ChatLinesModel& other) const;
+};
+
+// What the rest of the chat pane shows, around its lines and the member
+// count.
+struct ChatPaneModel {
+    ChatChannel channel = ChatChannel::location;
+    // Per tab, in the tabs' order.
+    std::array<bool, 4> unread{};
+    QString title;
+    // The room's name, shown while the room's chat is.
+    std::optional<QString> subLocation;
+    bool exchangeOffer = false;
+    QString hint;
+    bool canSend = false;
+    // The direct conversations have lines to switch between.
+    bool directHistory = false;
+    ConnectionStatus connection = ConnectionStatus::disconnected;
+    bool blocked = false;
+
+    bool operator==(const ChatPaneModel&) const = default;
+};
+
 // The chat pane, its input and stamps, and the conversation choices. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
 // through the state that owns it.
@@ -49,9 +84,16 @@ public:
     // The page goes: timers stop and nothing runs any more.
     void dispose();
 
-    // Builds the pane once; refreshChatPane brings it up to date in place.
+    // Builds the pane once; refreshChatPane brings it up to date in place,
+    // each of its layers (the pane, its lines, the member count) only when
+    // what it shows changed. The chat field keeps its text in the page's
+    // controller itself.
     QWidget* buildChatPane(ChatPaneActions actions);
     void refreshChatPane();
+    // How often each layer was brought to a new value (tests count them).
+    int paneRefreshes() const { return m_shownPane.changes(); }
+    int linesRefreshes() const { return m_shownLines.changes(); }
+    int memberCountRefreshes() const { return m_shownMemberCount.changes(); }
 
     // The stamp picker: while the player may send, shows the stamps the bag
     // unlocks (following the bag while open) and sends the one picked, if
@@ -68,8 +110,12 @@ private:
     // A conversation or stone picked in its choice.
     void selectDirectChat(const DirectChatConversationModel& conversation);
     void selectLinkStone(const LinkStoneModel& stone);
-    void refreshTabs();
-    void refreshChannelButton();
+    ChatPaneModel paneModel() const;
+    ChatLinesModel linesModel() const;
+    void showPane(const ChatPaneModel& model);
+    void showLines(const ChatLinesModel& model);
+    void refreshTabs(const ChatPaneModel& model);
+    void refreshChannelButton(const ChatPaneModel& model);
     QWidget* buildInputRow();
 
     HomeFeatureHost& m_host;
@@ -91,6 +137,9 @@ private:
     QPointer<RichImageButton> m_channelButton;
     std::optional<ChatChannel> m_channelButtonChannel;
     QPointer<ConnectionIndicator> m_indicator;
+    ShownValue<ChatPaneModel> m_shownPane;
+    ShownValue<ChatLinesModel> m_shownLines;
+    ShownValue<int> m_shownMemberCount;
 };
 
 } // namespace ov

@@ -32,6 +32,9 @@ ov_add_test(tst_home_page SOURCES tst_home_page.cpp home_page_harness.h LINKS ov
 ov_add_test(tst_home_page_toast SOURCES tst_home_page_toast.cpp home_page_harness.h
   LINKS ov_ui ov_session_test_support)
 add_dependencies(tst_home_page ov_test_assets)
+ov_add_test(tst_home_page_layers SOURCES tst_home_page_layers.cpp home_page_harness.h
+  LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_home_page_layers ov_test_assets)
 add_dependencies(tst_home_page_toast ov_test_assets)
 ov_add_test(tst_home_page_pictures SOURCES tst_home_page_pictures.cpp home_page_harness.h
   LINKS ov_ui ov_session_test_support)

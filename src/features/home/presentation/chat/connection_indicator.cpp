@@ -1,6 +1,7 @@
 #include "features/home/presentation/chat/connection_indicator.h"
 
 #include "core/presentation/modal_layer.h"
+#include "features/home/presentation/scene/scene_overlays.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -111,6 +112,7 @@ void ConnectionIndicator::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_steps.reset();
+    m_stepAngle.reset();
 }
 
 void ConnectionIndicator::step()
@@ -122,16 +124,19 @@ void ConnectionIndicator::step()
     } else {
         m_stepsUnderDialog = 0;
     }
-    if (m_paintedAngle && *m_paintedAngle == shownAngle())
+    const double angle = shownAngle();
+    if (m_paintedAngle && *m_paintedAngle == angle)
         return;
+    m_stepAngle = angle;
     ++m_turnRepaints;
-    update();
+    // It turns on its own clock: a colour flash over it must hear of it.
+    updateUnderFlash(*this, rect());
 }
 
 void ConnectionIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const double turned = shownAngle();
+    const double turned = m_stepAngle.value_or(shownAngle());
     m_paintedAngle = turned;
     const QColor shown = color();
     const auto step = std::size_t(std::lround(-turned / kStepDegrees)) % m_pictures.size();

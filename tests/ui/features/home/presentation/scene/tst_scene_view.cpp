@@ -568,17 +568,21 @@ void TestSceneView::flashPictureMatchesTheDirectDrawing_data()
 {
     QTest::addColumn<QString>("actionId");
     QTest::addColumn<bool>("monsterActs");
+    QTest::addColumn<int>("changeAtFrame");
     // The blow shakes the screen; the strike and the spell run their effect
-    // under the flash, the strike's shake of the monster too.
-    QTest::newRow("the monster's blow") << u"basic_attack"_s << true;
-    QTest::newRow("the player's strike") << u"basic_attack"_s << false;
-    QTest::newRow("the player's spell") << u"magic"_s << false;
+    // under the flash, the strike's shake of the monster too. Midway the
+    // server may lower the monster's CP, and the battle's clock ticks.
+    QTest::newRow("the monster's blow") << u"basic_attack"_s << true << 0;
+    QTest::newRow("the player's strike") << u"basic_attack"_s << false << 0;
+    QTest::newRow("the player's spell") << u"magic"_s << false << 0;
+    QTest::newRow("the blow, the CP lowered midway") << u"basic_attack"_s << true << 4;
 }
 
 void TestSceneView::flashPictureMatchesTheDirectDrawing()
 {
     QFETCH(QString, actionId);
     QFETCH(bool, monsterActs);
+    QFETCH(int, changeAtFrame);
     SceneHarness harness;
     harness.images.map(u"monsters"_s, u"slime"_s, u"test/monsters/slime.png"_s,
                         standInFigure(QColor(0x3A, 0x8E, 0x4B), 240, 200));
@@ -597,14 +601,22 @@ void TestSceneView::flashPictureMatchesTheDirectDrawing()
     // again, so a stale part would show at a later frame (the strike shakes
     // the monster from 60 ms).
     for (int frame = 1; frame <= 9; ++frame) {
+        if (frame == changeAtFrame) {
+            Json lowered = state;
+            lowered["enemy_cp"] = 99;
+            QVERIFY(harness.deliver(u"battle.updated"_s, lowered));
+        }
         harness.fixture.clock().advance(std::chrono::milliseconds(18));
         auto* overlay = static_cast<BattleFlashOverlay*>(harness.find(u"battle-flash-overlay"_s));
         QVERIFY(overlay);
         moved = moved || stack->pos() != QPoint(0, 0);
-        const QImage layered = grabCanvas(harness.canvas());
+        // A window at a new look is drawn in place once and copied from
+        // then on, a rounding apart: the direct drawing settles first.
         overlay->setKeepsPicture(false);
+        (void)grabCanvas(harness.canvas());
         const QImage direct = grabCanvas(harness.canvas());
         overlay->setKeepsPicture(true);
+        const QImage layered = grabCanvas(harness.canvas());
         QVERIFY2(layered == direct, qPrintable(u"frame %1 at %2"_s.arg(frame).arg(stack->x())));
     }
     QCOMPARE(moved, monsterActs);

@@ -588,7 +588,8 @@ void TestSceneView::flashPictureMatchesTheDirectDrawing()
                         standInFigure(QColor(0x3A, 0x8E, 0x4B), 240, 200));
     harness.start();
     harness.enter(world::subLocation(battle::kArena, u"loc-1"_s, u"battle"_s));
-    Json state = battle::battleJson();
+    // 99 to 98: a change that moves nothing, so only the client says so.
+    Json state = battle::battleJson(u"b-1"_s, u"active"_s, 99);
     state["battle_background_id"] = "cave";
     state["enemy_image_id"] = "slime";
     QVERIFY(harness.deliver(u"battle.state"_s, state));
@@ -603,7 +604,7 @@ void TestSceneView::flashPictureMatchesTheDirectDrawing()
     for (int frame = 1; frame <= 9; ++frame) {
         if (frame == changeAtFrame) {
             Json lowered = state;
-            lowered["enemy_cp"] = 99;
+            lowered["enemy_cp"] = 98;
             QVERIFY(harness.deliver(u"battle.updated"_s, lowered));
         }
         harness.fixture.clock().advance(std::chrono::milliseconds(18));

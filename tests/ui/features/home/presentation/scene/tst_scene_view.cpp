@@ -131,6 +131,31 @@ private:
     QPointer<QWidget> m_root;
 };
 
+// How many changes of the client it has seen, learnt only from the client
+// and shown with a plain update(): nothing moves, nothing else repaints.
+class ChangeCounter final : public QWidget {
+public:
+    ChangeCounter(GameClient& client, QWidget* parent) : QWidget(parent)
+    {
+        connect(&client, &GameClient::changed, this, [this] {
+            ++m_changes;
+            update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(m_changes));
+    }
+
+private:
+    int m_changes = 0;
+};
+
 Json friendRequest(const QString& id)
 {
     return Json::object({{"id", json::toJsonText(id)},
@@ -594,6 +619,12 @@ void TestSceneView::flashPictureMatchesTheDirectDrawing()
     state["enemy_image_id"] = "slime";
     QVERIFY(harness.deliver(u"battle.state"_s, state));
     harness.settle();
+    // Over the chat pane, away from the battle's windows, whose changes of
+    // size would mark their part of the picture stale anyway.
+    auto* counter = new ChangeCounter(*harness.client, harness.scene().content());
+    counter->setGeometry(1000, 300, 60, 30);
+    counter->show();
+    harness.frame();
     QWidget* stack = harness.find(u"battle-screen-shake"_s);
     const Action action = monsterActs ? battle::blow() : battle::hit(30, actionId);
     QVERIFY(harness.deliver(u"battle.action"_s, action.toJson()));

@@ -112,7 +112,6 @@ void ConnectionIndicator::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_steps.reset();
-    m_stepAngle.reset();
 }
 
 void ConnectionIndicator::step()
@@ -124,10 +123,8 @@ void ConnectionIndicator::step()
     } else {
         m_stepsUnderDialog = 0;
     }
-    const double angle = shownAngle();
-    if (m_paintedAngle && *m_paintedAngle == angle)
+    if (m_paintedAngle && *m_paintedAngle == shownAngle())
         return;
-    m_stepAngle = angle;
     ++m_turnRepaints;
     // It turns on its own clock: a colour flash over it must hear of it.
     updateUnderFlash(*this, rect());
@@ -136,7 +133,7 @@ void ConnectionIndicator::step()
 void ConnectionIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const double turned = m_stepAngle.value_or(shownAngle());
+    const double turned = shownAngle();
     m_paintedAngle = turned;
     const QColor shown = color();
     const auto step = std::size_t(std::lround(-turned / kStepDegrees)) % m_pictures.size();

@@ -68,9 +68,6 @@ private:
     std::unique_ptr<ScheduledCall> m_steps;
     ConnectionStatus m_status = ConnectionStatus::disconnected;
     std::optional<double> m_paintedAngle;
-    // The angle its last step asked for: a repaint for anything else (a
-    // flash over it) shows that, not the angle of the moment.
-    std::optional<double> m_stepAngle;
     int m_stepsUnderDialog = 0;
     int m_turnRepaints = 0;
     // The arrows at each step of the half turn, by colour: after a turn or

@@ -621,6 +621,9 @@ void TestSceneView::flashPictureMatchesTheDirectDrawing()
     harness.settle();
     // Over the chat pane, away from the battle's windows, whose changes of
     // size would mark their part of the picture stale anyway.
+    // The chat's spinner draws the angle of the moment it paints, so a
+    // drawing forced between two of its steps is ahead of the picture.
+    harness.find(u"chat-connection-indicator"_s)->hide();
     auto* counter = new ChangeCounter(*harness.client, harness.scene().content());
     counter->setGeometry(1000, 300, 60, 30);
     counter->show();

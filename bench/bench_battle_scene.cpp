@@ -7,7 +7,8 @@
 // second running, for 10 seconds (OV_BENCH_SECONDS to change).
 //
 // Reports CPU per second of animation in percent of one core (goal at most
-// 40), the time of each drawn frame at p50, p95 and max (goal p95 at most
+// 40, and at most 1.5 times the full-canvas floor of bench_canvas_repaint,
+// measured once in the same process before the first run), the time of each drawn frame at p50, p95 and max (goal p95 at most
 // 16.7 ms) and the monster compositions built per second (goal: none once the
 // battle stands, a shake only moves the picture).
 //
@@ -27,6 +28,7 @@
 #include "features/home/presentation/items/item_screens.h"
 #include "features/home/presentation/kit/live_dialogs.h"
 
+#include "bench_canvas_floor.h"
 #include "bench_images.h"
 #include "bench_live_session.h"
 
@@ -34,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace ov;
@@ -45,6 +48,21 @@ constexpr int kActionIntervalMs = 250;
 constexpr int kLogEntries = 40;
 constexpr double kCpuGoalPercent = 40;
 constexpr double kFrameGoalMs = 16.7;
+constexpr double kFloorGoalRatio = 1.5;
+constexpr int kFloorSeconds = 5;
+
+// The floor, measured once per process: every run is set against the same one.
+const bench::CanvasFloor& canvasFloor()
+{
+    static const bench::CanvasFloor floor = [] {
+        const bench::CanvasFloor measured = bench::measureCanvasFloor(std::min(kFloorSeconds, bench::benchmarkSeconds()));
+        std::printf("full-canvas floor: CPU %.1f %% of one core at %.1f frames a second\n", measured.cpuPercent,
+                    measured.framesPerSecond);
+        std::fflush(stdout);
+        return measured;
+    }();
+    return floor;
+}
 
 // The monster's and the cave's pictures: shipped stand-ins.
 QString battleAssetPath(const QString& category, const QString& id)
@@ -139,6 +157,7 @@ void BM_BattleScene(benchmark::State& state)
 {
     auto* meter = static_cast<bench::PaintMeter*>(qApp);
     const auto dialog = static_cast<OpenDialog>(state.range(0));
+    const bench::CanvasFloor& floor = canvasFloor();
     for (auto _ : state) {
         bench::LiveSession session;
         GameClient& client = session.client();
@@ -212,7 +231,14 @@ void BM_BattleScene(benchmark::State& state)
         // Where the time goes: how much of the window a frame repaints.
         state.counters["repainted_share_per_frame"] = meter->repaintedShare();
         state.counters["whole_window_repaints"] = meter->wholeRepaints;
+        const double floorRatio = floor.cpuPercent > 0 ? run.cpuPercent / floor.cpuPercent : 0;
+        state.counters["floor_cpu_percent_of_one_core"] = floor.cpuPercent;
+        state.counters["times_the_floor"] = floorRatio;
         state.SetIterationTime(run.seconds);
+        std::printf("battle scene%s: %.2f x the full-canvas floor of %.1f %% (goal <= %.1f: %s); %.0f %% of the "
+                    "window repainted a frame\n",
+                    dialogName(dialog), floorRatio, floor.cpuPercent, kFloorGoalRatio,
+                    floorRatio <= kFloorGoalRatio ? "met" : "MISSED", 100 * meter->repaintedShare());
         std::printf("battle scene%s: CPU %.1f %% of one core (goal <= %.0f: %s); frame p50 %.2f / p95 %.2f / max "
                     "%.2f ms over %d drawn frames (goal p95 <= %.1f: %s); %.2f monster compositions built per second "
                     "(goal 0: %s); %.2f dialog builds per second (goal 0: %s); %d actions\n",

@@ -5,6 +5,7 @@
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/battle/battle_effect_raster.h"
 #include "features/home/presentation/kit/soft_images.h"
+#include "features/home/presentation/scene/scene_overlays.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -400,16 +401,16 @@ QRect BattleMonsterLayer::placedRect() const
 void BattleMonsterLayer::follow()
 {
     if (m_painted.isEmpty()) {
-        update();
+        updateUnderFlash(*this, rect());
         return;
     }
-    update(m_painted | placedRect());
+    updateUnderFlash(*this, m_painted | placedRect());
 }
 
 void BattleMonsterLayer::refresh()
 {
     if (!m_paintedInputs || *m_paintedInputs != inputs()) {
-        update();
+        updateUnderFlash(*this, rect());
         return;
     }
     if (placement(box()) != m_paintedPlacement)
@@ -431,12 +432,12 @@ void BattleActionEffectLayer::follow()
     const BattleActionEffectPainter next = m_painter();
     if (!m_shown) {
         // Nothing drawn yet: only where the first frame draws.
-        update(next.bounds(QSizeF(size())));
+        updateUnderFlash(*this, next.bounds(QSizeF(size())));
         return;
     }
     // Only where the last frame drew and where the next one draws.
     if (next.shouldRepaint(*m_shown))
-        update(m_shownBounds | next.bounds(QSizeF(size())));
+        updateUnderFlash(*this, m_shownBounds | next.bounds(QSizeF(size())));
 }
 
 void BattleActionEffectLayer::paintEvent(QPaintEvent* event)

@@ -18,6 +18,7 @@
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/quest/styled_text_view.h"
 #include "features/home/presentation/scene/scene_content.h"
+#include "features/home/presentation/scene/scene_overlays.h"
 #include "features/home/presentation/status_styles.h"
 
 #include <QHBoxLayout>
@@ -427,8 +428,16 @@ QString BattleScreens::battleClockText(const BattleModel& battle) const
 
 void BattleScreens::refreshBattleClock(QWidget* slot, const BattleModel& battle)
 {
-    if (auto* duration = slot ? slot->findChild<OneLineText*>(u"battle-duration"_s, Qt::FindDirectChildrenOnly) : nullptr)
-        duration->setText(battleClockText(battle));
+    auto* duration = slot ? slot->findChild<OneLineText*>(u"battle-duration"_s, Qt::FindDirectChildrenOnly) : nullptr;
+    if (!duration)
+        return;
+    const QString text = battleClockText(battle);
+    if (text == duration->text())
+        return;
+    duration->setText(text);
+    // The clock ticks on its own, not with a change of the client: a colour
+    // flash over it must hear of it.
+    updateUnderFlash(*duration, duration->rect());
 }
 
 void BattleScreens::refreshBattleContextInfo(QWidget* slot, const BattleModel& battle,

@@ -1,6 +1,7 @@
 #include "features/home/presentation/chat/connection_indicator.h"
 
 #include "core/presentation/modal_layer.h"
+#include "features/home/presentation/scene/scene_overlays.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -125,7 +126,8 @@ void ConnectionIndicator::step()
     if (m_paintedAngle && *m_paintedAngle == shownAngle())
         return;
     ++m_turnRepaints;
-    update();
+    // It turns on its own clock: a colour flash over it must hear of it.
+    updateUnderFlash(*this, rect());
 }
 
 void ConnectionIndicator::paintEvent(QPaintEvent*)

@@ -28,6 +28,16 @@ SceneView::SceneView(HomeFeatureHost& host, QObject* parent) : QObject(parent), 
         if (m_deathFlashOverlay)
             m_deathFlashOverlay->update();
     });
+    // The colour flash keeps a picture of the layers beneath it: a change of
+    // the client may touch any of them, and the fade covers them all.
+    presentation.addTickListener(BattleAnimation::sceneTransition, [this] {
+        if (m_flashOverlay)
+            m_flashOverlay->dropPicture();
+    });
+    connect(&m_host.client(), &GameClient::changed, this, [this] {
+        if (m_flashOverlay)
+            m_flashOverlay->dropPicture();
+    });
 }
 
 SceneView::~SceneView() = default;

@@ -100,6 +100,62 @@ QString describe(QRgb pixel)
     return QColor(pixel).name();
 }
 
+// Paint events of the widgets under `root`, by key, while it stands.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* root) : m_root(root) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+
+    QMap<QString, int> counts;
+
+    int of(const QString& key) const { return counts.value(key); }
+    QString describe() const
+    {
+        QStringList parts;
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            parts << u"%1: %2"_s.arg(it.key()).arg(it.value());
+        return parts.join(u", "_s);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && m_root->isAncestorOf(static_cast<QWidget*>(watched)))
+            ++counts[watched->objectName().isEmpty() ? QString::fromLatin1(watched->metaObject()->className())
+                                                     : watched->objectName()];
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_root;
+};
+
+// How many changes of the client it has seen, learnt only from the client
+// and shown with a plain update(): nothing moves, nothing else repaints.
+class ChangeCounter final : public QWidget {
+public:
+    ChangeCounter(GameClient& client, QWidget* parent) : QWidget(parent)
+    {
+        connect(&client, &GameClient::changed, this, [this] {
+            ++m_changes;
+            update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(m_changes));
+    }
+
+private:
+    int m_changes = 0;
+};
+
 Json friendRequest(const QString& id)
 {
     return Json::object({{"id", json::toJsonText(id)},
@@ -139,6 +195,9 @@ private Q_SLOTS:
     void pictureIsFittedOncePerSize();
     void fadeOverlayFollowsTheClock();
     void flashOverlayFollowsTheClock();
+    void flashPictureMatchesTheDirectDrawing_data();
+    void flashPictureMatchesTheDirectDrawing();
+    void shakeFrameRepaintsNoSteadyLayer();
     void deathOverlayTakesAllInput();
     void shakeMovesOnlyTheStack();
     void requestsButtonFollowsTheRequests();
@@ -528,6 +587,107 @@ void TestSceneView::flashOverlayFollowsTheClock()
     QCOMPARE(canvasPixel(harness, backdrop, spot), under);
     harness.frame();
     QVERIFY(!harness.find(u"battle-flash-overlay"_s));
+}
+
+void TestSceneView::flashPictureMatchesTheDirectDrawing_data()
+{
+    QTest::addColumn<QString>("actionId");
+    QTest::addColumn<bool>("monsterActs");
+    QTest::addColumn<int>("changeAtFrame");
+    // The blow shakes the screen; the strike and the spell run their effect
+    // under the flash, the strike's shake of the monster too. Midway the
+    // server may lower the monster's CP, and the battle's clock ticks.
+    QTest::newRow("the monster's blow") << u"basic_attack"_s << true << 0;
+    QTest::newRow("the player's strike") << u"basic_attack"_s << false << 0;
+    QTest::newRow("the player's spell") << u"magic"_s << false << 0;
+    QTest::newRow("the blow, the CP lowered midway") << u"basic_attack"_s << true << 4;
+}
+
+void TestSceneView::flashPictureMatchesTheDirectDrawing()
+{
+    QFETCH(QString, actionId);
+    QFETCH(bool, monsterActs);
+    QFETCH(int, changeAtFrame);
+    SceneHarness harness;
+    harness.images.map(u"monsters"_s, u"slime"_s, u"test/monsters/slime.png"_s,
+                        standInFigure(QColor(0x3A, 0x8E, 0x4B), 240, 200));
+    harness.start();
+    harness.enter(world::subLocation(battle::kArena, u"loc-1"_s, u"battle"_s));
+    // 99 to 98: a change that moves nothing, so only the client says so.
+    Json state = battle::battleJson(u"b-1"_s, u"active"_s, 99);
+    state["battle_background_id"] = "cave";
+    state["enemy_image_id"] = "slime";
+    QVERIFY(harness.deliver(u"battle.state"_s, state));
+    harness.settle();
+    // Over the chat pane, away from the battle's windows, whose changes of
+    // size would mark their part of the picture stale anyway.
+    // The chat's spinner draws the angle of the moment it paints, so a
+    // drawing forced between two of its steps is ahead of the picture.
+    harness.find(u"chat-connection-indicator"_s)->hide();
+    auto* counter = new ChangeCounter(*harness.client, harness.scene().content());
+    counter->setGeometry(1000, 300, 60, 30);
+    counter->show();
+    harness.frame();
+    QWidget* stack = harness.find(u"battle-screen-shake"_s);
+    const Action action = monsterActs ? battle::blow() : battle::hit(30, actionId);
+    QVERIFY(harness.deliver(u"battle.action"_s, action.toJson()));
+    bool moved = false;
+    // Frame after frame of one flash: the picture kept is only partly drawn
+    // again, so a stale part would show at a later frame (the strike shakes
+    // the monster from 60 ms).
+    for (int frame = 1; frame <= 9; ++frame) {
+        if (frame == changeAtFrame) {
+            Json lowered = state;
+            lowered["enemy_cp"] = 98;
+            QVERIFY(harness.deliver(u"battle.updated"_s, lowered));
+        }
+        harness.fixture.clock().advance(std::chrono::milliseconds(18));
+        auto* overlay = static_cast<BattleFlashOverlay*>(harness.find(u"battle-flash-overlay"_s));
+        QVERIFY(overlay);
+        moved = moved || stack->pos() != QPoint(0, 0);
+        // A window at a new look is drawn in place once and copied from
+        // then on, a rounding apart: the direct drawing settles first.
+        overlay->setKeepsPicture(false);
+        (void)grabCanvas(harness.canvas());
+        const QImage direct = grabCanvas(harness.canvas());
+        overlay->setKeepsPicture(true);
+        const QImage layered = grabCanvas(harness.canvas());
+        QVERIFY2(layered == direct, qPrintable(u"frame %1 at %2"_s.arg(frame).arg(stack->x())));
+    }
+    QCOMPARE(moved, monsterActs);
+}
+
+void TestSceneView::shakeFrameRepaintsNoSteadyLayer()
+{
+    SceneHarness harness;
+    harness.start();
+    harness.fight();
+    QWidget* stack = harness.find(u"battle-screen-shake"_s);
+    // The chat's spinner turns on a clock of its own: out of the way.
+    harness.find(u"chat-connection-indicator"_s)->hide();
+    QVERIFY(harness.deliver(u"battle.action"_s, battle::blow().toJson()));
+    harness.fixture.clock().advance(std::chrono::milliseconds(18));
+    (void)grabCanvas(harness.canvas());
+    const QPoint before = stack->pos();
+
+    // Only the shake and the flash move: nothing beneath the flash paints.
+    PaintCounter paints(harness.scene().content());
+    harness.fixture.clock().advance(std::chrono::milliseconds(18));
+    (void)grabCanvas(harness.canvas());
+    QVERIFY2(stack->pos() != before, "the frame did not shake");
+    QVERIFY2(paints.counts.isEmpty(), qPrintable(paints.describe()));
+
+    // The monster's CP changes: the battle's status window paints once into
+    // the picture, and not again at the next frame.
+    QVERIFY(harness.deliver(u"battle.updated"_s, battle::battleJson(u"b-1"_s, u"active"_s, 80)));
+    harness.fixture.clock().advance(std::chrono::milliseconds(18));
+    (void)grabCanvas(harness.canvas());
+    QCOMPARE(paints.of(u"battle-status-window"_s), 1);
+    paints.counts.clear();
+    harness.fixture.clock().advance(std::chrono::milliseconds(18));
+    (void)grabCanvas(harness.canvas());
+    QVERIFY(harness.find(u"battle-flash-overlay"_s));
+    QVERIFY2(paints.counts.isEmpty(), qPrintable(paints.describe()));
 }
 
 void TestSceneView::deathOverlayTakesAllInput()

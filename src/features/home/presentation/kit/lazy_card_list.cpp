@@ -233,7 +233,7 @@ QAbstractScrollArea* LazyCardList::scrollArea() const
 
 QRect LazyCardList::shownRect() const
 {
-    if (!m_area)
+    if (!m_area || !m_area->viewport()->isAncestorOf(this))
         return rect();
     QWidget* viewport = m_area->viewport();
     return QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size()) & rect();
@@ -261,6 +261,10 @@ void LazyCardList::layoutCards()
     if (m_laying || width() <= 0 || m_count == 0)
         return;
     m_laying = true;
+    // The list may have been moved to another view (a dialog taking back
+    // its content).
+    if (m_area && !m_area->viewport()->isAncestorOf(this))
+        watchScrollArea();
     const int width = this->width();
     QRect shown = shownRect();
     Lines lines = linesAt(width);

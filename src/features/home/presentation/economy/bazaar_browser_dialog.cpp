@@ -184,7 +184,7 @@ QWidget* BazaarPurchaseDialog::buildBazaarPurchaseContent() const
                 onShow(representative);
         });
     };
-    const auto key = [products](qsizetype row) { return u"bazaar-product-card-"_s + products->at(row).itemId; };
+    const auto key = [products](qsizetype row) -> QString { return u"bazaar-product-card-"_s + products->at(row).itemId; };
     layout->addWidget(cardList(products->size(), card, key, u"bazaar-purchase-product-list"_s, u"該当する商品はありません。"_s,
                                u"bazaar-purchase-no-products"_s),
                       1);
@@ -231,7 +231,7 @@ QWidget* BazaarListingSelectionDialog::buildContent() const
     layout->addWidget(cardList(
                           m_model.items.size(),
                           [self](qsizetype row) { return self->buildBazaarListingItemCard(self->m_model.items.at(row)); },
-                          [self](qsizetype row) { return u"bazaar-list-card-"_s + self->m_model.items.at(row).instanceId; },
+                          [self](qsizetype row) -> QString { return u"bazaar-list-card-"_s + self->m_model.items.at(row).instanceId; },
                           u"bazaar-list-product-list"_s, u"出品できるアイテムはありません。"_s,
                                u"bazaar-list-no-items"_s),
                       1);

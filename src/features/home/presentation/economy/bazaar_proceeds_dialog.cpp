@@ -36,11 +36,9 @@ QWidget* dividedList(const QString& key, qsizetype count, std::function<QWidget*
 {
     LazyCardList::Options options;
     options.twoColumns = false;
-    options.gapAbove = [](qsizetype) { return 0; };
-    auto* list = new LazyCardList(
-        count > 0 ? 2 * count - 1 : 0,
-        [rows = std::move(rows)](qsizetype row) { return row % 2 == 1 ? buildDivider(1) : rows(row / 2); },
-        [](qsizetype) { return QString(); }, std::move(options));
+    options.gapAbove = [](qsizetype) { return 1; };
+    options.separator = [] { return buildDivider(1); };
+    auto* list = new LazyCardList(count, std::move(rows), [](qsizetype) { return QString(); }, std::move(options));
     list->setObjectName(key);
     return list;
 }

@@ -198,7 +198,7 @@ QWidget* BazaarProductDialog::buildListings() const
         const BazaarListingModel& listing = self->m_model.listings.at(row);
         return self->buildListingTile(listing);
     };
-    const auto key = [self](qsizetype row) { return u"bazaar-listing-"_s + self->m_model.listings.at(row).id; };
+    const auto key = [self](qsizetype row) -> QString { return u"bazaar-listing-"_s + self->m_model.listings.at(row).id; };
     return keyedColumn(u"bazaar-product-listings"_s, header,
                        tileList(m_model.listings.size(), tile, key, u"bazaar-product-listing-list"_s,
                                 u"現在出品はありません。"_s, u"bazaar-product-no-listings"_s));
@@ -309,7 +309,7 @@ QWidget* BazaarListingEditorDialog::buildContent() const
             [listings](qsizetype row) {
                 return buildBazaarListingTile(listings->at(row), u"bazaar-listing-editor-item-"_s + listings->at(row).id);
             },
-            [listings](qsizetype row) { return u"bazaar-listing-editor-item-"_s + listings->at(row).id; },
+            [listings](qsizetype row) -> QString { return u"bazaar-listing-editor-item-"_s + listings->at(row).id; },
             u"bazaar-listing-editor-list"_s, u"現在出品はありません。"_s, u"bazaar-listing-editor-no-listings"_s));
 
     auto* inputs = new QWidget;

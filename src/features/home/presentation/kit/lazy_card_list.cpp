@@ -104,6 +104,12 @@ QWidget* LazyCardList::card(qsizetype row) const
     // Measured at once: in the list's text scale already.
     TextScaleScope::applyTo(made);
     slot = made;
+    if (m_options.separator && row > 0) {
+        QWidget* separator = m_options.separator();
+        separator->setParent(self);
+        separator->hide();
+        m_separators[row] = separator;
+    }
     return made;
 }
 
@@ -138,8 +144,11 @@ int LazyCardList::measure(qsizetype row, int width) const
     if (height < 0) {
         height = heightAtWidth(card(row), cellWidth(row, width));
         ++m_cardsMeasured;
-        heights.sum += height;
-        ++heights.measured;
+        heights.measured.push_back(height);
+        std::vector<int> sorted = heights.measured;
+        const auto middle = sorted.begin() + std::ptrdiff_t(sorted.size() / 2);
+        std::nth_element(sorted.begin(), middle, sorted.end());
+        heights.median = *middle;
     }
     return height;
 }
@@ -150,11 +159,11 @@ int LazyCardList::countedHeight(qsizetype row, int width) const
     const int height = heights.rows[std::size_t(row)];
     if (height >= 0)
         return height;
-    if (heights.measured > 0)
-        return int(heights.sum / heights.measured);
+    if (!heights.measured.empty())
+        return heights.median;
     for (const Heights& other : std::as_const(m_heights)) {
-        if (other.measured > 0)
-            return int(other.sum / other.measured);
+        if (!other.measured.empty())
+            return other.median;
     }
     return kFirstGuess;
 }
@@ -258,19 +267,33 @@ void LazyCardList::watchScrollArea()
 
 void LazyCardList::layoutCards()
 {
-    if (m_laying || width() <= 0 || m_count == 0)
+    // Nothing is shown before the list is: its view is not known yet.
+    if (m_laying || width() <= 0 || m_count == 0 || !isVisible())
         return;
     m_laying = true;
-    // The list may have been moved to another view (a dialog taking back
-    // its content).
-    if (m_area && !m_area->viewport()->isAncestorOf(this))
+    // The view may have changed (a dialog taking back its content).
+    if (!m_area || !m_area->viewport()->isAncestorOf(this))
         watchScrollArea();
     const int width = this->width();
     QRect shown = shownRect();
     Lines lines = linesAt(width);
-    // The line at the top of the view stays where the player sees it while
-    // the lines above it are measured.
-    const qsizetype anchor = shown.top() > 0 ? lineAt(lines.tops, shown.top()) : -1;
+    // What the player sees stays where it is while the lines above it are
+    // measured: the first line in view measured already (or the top one).
+    qsizetype anchor = -1;
+    if (shown.top() > 0) {
+        const Heights& heights = heightsAt(width);
+        anchor = lineAt(lines.tops, shown.top());
+        for (qsizetype line = anchor; line <= lineAt(lines.tops, shown.bottom()); ++line) {
+            const qsizetype end = std::min(m_count, (line + 1) * lines.columns);
+            bool measured = true;
+            for (qsizetype row = line * lines.columns; row < end; ++row)
+                measured = measured && heights.rows[std::size_t(row)] >= 0;
+            if (measured) {
+                anchor = line;
+                break;
+            }
+        }
+    }
     int anchorTop = anchor >= 0 ? lines.tops[std::size_t(anchor)] : 0;
     qsizetype first = 0;
     qsizetype last = -1;
@@ -296,8 +319,9 @@ void LazyCardList::layoutCards()
         if (lines.tops.back() != this->height())
             updateGeometry();
         if (moved != 0 && m_area) {
-            // The view can only move once the content has its new height.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            // The view can only move once the content has its new height,
+            // which climbs one layout a round to the view.
+            settleHeight();
             QScrollBar* bar = m_area->verticalScrollBar();
             bar->setValue(bar->value() + moved);
             anchorTop += moved;
@@ -307,15 +331,32 @@ void LazyCardList::layoutCards()
     for (const auto& [row, made] : m_cards) {
         if (!made)
             continue;
-        if (row >= first && row <= last) {
-            made->setGeometry(cellRect(row, width, lines));
-            made->show();
-        } else {
-            made->hide();
+        // Hidden cards are in their place too: where a card is never
+        // misleads.
+        const bool inRange = row >= first && row <= last;
+        const QRect cell = cellRect(row, width, lines);
+        made->setGeometry(cell);
+        made->setVisible(inRange);
+        if (QWidget* separator = m_separators.count(row) ? m_separators[row].data() : nullptr) {
+            const int gap = gapAbove(row / lines.columns, lines.columns);
+            separator->setGeometry(0, cell.top() - gap, width, gap);
+            separator->setVisible(inRange);
         }
     }
     letGoOfFarCards(first, last);
     m_laying = false;
+}
+
+void LazyCardList::settleHeight()
+{
+    // The content takes the list's new height one layout a round, up to
+    // the view; the view can only scroll as far as it reaches.
+    const int wanted = linesAt(width()).tops.back();
+    if (wanted == height())
+        return;
+    updateGeometry();
+    for (int round = 0; round < 8 && height() != wanted; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void LazyCardList::letGoOfFarCards(qsizetype first, qsizetype last)
@@ -339,6 +380,10 @@ void LazyCardList::letGoOfFarCards(qsizetype first, qsizetype last)
             continue;
         m_cards.erase(row);
         delete made;
+        if (const auto separator = m_separators.find(row); separator != m_separators.end()) {
+            delete separator->second.data();
+            m_separators.erase(separator);
+        }
     }
 }
 
@@ -411,6 +456,7 @@ void LazyCardList::ensureRowVisible(qsizetype row)
     // Twice: the first look measures the row, which may move it.
     for (int pass = 0; pass < 2; ++pass) {
         measure(row, width());
+        settleHeight();
         const QRect cell = rowRect(row);
         if (m_area) {
             QWidget* viewport = m_area->viewport();

@@ -19,7 +19,9 @@ namespace ov {
 // the column), but the card widgets exist only for the rows in or near the
 // part of the scroll view shown, made by the factory when first needed, and
 // only the cards made are measured (once per width and text scale). A row
-// not measured yet counts as tall as the mean of the measured ones. The
+// not measured yet counts as tall as the median of the measured ones (one
+// card holding a server's hundred thousand characters must not make every
+// other row count as tall). The
 // first rows are measured at once, so a short list lays out exactly as a
 // list of all its cards would.
 //
@@ -45,6 +47,9 @@ public:
         // none); kStandardCardSpacing when not given. Lets a list hold its
         // section headings as rows of their own.
         std::function<int(qsizetype row)> gapAbove;
+        // A widget laid over the gap above each row but the first (a
+        // divider), made and let go with the row.
+        std::function<QWidget*()> separator;
     };
 
     // How many rows are measured before the list is shown.
@@ -89,9 +94,9 @@ protected:
 
 private:
     struct Heights {
-        std::vector<int> rows; // -1: not measured
-        qint64 sum = 0;
-        qsizetype measured = 0;
+        std::vector<int> rows;     // -1: not measured
+        std::vector<int> measured; // the heights measured, in no order
+        int median = 0;            // of the measured ones
     };
     struct Lines {
         int columns = 1;
@@ -115,12 +120,14 @@ private:
     qsizetype rowHolding(const QWidget* widget) const;
     void letGoOfFarCards(qsizetype first, qsizetype last);
     void focusMoved(QWidget* now);
+    void settleHeight();
 
     qsizetype m_count;
     Factory m_factory;
     KeyOf m_keyOf;
     Options m_options;
     mutable std::map<qsizetype, QPointer<QWidget>> m_cards;
+    mutable std::map<qsizetype, QPointer<QWidget>> m_separators; // by the row under each
     mutable QHash<int, Heights> m_heights; // by the list's width
     mutable double m_heightsScale = 0;     // the text scale they were measured at
     mutable int m_cardsMade = 0;

@@ -122,7 +122,7 @@ QWidget* LocationMemberDialog::buildContent() const
     list.keepSingleItemInColumn = true;
     column->addWidget(new LazyCardList(
         m_model.members.size(), [self](qsizetype row) { return self->buildCard(self->m_model.members.at(row)); },
-        [self](qsizetype row) { return u"location-member-card-"_s + self->m_model.members.at(row).playerId; },
+        [self](qsizetype row) -> QString { return u"location-member-card-"_s + self->m_model.members.at(row).playerId; },
         std::move(list)));
     column->addStretch(1);
     return content;

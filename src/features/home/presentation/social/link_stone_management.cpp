@@ -216,7 +216,7 @@ QWidget* LinkStoneManagementDialog::buildContent() const
         list.twoColumns = false;
         column->addWidget(new LazyCardList(
             m_model.stones.size(), [self](qsizetype row) { return self->buildCard(self->m_model.stones.at(row)); },
-            [self](qsizetype row) { return u"link-stone-management-card-"_s + self->m_model.stones.at(row).id; },
+            [self](qsizetype row) -> QString { return u"link-stone-management-card-"_s + self->m_model.stones.at(row).id; },
             std::move(list)));
     }
     column->addStretch(1);
@@ -465,7 +465,7 @@ void LinkStoneDetailContent::buildMembers()
             [self, holders = m_stone.holders, entries = m_memberEntries](qsizetype row) -> QWidget* {
                 return self ? self->buildMemberCard(holders.at(row), entries.at(row)) : new QWidget;
             },
-            [stoneId, holders = m_stone.holders](qsizetype row) {
+            [stoneId, holders = m_stone.holders](qsizetype row) -> QString {
                 return u"link-stone-member-card-"_s + stoneId + u"-"_s + holders.at(row).playerId;
             },
             std::move(list)));

@@ -146,7 +146,7 @@ QWidget* SocialPlayerListDialog::buildContent() const
     list.keepSingleItemInColumn = true;
     column->addWidget(new LazyCardList(
         m_model.players.size(), [self](qsizetype row) { return self->buildCard(self->m_model.players.at(row)); },
-        [self](qsizetype row) { return self->m_model.kind.cardPrefix + self->m_model.players.at(row).playerId; },
+        [self](qsizetype row) -> QString { return self->m_model.kind.cardPrefix + self->m_model.players.at(row).playerId; },
         std::move(list)));
     column->addStretch(1);
     return content;

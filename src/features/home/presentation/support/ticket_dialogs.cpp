@@ -158,20 +158,16 @@ QWidget* TicketListDialog::buildContent() const
         empty->setAlignment(Qt::AlignCenter);
         return sizedBox(QSize(kContentWidth, kContentHeight), empty);
     }
-    // The server decides how many: only the cards in view are made. The
-    // rows are the cards with a divider between each two.
+    // The server decides how many: only the cards in view are made.
     const auto self = std::make_shared<const TicketListDialog>(*this);
     LazyCardList::Options options;
     options.twoColumns = false;
-    options.gapAbove = [](qsizetype) { return 0; };
+    options.gapAbove = [](qsizetype) { return 16; };
+    options.separator = [] { return buildListDivider(16); };
     auto* list = new LazyCardList(
-        2 * m_model.tickets.size() - 1,
-        [self](qsizetype row) {
-            return row % 2 == 1 ? buildListDivider(16) : self->buildCard(self->m_model.tickets.at(row / 2));
-        },
-        [self](qsizetype row) {
-            return row % 2 == 1 ? QString()
-                                : self->m_model.texts.keyPrefix + u"card-"_s + self->m_model.tickets.at(row / 2).id;
+        m_model.tickets.size(), [self](qsizetype row) { return self->buildCard(self->m_model.tickets.at(row)); },
+        [self](qsizetype row) -> QString {
+            return self->m_model.texts.keyPrefix + u"card-"_s + self->m_model.tickets.at(row).id;
         },
         std::move(options));
     list->setObjectName(m_model.texts.keyPrefix + u"list"_s);

@@ -456,6 +456,10 @@ void TestSocialLists::manyLongNamesLayOutAndScroll()
     QVERIFY(frame->height() <= 720);
     QScrollBar* bar = frame->scrollArea()->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
+    // The last card is made once it comes near the view.
+    auto* list = harness.inDialog<LazyCardList>(QString());
+    QVERIFY(list && list->ensureKeyVisible(u"friend-list-card-p99"_s));
+    harness.settle();
     auto* row = harness.inDialog<SocialCharacterListTile>(u"friend-list-p99"_s);
     QVERIFY(row);
     QCOMPARE(row->fullName().size(), 200 + QStringLiteral("（冒険者）").size());

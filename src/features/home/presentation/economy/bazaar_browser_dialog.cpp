@@ -15,6 +15,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/two_column_list.h"
 
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -73,13 +76,16 @@ QWidget* bazaarCard(const KitServices& kit, const QString& iconAsset, const QStr
 }
 
 // The cards in the kit's two columns (a lone card keeps one column's width)
-// in a scroll view, or `emptyText` at the top left.
-QWidget* cardList(const QList<QWidget*>& cards, const QString& listKey, const QString& emptyText,
-                  const QString& emptyKey)
+// in a scroll view, or `emptyText` at the top left. The server decides how
+// many: only the cards in view are made.
+QWidget* cardList(qsizetype count, LazyCardList::Factory cards, LazyCardList::KeyOf keys, const QString& listKey,
+                  const QString& emptyText, const QString& emptyKey)
 {
-    if (cards.isEmpty())
+    if (count == 0)
         return topLeftText(emptyText, emptyKey);
-    return verticalScrollView(listKey, buildTwoColumnList(cards, true));
+    LazyCardList::Options options;
+    options.keepSingleItemInColumn = true;
+    return verticalScrollView(listKey, new LazyCardList(count, std::move(cards), std::move(keys), std::move(options)));
 }
 
 } // namespace
@@ -169,15 +175,17 @@ QWidget* BazaarPurchaseDialog::buildBazaarPurchaseContent() const
     layout->addWidget(buildDivider(17));
     layout->addWidget(sizedLabel(u"商品一覧"_s, TextRole::titleSmall, kTextSize));
     layout->addSpacing(8);
-    QList<QWidget*> cards;
-    for (const BazaarListingModel& representative : bazaarProductsFor(*bazaar)) {
-        cards.append(
-            buildBazaarProductCard(m_kit, *bazaar, representative, [onShow = m_actions.showProduct, representative] {
-                if (onShow)
-                    onShow(representative);
-            }));
-    }
-    layout->addWidget(cardList(cards, u"bazaar-purchase-product-list"_s, u"該当する商品はありません。"_s,
+    const auto products = std::make_shared<const QList<BazaarListingModel>>(bazaarProductsFor(*bazaar));
+    const auto shown = std::make_shared<const BazaarModel>(*bazaar);
+    const auto card = [kit = m_kit, products, shown, onShow = m_actions.showProduct](qsizetype row) {
+        const BazaarListingModel& representative = products->at(row);
+        return buildBazaarProductCard(kit, *shown, representative, [onShow, representative] {
+            if (onShow)
+                onShow(representative);
+        });
+    };
+    const auto key = [products](qsizetype row) -> QString { return u"bazaar-product-card-"_s + products->at(row).itemId; };
+    layout->addWidget(cardList(products->size(), card, key, u"bazaar-purchase-product-list"_s, u"該当する商品はありません。"_s,
                                u"bazaar-purchase-no-products"_s),
                       1);
     return bazaarBody(body);
@@ -219,10 +227,12 @@ QWidget* BazaarListingSelectionDialog::buildContent() const
     layout->setSpacing(0);
     layout->addWidget(sizedLabel(u"出品するアイテムを選択してください。"_s, TextRole::bodyMedium, kTextSize));
     layout->addSpacing(12);
-    QList<QWidget*> cards;
-    for (const InventoryItemModel& stack : m_model.items)
-        cards.append(buildBazaarListingItemCard(stack));
-    layout->addWidget(cardList(cards, u"bazaar-list-product-list"_s, u"出品できるアイテムはありません。"_s,
+    const auto self = std::make_shared<const BazaarListingSelectionDialog>(*this);
+    layout->addWidget(cardList(
+                          m_model.items.size(),
+                          [self](qsizetype row) { return self->buildBazaarListingItemCard(self->m_model.items.at(row)); },
+                          [self](qsizetype row) -> QString { return u"bazaar-list-card-"_s + self->m_model.items.at(row).instanceId; },
+                          u"bazaar-list-product-list"_s, u"出品できるアイテムはありません。"_s,
                                u"bazaar-list-no-items"_s),
                       1);
     return bazaarBody(body);

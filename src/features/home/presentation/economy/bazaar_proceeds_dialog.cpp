@@ -11,10 +11,13 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -27,18 +30,16 @@ const QString kItemsIcon = u"assets/images/actions/items.png"_s;
 constexpr double kTextSize = 22;
 
 // A list whose rows are separated by dividers.
-QWidget* dividedList(const QString& key, const QList<QWidget*>& rows)
+// `count` rows with a 1-high divider between each two. The server decides
+// how many: only the rows in view are made.
+QWidget* dividedList(const QString& key, qsizetype count, std::function<QWidget*(qsizetype)> rows)
 {
-    auto* list = new QWidget;
+    LazyCardList::Options options;
+    options.twoColumns = false;
+    options.gapAbove = [](qsizetype) { return 1; };
+    options.separator = [] { return buildDivider(1); };
+    auto* list = new LazyCardList(count, std::move(rows), [](qsizetype) { return QString(); }, std::move(options));
     list->setObjectName(key);
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            layout->addWidget(buildDivider(1));
-        layout->addWidget(rows[i]);
-    }
     return list;
 }
 
@@ -72,10 +73,8 @@ QWidget* BazaarProceedsDialog::buildContent() const
     layout->setSpacing(0);
     layout->addWidget(sizedLabel(u"次の商品が売れました。"_s, TextRole::bodyMedium, kTextSize));
     layout->addSpacing(12);
-    QList<QWidget*> rows;
-    for (const BazaarProceedsSaleModel& sale : m_proceeds.sales)
-        rows.append(saleRow(sale));
-    layout->addWidget(dividedList(u"bazaar-proceeds-sales"_s, rows));
+    layout->addWidget(dividedList(u"bazaar-proceeds-sales"_s, m_proceeds.sales.size(),
+                                  [sales = m_proceeds.sales](qsizetype row) { return saleRow(sales.at(row)); }));
     layout->addWidget(buildDivider(17));
     TextStyle bold = sizedTextStyle(TextRole::titleSmall, kTextSize);
     bold.weight = QFont::Bold;
@@ -123,16 +122,16 @@ QWidget* BazaarPurchaseHistoryDialog::buildContent() const
         none->setAlignment(Qt::AlignCenter);
         layout->addWidget(none, 1);
     } else {
-        QList<QWidget*> rows;
-        for (const BazaarPurchaseHistoryModel& entry : m_model.entries) {
-            auto* row = new QWidget;
-            auto* rowLayout = new QVBoxLayout(row);
-            rowLayout->setContentsMargins(0, 6, 0, 6);
-            rowLayout->addWidget(
-                new PlainTextBlock(bazaarHistoryRowText(entry), sizedTextStyle(TextRole::bodyMedium, kTextSize)));
-            rows.append(row);
-        }
-        layout->addWidget(dividedList(u"bazaar-product-history"_s, rows));
+        layout->addWidget(dividedList(u"bazaar-product-history"_s, m_model.entries.size(),
+                                      [entries = m_model.entries](qsizetype at) -> QWidget* {
+                                          auto* row = new QWidget;
+                                          auto* rowLayout = new QVBoxLayout(row);
+                                          rowLayout->setContentsMargins(0, 6, 0, 6);
+                                          rowLayout->addWidget(new PlainTextBlock(
+                                              bazaarHistoryRowText(entries.at(at)),
+                                              sizedTextStyle(TextRole::bodyMedium, kTextSize)));
+                                          return row;
+                                      }));
         layout->addStretch(1);
     }
     return sizedBox(QSize(BazaarProceedsDialog::kBodyWidth, BazaarProceedsDialog::kBodyHeight), body);

@@ -11,6 +11,7 @@
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/two_column_list.h"
@@ -20,6 +21,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -90,19 +93,16 @@ QWidget* centredText(const QString& text, const QString& key)
     return label;
 }
 
-// The tiles 8 apart in a list that scrolls, or `emptyText` centred.
-QWidget* tileList(const QList<QWidget*>& tiles, const QString& key, const QString& emptyText, const QString& emptyKey)
+// The tiles 8 apart in a list that scrolls, or `emptyText` centred. The
+// server decides how many: only the tiles in view are made.
+QWidget* tileList(qsizetype count, LazyCardList::Factory tiles, LazyCardList::KeyOf keys, const QString& key,
+                  const QString& emptyText, const QString& emptyKey)
 {
-    if (tiles.isEmpty())
+    if (count == 0)
         return centredText(emptyText, emptyKey);
-    auto* list = new QWidget;
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kStandardCardSpacing);
-    for (QWidget* tile : tiles)
-        layout->addWidget(tile);
-    layout->addStretch(1);
-    return verticalScrollView(key, list);
+    LazyCardList::Options options;
+    options.twoColumns = false;
+    return verticalScrollView(key, new LazyCardList(count, std::move(tiles), std::move(keys), std::move(options)));
 }
 
 RichImageButton* historyButton(const KitServices& kit, const QString& key, std::function<void()> onShow)
@@ -193,12 +193,24 @@ QWidget* BazaarProductDialog::buildListings() const
     headerRow->addWidget(columnTitle(u"出品リスト"_s), 1);
     headerRow->addWidget(historyButton(m_kit, u"bazaar-product-history-button"_s, m_actions.showHistory));
 
+    const auto self = std::make_shared<const BazaarProductDialog>(*this);
+    const auto tile = [self](qsizetype row) -> QWidget* {
+        const BazaarListingModel& listing = self->m_model.listings.at(row);
+        return self->buildListingTile(listing);
+    };
+    const auto key = [self](qsizetype row) -> QString { return u"bazaar-listing-"_s + self->m_model.listings.at(row).id; };
+    return keyedColumn(u"bazaar-product-listings"_s, header,
+                       tileList(m_model.listings.size(), tile, key, u"bazaar-product-listing-list"_s,
+                                u"現在出品はありません。"_s, u"bazaar-product-no-listings"_s));
+}
+
+QWidget* BazaarProductDialog::buildListingTile(const BazaarListingModel& listing) const
+{
     RichImageButton::Options options;
     options.height = 40;
     options.iconSize = 24;
-    QList<QWidget*> tiles;
     const std::optional<QString>& currentPlayerId = m_model.currentPlayerId;
-    for (const BazaarListingModel& listing : m_model.listings) {
+    {
         const QString key = u"bazaar-purchase-listing-"_s + listing.id;
         RichImageButton* button = nullptr;
         if (currentPlayerId && *currentPlayerId == listing.sellerPlayerId) {
@@ -216,11 +228,8 @@ QWidget* BazaarProductDialog::buildListings() const
                                          },
                                          key);
         }
-        tiles.append(buildBazaarListingTile(listing, u"bazaar-listing-"_s + listing.id, button));
+        return buildBazaarListingTile(listing, u"bazaar-listing-"_s + listing.id, button);
     }
-    return keyedColumn(u"bazaar-product-listings"_s, header,
-                       tileList(tiles, u"bazaar-product-listing-list"_s, u"現在出品はありません。"_s,
-                                u"bazaar-product-no-listings"_s));
 }
 
 QWidget* BazaarProductDialog::buildContent() const
@@ -292,12 +301,16 @@ QWidget* BazaarListingEditorDialog::buildContent() const
     headerColumn->addWidget(historyButton(m_kit, u"bazaar-listing-editor-history-button"_s, m_actions.showHistory), 0,
                             Qt::AlignLeft);
     headerColumn->addWidget(columnTitle(u"出品リスト"_s));
-    QList<QWidget*> rows;
-    for (const BazaarListingModel& listing : m_model.listings)
-        rows.append(buildBazaarListingTile(listing, u"bazaar-listing-editor-item-"_s + listing.id));
-    QWidget* left = keyedColumn(u"bazaar-listing-editor-listings"_s, header,
-                                tileList(rows, u"bazaar-listing-editor-list"_s, u"現在出品はありません。"_s,
-                                         u"bazaar-listing-editor-no-listings"_s));
+    const auto listings = std::make_shared<const QList<BazaarListingModel>>(m_model.listings);
+    QWidget* left = keyedColumn(
+        u"bazaar-listing-editor-listings"_s, header,
+        tileList(
+            listings->size(),
+            [listings](qsizetype row) {
+                return buildBazaarListingTile(listings->at(row), u"bazaar-listing-editor-item-"_s + listings->at(row).id);
+            },
+            [listings](qsizetype row) -> QString { return u"bazaar-listing-editor-item-"_s + listings->at(row).id; },
+            u"bazaar-listing-editor-list"_s, u"現在出品はありません。"_s, u"bazaar-listing-editor-no-listings"_s));
 
     auto* inputs = new QWidget;
     auto* inputColumn = new QVBoxLayout(inputs);

@@ -65,6 +65,7 @@ public:
 private:
     QWidget* buildProductDetails() const;
     QWidget* buildListings() const;
+    QWidget* buildListingTile(const BazaarListingModel& listing) const;
 
     KitServices m_kit;
     CommandPressGuard& m_pressGuard;

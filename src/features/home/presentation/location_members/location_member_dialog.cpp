@@ -8,6 +8,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/two_column_list.h"
 #include "features/home/presentation/social/chat_character_menu.h"
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -114,10 +116,14 @@ QWidget* LocationMemberDialog::buildContent() const
         column->addSpacing(16);
         return content;
     }
-    QList<QWidget*> cards;
-    for (const MemberModel& member : m_model.members)
-        cards.append(buildCard(member));
-    column->addWidget(buildTwoColumnList(cards, true));
+    // The server decides how long the list is: only the cards in view are made.
+    const auto self = std::make_shared<const LocationMemberDialog>(*this);
+    LazyCardList::Options list;
+    list.keepSingleItemInColumn = true;
+    column->addWidget(new LazyCardList(
+        m_model.members.size(), [self](qsizetype row) { return self->buildCard(self->m_model.members.at(row)); },
+        [self](qsizetype row) -> QString { return u"location-member-card-"_s + self->m_model.members.at(row).playerId; },
+        std::move(list)));
     column->addStretch(1);
     return content;
 }

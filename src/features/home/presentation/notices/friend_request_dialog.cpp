@@ -13,6 +13,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/right_aligned_wrap.h"
@@ -25,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -211,48 +214,95 @@ QWidget* FriendRequestDialog::buildTradeRequestCard(const TradeSessionModel& tra
 
 QWidget* FriendRequestDialog::buildContent() const
 {
-    auto* column = new QWidget;
-    column->setObjectName(u"friend-request-content"_s);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     if (m_model.friendRequests.isEmpty() && m_model.linkStoneRequests.isEmpty() && !m_model.incomingTrade) {
         QLabel* none = sizedLabel(u"新しい申請はありません。"_s, TextRole::bodyMedium,
                                   themeStyle(TextRole::bodyMedium).pixelSize);
         none->setObjectName(u"friend-request-empty"_s);
+        auto* column = new QWidget;
+        column->setObjectName(u"friend-request-content"_s);
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
         layout->addWidget(none);
         return sizedBox(QSize(kWidth, none->sizeHint().height()), column);
     }
-    bool shownAbove = false;
-    const auto section = [&](const QString& title, const QString& key, const QList<QWidget*>& cards) {
-        if (cards.isEmpty())
-            return;
-        if (shownAbove) {
-            QWidget* divider = buildDivider(kSectionDivider);
-            divider->setObjectName(key + u"-divider"_s);
-            layout->addWidget(divider);
-        }
-        QLabel* heading = styledLabel(title, themeStyle(TextRole::titleSmall), key + u"-title"_s);
-        layout->addWidget(heading);
-        layout->addSpacing(4);
-        for (qsizetype i = 0; i < cards.size(); ++i) {
-            if (i > 0)
-                layout->addSpacing(kCardGap);
-            layout->addWidget(cards.at(i));
-        }
-        shownAbove = true;
+    // The rows of the list: each section's heading, then its cards, with a
+    // divider above every section but the first. The server can send any
+    // number of requests: only the cards in view are made.
+    enum class RowKind { divider, heading, friendCard, stoneCard, tradeCard };
+    struct Row {
+        RowKind kind;
+        qsizetype index = 0; // the request, or the section
     };
-    QList<QWidget*> friendCards;
-    for (const FriendRequestModel& request : m_model.friendRequests)
-        friendCards.append(buildFriendRequestCard(request));
-    section(u"フレンド登録申請"_s, u"friend-request-section"_s, friendCards);
-    QList<QWidget*> stoneCards;
-    for (const LinkStoneRequestModel& request : m_model.linkStoneRequests)
-        stoneCards.append(buildLinkStoneRequestCard(request));
-    section(u"リンクストーン譲渡申請"_s, u"link-stone-request-section"_s, stoneCards);
-    if (m_model.incomingTrade)
-        section(u"取り引き申請"_s, u"trade-request-section"_s, {buildTradeRequestCard(*m_model.incomingTrade)});
-    layout->addStretch(1);
+    struct Section {
+        QString title;
+        QString key;
+    };
+    static const QList<Section> sections{{u"フレンド登録申請"_s, u"friend-request-section"_s},
+                                         {u"リンクストーン譲渡申請"_s, u"link-stone-request-section"_s},
+                                         {u"取り引き申請"_s, u"trade-request-section"_s}};
+    const qsizetype sectionSizes[] = {m_model.friendRequests.size(), m_model.linkStoneRequests.size(),
+                                      m_model.incomingTrade ? 1 : 0};
+    const RowKind cardKinds[] = {RowKind::friendCard, RowKind::stoneCard, RowKind::tradeCard};
+    auto rows = std::make_shared<std::vector<Row>>();
+    for (qsizetype section = 0; section < sections.size(); ++section) {
+        if (sectionSizes[section] == 0)
+            continue;
+        if (!rows->empty())
+            rows->push_back({RowKind::divider, section});
+        rows->push_back({RowKind::heading, section});
+        for (qsizetype i = 0; i < sectionSizes[section]; ++i)
+            rows->push_back({cardKinds[section], i});
+    }
+    const auto self = std::make_shared<const FriendRequestDialog>(*this);
+    const auto keyOf = [self, rows](qsizetype at) -> QString {
+        const Row& row = rows->at(std::size_t(at));
+        const FriendRequestDialogModel& model = self->m_model;
+        switch (row.kind) {
+        case RowKind::divider:
+            return sections.at(row.index).key + u"-divider"_s;
+        case RowKind::heading:
+            return sections.at(row.index).key + u"-title"_s;
+        case RowKind::friendCard:
+            return u"friend-request-"_s + model.friendRequests.at(row.index).id;
+        case RowKind::stoneCard:
+            return u"link-stone-request-"_s + model.linkStoneRequests.at(row.index).id;
+        case RowKind::tradeCard:
+            return u"trade-request-"_s + model.incomingTrade->tradeId;
+        }
+        return {};
+    };
+    const auto make = [self, rows](qsizetype at) -> QWidget* {
+        const Row& row = rows->at(std::size_t(at));
+        const FriendRequestDialogModel& model = self->m_model;
+        switch (row.kind) {
+        case RowKind::divider: {
+            QWidget* divider = buildDivider(kSectionDivider);
+            divider->setObjectName(sections.at(row.index).key + u"-divider"_s);
+            return divider;
+        }
+        case RowKind::heading:
+            return styledLabel(sections.at(row.index).title, themeStyle(TextRole::titleSmall),
+                               sections.at(row.index).key + u"-title"_s);
+        case RowKind::friendCard:
+            return self->buildFriendRequestCard(model.friendRequests.at(row.index));
+        case RowKind::stoneCard:
+            return self->buildLinkStoneRequestCard(model.linkStoneRequests.at(row.index));
+        case RowKind::tradeCard:
+            return self->buildTradeRequestCard(*model.incomingTrade);
+        }
+        return new QWidget;
+    };
+    LazyCardList::Options options;
+    options.twoColumns = false;
+    options.gapAbove = [rows](qsizetype at) {
+        const RowKind kind = rows->at(std::size_t(at)).kind;
+        if (kind == RowKind::divider || kind == RowKind::heading)
+            return 0;
+        return rows->at(std::size_t(at - 1)).kind == RowKind::heading ? 4 : kCardGap;
+    };
+    auto* column = new LazyCardList(qsizetype(rows->size()), make, keyOf, std::move(options));
+    column->setObjectName(u"friend-request-content"_s);
     // As tall as the requests need, up to the limit; beyond it they scroll.
     const int listWidth = kWidth - AlwaysVisibleScrollIndicator::kVerticalLane;
     const int natural = column->hasHeightForWidth() ? column->heightForWidth(listWidth) : column->sizeHint().height();

@@ -8,6 +8,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/two_column_list.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -208,10 +210,14 @@ QWidget* LinkStoneManagementDialog::buildContent() const
         none->setObjectName(u"link-stone-management-empty"_s);
         column->addWidget(none);
     } else {
-        QList<QWidget*> cards;
-        for (const LinkStoneModel& stone : m_model.stones)
-            cards.append(buildCard(stone));
-        column->addWidget(buildStandardCardColumn(cards));
+        // The server decides how many: only the cards in view are made.
+        const auto self = std::make_shared<const LinkStoneManagementDialog>(*this);
+        LazyCardList::Options list;
+        list.twoColumns = false;
+        column->addWidget(new LazyCardList(
+            m_model.stones.size(), [self](qsizetype row) { return self->buildCard(self->m_model.stones.at(row)); },
+            [self](qsizetype row) -> QString { return u"link-stone-management-card-"_s + self->m_model.stones.at(row).id; },
+            std::move(list)));
     }
     column->addStretch(1);
     // The scroll indicator keeps a strip at the right of the bound.
@@ -448,10 +454,21 @@ void LinkStoneDetailContent::buildMembers()
         none->setObjectName(u"link-stone-detail-members-empty"_s);
         column->addWidget(none);
     } else {
-        QList<QWidget*> cards;
-        for (qsizetype i = 0; i < m_stone.holders.size(); ++i)
-            cards.append(buildMemberCard(m_stone.holders.at(i), m_memberEntries.at(i)));
-        column->addWidget(buildStandardCardColumn(cards));
+        // The server decides how many: only the cards in view are made, from
+        // the holders as they are now (a new stone builds the list again).
+        const QPointer<LinkStoneDetailContent> self(this);
+        const QString stoneId = m_stone.id;
+        LazyCardList::Options list;
+        list.twoColumns = false;
+        column->addWidget(new LazyCardList(
+            m_stone.holders.size(),
+            [self, holders = m_stone.holders, entries = m_memberEntries](qsizetype row) -> QWidget* {
+                return self ? self->buildMemberCard(holders.at(row), entries.at(row)) : new QWidget;
+            },
+            [stoneId, holders = m_stone.holders](qsizetype row) -> QString {
+                return u"link-stone-member-card-"_s + stoneId + u"-"_s + holders.at(row).playerId;
+            },
+            std::move(list)));
     }
     column->addStretch(1);
     // The place in the list stays as far as the new one reaches.

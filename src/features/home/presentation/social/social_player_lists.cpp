@@ -5,6 +5,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/two_column_list.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -137,11 +140,14 @@ QWidget* SocialPlayerListDialog::buildContent() const
         column->addSpacing(16);
         return content;
     }
-    QList<QWidget*> cards;
-    cards.reserve(m_model.players.size());
-    for (const SocialPlayerListEntry& player : m_model.players)
-        cards.append(buildCard(player));
-    column->addWidget(buildTwoColumnList(cards, true));
+    // The server decides how long the list is: only the cards in view are made.
+    const auto self = std::make_shared<const SocialPlayerListDialog>(*this);
+    LazyCardList::Options list;
+    list.keepSingleItemInColumn = true;
+    column->addWidget(new LazyCardList(
+        m_model.players.size(), [self](qsizetype row) { return self->buildCard(self->m_model.players.at(row)); },
+        [self](qsizetype row) -> QString { return self->m_model.kind.cardPrefix + self->m_model.players.at(row).playerId; },
+        std::move(list)));
     column->addStretch(1);
     return content;
 }

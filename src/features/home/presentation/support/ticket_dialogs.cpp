@@ -9,6 +9,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/live_dialogs.h"
 #include "features/home/presentation/kit/rich_image_button.h"
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -156,17 +158,19 @@ QWidget* TicketListDialog::buildContent() const
         empty->setAlignment(Qt::AlignCenter);
         return sizedBox(QSize(kContentWidth, kContentHeight), empty);
     }
-    auto* list = new QWidget;
+    // The server decides how many: only the cards in view are made.
+    const auto self = std::make_shared<const TicketListDialog>(*this);
+    LazyCardList::Options options;
+    options.twoColumns = false;
+    options.gapAbove = [](qsizetype) { return 16; };
+    options.separator = [] { return buildListDivider(16); };
+    auto* list = new LazyCardList(
+        m_model.tickets.size(), [self](qsizetype row) { return self->buildCard(self->m_model.tickets.at(row)); },
+        [self](qsizetype row) -> QString {
+            return self->m_model.texts.keyPrefix + u"card-"_s + self->m_model.tickets.at(row).id;
+        },
+        std::move(options));
     list->setObjectName(m_model.texts.keyPrefix + u"list"_s);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (qsizetype index = 0; index < m_model.tickets.size(); ++index) {
-        if (index > 0)
-            column->addWidget(buildListDivider(16));
-        column->addWidget(buildCard(m_model.tickets.at(index)));
-    }
-    column->addStretch(1);
     return sizedBox(QSize(kContentWidth, kContentHeight),
                     verticalScrollView(m_model.texts.keyPrefix + u"list-scroll"_s, list));
 }

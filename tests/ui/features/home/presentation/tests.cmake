@@ -28,6 +28,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/journey/tests.cmake)
 ov_add_test(tst_home_status_pieces SOURCES tst_home_status_pieces.cpp LINKS ov_ui)
 # Server texts far longer than any screen shows.
 ov_add_test(tst_long_texts SOURCES tst_long_texts.cpp LINKS ov_ui)
+# Server lists far longer than any view shows, through every dialog with one.
+ov_add_test(tst_long_lists SOURCES tst_long_lists.cpp LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_long_lists ov_test_assets)
 ov_add_test(tst_home_page SOURCES tst_home_page.cpp home_page_harness.h LINKS ov_ui ov_session_test_support)
 ov_add_test(tst_home_page_toast SOURCES tst_home_page_toast.cpp home_page_harness.h
   LINKS ov_ui ov_session_test_support)

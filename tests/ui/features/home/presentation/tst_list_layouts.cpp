@@ -1,4 +1,5 @@
 #include "features/home/presentation/kit/compact_status_meter.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/kit/two_column_list.h"
@@ -6,6 +7,8 @@
 #include "support/direct_input.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -48,6 +51,7 @@ private Q_SLOTS:
     void titlesWrapAndTheCardGrows();
     void meterKeepsItsFraction_data();
     void meterKeepsItsFraction();
+    void aLazyListKeepsTheViewStillAsRowsAboveAreMeasured();
 };
 
 void TestListLayouts::twoColumnList_data()
@@ -198,6 +202,37 @@ void TestListLayouts::meterKeepsItsFraction()
                              AppTheme::standard().textStyle(TextRole::labelSmall), u"cp-meter"_s);
     QCOMPARE(meter.shownFraction(), shown);
     QCOMPARE(meter.sizeHint().height(), meter.labelText()->sizeHint().height() + 2 + 3);
+}
+
+// Rows of two heights, a third of them tall: the median counts each row
+// short, so every tall row measured above the view moves what is below it
+// unless the view follows.
+void TestListLayouts::aLazyListKeepsTheViewStillAsRowsAboveAreMeasured()
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    LazyCardList::Options options;
+    options.twoColumns = false;
+    auto* list = new LazyCardList(
+        2000, [](qsizetype row) { return new AreaBox(row % 3 == 0 ? 400 * 150 : 400 * 40); },
+        [](qsizetype row) { return QString::number(row); }, std::move(options));
+    area.setWidget(list);
+    area.resize(400, 300);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    list->ensureRowVisible(1999);
+    QCoreApplication::processEvents();
+    QWidget* watched = list->cardAt(1999);
+    QVERIFY(watched && watched->isVisible());
+    for (int step = 0; step < 5; ++step) {
+        const int before = watched->mapTo(area.viewport(), QPoint(0, 0)).y();
+        const int measured = list->cardsMeasured();
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->value() - 400);
+        QCoreApplication::processEvents();
+        QVERIFY(list->cardsMeasured() > measured);
+        QCOMPARE(watched->mapTo(area.viewport(), QPoint(0, 0)).y(), before + 400);
+    }
+    QVERIFY2(list->cardsMade() < 100, qPrintable(QString::number(list->cardsMade())));
 }
 
 QTEST_MAIN(TestListLayouts)

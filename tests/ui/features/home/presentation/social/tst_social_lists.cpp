@@ -3,6 +3,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/two_column_list.h"
 #include "features/home/presentation/social/social_player_lists.h"
 #include "features/home/presentation/social/social_player_row.h"
@@ -316,7 +317,7 @@ void TestSocialLists::aSingleFriendKeepsToTheLeftHalf()
     SocialHarness harness;
     showWith(harness, socialStateJson(Json::array({friendJson(u"p2"_s, u"ボブ"_s, true)})));
     openList(harness, true);
-    auto* list = harness.inDialog<TwoColumnList>(QString());
+    auto* list = harness.inDialog<LazyCardList>(QString());
     QWidget* card = harness.inDialog(u"friend-list-card-p2"_s);
     QVERIFY(list && card);
     QVERIFY(list->width() >= TwoColumnList::kWideFrom);
@@ -455,6 +456,10 @@ void TestSocialLists::manyLongNamesLayOutAndScroll()
     QVERIFY(frame->height() <= 720);
     QScrollBar* bar = frame->scrollArea()->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
+    // The last card is made once it comes near the view.
+    auto* list = harness.inDialog<LazyCardList>(QString());
+    QVERIFY(list && list->ensureKeyVisible(u"friend-list-card-p99"_s));
+    harness.settle();
     auto* row = harness.inDialog<SocialCharacterListTile>(u"friend-list-p99"_s);
     QVERIFY(row);
     QCOMPARE(row->fullName().size(), 200 + QStringLiteral("（冒険者）").size());

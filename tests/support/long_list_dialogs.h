@@ -1,0 +1,226 @@
+#pragma once
+
+#include "features/home/presentation/economy/bazaar_browser_dialog.h"
+#include "features/home/presentation/economy/bazaar_proceeds_dialog.h"
+#include "features/home/presentation/economy/bazaar_product_dialog.h"
+#include "features/home/presentation/kit/dialog_image_button.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/location_members/location_member_dialog.h"
+#include "features/home/presentation/notices/friend_request_dialog.h"
+#include "features/home/presentation/social/link_stone_management.h"
+#include "features/home/presentation/social/social_player_lists.h"
+#include "features/home/presentation/support/ticket_dialogs.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace ov::test {
+
+// Every dialog that shows a list of the server's rows, opened with `rows`
+// of them: the first row's texts are long, the rest short.
+struct LongListDialog {
+    QString name;
+    std::function<FramedDialog*(const KitServices&, CommandPressGuard&, int rows)> open;
+    // The object name of the card of list row `row` (a list may hold rows
+    // of its own, such as headings and dividers); empty for a row without.
+    std::function<QString(int row)> keyOf;
+};
+
+inline QString longListText(int row, const QString& shortText)
+{
+    return row == 0 ? QStringLiteral("W").repeated(100'000) : shortText + QString::number(row);
+}
+
+inline QList<LongListDialog> longListDialogs()
+{
+    using namespace Qt::StringLiterals;
+    const auto id = [](int row) -> QString { return u"id-"_s + QString::number(row); };
+    QList<LongListDialog> dialogs;
+
+    dialogs.append({u"requests inbox"_s,
+                    [id](const KitServices& kit, CommandPressGuard& guard, int rows) {
+                        FriendRequestDialogModel model;
+                        for (int row = 0; row < rows; ++row)
+                            model.friendRequests.append(
+                                {id(row), u"from-"_s + id(row), longListText(row, u"申請者"_s), u"player-1"_s, {}});
+                        return FriendRequestDialog(kit, guard, model, {}).build();
+                    },
+                    [id](int row) -> QString {
+                        return row == 0 ? u"friend-request-section-title"_s : u"friend-request-"_s + id(row - 1);
+                    }});
+
+    const auto players = [id](const SocialPlayerListKind& kind) {
+        return [id, kind](const KitServices& kit, CommandPressGuard&, int rows) {
+            SocialPlayerListDialogModel model{kind, {}};
+            for (int row = 0; row < rows; ++row) {
+                SocialPlayerListEntry entry;
+                entry.playerId = id(row);
+                entry.values.name = longListText(row, u"プレイヤー"_s);
+                entry.values.title = longListText(row, u"称号"_s);
+                entry.isOnline = row % 2 == 0;
+                model.players.append(entry);
+            }
+            return SocialPlayerListDialog(kit, model, {}).build();
+        };
+    };
+    dialogs.append({u"friends"_s, players(SocialPlayerListKind::friends()),
+                    [id](int row) -> QString { return SocialPlayerListKind::friends().cardPrefix + id(row); }});
+    dialogs.append({u"blocks"_s, players(SocialPlayerListKind::blockedPlayers()),
+                    [id](int row) -> QString { return SocialPlayerListKind::blockedPlayers().cardPrefix + id(row); }});
+
+    dialogs.append({u"players present"_s,
+                    [id](const KitServices& kit, CommandPressGuard&, int rows) {
+                        LocationMemberDialogModel model;
+                        model.locationName = u"広場"_s;
+                        for (int row = 0; row < rows; ++row) {
+                            MemberModel member;
+                            member.playerId = id(row);
+                            member.displayName = longListText(row, u"在室者"_s);
+                            member.title = longListText(row, u"称号"_s);
+                            member.currentCp = 50;
+                            member.maxCp = 100;
+                            model.members.append(member);
+                        }
+                        return LocationMemberDialog(kit, model, {}).build();
+                    },
+                    [id](int row) -> QString { return u"location-member-card-"_s + id(row); }});
+
+    dialogs.append({u"link stones held"_s,
+                    [id](const KitServices& kit, CommandPressGuard& guard, int rows) {
+                        LinkStoneManagementDialogModel model;
+                        for (int row = 0; row < rows; ++row) {
+                            LinkStoneModel stone;
+                            stone.id = id(row);
+                            stone.name = longListText(row, u"石"_s);
+                            stone.description = longListText(row, u"説明"_s);
+                            stone.memberCount = 3;
+                            model.stones.append(stone);
+                        }
+                        return LinkStoneManagementDialog(kit, guard, model, {}).build();
+                    },
+                    [id](int row) -> QString { return u"link-stone-management-card-"_s + id(row); }});
+
+    dialogs.append({u"link stone holders"_s,
+                    [id](const KitServices& kit, CommandPressGuard& guard, int rows) {
+                        LinkStoneDetailDialogModel model;
+                        model.stone.id = u"stone"_s;
+                        model.stone.name = u"石"_s;
+                        model.stone.isMember = true;
+                        model.stone.canManage = true;
+                        model.stone.memberCount = rows;
+                        model.ownPlayerId = u"player-1"_s;
+                        for (int row = 0; row < rows; ++row) {
+                            LinkStoneHolderModel holder;
+                            holder.playerId = id(row);
+                            holder.displayName = longListText(row, u"所持者"_s);
+                            holder.canManage = row % 3 == 0;
+                            model.stone.holders.append(holder);
+                        }
+                        return LinkStoneDetailDialog(kit, guard, model, {}).build();
+                    },
+                    [id](int row) -> QString { return u"link-stone-member-card-stone-"_s + id(row); }});
+
+    const auto tickets = [id](const TicketTexts& texts) {
+        return [id, &texts](const KitServices& kit, CommandPressGuard&, int rows) {
+            TicketListDialogModel model{texts, {}};
+            for (int row = 0; row < rows; ++row) {
+                TicketView ticket;
+                ticket.id = id(row);
+                ticket.status = u"open"_s;
+                ticket.cardTitle = longListText(row, u"件名"_s);
+                ticket.cardSubtitle = longListText(row, u"場所"_s);
+                model.tickets.append(ticket);
+            }
+            return TicketListDialog(kit, model, {}).build();
+        };
+    };
+    const auto ticketKey = [id](const TicketTexts& texts) {
+        return [id, &texts](int row) -> QString { return texts.keyPrefix + u"card-"_s + id(row); };
+    };
+    dialogs.append({u"inquiries"_s, tickets(TicketTexts::contactInquiries()), ticketKey(TicketTexts::contactInquiries())});
+    dialogs.append({u"reports"_s, tickets(TicketTexts::reports()), ticketKey(TicketTexts::reports())});
+
+    const auto listing = [id](int row) {
+        BazaarListingModel made;
+        made.id = id(row);
+        made.sellerPlayerId = u"seller-"_s + id(row);
+        made.sellerName = longListText(row, u"出品者"_s);
+        made.itemId = u"item-"_s + id(row);
+        made.itemName = longListText(row, u"品"_s);
+        made.itemKind = u"material"_s;
+        made.remainingQuantity = 2;
+        made.priceSilver = 100;
+        return made;
+    };
+    dialogs.append({u"bazaar products"_s,
+                    [listing](const KitServices& kit, CommandPressGuard& guard, int rows) {
+                        BazaarModel bazaar;
+                        bazaar.locationId = u"loc-1"_s;
+                        for (int row = 0; row < rows; ++row)
+                            bazaar.listings.append(listing(row));
+                        return BazaarPurchaseDialog(kit, guard, {bazaar, {}}, {}, {}).build();
+                    },
+                    [id](int row) -> QString { return u"bazaar-product-card-item-"_s + id(row); }});
+    dialogs.append({u"bazaar stacks to list"_s,
+                    [id](const KitServices& kit, CommandPressGuard&, int rows) {
+                        BazaarListingSelectionDialogModel model;
+                        for (int row = 0; row < rows; ++row) {
+                            InventoryItemModel stack;
+                            stack.instanceId = id(row);
+                            stack.itemId = u"item-"_s + id(row);
+                            stack.kind = u"material"_s;
+                            stack.name = longListText(row, u"素材"_s);
+                            stack.quantity = 3;
+                            stack.bazaarTradable = true;
+                            model.items.append(stack);
+                        }
+                        return BazaarListingSelectionDialog(kit, model, {}).build();
+                    },
+                    [id](int row) -> QString { return u"bazaar-list-card-"_s + id(row); }});
+    dialogs.append({u"bazaar listings"_s,
+                    [listing](const KitServices& kit, CommandPressGuard& guard, int rows) {
+                        BazaarProductDialogModel model;
+                        model.representative = listing(1);
+                        for (int row = 0; row < rows; ++row)
+                            model.listings.append(listing(row));
+                        model.currentPlayerId = u"seller-id-2"_s;
+                        return BazaarProductDialog(kit, guard, model, {}).build();
+                    },
+                    [id](int row) -> QString { return u"bazaar-listing-"_s + id(row); }});
+    dialogs.append({u"bazaar own listings"_s,
+                    [listing](const KitServices& kit, CommandPressGuard&, int rows) {
+                        BazaarListingEditorDialogModel model;
+                        model.stack.instanceId = u"stack"_s;
+                        model.stack.name = u"素材"_s;
+                        model.stack.kind = u"material"_s;
+                        model.stack.quantity = 5;
+                        for (int row = 0; row < rows; ++row)
+                            model.listings.append(listing(row));
+                        return BazaarListingEditorDialog(kit, model, {}).build();
+                    },
+                    [id](int row) -> QString { return u"bazaar-listing-editor-item-"_s + id(row); }});
+    // Rows without keys.
+    dialogs.append({u"bazaar sales"_s,
+                    [id](const KitServices& kit, CommandPressGuard&, int rows) {
+                        BazaarProceedsModel proceeds;
+                        for (int row = 0; row < rows; ++row)
+                            proceeds.sales.append({id(row), u"loc-1"_s, u"item"_s, longListText(row, u"品"_s), 1, 10, {}});
+                        proceeds.totalSilver = 10 * rows;
+                        return BazaarProceedsDialog(kit, proceeds).build();
+                    },
+                    [](int) { return QString(); }});
+    dialogs.append({u"bazaar purchase history"_s,
+                    [id](const KitServices& kit, CommandPressGuard&, int rows) {
+                        BazaarPurchaseHistoryDialogModel model;
+                        model.itemName = u"品"_s;
+                        for (int row = 0; row < rows; ++row)
+                            model.entries.append({id(row), u"item"_s, longListText(row, u"品"_s), u"material"_s, 1, 10, 10, {}});
+                        return BazaarPurchaseHistoryDialog(kit, model).build();
+                    },
+                    [](int) { return QString(); }});
+    return dialogs;
+}
+
+} // namespace ov::test

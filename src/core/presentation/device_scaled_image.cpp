@@ -333,7 +333,12 @@ void DevicePicture::paint(QPainter& painter, const QRectF& area, bool sameLook,
     const QSize size = pixels.isEmpty() ? QSize()
                                         : QSize(std::max(1, qRound(area.width() * device.m11())),
                                                 std::max(1, qRound(area.height() * device.m22())));
-    const bool steady = sameLook && !size.isEmpty() && size == m_lastDeviceSize && area.size() == m_areaSize;
+    // A picture is kept only up to a screen's worth of pixels: a card grown
+    // by a server text tens of thousands of pixels tall would otherwise be
+    // pictured whole, hundreds of megabytes filled for the part that shows.
+    constexpr qint64 kMostPicturedPixels = qint64(3840) * 2160;
+    const bool steady = sameLook && !size.isEmpty() && size == m_lastDeviceSize && area.size() == m_areaSize
+                        && qint64(size.width()) * size.height() <= kMostPicturedPixels;
     m_lastDeviceSize = size;
     m_areaSize = area.size();
     if (!steady) {

@@ -313,6 +313,28 @@ private Q_SLOTS:
         QVERIFY(box.cache.isPictured());
     }
 
+    // A drawing taller than any screen (a card grown by a long server text)
+    // is drawn in place every time, never pictured whole.
+    void aHugeDrawingIsNeverPictured()
+    {
+        DevicePicture picture;
+        QImage device(200, 200, QImage::Format_ARGB32_Premultiplied);
+        int drawn = 0;
+        for (int frame = 0; frame < 3; ++frame) {
+            device.fill(Qt::white);
+            QPainter painter(&device);
+            painter.scale(1.5, 1.5);
+            picture.paint(painter, QRectF(0, 0, 1200, 60'000), true, [&](QPainter& p) {
+                ++drawn;
+                p.fillRect(QRectF(0, 0, 1200, 60'000), Qt::red);
+            });
+            painter.end();
+            QCOMPARE(device.pixelColor(100, 100), QColor(Qt::red));
+        }
+        QVERIFY(!picture.isPictured());
+        QCOMPARE(drawn, 3);
+    }
+
     // A picture's flat middle is filled rather than copied: over a busy
     // page it blends as the copied pixels would, with no seam at its edge.
     void flatMiddleBlendsAsTheDrawing()

@@ -155,7 +155,11 @@ int LazyCardList::measure(qsizetype row, int width) const
 
 int LazyCardList::countedHeight(qsizetype row, int width) const
 {
-    const Heights& heights = heightsAt(width);
+    return countedHeight(row, heightsAt(width));
+}
+
+int LazyCardList::countedHeight(qsizetype row, const Heights& heights) const
+{
     const int height = heights.rows[std::size_t(row)];
     if (height >= 0)
         return height;
@@ -174,13 +178,16 @@ LazyCardList::Lines LazyCardList::linesAt(int width) const
     lines.columns = columnsAt(width);
     const qsizetype count = (m_count + lines.columns - 1) / lines.columns;
     lines.tops.reserve(std::size_t(count) + 1);
+    // Looked up once: finding the text scale walks the widget's parents,
+    // and a list of thousands of rows counts each of them.
+    const Heights& heights = heightsAt(width);
     int y = 0;
     for (qsizetype line = 0; line < count; ++line) {
         y += gapAbove(line, lines.columns);
         lines.tops.push_back(y);
         int tallest = 0;
         for (qsizetype row = line * lines.columns; row < std::min(m_count, (line + 1) * lines.columns); ++row)
-            tallest = std::max(tallest, countedHeight(row, width));
+            tallest = std::max(tallest, countedHeight(row, heights));
         y += tallest;
     }
     lines.tops.push_back(y);

@@ -110,6 +110,7 @@ private:
     Heights& heightsAt(int width) const;
     int measure(qsizetype row, int width) const;
     int countedHeight(qsizetype row, int width) const;
+    int countedHeight(qsizetype row, const Heights& heights) const;
     Lines linesAt(int width) const;
     QRect cellRect(qsizetype row, int width, const Lines& lines) const;
     void measureFirst(int width) const;

@@ -2,12 +2,14 @@
 #include "core/presentation/balanced_lines.h"
 #include "core/presentation/canvas_view.h"
 #include "features/game/presentation/plain_text_block.h"
+#include "core/presentation/limited_text_layout.h"
 #include "core/presentation/measured_paragraph.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/kit/text_scale.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void aBlockWrapsALongTextWithoutShapingIt();
     void tenLongMessagesInAScrolledColumn();
     void eachLongMessageIsMeasuredOnce();
+    void aLineLimitLaysOutOnlyTheStart();
 };
 
 void TestLongTexts::oneLineIsMeasuredAsFarAsItShows_data()
@@ -148,6 +151,23 @@ void TestLongTexts::eachLongMessageIsMeasuredOnce()
     const int width = blocks.first()->width();
     QCOMPARE(blocks.first()->height(), blocks.first()->heightForWidth(width));
     QVERIFY(blocks.first()->height() >= blocks.first()->visibleLines(width).size() * 10);
+}
+
+// A block with a line limit (a card's title) gives the text engine only the
+// start its lines can reach: the engine shapes a run with no break whole
+// before it makes a line. What shows is what the whole text showed.
+void TestLongTexts::aLineLimitLaysOutOnlyTheStart()
+{
+    const QString text = u"W"_s.repeated(100'000);
+    const std::unique_ptr<QTextLayout> layout = wrappedTextLayout(text, QFont(), 600, 2);
+    QVERIFY2(layout->text().size() < 10'000, qPrintable(QString::number(layout->text().size())));
+    QCOMPARE(layout->lineCount(), 3);
+
+    PlainTextBlock block(text, TextStyle{}, 2, TextOverflow::ellipsis);
+    const QStringList lines = block.visibleLines(600);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.last().endsWith(u"\u2026"_s));
+    QCOMPARE(lines.first(), text.left(lines.first().size()));
 }
 
 QTEST_MAIN(TestLongTexts)

@@ -260,9 +260,10 @@ void LazyCardList::watchScrollArea()
     QAbstractScrollArea* area = scrollArea();
     if (area != m_area) {
         disconnect(m_scrolled);
-        if (m_area)
-            m_area->viewport()->removeEventFilter(this);
+        if (m_viewport)
+            m_viewport->removeEventFilter(this);
         m_area = area;
+        m_viewport = area ? area->viewport() : nullptr;
         if (area) {
             m_scrolled = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyCardList::layoutCards);
             area->viewport()->installEventFilter(this);
@@ -518,7 +519,9 @@ void LazyCardList::showEvent(QShowEvent* event)
 
 bool LazyCardList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize)
+    // Compared as objects: the view may be half destroyed when its
+    // viewport's last events come.
+    if (watched == m_viewport.data() && event->type() == QEvent::Resize)
         layoutCards();
     return QWidget::eventFilter(watched, event);
 }

@@ -135,6 +135,7 @@ private:
     mutable int m_cardsMeasured = 0;
     bool m_laying = false;
     QPointer<QAbstractScrollArea> m_area;
+    QPointer<QObject> m_viewport; // m_area's, watched for its size
     QMetaObject::Connection m_scrolled;
     QMetaObject::Connection m_focus;
 };

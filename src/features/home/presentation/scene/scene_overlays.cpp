@@ -146,10 +146,14 @@ void BattleFlashOverlay::setKeepsPicture(bool keeps)
 
 bool BattleFlashOverlay::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every object's events pass here, not only widgets': only a widget is
+    // taken for one.
     const Reach reach = watched->isWidgetType() ? reachOf(event->type()) : Reach::none;
     const QWidget* stack = parentWidget();
+    if (reach == Reach::none || !stack)
+        return QWidget::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
-    if (reach == Reach::none || !stack || !stack->isAncestorOf(widget))
+    if (!stack->isAncestorOf(widget))
         return QWidget::eventFilter(watched, event);
     QWidget* changed = reach == Reach::parent ? widget->parentWidget() : widget;
     if (reach == Reach::everything || changed == stack || changed == this)

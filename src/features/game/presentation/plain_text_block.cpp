@@ -60,7 +60,8 @@ PlainTextBlock::PlainTextBlock(QString text, TextStyle style, std::optional<int>
       m_overflow(overflow.value_or(TextOverflow::clip))
 {
     setFont(m_style.font());
-    if (!m_maxLines) {
+    // Most texts are too short to hold a long paragraph: not split at all.
+    if (!m_maxLines && m_text.size() > kShapedWhole) {
         const QStringList paragraphs = m_text.split(u'\n');
         m_hasLong = std::any_of(paragraphs.cbegin(), paragraphs.cend(),
                                 [](const QString& paragraph) { return paragraph.size() > kShapedWhole; });

@@ -220,6 +220,17 @@ QStringList balancedLines(const MeasuredParagraph& paragraph, double width)
     return balancedFrom(paragraph.lines(width), paragraph.text(), paragraph.font(), width);
 }
 
+qsizetype balancedLineCount(const MeasuredParagraph& paragraph, double width)
+{
+    // As balancedFrom places them: past kMostSearchedLines, the plain lines
+    // but the last few, then those few balanced.
+    const QList<qsizetype> starts = paragraph.lineStarts(width);
+    if (starts.size() <= kMostSearchedLines || width <= 0)
+        return balancedLines(paragraph, width).size();
+    const qsizetype kept = starts.size() - kMostBalancedLines;
+    return kept + balancedLines(paragraph.text().mid(starts[kept]), paragraph.font(), width).size();
+}
+
 quint64 balancedLinesShaped()
 {
     return g_linesShaped;

@@ -7,16 +7,23 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace ov {
 
 namespace {
 quint64 g_measured = 0;
+quint64 g_linesMade = 0;
 } // namespace
 
 quint64 MeasuredParagraph::measuredCount()
 {
     return g_measured;
+}
+
+quint64 MeasuredParagraph::linesMadeCount()
+{
+    return g_linesMade;
 }
 
 MeasuredParagraph::MeasuredParagraph(QString paragraph, const QFont& font)
@@ -28,12 +35,10 @@ MeasuredParagraph::MeasuredParagraph(QString paragraph, const QFont& font)
     // long at once and cut to the graphemes found, as growing them a hundred
     // thousand times was much of the cost of measuring a long text.
     const qsizetype room = m_text.size() + 1;
-    m_ends.resize(room);
     m_advance.resize(room);
-    m_space.resize(room);
-    qsizetype* ends = m_ends.data();
+    m_flags.resize(room);
     double* advance = m_advance.data();
-    bool* space = m_space.data();
+    quint8* flags = m_flags.data();
     // A hostile text repeats a few characters many times: each is shaped
     // once. Most graphemes are one UTF-16 unit, looked up by that unit in a
     // small table; the others by their text.
@@ -61,32 +66,39 @@ MeasuredParagraph::MeasuredParagraph(QString paragraph, const QFont& font)
             if (known == clusters.constEnd())
                 known = clusters.insert(grapheme, metrics.horizontalAdvance(grapheme.toString()));
             width = *known;
+            // The first grapheme of more than one unit: from here on a
+            // grapheme's index is no longer where it ends.
+            if (m_ends.isEmpty()) {
+                m_ends.resize(room);
+                std::iota(m_ends.begin(), m_ends.begin() + count + 1, qsizetype(0));
+            }
         }
         ++count;
         sum += width;
         advance[count] = sum;
-        space[count] = grapheme.front().isSpace();
-        ends[count] = at;
+        flags[count] = grapheme.front().isSpace() ? kSpace : 0;
+        if (!m_ends.isEmpty())
+            m_ends[count] = at;
         start = at;
     }
-    m_ends.resize(count + 1);
     m_advance.resize(count + 1);
-    m_space.resize(count + 1);
-    m_mayBreak.resize(m_ends.size(), false);
+    m_flags.resize(count + 1);
+    if (!m_ends.isEmpty())
+        m_ends.resize(count + 1);
     QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, m_text);
     qsizetype grapheme = 0;
     for (qsizetype at = lineBreaks.toNextBoundary(); at > 0; at = lineBreaks.toNextBoundary()) {
-        while (grapheme < m_ends.size() && m_ends[grapheme] < at)
+        while (grapheme <= count && endOf(grapheme) < at)
             ++grapheme;
-        if (grapheme < m_ends.size() && m_ends[grapheme] == at)
-            m_mayBreak[grapheme] = true;
+        if (grapheme <= count && endOf(grapheme) == at)
+            m_flags[grapheme] |= kMayBreak;
     }
 }
 
 double MeasuredParagraph::widthOf(const Line& line) const
 {
     qsizetype to = line.to;
-    while (to > line.from && m_space[to])
+    while (to > line.from && isSpace(to))
         --to;
     return m_advance[to] - m_advance[line.from];
 }
@@ -94,13 +106,13 @@ double MeasuredParagraph::widthOf(const Line& line) const
 QList<MeasuredParagraph::Line> MeasuredParagraph::wrap(double width, qsizetype mostLines) const
 {
     QList<Line> lines;
-    const qsizetype count = m_ends.size() - 1;
+    const qsizetype count = m_advance.size() - 1;
     const auto full = [&] { return mostLines >= 0 && lines.size() >= mostLines; };
     qsizetype start = 0;
     qsizetype lastBreak = -1; // the last place this line may end
     for (qsizetype i = 1; i <= count && !full(); ++i) {
         // Spaces hang past the end of a line.
-        if (!m_space[i] && m_advance[i] - m_advance[start] > width) {
+        if (!isSpace(i) && m_advance[i] - m_advance[start] > width) {
             if (lastBreak > start) {
                 lines.append({start, lastBreak});
                 start = lastBreak;
@@ -116,7 +128,7 @@ QList<MeasuredParagraph::Line> MeasuredParagraph::wrap(double width, qsizetype m
                 start = i - 1;
             }
         }
-        if (m_mayBreak[i])
+        if (mayBreakAfter(i))
             lastBreak = i;
     }
     if (!full() && (start < count || lines.isEmpty()))
@@ -127,9 +139,19 @@ QList<MeasuredParagraph::Line> MeasuredParagraph::wrap(double width, qsizetype m
 QStringList MeasuredParagraph::lines(double width, qsizetype mostLines) const
 {
     QStringList made;
-    for (const Line& line : wrap(width, mostLines))
-        made.append(m_text.mid(m_ends[line.from], m_ends[line.to] - m_ends[line.from]));
+    const QList<Line> wrapped = wrap(width, mostLines);
+    g_linesMade += quint64(wrapped.size());
+    for (const Line& line : wrapped)
+        made.append(m_text.mid(endOf(line.from), endOf(line.to) - endOf(line.from)));
     return made;
+}
+
+QList<qsizetype> MeasuredParagraph::lineStarts(double width) const
+{
+    QList<qsizetype> starts;
+    for (const Line& line : wrap(width, -1))
+        starts.append(endOf(line.from));
+    return starts;
 }
 
 double MeasuredParagraph::widestLine(double width) const

@@ -12,7 +12,9 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -103,12 +105,28 @@ const QList<QStringList>& PlainTextBlock::balancedParagraphs(int width) const
         m_balancedShown.clear();
         const QList<MeasuredParagraph>& measured = longParagraphs();
         qsizetype next = 0;
-        for (const QString& paragraph : m_text.split(u'\n')) {
+        for (const QStringView paragraph : QStringView(m_text).split(u'\n')) {
             m_balanced.push_back(paragraph.size() > kShapedWhole ? balancedLines(measured[next++], width)
-                                                                 : balancedLines(paragraph, font(), width));
+                                                                 : balancedLines(paragraph.toString(), font(), width));
         }
     }
     return m_balanced;
+}
+
+int PlainTextBlock::balancedLineCount(int width) const
+{
+    // Only the width drawn at needs the lines themselves; the others a
+    // layout tries are counted.
+    if (!m_hasLong || (width == m_balancedWidth && font() == m_balancedFont))
+        return int(balancedShownLines(width).size());
+    const QList<MeasuredParagraph>& measured = longParagraphs();
+    qsizetype lines = 0;
+    qsizetype next = 0;
+    for (const QStringView paragraph : QStringView(m_text).split(u'\n')) {
+        lines += paragraph.size() > kShapedWhole ? ov::balancedLineCount(measured[next++], width)
+                                                 : balancedLines(paragraph.toString(), font(), width).size();
+    }
+    return int(std::clamp<qsizetype>(lines, 1, std::numeric_limits<int>::max()));
 }
 
 const QList<MeasuredParagraph>& PlainTextBlock::longParagraphs() const
@@ -119,9 +137,9 @@ const QList<MeasuredParagraph>& PlainTextBlock::longParagraphs() const
         m_longMeasured = true;
         m_longFont = font();
         m_long.clear();
-        for (const QString& paragraph : m_text.split(u'\n')) {
+        for (const QStringView paragraph : QStringView(m_text).split(u'\n')) {
             if (paragraph.size() > kShapedWhole)
-                m_long.append(MeasuredParagraph(paragraph, font()));
+                m_long.append(MeasuredParagraph(paragraph.size() == m_text.size() ? m_text : paragraph.toString(), font()));
         }
     }
     return m_long;
@@ -222,7 +240,7 @@ int PlainTextBlock::shownLineCount(int width) const
         if (count.width == width && count.lines > 0)
             return count.lines;
     }
-    return rememberLineCount(width, int(visibleLines(width).size()));
+    return rememberLineCount(width, m_maxLines ? int(visibleLines(width).size()) : balancedLineCount(width));
 }
 
 int PlainTextBlock::rememberLineCount(int width, int lines) const

@@ -57,6 +57,7 @@ private:
     int estimatedLineCount(int width) const;
     int rememberLineCount(int width, int lines) const;
     QStringList balancedShownLines(int width) const;
+    int balancedLineCount(int width) const;
     std::unique_ptr<QTextLayout> wrappedLayout(int width) const;
     const QList<QStringList>& balancedParagraphs(int width) const;
     const QList<MeasuredParagraph>& longParagraphs() const;

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace ov;
 using namespace Qt::StringLiterals;
 
@@ -73,6 +75,10 @@ void TestLongTexts::aBlockWrapsALongTextWithoutShapingIt_data()
     QTest::newRow("spaces") << u"Wa "_s.repeated(33'333);
     QTest::newRow("kana") << u"あ"_s.repeated(100'000);
     QTest::newRow("long paragraph after a short one") << u"件名\n"_s + u"W"_s.repeated(100'000);
+    QTest::newRow("between short ones") << u"件名\n"_s + u"Wa "_s.repeated(33'333) + u"\n\n以上"_s;
+    // Characters of more than one unit: never split between lines.
+    QTest::newRow("surrogate pairs") << u"\U0001F600"_s.repeated(50'000);
+    QTest::newRow("combining marks") << u"e\u0301"_s.repeated(50'000);
 }
 
 // The text engine lays a run with no break opportunity out again for every
@@ -84,10 +90,18 @@ void TestLongTexts::aBlockWrapsALongTextWithoutShapingIt()
 
     PlainTextBlock block(text, TextStyle{});
     const quint64 before = balancedLinesShaped();
+    block.resize(600, 200);
+    block.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&block));
     const int height = block.heightForWidth(600);
-    QVERIFY(block.heightForWidth(601) > 0);
-    QVERIFY(block.sizeHint().height() > 0);
     QVERIFY2(balancedLinesShaped() - before < 100, qPrintable(QString::number(balancedLinesShaped() - before)));
+    // Drawn at 600, the block makes its lines there; asked how tall it would
+    // be at other widths, it counts them and makes none.
+    const quint64 linesBefore = MeasuredParagraph::linesMadeCount();
+    QVERIFY(block.heightForWidth(601) > 0);
+    QVERIFY(block.heightForWidth(300) > 0);
+    QVERIFY(block.sizeHint().height() > 0);
+    QCOMPARE(MeasuredParagraph::linesMadeCount() - linesBefore, quint64(0));
 
     // The lines still hold the whole text, each within the width.
     const QStringList lines = block.visibleLines(600);
@@ -101,6 +115,14 @@ void TestLongTexts::aBlockWrapsALongTextWithoutShapingIt()
     }
     QVERIFY(characters <= text.size());
     QVERIFY(characters > text.size() * 9 / 10);
+    for (const QString& line : lines.mid(1))
+        QVERIFY2(line.isEmpty() || (!line.front().isLowSurrogate() && !line.front().isMark()), qPrintable(line.left(4)));
+
+    // As tall as the lines drawn, at any width.
+    for (const int width : {300, 601, 1280}) {
+        const qsizetype drawn = block.visibleLines(width).size();
+        QCOMPARE(block.heightForWidth(width), int(std::ceil(double(drawn) * metrics.lineSpacing())));
+    }
 }
 
 // An inquiry of ten such messages: the column is laid out and shown without

@@ -15,7 +15,9 @@
 // The second and third runs do the same with the stamp picker or the bag
 // open over the battle: nothing they show changes in a battle (its CP and
 // the clock are not in them), so they build nothing (goal 0 dialog builds
-// per second), with the scene's own goals still met.
+// per second), with the scene's own goals still met. Each prints its CPU
+// as a ratio to the scene alone's of the same run (goal at most 1.05): a
+// dialog that does not change is not painted again with the battle.
 //
 // Frames are only drawn where the window is shown on a screen: run it under
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
@@ -50,6 +52,7 @@ constexpr double kCpuGoalPercent = 40;
 constexpr double kFrameGoalMs = 16.7;
 constexpr double kFloorGoalRatio = 1.5;
 constexpr int kFloorSeconds = 5;
+constexpr double kUnderDialogRatioGoal = 1.05;
 
 // The floor, measured once per process: every run is set against the same one.
 const bench::CanvasFloor& canvasFloor()
@@ -63,6 +66,10 @@ const bench::CanvasFloor& canvasFloor()
     }();
     return floor;
 }
+
+// The scene alone's CPU in this process, for the ratios of the runs under a
+// dialog.
+double g_sceneAloneCpu = 0;
 
 // The monster's and the cave's pictures: shipped stand-ins.
 QString battleAssetPath(const QString& category, const QString& id)
@@ -248,6 +255,15 @@ void BM_BattleScene(benchmark::State& state)
                     meter->frameMs.isEmpty() ? "not measured, no drawn frames" : p95 <= kFrameGoalMs ? "met" : "MISSED",
                     buildsPerSecond, buildsPerSecond == 0 ? "met" : "MISSED", dialogBuildsPerSecond,
                     dialogBuildsPerSecond == 0 ? "met" : "MISSED", sent);
+        if (dialog == OpenDialog::none)
+            g_sceneAloneCpu = run.cpuPercent;
+        else if (g_sceneAloneCpu > 0) {
+            const double ratio = run.cpuPercent / g_sceneAloneCpu;
+            state.counters["cpu_ratio_to_the_scene_alone"] = ratio;
+            std::printf("battle scene%s: %.2f x the scene alone's CPU in this run (goal <= %.2f: %s)\n",
+                        dialogName(dialog), ratio, kUnderDialogRatioGoal,
+                        ratio <= kUnderDialogRatioGoal ? "met" : "MISSED");
+        }
         std::fflush(stdout);
     }
 }

@@ -13,6 +13,12 @@
 // (three friend requests): a chat line leaves the inbox as it is, so it
 // builds nothing in it (goal 0 dialog builds per line; fails otherwise).
 //
+// The third run stacks five live dialogs open over the pane (the bag, the
+// friends, the players here, the requests inbox, the region map): none of
+// them changes with a chat line, so none is painted again for it, and the
+// CPU stays within 1.1 x the pane alone's of the same run (printed as a
+// ratio).
+//
 // Frames are only drawn where the window is shown on a screen: run it under
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
@@ -21,7 +27,11 @@
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/kit/live_dialogs.h"
+#include "features/home/presentation/items/item_screens.h"
 #include "features/home/presentation/notices/notice_screens.h"
+#include "features/home/presentation/resource_entry/resource_entry_screens.h"
+#include "features/home/presentation/social/social_screens.h"
+#include "features/home/presentation/travel/travel_screens.h"
 #include "support/game_session_fixture.h"
 
 #include "bench_live_session.h"
@@ -41,6 +51,26 @@ constexpr int kEventsPerSecond = 50;
 constexpr int kChatLines = 500;
 constexpr double kCpuGoalPercent = 30;
 constexpr double kFrameGoalMs = 16.7;
+constexpr double kStackedRatioGoal = 1.1;
+
+// What is open over the pane in a run.
+enum class OverPane { nothing, inbox, fiveDialogs };
+
+const char* overPaneName(OverPane over)
+{
+    switch (over) {
+    case OverPane::inbox:
+        return " under the requests inbox";
+    case OverPane::fiveDialogs:
+        return " under five live dialogs stacked";
+    case OverPane::nothing:
+        break;
+    }
+    return "";
+}
+
+// The pane alone's CPU in this process, for the ratio of the stacked run.
+double g_paneAloneCpu = 0;
 
 // Japanese, Latin, emoji, stamps, own and others' lines, long names and titles.
 Json chatLine(int index)
@@ -92,7 +122,8 @@ Json socialWithRequests()
 void BM_ChatPaneUnderMessages(benchmark::State& state)
 {
     auto* meter = static_cast<bench::PaintMeter*>(qApp);
-    const bool inboxOpen = state.range(0) == 1;
+    const auto over = static_cast<OverPane>(state.range(0));
+    const bool inboxOpen = over != OverPane::nothing;
     for (auto _ : state) {
         bench::LiveSession session;
         GameClient& client = session.client();
@@ -119,9 +150,20 @@ void BM_ChatPaneUnderMessages(benchmark::State& state)
         }
 
         HomePageState& page = *home.page->state();
-        if (inboxOpen) {
+        if (over == OverPane::inbox) {
             page.notices().showFriendRequestDialog();
             bench::waitFor([] { return false; }, 200);
+        } else if (over == OverPane::fiveDialogs) {
+            page.items().showInventoryDialog();
+            page.social().showFriendDialog();
+            page.resourceEntry().showLocationMemberDialog();
+            page.notices().showFriendRequestDialog();
+            page.travel().showLocationSelector();
+            bench::waitFor([] { return false; }, 400);
+            if (page.openGameDialogs().size() != 5) {
+                state.SkipWithError("the five dialogs did not open");
+                return;
+            }
         }
         home.watchWith(*meter);
         meter->reset();
@@ -155,10 +197,19 @@ void BM_ChatPaneUnderMessages(benchmark::State& state)
         state.counters["whole_canvas_repaints"] = meter->wholeRepaints;
         state.counters["dialog_builds_per_line"] = dialogBuildsPerLine;
         state.SetIterationTime(run.seconds);
+        if (over == OverPane::nothing)
+            g_paneAloneCpu = run.cpuPercent;
+        if (over == OverPane::fiveDialogs && g_paneAloneCpu > 0) {
+            const double ratio = run.cpuPercent / g_paneAloneCpu;
+            state.counters["cpu_ratio_to_the_pane_alone"] = ratio;
+            std::printf("chat pane under five live dialogs stacked: %.2f x the pane alone's CPU in this run (goal <= "
+                        "%.2f: %s)\n",
+                        ratio, kStackedRatioGoal, ratio <= kStackedRatioGoal ? "met" : "MISSED");
+        }
         std::printf("chat pane%s: CPU %.1f %% of one core (goal <= %.0f: %s); frames p50 %.2f / p95 %.2f / max %.2f ms "
                     "over %d drawn frames (goal p95 <= %.1f: %s); %.2f lines laid out per append (goal 1), "
                     "%d whole-canvas repaints; %.2f dialog builds per line (goal 0)\n",
-                    inboxOpen ? " under the requests inbox" : "", run.cpuPercent, kCpuGoalPercent, run.cpuPercent <= kCpuGoalPercent ? "met" : "MISSED",
+                    overPaneName(over), run.cpuPercent, kCpuGoalPercent, run.cpuPercent <= kCpuGoalPercent ? "met" : "MISSED",
                     bench::percentile(meter->frameMs, 0.5), p95, bench::percentile(meter->frameMs, 1.0),
                     int(meter->frameMs.size()), kFrameGoalMs,
                     meter->frameMs.isEmpty() ? "not measured, no drawn frames" : p95 <= kFrameGoalMs ? "met" : "MISSED",
@@ -168,14 +219,15 @@ void BM_ChatPaneUnderMessages(benchmark::State& state)
             bench::failRun(state, perAppend > 1.0 ? "an append laid out an older line"
                                                   : "an append repainted the whole canvas");
         if (dialogBuildsPerLine > 0)
-            bench::failRun(state, "a chat line built the requests inbox again");
+            bench::failRun(state, "a chat line built a dialog over the pane again");
     }
 }
 
 BENCHMARK(BM_ChatPaneUnderMessages)
-    ->ArgName("inbox") // 0 the pane alone, 1 with the requests inbox open over it
+    ->ArgName("inbox") // 0 the pane alone, 1 with the requests inbox open over it, 2 five live dialogs
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

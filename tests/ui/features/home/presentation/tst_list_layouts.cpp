@@ -52,6 +52,7 @@ private Q_SLOTS:
     void meterKeepsItsFraction_data();
     void meterKeepsItsFraction();
     void aLazyListKeepsTheViewStillAsRowsAboveAreMeasured();
+    void tabGoesRowByRowWhateverOrderRowsWereMadeIn();
 };
 
 void TestListLayouts::twoColumnList_data()
@@ -233,6 +234,60 @@ void TestListLayouts::aLazyListKeepsTheViewStillAsRowsAboveAreMeasured()
         QCOMPARE(watched->mapTo(area.viewport(), QPoint(0, 0)).y(), before + 400);
     }
     QVERIFY2(list->cardsMade() < 100, qPrintable(QString::number(list->cardsMade())));
+}
+
+// Rows are made in the order the view reaches them, so scrolling up puts the
+// newer rows above the older ones: Tab and Shift+Tab still go row by row,
+// where the window's own focus order would jump to the rows made last.
+void TestListLayouts::tabGoesRowByRowWhateverOrderRowsWereMadeIn()
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    LazyCardList::Options options;
+    options.twoColumns = false;
+    auto* list = new LazyCardList(
+        2000,
+        [](qsizetype) {
+            auto* card = new AreaBox(400 * 40);
+            card->setFocusPolicy(Qt::StrongFocus);
+            return card;
+        },
+        [](qsizetype row) { return QString::number(row); }, std::move(options));
+    area.setWidget(list);
+    area.resize(400, 400);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    list->ensureRowVisible(1000);
+    QCoreApplication::processEvents();
+    qsizetype top = 1000;
+    while (list->cardAt(top - 1))
+        --top;
+    // Two steps up, each making a few rows above the ones already made.
+    for (int step = 0; step < 2; ++step) {
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->value() - 120);
+        QCoreApplication::processEvents();
+    }
+    QWidget* older = list->cardAt(top);
+    QWidget* newer = list->cardAt(top - 1);
+    QVERIFY(older && older->isVisible() && newer && newer->isVisible());
+    QVERIFY(list->cardAt(top - 4));
+
+    newer->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(newer, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), older);
+    QTest::keyClick(older, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), newer);
+
+    // Far down, through rows not made yet: each one is made and shown.
+    for (int press = 0; press < 150; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focused = QApplication::focusWidget();
+    QCOMPARE(focused, list->cardAt(top + 149));
+    const QRect inView(focused->mapTo(area.viewport(), QPoint(0, 0)), focused->size());
+    QVERIFY2(area.viewport()->rect().contains(inView), qPrintable(QString::number(inView.y())));
+    QVERIFY2(list->cardsMade() < 400, qPrintable(QString::number(list->cardsMade())));
 }
 
 QTEST_MAIN(TestListLayouts)

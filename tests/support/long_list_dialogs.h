@@ -7,6 +7,7 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/location_members/location_member_dialog.h"
 #include "features/home/presentation/notices/friend_request_dialog.h"
+#include "features/home/presentation/social/link_stone_dialogs.h"
 #include "features/home/presentation/social/link_stone_management.h"
 #include "features/home/presentation/social/social_player_lists.h"
 #include "features/home/presentation/support/ticket_dialogs.h"
@@ -121,6 +122,22 @@ inline QList<LongListDialog> longListDialogs()
                         return LinkStoneDetailDialog(kit, guard, model, {}).build();
                     },
                     [id](int row) -> QString { return u"link-stone-member-card-stone-"_s + id(row); }});
+
+    dialogs.append({u"link stones to grant"_s,
+                    [id](const KitServices& kit, CommandPressGuard&, int rows) {
+                        LinkStoneGrantDialogModel model;
+                        model.memberName = u"相手"_s;
+                        for (int row = 0; row < rows; ++row) {
+                            LinkStoneModel stone;
+                            stone.id = id(row);
+                            stone.name = longListText(row, u"石"_s);
+                            stone.description = longListText(row, u"説明"_s);
+                            stone.canManage = true;
+                            model.stones.append(stone);
+                        }
+                        return LinkStoneGrantDialog(kit, model, {}).build();
+                    },
+                    [id](int row) -> QString { return u"link-stone-grant-card-"_s + id(row); }});
 
     const auto tickets = [id](const TicketTexts& texts) {
         return [id, &texts](const KitServices& kit, CommandPressGuard&, int rows) {

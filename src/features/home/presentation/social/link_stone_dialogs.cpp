@@ -12,6 +12,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 
@@ -225,29 +226,36 @@ QWidget* LinkStoneGrantDialog::buildContent() const
         none->setObjectName(u"link-stone-grant-empty"_s);
         return none;
     }
-    auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (const LinkStoneModel& stone : m_model.stones) {
-        ListRow row;
-        row.leading = buildDialogCardIcon(m_kit, kFriendLinkImage);
-        row.title = new PlainTextBlock(stone.name, sizedTextStyle(TextRole::titleMedium, 24), 1, TextOverflow::ellipsis);
-        if (!stone.description.isEmpty())
-            row.subtitle =
-                new PlainTextBlock(stone.description, sizedTextStyle(TextRole::bodySmall, 20), 2, TextOverflow::ellipsis);
-        row.trailing = buildTrailingChevron();
-        // The pick closes the dialog first; the grant follows.
-        row.closesDialogWith = QVariant();
-        row.onTap = [grant = m_actions.grant, stone] {
-            if (grant)
-                grant(stone);
-        };
-        row.key = u"link-stone-grant-"_s + stone.id;
-        ListCardOptions card;
-        card.key = u"link-stone-grant-card-"_s + stone.id;
-        column->addWidget(buildInteractiveListCard(std::move(row), true, std::move(card)));
-    }
+    // The server decides how many stones are held: only the cards in view
+    // are made, each from the stones as they were when the dialog was built.
+    LazyCardList::Options options;
+    options.twoColumns = false;
+    options.gapAbove = [](qsizetype) { return 0; };
+    auto* list = new LazyCardList(
+        m_model.stones.size(),
+        [kit = m_kit, stones = m_model.stones, grant = m_actions.grant](qsizetype at) -> QWidget* {
+            const LinkStoneModel& stone = stones.at(at);
+            ListRow row;
+            row.leading = buildDialogCardIcon(kit, kFriendLinkImage);
+            row.title =
+                new PlainTextBlock(stone.name, sizedTextStyle(TextRole::titleMedium, 24), 1, TextOverflow::ellipsis);
+            if (!stone.description.isEmpty())
+                row.subtitle = new PlainTextBlock(stone.description, sizedTextStyle(TextRole::bodySmall, 20), 2,
+                                                  TextOverflow::ellipsis);
+            row.trailing = buildTrailingChevron();
+            // The pick closes the dialog first; the grant follows.
+            row.closesDialogWith = QVariant();
+            row.onTap = [grant, stone] {
+                if (grant)
+                    grant(stone);
+            };
+            row.key = u"link-stone-grant-"_s + stone.id;
+            ListCardOptions card;
+            card.key = u"link-stone-grant-card-"_s + stone.id;
+            return buildInteractiveListCard(std::move(row), true, std::move(card));
+        },
+        [stones = m_model.stones](qsizetype at) { return u"link-stone-grant-card-"_s + stones.at(at).id; },
+        std::move(options));
     return boundedScrollView(u"link-stone-grant-list"_s, list, QSize(kWidth - 48, kListMaxHeight));
 }
 

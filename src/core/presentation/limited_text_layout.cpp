@@ -3,6 +3,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ov {
@@ -11,9 +12,19 @@ namespace {
 
 quint64 g_linesMade = 0;
 
-// More characters than any line of the canvas holds: 1,280 pixels of the
-// narrowest glyph drawn.
-constexpr qsizetype kCharactersALine = 1024;
+// The narrowest glyph drawn, in pixels: a line holds no more characters
+// than its width in these (1,024 across the whole canvas).
+constexpr double kNarrowestGlyph = 1.25;
+// A line holds one grapheme however narrow it is, and a grapheme may be a
+// few characters (a flag, a family of emoji): never fewer than this a line.
+constexpr qsizetype kFewestCharactersALine = 64;
+
+// More characters than a line `width` pixels wide holds.
+qsizetype charactersALine(double width)
+{
+    const double fit = std::ceil(std::clamp(width, 0.0, 1e6) / kNarrowestGlyph);
+    return std::max(kFewestCharactersALine, qsizetype(fit));
+}
 
 } // namespace
 
@@ -24,9 +35,11 @@ std::unique_ptr<QTextLayout> wrappedTextLayout(QString text, const QFont& font, 
     const int most = lineLimit && *lineLimit < std::numeric_limits<int>::max() ? std::max(0, *lineLimit) + 1 : -1;
     // The text engine shapes a run with no break opportunity whole before
     // it makes its first line: with a limit, a long text is cut where the
-    // lines it may make could not reach, a kCharactersALine for each.
-    if (most >= 0 && text.size() > qsizetype(most + 1) * kCharactersALine) {
-        qsizetype cut = qsizetype(most + 1) * kCharactersALine;
+    // lines it may make could not reach. Layouts ask for several widths, and
+    // each is shaped anew: the narrower the width, the less is cut.
+    const qsizetype reach = qsizetype(most + 1) * charactersALine(width);
+    if (most >= 0 && text.size() > reach) {
+        qsizetype cut = reach;
         if (text.at(cut - 1).isHighSurrogate())
             --cut;
         text.truncate(cut);

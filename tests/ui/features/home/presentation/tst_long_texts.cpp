@@ -32,6 +32,7 @@ private Q_SLOTS:
     void aBlockWrapsALongTextWithoutShapingIt();
     void tenLongMessagesInAScrolledColumn();
     void eachLongMessageIsMeasuredOnce();
+    void aLineLimitLaysOutOnlyTheStart_data();
     void aLineLimitLaysOutOnlyTheStart();
 };
 
@@ -175,18 +176,44 @@ void TestLongTexts::eachLongMessageIsMeasuredOnce()
     QVERIFY(blocks.first()->height() >= blocks.first()->visibleLines(width).size() * 10);
 }
 
+void TestLongTexts::aLineLimitLaysOutOnlyTheStart_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("wide glyphs, narrow") << u"W"_s << 150;
+    QTest::newRow("wide glyphs, wide") << u"W"_s << 600;
+    QTest::newRow("narrow glyphs, narrow") << u"i"_s << 150;
+    QTest::newRow("narrow glyphs, the canvas") << u"i"_s << 1200;
+    QTest::newRow("kana") << u"あ"_s << 300;
+}
+
 // A block with a line limit (a card's title) gives the text engine only the
-// start its lines can reach: the engine shapes a run with no break whole
-// before it makes a line. What shows is what the whole text showed.
+// start its lines can reach, the less the narrower it is laid out: the
+// engine shapes a run with no break whole before it makes a line, once per
+// width asked. What shows is what the whole text showed.
 void TestLongTexts::aLineLimitLaysOutOnlyTheStart()
 {
-    const QString text = u"W"_s.repeated(100'000);
-    const std::unique_ptr<QTextLayout> layout = wrappedTextLayout(text, QFont(), 600, 2);
+    QFETCH(QString, unit);
+    QFETCH(int, width);
+    const QString text = unit.repeated(100'000);
+    const QFont font;
+    const std::unique_ptr<QTextLayout> layout = wrappedTextLayout(text, font, width, 2);
     QVERIFY2(layout->text().size() < 10'000, qPrintable(QString::number(layout->text().size())));
     QCOMPARE(layout->lineCount(), 3);
+    QVERIFY(layout->text().size() < wrappedTextLayout(text, font, 4 * width, 2)->text().size());
+
+    // The lines, and the one after them that tells of the overflow, are
+    // those of a text long enough to hold them, laid out whole.
+    const std::unique_ptr<QTextLayout> whole = wrappedTextLayout(text.left(20'000), font, width, std::nullopt);
+    QVERIFY(whole->lineCount() > 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(layout->lineAt(i).textStart(), whole->lineAt(i).textStart());
+        QCOMPARE(layout->lineAt(i).textLength(), whole->lineAt(i).textLength());
+    }
 
     PlainTextBlock block(text, TextStyle{}, 2, TextOverflow::ellipsis);
-    const QStringList lines = block.visibleLines(600);
+    const QStringList lines = block.visibleLines(width);
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.last().endsWith(u"\u2026"_s));
     QCOMPARE(lines.first(), text.left(lines.first().size()));

@@ -22,8 +22,10 @@ constexpr qsizetype kFewestCharactersALine = 64;
 // More characters than a line `width` pixels wide holds.
 qsizetype charactersALine(double width)
 {
-    const double fit = std::ceil(std::clamp(width, 0.0, 1e6) / kNarrowestGlyph);
-    return std::max(kFewestCharactersALine, qsizetype(fit));
+    // No width (or not a number) still holds a grapheme a line.
+    if (!(width > 0))
+        return kFewestCharactersALine;
+    return std::max(kFewestCharactersALine, qsizetype(std::ceil(std::min(width, 1e6) / kNarrowestGlyph)));
 }
 
 } // namespace

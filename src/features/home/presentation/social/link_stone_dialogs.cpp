@@ -228,12 +228,14 @@ QWidget* LinkStoneGrantDialog::buildContent() const
     }
     // The server decides how many stones are held: only the cards in view
     // are made, each from the stones as they were when the dialog was built.
+    // The list finds a card by the name its factory gives it.
+    const auto cardKey = [](const LinkStoneModel& stone) { return u"link-stone-grant-card-"_s + stone.id; };
     LazyCardList::Options options;
     options.twoColumns = false;
     options.gapAbove = [](qsizetype) { return 0; };
     auto* list = new LazyCardList(
         m_model.stones.size(),
-        [kit = m_kit, stones = m_model.stones, grant = m_actions.grant](qsizetype at) -> QWidget* {
+        [kit = m_kit, stones = m_model.stones, grant = m_actions.grant, cardKey](qsizetype at) -> QWidget* {
             const LinkStoneModel& stone = stones.at(at);
             ListRow row;
             row.leading = buildDialogCardIcon(kit, kFriendLinkImage);
@@ -251,10 +253,10 @@ QWidget* LinkStoneGrantDialog::buildContent() const
             };
             row.key = u"link-stone-grant-"_s + stone.id;
             ListCardOptions card;
-            card.key = u"link-stone-grant-card-"_s + stone.id;
+            card.key = cardKey(stone);
             return buildInteractiveListCard(std::move(row), true, std::move(card));
         },
-        [stones = m_model.stones](qsizetype at) { return u"link-stone-grant-card-"_s + stones.at(at).id; },
+        [stones = m_model.stones, cardKey](qsizetype at) { return cardKey(stones.at(at)); },
         std::move(options));
     return boundedScrollView(u"link-stone-grant-list"_s, list, QSize(kWidth - 48, kListMaxHeight));
 }

@@ -229,7 +229,7 @@ QWidget* LinkStoneGrantDialog::buildContent() const
     // The server decides how many stones are held: only the cards in view
     // are made, each from the stones as they were when the dialog was built.
     // The list finds a card by the name its factory gives it.
-    const auto cardKey = [](const LinkStoneModel& stone) { return u"link-stone-grant-card-"_s + stone.id; };
+    const auto cardKey = [](const LinkStoneModel& stone) -> QString { return u"link-stone-grant-card-"_s + stone.id; };
     LazyCardList::Options options;
     options.twoColumns = false;
     options.gapAbove = [](qsizetype) { return 0; };

@@ -15,6 +15,9 @@
 #include <QWidget>
 #include <QtMath>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 namespace ov::test {
@@ -216,6 +219,25 @@ QString savePagePicture(QWidget* page, const QString& name)
     QImageWriter writer(path, "png");
     writer.setCompression(23);
     return writer.write(grabCanvas(page)) ? path : QString();
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    const QRect within = area.isEmpty() ? left.rect() : area & left.rect();
+    int largest = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = within.left(); x <= within.right(); ++x) {
+            largest = std::max({largest, std::abs(qRed(l[x]) - qRed(r[x])), std::abs(qGreen(l[x]) - qGreen(r[x])),
+                                std::abs(qBlue(l[x]) - qBlue(r[x]))});
+        }
+    }
+    return largest;
 }
 
 QString flatPictureProblem(const QImage& picture)

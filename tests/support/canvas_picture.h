@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,11 @@ QString savePagePicture(QWidget* page, const QString& name);
 // Empty when `picture` holds more than one colour; otherwise what is wrong
 // with it (a page that painted nothing, or one flat fill).
 QString flatPictureProblem(const QImage& picture);
+
+// The largest difference of one colour channel between two pictures of one
+// size, within `area` (the whole pictures when empty); -1 when the sizes
+// differ.
+int largestChannelDifference(const QImage& a, const QImage& b, const QRect& area = QRect());
 
 // A widget that paints its own one-line texts tells the check below how they
 // fit by setting this dynamic property to the texts that did not fit, each as

@@ -107,8 +107,21 @@ void useDeviceCoordinates(QPainter& painter)
     painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
 }
 
-// Draws `source` of `image` 1:1 on the device's pixels with its top left
-// corner at the device pixel `topLeft`.
+bool isPlainScale(const QTransform& device)
+{
+    return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
+}
+
+// The whole device pixels `target` covers.
+QRect devicePixels(const QTransform& device, const QRectF& target)
+{
+    const QRectF onDevice = device.mapRect(target);
+    return QRect(QPoint(qRound(onDevice.left()), qRound(onDevice.top())),
+                 QPoint(qRound(onDevice.right()) - 1, qRound(onDevice.bottom()) - 1));
+}
+
+} // namespace
+
 void drawOnDevicePixels(QPainter& painter, QPoint topLeft, const QImage& image, const QRect& source)
 {
     painter.save();
@@ -137,21 +150,6 @@ void drawOnDevicePixels(QPainter& painter, QPoint topLeft, const QImage& image, 
     }
     painter.restore();
 }
-
-bool isPlainScale(const QTransform& device)
-{
-    return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
-}
-
-// The whole device pixels `target` covers.
-QRect devicePixels(const QTransform& device, const QRectF& target)
-{
-    const QRectF onDevice = device.mapRect(target);
-    return QRect(QPoint(qRound(onDevice.left()), qRound(onDevice.top())),
-                 QPoint(qRound(onDevice.right()) - 1, qRound(onDevice.bottom()) - 1));
-}
-
-} // namespace
 
 QSize deviceScaledSize(const QPainter& painter, const QRectF& target)
 {

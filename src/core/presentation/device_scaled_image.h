@@ -28,6 +28,10 @@ void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage
 // taken into account) with its top left corner at `topLeft`.
 void drawDeviceScaledImage(QPainter& painter, QPointF topLeft, const QImage& image);
 
+// Draws `source` of `image` 1:1 on the device's pixels with its top left
+// corner at the device pixel `topLeft`, whatever the painter's transform.
+void drawOnDevicePixels(QPainter& painter, QPoint topLeft, const QImage& image, const QRect& source);
+
 // The device pixels `target` covers through the painter's transform, as
 // drawDeviceScaledImage places a copy: an image of this size drawn over
 // `target` with it is copied 1:1. Empty under a rotation or shear, or where

@@ -3,6 +3,7 @@
 #include "core/presentation/canvas_popup.h"
 #include "core/presentation/device_scaled_image.h"
 #include "core/presentation/focus_visibility.h"
+#include "core/presentation/steady_layer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -143,6 +144,10 @@ public:
         }
         content->setParent(this);
         content->installEventFilter(this);
+        // While nothing in it changes, the dialog is drawn from one picture:
+        // what moves on the page beneath does not paint its widgets again.
+        if (!content->graphicsEffect())
+            new SteadyLayer(*content, [this] { return isWorkedOn(); });
         placeContent();
         content->show();
         raise();
@@ -194,6 +199,18 @@ public:
     }
 
     bool holdsFocus(const QWidget* widget) const { return widget == this || isAncestorOf(widget); }
+
+    // The player's hand is on the dialog or a field in it takes the keys:
+    // every press and key may change it, so it is drawn directly.
+    bool isWorkedOn() const
+    {
+        if (!m_content)
+            return false;
+        if (const ModalLayer* layer = ModalLayer::of(this); layer && layer->isHandOn(m_content))
+            return true;
+        const QWidget* focused = window()->focusWidget();
+        return focused && isTypingField(focused) && m_content->isAncestorOf(focused);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override

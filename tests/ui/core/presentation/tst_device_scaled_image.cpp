@@ -1,4 +1,5 @@
 #include "core/presentation/device_scaled_image.h"
+#include "support/canvas_picture.h"
 
 #include <QPainter>
 #include <QTest>
@@ -350,16 +351,8 @@ private Q_SLOTS:
         // away from its round corners: the seams of the middle lie there.
         const QRect bounds = view.mapRect(QRectF(QPointF(10, 6), QSizeF(box.size()))).toAlignedRect();
         int largest = 0;
-        for (const QRect& strip : {bounds.adjusted(3, 16, -3, -16), bounds.adjusted(16, 3, -16, -3)}) {
-            for (int y = strip.top(); y <= strip.bottom(); ++y) {
-                for (int x = strip.left(); x <= strip.right(); ++x) {
-                    const QRgb p = plain.pixel(x, y);
-                    const QRgb q = pictured.pixel(x, y);
-                    largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                        std::abs(qBlue(p) - qBlue(q))});
-                }
-            }
-        }
+        for (const QRect& strip : {bounds.adjusted(3, 16, -3, -16), bounds.adjusted(16, 3, -16, -3)})
+            largest = std::max(largest, test::largestChannelDifference(plain, pictured, strip));
         QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
     }
 };

@@ -1,0 +1,198 @@
+#include "core/presentation/steady_layer.h"
+
+#include "core/presentation/device_scaled_image.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ov {
+
+SteadyLayer::SteadyLayer(QWidget& widget, std::function<bool()> live) : m_widget(&widget), m_live(std::move(live))
+{
+    m_restTimer.setSingleShot(true);
+    connect(&m_restTimer, &QTimer::timeout, this, &SteadyLayer::wake);
+    widget.setGraphicsEffect(this);
+}
+
+bool SteadyLayer::isHolding() const
+{
+    return isEnabled() && !m_picture.isNull() && !m_watch.isDetached();
+}
+
+void SteadyLayer::wake()
+{
+    m_restTimer.stop();
+    if (m_restsForGood)
+        return;
+    if (m_live && m_live()) {
+        m_restTimer.start(m_restMs);
+        return;
+    }
+    setEnabled(true);
+}
+
+void SteadyLayer::rest()
+{
+    drop();
+    // Not from inside a paint: stepping aside repaints what lies beneath.
+    QTimer::singleShot(0, this, [this] {
+        setEnabled(false);
+        if (!m_restsForGood)
+            m_restTimer.start(m_restMs);
+    });
+}
+
+void SteadyLayer::restLonger()
+{
+    rest();
+    m_restMs = std::min(2 * m_restMs, kLongestRestMs);
+}
+
+std::optional<SteadyLayer::Placement> SteadyLayer::placementFor(const QTransform& device, const QRectF& area)
+{
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0 || area.isEmpty())
+        return std::nullopt;
+    const QRectF onDevice = device.mapRect(area);
+    const QPoint origin(int(std::floor(onDevice.left())), int(std::floor(onDevice.top())));
+    const QPoint end(int(std::ceil(onDevice.right())), int(std::ceil(onDevice.bottom())));
+    // The same scale and the same fraction of a pixel draw the same pixels
+    // anywhere: only whole pixels are taken out of the transform.
+    Placement placement{QTransform(device.m11(), 0, 0, device.m22(), device.dx() - origin.x(), device.dy() - origin.y()),
+                        origin, QSize(end.x() - origin.x(), end.y() - origin.y())};
+    if (placement.size.isEmpty())
+        return std::nullopt;
+    return placement;
+}
+
+bool SteadyLayer::canCopyOnto(const QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    // Seen through translucency the picture would blend once where the
+    // widgets blend one by one.
+    return engine && engine->type() == QPaintEngine::Raster && painter.opacity() >= 1.0;
+}
+
+bool SteadyLayer::holdsAScrollingView() const
+{
+    const QList<QAbstractScrollArea*> views = m_widget->findChildren<QAbstractScrollArea*>();
+    return std::any_of(views.cbegin(), views.cend(),
+                       [](const QAbstractScrollArea* view) { return !qobject_cast<const QScrollArea*>(view); });
+}
+
+void SteadyLayer::drop()
+{
+    m_picture = QImage();
+    m_watch = QPixmap();
+}
+
+bool SteadyLayer::makePicture(const QPainter& painter, const Placement& placement)
+{
+    QImage picture(placement.size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter layer(&picture);
+        layer.setRenderHints(painter.renderHints());
+        layer.setTransform(placement.phase);
+        m_widget->render(&layer, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    m_picture = std::move(picture);
+    m_placement = placement;
+    m_sincePicture.start();
+    ++m_picturesMade;
+    if (holdsAScrollingView())
+        return false;
+    // The watch: Qt keeps the source's picture (here one pixel, from
+    // boundingRectFor) in its pixmap cache and removes it as soon as
+    // anything inside is marked for painting. What it draws into that pixel
+    // does not matter: no widget paints for it (a widget keeping a picture
+    // of itself would drop it for a paint at another scale).
+    m_watching = true;
+    qApp->installEventFilter(this);
+    QPoint offset;
+    m_watch = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+    qApp->removeEventFilter(this);
+    m_watching = false;
+    return !m_watch.isNull() && !m_watch.isDetached();
+}
+
+void SteadyLayer::copyPicture(QPainter& painter) const
+{
+    QPaintEngine* engine = painter.paintEngine();
+    const QRegion given = engine->systemClip();
+    // Drawn through a graphics view, the clip Qt sets for an effect is in
+    // the canvas's own coordinates: the engine maps it to the device only
+    // when a widget's painter takes over the view's, which a copy does not.
+    const bool throughView = m_widget->window()->graphicsProxyWidget() != nullptr && !given.isEmpty();
+    if (throughView) {
+        const QPoint position = m_widget->mapTo(m_widget->window(), QPoint());
+        const double pixelRatio = painter.device()->devicePixelRatio();
+        const QTransform canvasToDevice = QTransform::fromScale(1 / pixelRatio, 1 / pixelRatio)
+                                          * QTransform::fromTranslate(-position.x(), -position.y())
+                                          * painter.deviceTransform();
+        engine->setSystemClip(canvasToDevice.map(given));
+    }
+    drawOnDevicePixels(painter, m_placement.origin, m_picture, m_picture.rect());
+    if (throughView)
+        engine->setSystemClip(given);
+}
+
+void SteadyLayer::draw(QPainter* painter)
+{
+    const std::optional<Placement> placement =
+        m_widget ? placementFor(painter->deviceTransform(), QRectF(m_widget->rect())) : std::nullopt;
+    if (!placement || !canCopyOnto(*painter)) {
+        // Not on the canvas, which is raster, opaque and only scaled: the
+        // widgets paint as they would without the layer.
+        drop();
+        drawSource(painter);
+        return;
+    }
+    bool keepsChanging = false;
+    if (!m_picture.isNull() && (m_watch.isDetached() || !(*placement == m_placement))) {
+        keepsChanging = m_sincePicture.elapsed() < kFirstRestMs;
+        if (!keepsChanging)
+            m_restMs = kFirstRestMs;
+        drop();
+    }
+    // Whatever comes next, this paint shows the widget as it is now.
+    const bool watched = m_picture.isNull() ? makePicture(*painter, *placement) : true;
+    copyPicture(*painter);
+    if (!watched) {
+        m_restsForGood = true;
+        rest();
+    } else if (keepsChanging) {
+        restLonger();
+    } else if (m_live && m_live()) {
+        rest();
+    }
+}
+
+QRectF SteadyLayer::boundingRectFor(const QRectF& rect) const
+{
+    if (m_watching)
+        return QRectF(rect.topLeft(), QSizeF(1, 1));
+    return rect;
+}
+
+bool SteadyLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_watching && event->type() == QEvent::Paint)
+        return true;
+    return QGraphicsEffect::eventFilter(watched, event);
+}
+
+void SteadyLayer::sourceChanged(ChangeFlags flags)
+{
+    Q_UNUSED(flags);
+    drop();
+}
+
+} // namespace ov

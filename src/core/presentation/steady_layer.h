@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QGraphicsEffect>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QTransform>
+
+#include <functional>
+#include <optional>
+
+namespace ov {
+
+// Draws the widget it is set on, with everything in it, from one picture at
+// the device's resolution while nothing inside changes: whatever moves
+// beneath (a battle frame, a chat line) then costs one copy of the picture
+// where it shows through, not a paint of every widget inside.
+//
+// Qt tells the layer when anything inside changes: a widget marked for
+// painting (an update, a move, a show or hide) drops the picture Qt keeps of
+// the source of an effect set on any of its ancestors. The layer keeps the
+// only other copy of a one-pixel such picture, so it knows the moment Qt
+// lets its own go, and draws the next paint from a new picture.
+//
+// A widget that keeps changing (an animation: a picture gone within
+// kFirstRestMs), or that `live` says the player is at (a held press, a field
+// being typed in), rests: the layer steps aside and Qt paints the widgets in
+// place, for kFirstRestMs and then twice as long each time it still changes
+// at once, up to kLongestRestMs.
+//
+// A view scrolled by moving its pixels (a text editor) tells Qt nothing of
+// the move when the canvas is shown through a graphics view, so a widget
+// holding one rests for good.
+class SteadyLayer final : public QGraphicsEffect {
+    Q_OBJECT
+
+public:
+    static constexpr int kFirstRestMs = 250;
+    static constexpr int kLongestRestMs = 4000;
+
+    // Sets itself on `widget`, which owns it from then on.
+    explicit SteadyLayer(QWidget& widget, std::function<bool()> live = {});
+
+    // Whether the next paint would copy the kept picture.
+    bool isHolding() const;
+    // Whether the widgets are painted in place for now.
+    bool isResting() const { return !isEnabled(); }
+    // Pictures made so far; for tests and benchmarks.
+    int picturesMade() const { return m_picturesMade; }
+    // Ends a rest now; for tests.
+    void wake();
+
+protected:
+    void draw(QPainter* painter) override;
+    QRectF boundingRectFor(const QRectF& rect) const override;
+    void sourceChanged(ChangeFlags flags) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The placement of the picture on the device: the transform with its
+    // whole device pixels taken out, the first device pixel and the size.
+    struct Placement {
+        QTransform phase;
+        QPoint origin;
+        QSize size;
+        bool operator==(const Placement&) const = default;
+    };
+    static std::optional<Placement> placementFor(const QTransform& device, const QRectF& area);
+    static bool canCopyOnto(const QPainter& painter);
+    bool makePicture(const QPainter& painter, const Placement& placement);
+    void copyPicture(QPainter& painter) const;
+    void drop();
+    void rest();
+    void restLonger();
+    bool holdsAScrollingView() const;
+
+    QPointer<QWidget> m_widget;
+    std::function<bool()> m_live;
+    QImage m_picture;
+    Placement m_placement;
+    // Shares its pixel with the copy Qt keeps in its pixmap cache until Qt
+    // lets that copy go.
+    QPixmap m_watch;
+    bool m_watching = false;
+    QElapsedTimer m_sincePicture;
+    QTimer m_restTimer;
+    int m_restMs = kFirstRestMs;
+    bool m_restsForGood = false;
+    int m_picturesMade = 0;
+};
+
+} // namespace ov

@@ -1,0 +1,259 @@
+#include "core/presentation/canvas_view.h"
+#include "core/presentation/modal_layer.h"
+#include "core/presentation/steady_layer.h"
+#include "support/canvas_picture.h"
+#include "support/fake_clock.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTest>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+using namespace ov;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Paints a translucent fill and a line of text over it, and counts its
+// paints: two blends on one pixel. The text is filled as an outline: Qt
+// blends glyphs with a gamma correction over opaque pixels only, so glyphs
+// drawn into a picture over nothing would not match the ones drawn on the
+// window (the kit's cards draw theirs into pictures of their own anyway).
+class CountedPart final : public QWidget {
+public:
+    CountedPart(QString text, QColor fill) : m_text(std::move(text)), m_fill(fill) { setMinimumSize(220, 36); }
+
+    void setText(const QString& text)
+    {
+        m_text = text;
+        update();
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        QPainterPath outline;
+        outline.addText(QPointF(16, 24), font(), m_text);
+        painter.setBrush(QColor(255, 255, 255, 230));
+        painter.drawPath(outline);
+    }
+
+private:
+    QString m_text;
+    QColor m_fill;
+};
+
+// A dialog of translucent glass holding two counted parts.
+class GlassDialog final : public QWidget {
+public:
+    GlassDialog()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 24, 24, 24);
+        title = new CountedPart(u"北の森の地図"_s, QColor(40, 90, 160, 150));
+        button = new CountedPart(u"閉じる"_s, QColor(200, 120, 30, 170));
+        layout->addWidget(title);
+        layout->addWidget(button);
+    }
+    int partPaints() const { return title->paints + button->paints; }
+
+    CountedPart* title = nullptr;
+    CountedPart* button = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 184));
+    }
+};
+
+// The page beneath: stripes that move with every tick, as a battle or a
+// chat pane scrolling under a dialog.
+class MovingPage final : public QWidget {
+public:
+    void tick()
+    {
+        ++m_phase;
+        update();
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++paints;
+        QPainter painter(this);
+        for (int x = -40; x < width(); x += 40)
+            painter.fillRect(QRect(x + m_phase * 7 % 40, 0, 20, height()) & event->rect(),
+                             QColor::fromHsv(((x + 40) / 40 * 37 + m_phase * 11) % 360, 200, 230));
+    }
+
+private:
+    int m_phase = 0;
+};
+
+struct ShownDialog {
+    ShownDialog()
+    {
+        window.resize(1920, 1080);
+        view = new CanvasView(clock, &window);
+        view->setGeometry(window.rect());
+        page = new MovingPage;
+        view->setContent(page);
+        dialog = new GlassDialog;
+        view->modalLayer()->open(dialog);
+        layer = qobject_cast<SteadyLayer*>(dialog->graphicsEffect());
+    }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    // One tick of the page, painted on the screen.
+    bool tickPainted()
+    {
+        const int before = page->paints;
+        page->tick();
+        return QTest::qWaitFor([&] { return page->paints > before; });
+    }
+
+    // Paints until the dialog is drawn from a picture that lasts.
+    bool holdPicture()
+    {
+        return QTest::qWaitFor([&] {
+            if (layer->isResting())
+                layer->wake();
+            return tickPainted() && layer->isHolding();
+        });
+    }
+
+    // What the window shows now.
+    QImage onScreen() const { return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage(); }
+
+    // The window drawn anew with every widget painted in place.
+    QImage direct()
+    {
+        const bool enabled = layer->isEnabled();
+        layer->setEnabled(false);
+        const QImage image = view->grab().toImage();
+        layer->setEnabled(enabled);
+        return image;
+    }
+
+    test::FakeClock clock;
+    QWidget window;
+    CanvasView* view = nullptr;
+    MovingPage* page = nullptr;
+    GlassDialog* dialog = nullptr;
+    SteadyLayer* layer = nullptr;
+};
+
+} // namespace
+
+class TestSteadyLayer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aSteadyDialogIsNotPaintedAgainForThePageBeneath();
+    void aChangeInsideShowsAtOnce();
+    void aDialogThatKeepsChangingRestsLongerEachTime();
+    void aFieldTakingTheKeysRests();
+};
+
+void TestSteadyLayer::aSteadyDialogIsNotPaintedAgainForThePageBeneath()
+{
+    ShownDialog shown;
+    QVERIFY(shown.layer);
+    QVERIFY(shown.show());
+    QVERIFY(shown.holdPicture());
+    const int partPaints = shown.dialog->partPaints();
+    const int pictures = shown.layer->picturesMade();
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(shown.tickPainted());
+    QCOMPARE(shown.dialog->partPaints(), partPaints);
+    QCOMPARE(shown.layer->picturesMade(), pictures);
+
+    // What the player sees is the dialog as drawn in place over the moved
+    // page: a picture blended once differs from parts blended one by one
+    // by the rounding of one blend at most.
+    const QImage screen = shown.onScreen();
+    QVERIFY(shown.layer->isHolding());
+    QCOMPARE_LE(test::largestChannelDifference(screen, shown.direct()), 1);
+}
+
+void TestSteadyLayer::aChangeInsideShowsAtOnce()
+{
+    ShownDialog shown;
+    QVERIFY(shown.show());
+    QVERIFY(shown.holdPicture());
+    const QImage before = shown.onScreen();
+    const int pictures = shown.layer->picturesMade();
+
+    shown.dialog->button->setText(u"受け取る"_s);
+    QVERIFY(!shown.layer->isHolding());
+    QVERIFY(shown.tickPainted());
+    QCOMPARE(shown.layer->picturesMade(), pictures + 1);
+    const QImage after = shown.onScreen();
+    QVERIFY(after != before);
+    QCOMPARE_LE(test::largestChannelDifference(after, shown.direct()), 1);
+
+    // A hide inside tells as well.
+    QVERIFY(shown.holdPicture());
+    shown.dialog->title->hide();
+    QVERIFY(!shown.layer->isHolding());
+    QVERIFY(shown.tickPainted());
+    QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 1);
+}
+
+void TestSteadyLayer::aDialogThatKeepsChangingRestsLongerEachTime()
+{
+    ShownDialog shown;
+    QVERIFY(shown.show());
+    QVERIFY(shown.holdPicture());
+    // An animation: the picture is gone as soon as it is made.
+    shown.dialog->title->setText(u"残り 3"_s);
+    QVERIFY(shown.tickPainted());
+    shown.dialog->title->setText(u"残り 2"_s);
+    QVERIFY(shown.tickPainted());
+    QTRY_VERIFY(shown.layer->isResting());
+    // Resting, the parts paint in place.
+    const int pictures = shown.layer->picturesMade();
+    const int partPaints = shown.dialog->partPaints();
+    shown.dialog->title->setText(u"残り 1"_s);
+    QVERIFY(shown.tickPainted());
+    QCOMPARE_GT(shown.dialog->partPaints(), partPaints);
+    QCOMPARE(shown.layer->picturesMade(), pictures);
+    QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 0);
+}
+
+void TestSteadyLayer::aFieldTakingTheKeysRests()
+{
+    ShownDialog shown;
+    auto* field = new QLineEdit(shown.dialog);
+    shown.dialog->layout()->addWidget(field);
+    QVERIFY(shown.show());
+    QVERIFY(shown.holdPicture());
+    field->setFocus();
+    QVERIFY(shown.tickPainted());
+    QTRY_VERIFY(shown.layer->isResting());
+    shown.layer->wake();
+    QVERIFY(shown.layer->isResting());
+    field->clearFocus();
+    QVERIFY(shown.holdPicture());
+}
+
+QTEST_MAIN(TestSteadyLayer)
+#include "tst_steady_layer.moc"

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -224,7 +225,7 @@ QString savePagePicture(QWidget* page, const QString& name)
 int largestChannelDifference(const QImage& a, const QImage& b, const QRect& area)
 {
     if (a.size() != b.size())
-        return -1;
+        return std::numeric_limits<int>::max();
     const QImage left = a.convertToFormat(QImage::Format_ARGB32);
     const QImage right = b.convertToFormat(QImage::Format_ARGB32);
     const QRect within = area.isEmpty() ? left.rect() : area & left.rect();

@@ -23,8 +23,8 @@ QString savePagePicture(QWidget* page, const QString& name);
 QString flatPictureProblem(const QImage& picture);
 
 // The largest difference of one colour channel between two pictures of one
-// size, within `area` (the whole pictures when empty); -1 when the sizes
-// differ.
+// size, within `area` (the whole pictures when empty); pictures of two sizes
+// differ by more than any colour (INT_MAX).
 int largestChannelDifference(const QImage& a, const QImage& b, const QRect& area = QRect());
 
 // A widget that paints its own one-line texts tells the check below how they

@@ -26,7 +26,8 @@ class ModalEntry;
 // Shift+Tab cycle inside the dialog; the barrier and Escape never close it.
 // Content that closes, hides or deletes itself ends its dialog; the keyboard
 // focus then returns to where it was when the dialog opened. The result
-// arrives through a callback; nothing here runs a nested event loop.
+// arrives through a callback; nothing here runs a nested event loop. While
+// nothing in a dialog changes, it is drawn from one picture (SteadyLayer).
 //
 // The layer also watches the player's hand on the canvas. While a press is
 // held, a pop-up is open or an input method composes in a dialog, the hand

@@ -19,7 +19,11 @@ SteadyLayer::SteadyLayer(QWidget& widget, std::function<bool()> live) : m_widget
 {
     m_restTimer.setSingleShot(true);
     connect(&m_restTimer, &QTimer::timeout, this, &SteadyLayer::wake);
+    // A widget that just opened is still settling (layouts, the first
+    // pictures of its cards): it paints in place for the first moment.
+    setEnabled(false);
     widget.setGraphicsEffect(this);
+    m_restTimer.start(m_restMs);
 }
 
 bool SteadyLayer::isHolding() const
@@ -90,7 +94,50 @@ bool SteadyLayer::holdsAScrollingView() const
 void SteadyLayer::drop()
 {
     m_picture = QImage();
+    m_pieces.clear();
     m_watch = QPixmap();
+}
+
+void SteadyLayer::findPieces()
+{
+    constexpr int kTile = 32;
+    m_pieces.clear();
+    const int width = m_picture.width();
+    const int height = m_picture.height();
+    // The stored (premultiplied) value every pixel of a tile holds, if one.
+    const auto uniform = [&](const QRect& tile) -> std::optional<QRgb> {
+        const QRgb first = reinterpret_cast<const QRgb*>(m_picture.constScanLine(tile.top()))[tile.left()];
+        for (int y = tile.top(); y <= tile.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(m_picture.constScanLine(y));
+            if (!std::all_of(row + tile.left(), row + tile.right() + 1, [first](QRgb pixel) { return pixel == first; }))
+                return std::nullopt;
+        }
+        return first;
+    };
+    for (int top = 0; top < height; top += kTile) {
+        const int rows = std::min(kTile, height - top);
+        std::optional<QRgb> runValue;
+        bool runUniform = false;
+        int runLeft = 0;
+        const auto closeRun = [&](int right) {
+            if (right <= runLeft || (runUniform && qAlpha(*runValue) == 0))
+                return;
+            const QRect rect(runLeft, top, right - runLeft, rows);
+            m_pieces.push_back({rect, runUniform ? std::optional(QColor::fromRgba(qUnpremultiply(*runValue)))
+                                                 : std::nullopt});
+        };
+        for (int left = 0; left < width; left += kTile) {
+            const std::optional<QRgb> value = uniform(QRect(left, top, std::min(kTile, width - left), rows));
+            const bool sameRun = left > 0 && value.has_value() == runUniform && (!runUniform || *value == *runValue);
+            if (!sameRun) {
+                closeRun(left);
+                runLeft = left;
+                runUniform = value.has_value();
+                runValue = value;
+            }
+        }
+        closeRun(width);
+    }
 }
 
 bool SteadyLayer::makePicture(const QPainter& painter, const Placement& placement)
@@ -105,6 +152,7 @@ bool SteadyLayer::makePicture(const QPainter& painter, const Placement& placemen
     }
     m_picture = std::move(picture);
     m_placement = placement;
+    findPieces();
     m_sincePicture.start();
     ++m_picturesMade;
     if (holdsAScrollingView())
@@ -139,7 +187,20 @@ void SteadyLayer::copyPicture(QPainter& painter) const
                                           * painter.deviceTransform();
         engine->setSystemClip(canvasToDevice.map(given));
     }
-    drawOnDevicePixels(painter, m_placement.origin, m_picture, m_picture.rect());
+    const QRect clip = engine->systemClip().boundingRect();
+    for (const Piece& piece : m_pieces) {
+        const QRect onDevice = piece.rect.translated(m_placement.origin);
+        if (!clip.isEmpty() && !clip.intersects(onDevice))
+            continue;
+        if (!piece.fill) {
+            drawOnDevicePixels(painter, onDevice.topLeft(), m_picture, piece.rect);
+            continue;
+        }
+        painter.save();
+        painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+        painter.fillRect(onDevice, *piece.fill);
+        painter.restore();
+    }
     if (throughView)
         engine->setSystemClip(given);
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ov {
 
@@ -24,11 +25,11 @@ namespace ov {
 // only other copy of a one-pixel such picture, so it knows the moment Qt
 // lets its own go, and draws the next paint from a new picture.
 //
-// A widget that keeps changing (an animation: a picture gone within
-// kFirstRestMs), or that `live` says the player is at (a held press, a field
-// being typed in), rests: the layer steps aside and Qt paints the widgets in
-// place, for kFirstRestMs and then twice as long each time it still changes
-// at once, up to kLongestRestMs.
+// A widget that just opened, one that keeps changing (an animation: a
+// picture gone within kFirstRestMs) and one `live` says the player is at (a
+// held press, a field being typed in) rest: the layer steps aside and Qt
+// paints the widgets in place, for kFirstRestMs, and twice as long each time
+// a widget still changes at once, up to kLongestRestMs.
 //
 // A view scrolled by moving its pixels (a text editor) tells Qt nothing of
 // the move when the canvas is shown through a graphics view, so a widget
@@ -71,6 +72,7 @@ private:
     static bool canCopyOnto(const QPainter& painter);
     bool makePicture(const QPainter& painter, const Placement& placement);
     void copyPicture(QPainter& painter) const;
+    void findPieces();
     void drop();
     void rest();
     void restLonger();
@@ -80,6 +82,15 @@ private:
     std::function<bool()> m_live;
     QImage m_picture;
     Placement m_placement;
+    // The picture in rectangles along rows of tiles: a stretch of one
+    // colour (a dialog's glass between its cards) is filled as that colour,
+    // which the raster engine does for far less than blending the picture's
+    // pixels; a clear stretch is left out.
+    struct Piece {
+        QRect rect;
+        std::optional<QColor> fill;
+    };
+    std::vector<Piece> m_pieces;
     // Shares its pixel with the copy Qt keeps in its pixmap cache until Qt
     // lets that copy go.
     QPixmap m_watch;

@@ -2,6 +2,7 @@
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/modal_layer.h"
 #include "core/presentation/scroll_indicator.h"
+#include "core/presentation/steady_layer.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void refreshKeepsEqualButtons();
     void refreshedCloseButtonStillCloses();
     void panelKeptOnTheDeviceLooksTheSame();
+    void steadyDialogIsCopiedAsPainted();
     void framedDialogPicture();
     void selectionDialogPicture();
     void selectionDialogScrollsToItsLastCard_data();
@@ -226,6 +229,39 @@ void TestFramedDialog::panelKeptOnTheDeviceLooksTheSame()
             compare(plain.copy(150, 100, 100, 80), kept.copy(150, 100, 100, 80)); // under the fill alone
         QVERIFY(meanInside < 1.0 && offInside == 0);
     }
+}
+
+// A dialog nothing changes in is copied from one picture of itself over the
+// page, at the view's scale: what shows is the dialog painted in place, but
+// for the rounding of a blend.
+void TestFramedDialog::steadyDialogIsCopiedAsPainted()
+{
+    m_window->resize(1920, 1080);
+    m_view->setGeometry(m_window->rect());
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PlainTextBlock(lorem(3), AppTheme::standard().textStyle(TextRole::bodyMedium)));
+    layout->addWidget(new QLabel(u"報酬: 120 シルバー"_s));
+    QList<QWidget*> actions = {
+        new RichImageButton(m_kit, u"assets/images/actions/items.png"_s, {}, u"所持品を確認"_s, [] {}),
+        new DialogImageButton(m_kit, kClose, u"閉じる"_s, [] {}),
+    };
+    auto* dialog = new FramedDialog(m_kit, heading(u"冒険者ギルドからのお知らせ"_s), content, actions, {});
+    open(dialog);
+    auto* layer = qobject_cast<SteadyLayer*>(dialog->graphicsEffect());
+    QVERIFY(layer);
+    QVERIFY(QTest::qWaitFor([&] {
+        layer->wake();
+        m_page->update();
+        QTest::qWait(20);
+        return layer->isHolding();
+    }));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(m_window->winId()).toImage();
+    QVERIFY(layer->isHolding());
+    layer->setEnabled(false);
+    const QImage painted = m_view->grab().toImage();
+    QCOMPARE_LE(test::largestChannelDifference(screen, painted), 1);
 }
 
 void TestFramedDialog::cornerButtons_data()

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QScreen>
 #include <QGuiApplication>
@@ -171,6 +172,7 @@ private Q_SLOTS:
     void aChangeInsideShowsAtOnce();
     void aDialogThatKeepsChangingRestsLongerEachTime();
     void aFieldTakingTheKeysRests();
+    void aDialogHoldingATextViewPaintsInPlace();
 };
 
 void TestSteadyLayer::aSteadyDialogIsNotPaintedAgainForThePageBeneath()
@@ -253,6 +255,34 @@ void TestSteadyLayer::aFieldTakingTheKeysRests()
     QVERIFY(shown.layer->isResting());
     field->clearFocus();
     QVERIFY(shown.holdPicture());
+}
+
+// A text view scrolls by moving its pixels, which Qt does not report to the
+// widgets when the canvas is seen through a graphics view: its dialog is
+// never drawn from a picture.
+void TestSteadyLayer::aDialogHoldingATextViewPaintsInPlace()
+{
+    ShownDialog shown;
+    auto* text = new QPlainTextEdit;
+    text->setReadOnly(true);
+    text->setFixedHeight(80);
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines.append(u"冒険の記録 "_s + QString::number(i));
+    text->setPlainText(lines.join(u'\n'));
+    shown.dialog->layout()->addWidget(text);
+    QVERIFY(shown.show());
+    shown.layer->wake();
+    QVERIFY(shown.tickPainted());
+    QVERIFY(!shown.layer->isHolding());
+    QTRY_VERIFY(shown.layer->isResting());
+    shown.layer->wake();
+    QVERIFY(shown.tickPainted());
+    QTRY_VERIFY(shown.layer->isResting());
+    // Painted in place: what moves beneath paints the parts again.
+    const int partPaints = shown.dialog->partPaints();
+    QVERIFY(shown.tickPainted());
+    QCOMPARE_GT(shown.dialog->partPaints(), partPaints);
 }
 
 QTEST_MAIN(TestSteadyLayer)

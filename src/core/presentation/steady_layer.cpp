@@ -47,10 +47,10 @@ void SteadyLayer::rest()
 {
     drop();
     // Not from inside a paint: stepping aside repaints what lies beneath.
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [this, restMs = m_restMs] {
         setEnabled(false);
         if (!m_restsForGood)
-            m_restTimer.start(m_restMs);
+            m_restTimer.start(restMs);
     });
 }
 

@@ -98,20 +98,6 @@ ScaledCache& cache()
     return instance;
 }
 
-// Makes the painter draw in device pixels: whatever transform it inherited
-// from the widgets and the view above it is undone. deviceTransform = world
-// x the rest (redirection, view, pixel ratio); this world transform makes
-// the whole product the identity.
-void useDeviceCoordinates(QPainter& painter)
-{
-    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
-}
-
-bool isPlainScale(const QTransform& device)
-{
-    return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
-}
-
 // The whole device pixels `target` covers.
 QRect devicePixels(const QTransform& device, const QRectF& target)
 {
@@ -121,6 +107,16 @@ QRect devicePixels(const QTransform& device, const QRectF& target)
 }
 
 } // namespace
+
+bool isPlainScale(const QTransform& device)
+{
+    return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
+}
+
+void useDeviceCoordinates(QPainter& painter)
+{
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+}
 
 void drawOnDevicePixels(QPainter& painter, QPoint topLeft, const QImage& image, const QRect& source)
 {

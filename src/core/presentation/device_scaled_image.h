@@ -28,6 +28,16 @@ void drawDeviceScaledImage(QPainter& painter, const QRectF& target, const QImage
 // taken into account) with its top left corner at `topLeft`.
 void drawDeviceScaledImage(QPainter& painter, QPointF topLeft, const QImage& image);
 
+// A transform that only scales up or down (and moves), by a positive factor
+// on each axis: what a picture on whole device pixels can follow.
+bool isPlainScale(const QTransform& device);
+
+// Makes the painter draw in device pixels: whatever transform it inherited
+// from the widgets and the view above it is undone. deviceTransform = world
+// x the rest (redirection, view, pixel ratio); this world transform makes
+// the whole product the identity.
+void useDeviceCoordinates(QPainter& painter);
+
 // Draws `source` of `image` 1:1 on the device's pixels with its top left
 // corner at the device pixel `topLeft`, whatever the painter's transform.
 void drawOnDevicePixels(QPainter& painter, QPoint topLeft, const QImage& image, const QRect& source);

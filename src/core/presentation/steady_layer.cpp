@@ -62,7 +62,7 @@ void SteadyLayer::restLonger()
 
 std::optional<SteadyLayer::Placement> SteadyLayer::placementFor(const QTransform& device, const QRectF& area)
 {
-    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0 || area.isEmpty())
+    if (!isPlainScale(device) || area.isEmpty())
         return std::nullopt;
     const QRectF onDevice = device.mapRect(area);
     const QPoint origin(int(std::floor(onDevice.left())), int(std::floor(onDevice.top())));
@@ -188,19 +188,18 @@ void SteadyLayer::copyPicture(QPainter& painter) const
         engine->setSystemClip(canvasToDevice.map(given));
     }
     const QRect clip = engine->systemClip().boundingRect();
+    painter.save();
+    useDeviceCoordinates(painter);
     for (const Piece& piece : m_pieces) {
         const QRect onDevice = piece.rect.translated(m_placement.origin);
         if (!clip.isEmpty() && !clip.intersects(onDevice))
             continue;
-        if (!piece.fill) {
+        if (piece.fill)
+            painter.fillRect(onDevice, *piece.fill);
+        else
             drawOnDevicePixels(painter, onDevice.topLeft(), m_picture, piece.rect);
-            continue;
-        }
-        painter.save();
-        painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
-        painter.fillRect(onDevice, *piece.fill);
-        painter.restore();
     }
+    painter.restore();
     if (throughView)
         engine->setSystemClip(given);
 }

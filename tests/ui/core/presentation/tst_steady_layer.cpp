@@ -4,13 +4,13 @@
 #include "support/canvas_picture.h"
 #include "support/fake_clock.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QTest>
 #include <QScreen>
-#include <QGuiApplication>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace ov;

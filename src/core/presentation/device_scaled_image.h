@@ -4,6 +4,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 class QPainter;
@@ -119,6 +120,34 @@ public:
 private:
     std::optional<Look> m_look;
     DevicePicture m_picture;
+};
+
+// DevicePictures shared by every widget that draws one look: widgets made
+// anew at each change (a map's markers, rebuilt at every page of the map)
+// find the picture the ones before them left, where a picture of their own
+// would be drawn in place at their first paint and never copied. `Key` is
+// any value with <, holding everything the drawing depends on besides its
+// size; widgets of one look at different sizes take turns drawing in place.
+// Past `kMostLooks` looks every picture is let go and drawn again.
+template <typename Key>
+class SharedDevicePictures {
+public:
+    static constexpr std::size_t kMostLooks = 256;
+
+    void paint(QPainter& painter, const QRectF& area, const Key& key, const std::function<void(QPainter&)>& draw)
+    {
+        auto found = m_pictures.find(key);
+        if (found == m_pictures.end()) {
+            if (m_pictures.size() >= kMostLooks)
+                m_pictures.clear();
+            found = m_pictures.emplace(key, DevicePicture()).first;
+        }
+        found->second.paint(painter, area, true, draw);
+    }
+    std::size_t size() const { return m_pictures.size(); }
+
+private:
+    std::map<Key, DevicePicture> m_pictures;
 };
 
 // The scaled copies held now; for tests and benchmarks.

@@ -102,6 +102,32 @@ protected:
     }
 };
 
+// A box made anew for every page, as a map makes its markers, drawn
+// through pictures shared by every box of its colour; counts its drawings.
+class SharedBox final : public QWidget {
+public:
+    static inline SharedDevicePictures<QRgb> pictures;
+    static inline int drawings = 0;
+
+    explicit SharedBox(QColor colour) : m_colour(colour) { resize(77, 41); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        pictures.paint(painter, QRectF(rect()), m_colour.rgba(), [this](QPainter& box) {
+            ++drawings;
+            box.setRenderHint(QPainter::Antialiasing);
+            box.setPen(QPen(Qt::white, 1));
+            box.setBrush(m_colour);
+            box.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        });
+    }
+
+private:
+    QColor m_colour;
+};
+
 QImage renderThroughView(QWidget& widget, const QTransform& view, QPoint at = QPoint(10, 6),
                          QImage window = QImage())
 {
@@ -312,6 +338,32 @@ private Q_SLOTS:
         QVERIFY(meanDifference(recoloured, pictured) > 1);
         QVERIFY2(meanDifference(renderThroughView(box, view), recoloured) < 0.5, "the new look pictured");
         QVERIFY(box.cache.isPictured());
+    }
+
+    // Boxes made anew, one after another, share one picture per look: the
+    // first is drawn in place, the second makes the picture, every later
+    // one is a copy that looks as drawn in place. Another look is drawn
+    // again, and the first look's picture stays.
+    void sharedPicturesServeWidgetsMadeAnew()
+    {
+        const QTransform view = QTransform::fromScale(1.5, 1.5);
+        const QColor blue(40, 120, 255, 160);
+        QImage plain;
+        for (int page = 0; page < 4; ++page) {
+            SharedBox box(blue);
+            const QImage shown = renderThroughView(box, view);
+            if (page == 0)
+                plain = shown;
+            QVERIFY2(meanDifference(plain, shown) < 0.5, qPrintable(QString::number(meanDifference(plain, shown))));
+        }
+        QCOMPARE(SharedBox::drawings, 2);
+        SharedBox red(QColor(255, 60, 40, 160));
+        renderThroughView(red, view);
+        QCOMPARE(SharedBox::drawings, 3);
+        SharedBox again(blue);
+        renderThroughView(again, view);
+        QCOMPARE(SharedBox::drawings, 3);
+        QCOMPARE(SharedBox::pictures.size(), std::size_t(2));
     }
 
     // A drawing taller than any screen (a card grown by a long server text)

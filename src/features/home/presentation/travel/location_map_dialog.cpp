@@ -34,6 +34,38 @@ constexpr int kArrowSize = 48;
 constexpr int kArrowInset = 4;
 constexpr double kDimmedOpacity = 0.5;
 
+// The map's picture covering an area of `size`. The dialog makes its map
+// area anew for every page it shows; the covering picture is kept for the
+// last few pictures and sizes, so a page shown again is the same picture
+// and is copied from the device-scaled copy made of it (which is kept per
+// picture) rather than scaled again on its first paint.
+QImage coveringPicture(const QImage& picture, QSize size)
+{
+    struct Covering {
+        qint64 picture = 0;
+        QSize size;
+        QImage image;
+    };
+    // The three regions, and one more for a window being resized.
+    constexpr qsizetype kMostKept = 4;
+    static QList<Covering> kept; // the latest first
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept[i].picture == picture.cacheKey() && kept[i].size == size) {
+            kept.move(i, 0);
+            return kept.first().image;
+        }
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintFittedImage(painter, QRectF(image.rect()), picture, BoxFit::cover, Qt::AlignCenter);
+    painter.end();
+    kept.prepend({picture.cacheKey(), size, image});
+    if (kept.size() > kMostKept)
+        kept.removeLast();
+    return image;
+}
+
 } // namespace
 
 // ---- The map area
@@ -153,15 +185,8 @@ void LocationMapCanvas::paintEvent(QPaintEvent*)
     clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     painter.setClipPath(clip);
     painter.fillRect(rect(), QColor(0x1E, 0x24, 0x20));
-    if (!m_picture.isNull()) {
-        if (m_scaled.size() != size()) {
-            m_scaled = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-            m_scaled.fill(Qt::transparent);
-            QPainter scaled(&m_scaled);
-            paintFittedImage(scaled, QRectF(m_scaled.rect()), m_picture, BoxFit::cover, Qt::AlignCenter);
-        }
-        drawDeviceScaledImage(painter, QPointF(0, 0), m_scaled);
-    }
+    if (!m_picture.isNull())
+        drawDeviceScaledImage(painter, QPointF(0, 0), coveringPicture(m_picture, size()));
     QLinearGradient shade(0, 0, 0, height());
     shade.setColorAt(0, QColor(0, 0, 0, 0));
     shade.setColorAt(1, QColor(0, 0, 0, int(std::round(0.13 * 255))));

@@ -103,8 +103,6 @@ private:
     KitServices m_kit;
     QString m_mapAssetPath;
     QImage m_picture;
-    // The picture covering the area, scaled once per size.
-    QImage m_scaled;
     double m_textScale;
     QList<Marker> m_markers;
     // What the markers were made from: a session change that alters none of

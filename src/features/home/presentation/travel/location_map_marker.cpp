@@ -1,6 +1,7 @@
 #include "features/home/presentation/travel/location_map_marker.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/device_scaled_image.h"
 #include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/fitted_image.h"
 #include "features/game/presentation/game_image_source.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +111,33 @@ void paintNameLabel(QPainter& painter, const QRectF& box, const QString& name, d
 
 } // namespace map_marker
 
+namespace {
+
+// The map makes its markers anew for every page it shows and every change
+// of what they show; their antialiased circles, pins and label boxes were
+// most of a page's paint. Each look is drawn once and copied by every
+// marker that shows it. The opacity is part of the look: a dimmed marker
+// is its shapes drawn faint, as in place, not a faint copy of them.
+SharedDevicePictures<std::tuple<QRgb, QRgb, double>>& circlePictures()
+{
+    static SharedDevicePictures<std::tuple<QRgb, QRgb, double>> pictures;
+    return pictures;
+}
+
+SharedDevicePictures<std::pair<QRgb, double>>& pinPictures()
+{
+    static SharedDevicePictures<std::pair<QRgb, double>> pictures;
+    return pictures;
+}
+
+SharedDevicePictures<std::pair<QString, double>>& labelPictures()
+{
+    static SharedDevicePictures<std::pair<QString, double>> pictures;
+    return pictures;
+}
+
+} // namespace
+
 MarkerInnerIcon::MarkerInnerIcon(QImage picture, QColor pinColor, QWidget* parent)
     : QWidget(parent), m_picture(std::move(picture)), m_pinColor(std::move(pinColor))
 {
@@ -124,11 +154,15 @@ void MarkerInnerIcon::setOpacity(double opacity)
 void MarkerInnerIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(m_opacity);
-    if (!m_picture.isNull())
+    if (!m_picture.isNull()) {
+        painter.setOpacity(m_opacity);
         paintFittedImage(painter, rect(), m_picture, BoxFit::contain, Qt::AlignCenter);
-    else if (m_pinColor.isValid())
-        map_marker::paintMapPin(painter, rect(), m_pinColor);
+    } else if (m_pinColor.isValid()) {
+        pinPictures().paint(painter, QRectF(rect()), {m_pinColor.rgba(), m_opacity}, [this](QPainter& pin) {
+            pin.setOpacity(m_opacity);
+            map_marker::paintMapPin(pin, rect(), m_pinColor);
+        });
+    }
 }
 
 LocationMapMarkerIcon::LocationMapMarkerIcon(const KitServices& kit, const QString& locationId,
@@ -159,8 +193,12 @@ void LocationMapMarkerIcon::setOpacity(double opacity)
 void LocationMapMarkerIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(m_opacity);
-    map_marker::paintMarkerCircle(painter, QRectF(rect()).adjusted(2, 1, -2, -3), m_fill, m_accent);
+    circlePictures().paint(painter, QRectF(rect()), {m_fill.rgba(), m_accent.rgba(), m_opacity},
+                           [this](QPainter& circle) {
+                               circle.setOpacity(m_opacity);
+                               map_marker::paintMarkerCircle(circle, QRectF(rect()).adjusted(2, 1, -2, -3), m_fill,
+                                                             m_accent);
+                           });
 }
 
 MapNameLabel::MapNameLabel(QString name, double textScale, QWidget* parent)
@@ -173,7 +211,9 @@ MapNameLabel::MapNameLabel(QString name, double textScale, QWidget* parent)
 void MapNameLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    map_marker::paintNameLabel(painter, rect(), m_name, m_textScale);
+    labelPictures().paint(painter, QRectF(rect()), {m_name, m_textScale}, [this](QPainter& label) {
+        map_marker::paintNameLabel(label, rect(), m_name, m_textScale);
+    });
 }
 
 MapMarkerButton::MapMarkerButton(const QString& name, QWidget* parent) : QAbstractButton(parent)

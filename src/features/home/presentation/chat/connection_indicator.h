@@ -26,14 +26,16 @@ class ConnectionIndicator final : public QWidget {
 
 public:
     static constexpr int kSize = 36;
-    // A turn of 2 s in steps of 12 degrees: the arrow tips move about 3.6
+    // A turn of 2 s in steps of 15 degrees: the arrow tips move about 4.5
     // device pixels a step at the 1920x1080 window's scale, less than the
     // 4.8 the stroke is wide, so the arrows read as turning, not jumping.
     // Every repaint of the icon takes the canvas view through a whole paint
-    // of its box (about 1 ms of the UI thread), so the turn gets no more
-    // steps than that needs.
-    static constexpr double kStepDegrees = 12;
-    static constexpr int kStepsPerSecond = 15;
+    // of its box (about 0.75 ms of the UI thread, and on an idle home
+    // screen most of what the program does), so the turn gets no more
+    // steps than that needs: 15 a second kept an idle program above 1 % of
+    // a core, 12 keep it below.
+    static constexpr double kStepDegrees = 15;
+    static constexpr int kStepsPerSecond = 12;
 
     explicit ConnectionIndicator(std::function<double()> turn, Clock& clock = Clock::system(),
                                  QWidget* parent = nullptr);

@@ -8,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -21,14 +22,13 @@ SteadyLayer::SteadyLayer(QWidget& widget, std::function<bool()> live) : m_widget
     connect(&m_restTimer, &QTimer::timeout, this, &SteadyLayer::wake);
     // A widget that just opened is still settling (layouts, the first
     // pictures of its cards): it paints in place for the first moment.
-    setEnabled(false);
     widget.setGraphicsEffect(this);
     m_restTimer.start(m_restMs);
 }
 
 bool SteadyLayer::isHolding() const
 {
-    return isEnabled() && !m_picture.isNull() && !m_watch.isDetached();
+    return !isResting() && !m_picture.isNull() && !m_watch.isDetached();
 }
 
 void SteadyLayer::wake()
@@ -40,18 +40,19 @@ void SteadyLayer::wake()
         m_restTimer.start(m_restMs);
         return;
     }
+    m_resting = false;
     setEnabled(true);
 }
 
 void SteadyLayer::rest()
 {
+    // The layer stays set and paints the widgets in place: setting it
+    // aside, or back, would repaint its widget's parent, here a dialog's
+    // barrier over the whole canvas.
     drop();
-    // Not from inside a paint: stepping aside repaints what lies beneath.
-    QTimer::singleShot(0, this, [this, restMs = m_restMs] {
-        setEnabled(false);
-        if (!m_restsForGood)
-            m_restTimer.start(restMs);
-    });
+    m_resting = true;
+    if (!m_restsForGood)
+        m_restTimer.start(m_restMs);
 }
 
 void SteadyLayer::restLonger()
@@ -84,11 +85,38 @@ bool SteadyLayer::canCopyOnto(const QPainter& painter)
     return engine && engine->type() == QPaintEngine::Raster && painter.opacity() >= 1.0;
 }
 
-bool SteadyLayer::holdsAScrollingView() const
+void SteadyLayer::watchScrollingViews()
 {
     const QList<QAbstractScrollArea*> views = m_widget->findChildren<QAbstractScrollArea*>();
-    return std::any_of(views.cbegin(), views.cend(),
-                       [](const QAbstractScrollArea* view) { return !qobject_cast<const QScrollArea*>(view); });
+    for (QAbstractScrollArea* view : views) {
+        // A scroll area moves its content widget, which Qt does report.
+        if (qobject_cast<QScrollArea*>(view) || m_scrollingViews.contains(view))
+            continue;
+        m_scrollingViews.insert(view);
+        for (const QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+            connect(bar, &QAbstractSlider::valueChanged, this, &SteadyLayer::restForScroll);
+        connect(view, &QObject::destroyed, this, [this, view] { m_scrollingViews.remove(view); });
+    }
+}
+
+void SteadyLayer::restForScroll()
+{
+    // Through the canvas's graphics view Qt scrolls such a view by moving
+    // its pixels without marking anything inside for painting, and paints
+    // the moved view within a clip that leaves the view out (it is opaque:
+    // Qt counts on it painting itself), so an effect's paint would show the
+    // page through it. The scroll bar moves first; the layer is set aside
+    // before that paint (its widget's parent repainted once), and the view
+    // scrolls in place.
+    if (!isEnabled())
+        return;
+    const bool keepsScrolling = !m_picture.isNull() && m_sincePicture.elapsed() < kFirstRestMs;
+    drop();
+    m_resting = true;
+    setEnabled(false);
+    m_restTimer.start(m_restMs);
+    if (keepsScrolling)
+        m_restMs = std::min(2 * m_restMs, kLongestRestMs);
 }
 
 void SteadyLayer::drop()
@@ -155,8 +183,7 @@ bool SteadyLayer::makePicture(const QPainter& painter, const Placement& placemen
     findPieces();
     m_sincePicture.start();
     ++m_picturesMade;
-    if (holdsAScrollingView())
-        return false;
+    watchScrollingViews();
     // The watch: Qt keeps the source's picture (here one pixel, from
     // boundingRectFor) in its pixmap cache and removes it as soon as
     // anything inside is marked for painting. What it draws into that pixel
@@ -171,23 +198,50 @@ bool SteadyLayer::makePicture(const QPainter& painter, const Placement& placemen
     return !m_watch.isNull() && !m_watch.isDetached();
 }
 
-void SteadyLayer::copyPicture(QPainter& painter) const
-{
-    QPaintEngine* engine = painter.paintEngine();
-    const QRegion given = engine->systemClip();
-    // Drawn through a graphics view, the clip Qt sets for an effect is in
-    // the canvas's own coordinates: the engine maps it to the device only
-    // when a widget's painter takes over the view's, which a copy does not.
-    const bool throughView = m_widget->window()->graphicsProxyWidget() != nullptr && !given.isEmpty();
-    if (throughView) {
-        const QPoint position = m_widget->mapTo(m_widget->window(), QPoint());
+namespace {
+
+// Drawn through a graphics view, the clip Qt sets for an effect is in the
+// canvas's own coordinates: the engine maps it to the device only when a
+// widget's painter takes over the view's, which neither a copy nor a widget
+// rendered onto the view's painter does. Holds the clip on the device while
+// it lives.
+class DeviceClip {
+public:
+    DeviceClip(QPainter& painter, const QWidget& widget)
+        : m_engine(painter.paintEngine()), m_given(m_engine->systemClip()),
+          m_throughView(widget.window()->graphicsProxyWidget() != nullptr && !m_given.isEmpty())
+    {
+        if (!m_throughView)
+            return;
+        const QPoint position = widget.mapTo(widget.window(), QPoint());
         const double pixelRatio = painter.device()->devicePixelRatio();
         const QTransform canvasToDevice = QTransform::fromScale(1 / pixelRatio, 1 / pixelRatio)
                                           * QTransform::fromTranslate(-position.x(), -position.y())
                                           * painter.deviceTransform();
-        engine->setSystemClip(canvasToDevice.map(given));
+        m_engine->setSystemClip(canvasToDevice.map(m_given));
     }
-    const QRect clip = engine->systemClip().boundingRect();
+    ~DeviceClip()
+    {
+        if (m_throughView)
+            m_engine->setSystemClip(m_given);
+    }
+    DeviceClip(const DeviceClip&) = delete;
+    DeviceClip& operator=(const DeviceClip&) = delete;
+
+    QRect bounds() const { return m_engine->systemClip().boundingRect(); }
+
+private:
+    QPaintEngine* m_engine;
+    QRegion m_given;
+    bool m_throughView;
+};
+
+} // namespace
+
+void SteadyLayer::copyPicture(QPainter& painter) const
+{
+    const DeviceClip deviceClip(painter, *m_widget);
+    const QRect clip = deviceClip.bounds();
     painter.save();
     useDeviceCoordinates(painter);
     for (const Piece& piece : m_pieces) {
@@ -200,8 +254,15 @@ void SteadyLayer::copyPicture(QPainter& painter) const
             drawOnDevicePixels(painter, onDevice.topLeft(), m_picture, piece.rect);
     }
     painter.restore();
-    if (throughView)
-        engine->setSystemClip(given);
+}
+
+void SteadyLayer::paintInPlace(QPainter& painter) const
+{
+    // Qt's own way for an effect, drawSource, paints the widget moved twice
+    // onto the view's painter; rendered onto it, the widget lands where it
+    // is, and paints as it would without the layer.
+    const DeviceClip deviceClip(painter, *m_widget);
+    m_widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 void SteadyLayer::draw(QPainter* painter)
@@ -213,6 +274,10 @@ void SteadyLayer::draw(QPainter* painter)
         // widgets paint as they would without the layer.
         drop();
         drawSource(painter);
+        return;
+    }
+    if (m_resting) {
+        paintInPlace(*painter);
         return;
     }
     bool keepsChanging = false;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QTransform>
 
@@ -27,13 +28,18 @@ namespace ov {
 //
 // A widget that just opened, one that keeps changing (an animation: a
 // picture gone within kFirstRestMs) and one `live` says the player is at (a
-// held press, a field being typed in) rest: the layer steps aside and Qt
-// paints the widgets in place, for kFirstRestMs, and twice as long each time
-// a widget still changes at once, up to kLongestRestMs.
+// held press, a field being typed in) rest: the layer paints the widgets
+// in place, for kFirstRestMs, and twice as long each time a widget still
+// changes at once, up to kLongestRestMs. It stays set while it rests: an
+// effect set aside or back repaints its widget's parent, for a dialog the
+// barrier over the whole canvas.
 //
-// A view scrolled by moving its pixels (a text editor) tells Qt nothing of
-// the move when the canvas is shown through a graphics view, so a widget
-// holding one rests for good.
+// A view scrolled by moving its pixels (a text editor) tells the layer
+// nothing when the canvas is shown through a graphics view: the layer
+// watches such a view's scroll bars and, as soon as one moves, is set aside
+// until its rest ends, before the scroll is painted. Should Qt stop keeping
+// the source's picture, the layer could not tell a change, and the widget
+// rests for good: painted in place, as without the layer.
 class SteadyLayer final : public QGraphicsEffect {
     Q_OBJECT
 
@@ -47,7 +53,7 @@ public:
     // Whether the next paint would copy the kept picture.
     bool isHolding() const;
     // Whether the widgets are painted in place for now.
-    bool isResting() const { return !isEnabled(); }
+    bool isResting() const { return m_resting || !isEnabled(); }
     // Pictures made so far; for tests and benchmarks.
     int picturesMade() const { return m_picturesMade; }
     // Ends a rest now; for tests.
@@ -72,11 +78,13 @@ private:
     static bool canCopyOnto(const QPainter& painter);
     bool makePicture(const QPainter& painter, const Placement& placement);
     void copyPicture(QPainter& painter) const;
+    void paintInPlace(QPainter& painter) const;
     void findPieces();
     void drop();
     void rest();
     void restLonger();
-    bool holdsAScrollingView() const;
+    void watchScrollingViews();
+    void restForScroll();
 
     QPointer<QWidget> m_widget;
     std::function<bool()> m_live;
@@ -98,7 +106,11 @@ private:
     QElapsedTimer m_sincePicture;
     QTimer m_restTimer;
     int m_restMs = kFirstRestMs;
+    bool m_resting = true;
     bool m_restsForGood = false;
+    // The views inside that scroll by moving their pixels, each watched
+    // once (see watchScrollingViews).
+    QSet<const QObject*> m_scrollingViews;
     int m_picturesMade = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -172,7 +173,7 @@ private Q_SLOTS:
     void aChangeInsideShowsAtOnce();
     void aDialogThatKeepsChangingRestsLongerEachTime();
     void aFieldTakingTheKeysRests();
-    void aDialogHoldingATextViewPaintsInPlace();
+    void aTextViewScrolledShowsAtOnce();
 };
 
 void TestSteadyLayer::aSteadyDialogIsNotPaintedAgainForThePageBeneath()
@@ -239,6 +240,14 @@ void TestSteadyLayer::aDialogThatKeepsChangingRestsLongerEachTime()
     QCOMPARE_GT(shown.dialog->partPaints(), partPaints);
     QCOMPARE(shown.layer->picturesMade(), pictures);
     QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 0);
+
+    // The rest ends without a paint: a layer set aside or back would have
+    // its dialog's barrier, and so the page beneath, repainted whole.
+    QTest::qWait(50);
+    const int pagePaints = shown.page->paints;
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.layer->isResting(), 2000);
+    QTest::qWait(50);
+    QCOMPARE(shown.page->paints, pagePaints);
 }
 
 void TestSteadyLayer::aFieldTakingTheKeysRests()
@@ -258,9 +267,9 @@ void TestSteadyLayer::aFieldTakingTheKeysRests()
 }
 
 // A text view scrolls by moving its pixels, which Qt does not report to the
-// widgets when the canvas is seen through a graphics view: its dialog is
-// never drawn from a picture.
-void TestSteadyLayer::aDialogHoldingATextViewPaintsInPlace()
+// widgets when the canvas is seen through a graphics view: its scroll bar
+// tells, and the layer steps aside before the scroll is painted.
+void TestSteadyLayer::aTextViewScrolledShowsAtOnce()
 {
     ShownDialog shown;
     auto* text = new QPlainTextEdit;
@@ -272,17 +281,38 @@ void TestSteadyLayer::aDialogHoldingATextViewPaintsInPlace()
     text->setPlainText(lines.join(u'\n'));
     shown.dialog->layout()->addWidget(text);
     QVERIFY(shown.show());
-    shown.layer->wake();
-    QVERIFY(shown.tickPainted());
+    QVERIFY(shown.holdPicture());
+    const QImage before = shown.onScreen();
+
+    // Qt paints the scroll at once, before the page's tick: the text
+    // view, opaque, shows the same whatever moved beneath.
+    text->verticalScrollBar()->setValue(12);
     QVERIFY(!shown.layer->isHolding());
-    QTRY_VERIFY(shown.layer->isResting());
-    shown.layer->wake();
     QVERIFY(shown.tickPainted());
-    QTRY_VERIFY(shown.layer->isResting());
-    // Painted in place: what moves beneath paints the parts again.
+    const QImage after = shown.onScreen();
+    const QRectF box(QPointF(text->viewport()->mapTo(shown.view->canvas(), QPoint())), QSizeF(text->viewport()->size()));
+    const QRect onScreen = QRectF(shown.view->mapFromCanvas(box.topLeft()), shown.view->mapFromCanvas(box.bottomRight()))
+                               .toAlignedRect()
+                               .adjusted(1, 1, -1, -1);
+    QCOMPARE_NE(test::largestChannelDifference(after, before, onScreen), 0);
+    QCOMPARE_LE(test::largestChannelDifference(after, shown.direct(), onScreen), 1);
+
+    // Held again, the page moving beneath paints none of the parts. Painted
+    // in place at this scale, the view's edge falls between device pixels
+    // and Qt leaves it to neither the view nor what lies beneath: only the
+    // view's inside and what lies around it are compared.
+    QVERIFY(shown.holdPicture());
     const int partPaints = shown.dialog->partPaints();
     QVERIFY(shown.tickPainted());
-    QCOMPARE_GT(shown.dialog->partPaints(), partPaints);
+    QCOMPARE(shown.dialog->partPaints(), partPaints);
+    const QImage held = shown.onScreen();
+    const QImage direct = shown.direct();
+    const QRect edge = onScreen.adjusted(-3, -3, 3, 3);
+    for (const QRect& area : {onScreen, QRect(0, 0, held.width(), edge.top()),
+                              QRect(0, edge.bottom() + 1, held.width(), held.height() - edge.bottom() - 1),
+                              QRect(0, edge.top(), edge.left(), edge.height()),
+                              QRect(edge.right() + 1, edge.top(), held.width() - edge.right() - 1, edge.height())})
+        QCOMPARE_LE(test::largestChannelDifference(held, direct, area), 1);
 }
 
 QTEST_MAIN(TestSteadyLayer)

@@ -20,10 +20,15 @@ SteadyLayer::SteadyLayer(QWidget& widget, std::function<bool()> live) : m_widget
 {
     m_restTimer.setSingleShot(true);
     connect(&m_restTimer, &QTimer::timeout, this, &SteadyLayer::wake);
+    if (holdsAnOpaqueWidget()) {
+        m_restsForGood = true;
+        setEnabled(false);
+    }
+    widget.setGraphicsEffect(this);
     // A widget that just opened is still settling (layouts, the first
     // pictures of its cards): it paints in place for the first moment.
-    widget.setGraphicsEffect(this);
-    m_restTimer.start(m_restMs);
+    if (!m_restsForGood)
+        m_restTimer.start(m_restMs);
 }
 
 bool SteadyLayer::isHolding() const
@@ -51,8 +56,13 @@ void SteadyLayer::rest()
     // barrier over the whole canvas.
     drop();
     m_resting = true;
-    if (!m_restsForGood)
-        m_restTimer.start(m_restMs);
+    if (m_restsForGood) {
+        // Set aside for good, the layer leaves the widgets to Qt; not from
+        // inside a paint, as setting it aside repaints what lies beneath.
+        QTimer::singleShot(0, this, [this] { setEnabled(false); });
+        return;
+    }
+    m_restTimer.start(m_restMs);
 }
 
 void SteadyLayer::restLonger()
@@ -83,6 +93,22 @@ bool SteadyLayer::canCopyOnto(const QPainter& painter)
     // Seen through translucency the picture would blend once where the
     // widgets blend one by one.
     return engine && engine->type() == QPaintEngine::Raster && painter.opacity() >= 1.0;
+}
+
+bool SteadyLayer::holdsAnOpaqueWidget() const
+{
+    // Qt's own rule for a widget that covers what lies beneath it. Such a
+    // widget is painted apart: a paint of it alone hands the layer a clip
+    // that leaves the widget out, and it would not show.
+    const QList<QWidget*> inside = m_widget->findChildren<QWidget*>();
+    return std::any_of(inside.cbegin(), inside.cend(), [](const QWidget* widget) {
+        if (widget->graphicsEffect())
+            return false;
+        if (widget->testAttribute(Qt::WA_OpaquePaintEvent))
+            return true;
+        const QBrush& fill = widget->palette().brush(widget->backgroundRole());
+        return widget->autoFillBackground() && fill.style() != Qt::NoBrush && fill.isOpaque();
+    });
 }
 
 void SteadyLayer::watchScrollingViews()
@@ -183,6 +209,9 @@ bool SteadyLayer::makePicture(const QPainter& painter, const Placement& placemen
     findPieces();
     m_sincePicture.start();
     ++m_picturesMade;
+    // A widget built into it since it opened (a live dialog's rebuild).
+    if (holdsAnOpaqueWidget())
+        return false;
     watchScrollingViews();
     // The watch: Qt keeps the source's picture (here one pixel, from
     // boundingRectFor) in its pixmap cache and removes it as soon as

@@ -142,6 +142,15 @@ struct ShownDialog {
         });
     }
 
+    // The device pixels inside `widget`, its edges left out.
+    QRect insideOnScreen(const QWidget* widget) const
+    {
+        const QRectF box(QPointF(widget->mapTo(view->canvas(), QPoint())), QSizeF(widget->size()));
+        return QRectF(view->mapFromCanvas(box.topLeft()), view->mapFromCanvas(box.bottomRight()))
+            .toAlignedRect()
+            .adjusted(1, 1, -1, -1);
+    }
+
     // What the window shows now.
     QImage onScreen() const { return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage(); }
 
@@ -174,6 +183,7 @@ private Q_SLOTS:
     void aDialogThatKeepsChangingRestsLongerEachTime();
     void aFieldTakingTheKeysRests();
     void aTextViewScrolledShowsAtOnce();
+    void aDialogHoldingAnOpaqueWidgetPaintsInPlace();
 };
 
 void TestSteadyLayer::aSteadyDialogIsNotPaintedAgainForThePageBeneath()
@@ -272,9 +282,17 @@ void TestSteadyLayer::aFieldTakingTheKeysRests()
 void TestSteadyLayer::aTextViewScrolledShowsAtOnce()
 {
     ShownDialog shown;
+    // As the game's text views: the dialog's glass shows through. Its
+    // glyphs are not smoothed: text smoothed over the clear pixels of a
+    // picture blends a little unlike text over the window (the kit's
+    // cards share that), which is not what is checked here.
     auto* text = new QPlainTextEdit;
     text->setReadOnly(true);
     text->setFixedHeight(80);
+    text->viewport()->setAutoFillBackground(false);
+    QFont plain = text->font();
+    plain.setStyleStrategy(QFont::NoAntialias);
+    text->setFont(plain);
     QStringList lines;
     for (int i = 0; i < 40; ++i)
         lines.append(u"冒険の記録 "_s + QString::number(i));
@@ -290,29 +308,40 @@ void TestSteadyLayer::aTextViewScrolledShowsAtOnce()
     QVERIFY(!shown.layer->isHolding());
     QVERIFY(shown.tickPainted());
     const QImage after = shown.onScreen();
-    const QRectF box(QPointF(text->viewport()->mapTo(shown.view->canvas(), QPoint())), QSizeF(text->viewport()->size()));
-    const QRect onScreen = QRectF(shown.view->mapFromCanvas(box.topLeft()), shown.view->mapFromCanvas(box.bottomRight()))
-                               .toAlignedRect()
-                               .adjusted(1, 1, -1, -1);
+    const QRect onScreen = shown.insideOnScreen(text->viewport());
     QCOMPARE_NE(test::largestChannelDifference(after, before, onScreen), 0);
     QCOMPARE_LE(test::largestChannelDifference(after, shown.direct(), onScreen), 1);
 
-    // Held again, the page moving beneath paints none of the parts. Painted
-    // in place at this scale, the view's edge falls between device pixels
-    // and Qt leaves it to neither the view nor what lies beneath: only the
-    // view's inside and what lies around it are compared.
+    // Held again, the page moving beneath paints none of the parts.
     QVERIFY(shown.holdPicture());
     const int partPaints = shown.dialog->partPaints();
     QVERIFY(shown.tickPainted());
     QCOMPARE(shown.dialog->partPaints(), partPaints);
-    const QImage held = shown.onScreen();
-    const QImage direct = shown.direct();
-    const QRect edge = onScreen.adjusted(-3, -3, 3, 3);
-    for (const QRect& area : {onScreen, QRect(0, 0, held.width(), edge.top()),
-                              QRect(0, edge.bottom() + 1, held.width(), held.height() - edge.bottom() - 1),
-                              QRect(0, edge.top(), edge.left(), edge.height()),
-                              QRect(edge.right() + 1, edge.top(), held.width() - edge.right() - 1, edge.height())})
-        QCOMPARE_LE(test::largestChannelDifference(held, direct, area), 1);
+    QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 1);
+}
+
+void TestSteadyLayer::aDialogHoldingAnOpaqueWidgetPaintsInPlace()
+{
+    ShownDialog shown;
+    auto* text = new QPlainTextEdit;
+    text->setFixedHeight(80);
+    shown.dialog->layout()->addWidget(text);
+    QVERIFY(shown.show());
+    text->setFocus();
+    QVERIFY(shown.tickPainted());
+    const QImage before = shown.onScreen();
+    QTest::keyClicks(text, u"Adventure"_s);
+    text->clearFocus();
+    QTest::qWait(2 * SteadyLayer::kFirstRestMs);
+    QVERIFY(shown.tickPainted());
+    QVERIFY(shown.layer->isResting());
+    QVERIFY(!shown.layer->isHolding());
+    const QImage after = shown.onScreen();
+    // Painted in place at this scale, the view's edge falls between device
+    // pixels, and Qt leaves it to neither the view nor what lies beneath.
+    const QRect inside = shown.insideOnScreen(text->viewport());
+    QCOMPARE_NE(test::largestChannelDifference(after, before, inside), 0);
+    QCOMPARE_LE(test::largestChannelDifference(after, shown.direct(), inside), 0);
 }
 
 QTEST_MAIN(TestSteadyLayer)

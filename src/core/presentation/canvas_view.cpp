@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
@@ -189,6 +190,31 @@ void CanvasView::relayout()
     m_proxy->setScale(m_placement.scale);
     m_proxy->setPos(m_placement.box.topLeft());
     updateInputItemTransform();
+}
+
+namespace {
+
+// The viewport a view is painting, and the device pixels it paints; only
+// the GUI thread paints, and one view at a time.
+const QWidget* g_paintedViewport = nullptr;
+QRegion g_paintedRegion;
+
+} // namespace
+
+void CanvasView::paintEvent(QPaintEvent* event)
+{
+    const double ratio = viewport()->devicePixelRatio();
+    g_paintedViewport = viewport();
+    g_paintedRegion = ratio == 1 ? event->region() : QTransform::fromScale(ratio, ratio).map(event->region());
+    QGraphicsView::paintEvent(event);
+    g_paintedViewport = nullptr;
+}
+
+std::optional<QRegion> CanvasView::paintedRegionOn(const QPaintDevice* device)
+{
+    if (!g_paintedViewport || device != g_paintedViewport)
+        return std::nullopt;
+    return g_paintedRegion;
 }
 
 void CanvasView::drawBackground(QPainter* painter, const QRectF& rect)

@@ -5,6 +5,7 @@
 #include <QGraphicsView>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
@@ -85,7 +86,13 @@ public:
     // black bars.
     QWidget* canvasWidgetAt(QPoint viewportPoint) const;
 
+    // While a view paints onto `device` (its viewport): the device pixels it
+    // paints. An effect set on a widget of the canvas may be handed a clip
+    // Qt could not carry through the view's scale (see SteadyLayer).
+    static std::optional<QRegion> paintedRegionOn(const QPaintDevice* device);
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

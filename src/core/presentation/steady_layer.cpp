@@ -1,5 +1,6 @@
 #include "core/presentation/steady_layer.h"
 
+#include "core/presentation/canvas_view.h"
 #include "core/presentation/device_scaled_image.h"
 
 #include <QAbstractScrollArea>
@@ -20,15 +21,10 @@ SteadyLayer::SteadyLayer(QWidget& widget, std::function<bool()> live) : m_widget
 {
     m_restTimer.setSingleShot(true);
     connect(&m_restTimer, &QTimer::timeout, this, &SteadyLayer::wake);
-    if (holdsAnOpaqueWidget()) {
-        m_restsForGood = true;
-        setEnabled(false);
-    }
     widget.setGraphicsEffect(this);
     // A widget that just opened is still settling (layouts, the first
     // pictures of its cards): it paints in place for the first moment.
-    if (!m_restsForGood)
-        m_restTimer.start(m_restMs);
+    m_restTimer.start(m_restMs);
 }
 
 bool SteadyLayer::isHolding() const
@@ -46,7 +42,6 @@ void SteadyLayer::wake()
         return;
     }
     m_resting = false;
-    setEnabled(true);
 }
 
 void SteadyLayer::rest()
@@ -95,22 +90,6 @@ bool SteadyLayer::canCopyOnto(const QPainter& painter)
     return engine && engine->type() == QPaintEngine::Raster && painter.opacity() >= 1.0;
 }
 
-bool SteadyLayer::holdsAnOpaqueWidget() const
-{
-    // Qt's own rule for a widget that covers what lies beneath it. Such a
-    // widget is painted apart: a paint of it alone hands the layer a clip
-    // that leaves the widget out, and it would not show.
-    const QList<QWidget*> inside = m_widget->findChildren<QWidget*>();
-    return std::any_of(inside.cbegin(), inside.cend(), [](const QWidget* widget) {
-        if (widget->graphicsEffect())
-            return false;
-        if (widget->testAttribute(Qt::WA_OpaquePaintEvent))
-            return true;
-        const QBrush& fill = widget->palette().brush(widget->backgroundRole());
-        return widget->autoFillBackground() && fill.style() != Qt::NoBrush && fill.isOpaque();
-    });
-}
-
 void SteadyLayer::watchScrollingViews()
 {
     const QList<QAbstractScrollArea*> views = m_widget->findChildren<QAbstractScrollArea*>();
@@ -128,19 +107,14 @@ void SteadyLayer::watchScrollingViews()
 void SteadyLayer::restForScroll()
 {
     // Through the canvas's graphics view Qt scrolls such a view by moving
-    // its pixels without marking anything inside for painting, and paints
-    // the moved view within a clip that leaves the view out (it is opaque:
-    // Qt counts on it painting itself), so an effect's paint would show the
-    // page through it. The scroll bar moves first; the layer is set aside
-    // before that paint (its widget's parent repainted once), and the view
-    // scrolls in place.
-    if (!isEnabled())
+    // its pixels without marking anything inside for painting: the picture
+    // would go on showing the view as it was. The scroll bar, shown or not,
+    // moves first; the layer rests before the scroll is painted, and the
+    // view scrolls in place.
+    if (m_resting)
         return;
     const bool keepsScrolling = !m_picture.isNull() && m_sincePicture.elapsed() < kFirstRestMs;
-    drop();
-    m_resting = true;
-    setEnabled(false);
-    m_restTimer.start(m_restMs);
+    rest();
     if (keepsScrolling)
         m_restMs = std::min(2 * m_restMs, kLongestRestMs);
 }
@@ -209,9 +183,6 @@ bool SteadyLayer::makePicture(const QPainter& painter, const Placement& placemen
     findPieces();
     m_sincePicture.start();
     ++m_picturesMade;
-    // A widget built into it since it opened (a live dialog's rebuild).
-    if (holdsAnOpaqueWidget())
-        return false;
     watchScrollingViews();
     // The watch: Qt keeps the source's picture (here one pixel, from
     // boundingRectFor) in its pixmap cache and removes it as soon as
@@ -229,29 +200,38 @@ bool SteadyLayer::makePicture(const QPainter& painter, const Placement& placemen
 
 namespace {
 
-// Drawn through a graphics view, the clip Qt sets for an effect is in the
-// canvas's own coordinates: the engine maps it to the device only when a
-// widget's painter takes over the view's, which neither a copy nor a widget
-// rendered onto the view's painter does. Holds the clip on the device while
-// it lives.
+// Through the canvas's graphics view, the clip Qt sets for an effect is in
+// the canvas's own coordinates, while the engine clips to the view's pixels
+// (Qt maps it only when a widget's painter takes over the view's, which
+// neither a copy nor a widget rendered onto the view's painter does); where
+// the two do not meet, Qt leaves a clip of one pixel and the effect's paint
+// is lost. There the layer clips to what the view paints: beneath it, the
+// page and the barrier are painted in those same pixels. Elsewhere (a grab,
+// a picture of the canvas) the clip is used as it comes. Holds the clip
+// while it lives.
 class DeviceClip {
 public:
     DeviceClip(QPainter& painter, const QWidget& widget)
-        : m_engine(painter.paintEngine()), m_given(m_engine->systemClip()),
-          m_throughView(widget.window()->graphicsProxyWidget() != nullptr && !m_given.isEmpty())
+        : m_engine(painter.paintEngine()), m_given(m_engine->systemClip())
     {
-        if (!m_throughView)
+        if (const std::optional<QRegion> painted = CanvasView::paintedRegionOn(painter.device())) {
+            m_set = true;
+            m_engine->setSystemClip(*painted);
+            return;
+        }
+        if (widget.window()->graphicsProxyWidget() == nullptr || m_given.isEmpty())
             return;
         const QPoint position = widget.mapTo(widget.window(), QPoint());
         const double pixelRatio = painter.device()->devicePixelRatio();
         const QTransform canvasToDevice = QTransform::fromScale(1 / pixelRatio, 1 / pixelRatio)
                                           * QTransform::fromTranslate(-position.x(), -position.y())
                                           * painter.deviceTransform();
+        m_set = true;
         m_engine->setSystemClip(canvasToDevice.map(m_given));
     }
     ~DeviceClip()
     {
-        if (m_throughView)
+        if (m_set)
             m_engine->setSystemClip(m_given);
     }
     DeviceClip(const DeviceClip&) = delete;
@@ -262,7 +242,7 @@ public:
 private:
     QPaintEngine* m_engine;
     QRegion m_given;
-    bool m_throughView;
+    bool m_set = false;
 };
 
 } // namespace

@@ -36,13 +36,10 @@ namespace ov {
 //
 // A view scrolled by moving its pixels (a text editor) tells the layer
 // nothing when the canvas is shown through a graphics view: the layer
-// watches such a view's scroll bars and, as soon as one moves, is set aside
-// until its rest ends, before the scroll is painted. A widget holding one
-// that Qt counts as opaque (a filled background, an opaque paint) rests for
-// good: painted in place, as without the layer, since Qt paints such a
-// widget apart and would leave it out of the layer's paint. So does one
-// whose change the layer could not tell, should Qt stop keeping the
-// source's picture.
+// watches such a view's scroll bars and rests as soon as one moves, before
+// the scroll is painted. Should Qt stop keeping the source's picture, the
+// layer could not tell a change, and the widget rests for good: painted in
+// place, as without the layer.
 class SteadyLayer final : public QGraphicsEffect {
     Q_OBJECT
 
@@ -86,7 +83,6 @@ private:
     void drop();
     void rest();
     void restLonger();
-    bool holdsAnOpaqueWidget() const;
     void watchScrollingViews();
     void restForScroll();
 

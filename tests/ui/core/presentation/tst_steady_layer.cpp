@@ -132,6 +132,14 @@ struct ShownDialog {
         return QTest::qWaitFor([&] { return page->paints > before; });
     }
 
+    // A part of the page painted again as it was (a chat line's row).
+    bool partPainted(const QRect& part)
+    {
+        const int before = page->paints;
+        page->update(part);
+        return QTest::qWaitFor([&] { return page->paints > before; });
+    }
+
     // Paints until the dialog is drawn from a picture that lasts.
     bool holdPicture()
     {
@@ -179,11 +187,11 @@ class TestSteadyLayer : public QObject {
 
 private Q_SLOTS:
     void aSteadyDialogIsNotPaintedAgainForThePageBeneath();
+    void aPartOfThePageBeneathShowsTheDialogOverIt();
     void aChangeInsideShowsAtOnce();
     void aDialogThatKeepsChangingRestsLongerEachTime();
     void aFieldTakingTheKeysRests();
     void aTextViewScrolledShowsAtOnce();
-    void aDialogHoldingAnOpaqueWidgetPaintsInPlace();
 };
 
 void TestSteadyLayer::aSteadyDialogIsNotPaintedAgainForThePageBeneath()
@@ -205,6 +213,21 @@ void TestSteadyLayer::aSteadyDialogIsNotPaintedAgainForThePageBeneath()
     const QImage screen = shown.onScreen();
     QVERIFY(shown.layer->isHolding());
     QCOMPARE_LE(test::largestChannelDifference(screen, shown.direct()), 1);
+}
+
+// A part of the page beneath painted again, across the dialog's edge:
+// the dialog is laid over it whole, as over the whole page.
+void TestSteadyLayer::aPartOfThePageBeneathShowsTheDialogOverIt()
+{
+    ShownDialog shown;
+    QVERIFY(shown.show());
+    const QRect dialog(shown.dialog->mapTo(shown.view->canvas(), QPoint()), shown.dialog->size());
+    for (const QRect& part : {QRect(dialog.right() - 40, dialog.top() + 20, 300, 60),
+                              QRect(dialog.left() + 30, dialog.top() + 30, 50, 40)}) {
+        QVERIFY(shown.holdPicture());
+        QVERIFY(shown.partPainted(part));
+        QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 1);
+    }
 }
 
 void TestSteadyLayer::aChangeInsideShowsAtOnce()
@@ -278,7 +301,7 @@ void TestSteadyLayer::aFieldTakingTheKeysRests()
 
 // A text view scrolls by moving its pixels, which Qt does not report to the
 // widgets when the canvas is seen through a graphics view: its scroll bar
-// tells, and the layer steps aside before the scroll is painted.
+// tells, and the layer rests before the scroll is painted.
 void TestSteadyLayer::aTextViewScrolledShowsAtOnce()
 {
     ShownDialog shown;
@@ -290,6 +313,9 @@ void TestSteadyLayer::aTextViewScrolledShowsAtOnce()
     text->setReadOnly(true);
     text->setFixedHeight(80);
     text->viewport()->setAutoFillBackground(false);
+    // A scroll bar shown is itself repainted, which tells the layer; a
+    // wheel turned over a view without one tells it nothing.
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont plain = text->font();
     plain.setStyleStrategy(QFont::NoAntialias);
     text->setFont(plain);
@@ -302,8 +328,8 @@ void TestSteadyLayer::aTextViewScrolledShowsAtOnce()
     QVERIFY(shown.holdPicture());
     const QImage before = shown.onScreen();
 
-    // Qt paints the scroll at once, before the page's tick: the text
-    // view, opaque, shows the same whatever moved beneath.
+    // Qt paints the scroll at once, in the view's box only, before the
+    // page's tick reaches the rest of the window.
     text->verticalScrollBar()->setValue(12);
     QVERIFY(!shown.layer->isHolding());
     QVERIFY(shown.tickPainted());
@@ -318,30 +344,6 @@ void TestSteadyLayer::aTextViewScrolledShowsAtOnce()
     QVERIFY(shown.tickPainted());
     QCOMPARE(shown.dialog->partPaints(), partPaints);
     QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 1);
-}
-
-void TestSteadyLayer::aDialogHoldingAnOpaqueWidgetPaintsInPlace()
-{
-    ShownDialog shown;
-    auto* text = new QPlainTextEdit;
-    text->setFixedHeight(80);
-    shown.dialog->layout()->addWidget(text);
-    QVERIFY(shown.show());
-    text->setFocus();
-    QVERIFY(shown.tickPainted());
-    const QImage before = shown.onScreen();
-    QTest::keyClicks(text, u"Adventure"_s);
-    text->clearFocus();
-    QTest::qWait(2 * SteadyLayer::kFirstRestMs);
-    QVERIFY(shown.tickPainted());
-    QVERIFY(shown.layer->isResting());
-    QVERIFY(!shown.layer->isHolding());
-    const QImage after = shown.onScreen();
-    // Painted in place at this scale, the view's edge falls between device
-    // pixels, and Qt leaves it to neither the view nor what lies beneath.
-    const QRect inside = shown.insideOnScreen(text->viewport());
-    QCOMPARE_NE(test::largestChannelDifference(after, before, inside), 0);
-    QCOMPARE_LE(test::largestChannelDifference(after, shown.direct(), inside), 0);
 }
 
 QTEST_MAIN(TestSteadyLayer)

@@ -51,19 +51,19 @@ void SteadyLayer::rest()
     // barrier over the whole canvas.
     drop();
     m_resting = true;
-    if (m_restsForGood) {
-        // Set aside for good, the layer leaves the widgets to Qt; not from
-        // inside a paint, as setting it aside repaints what lies beneath.
-        QTimer::singleShot(0, this, [this] { setEnabled(false); });
-        return;
-    }
-    m_restTimer.start(m_restMs);
+    if (!m_restsForGood)
+        m_restTimer.start(m_restMs);
 }
 
 void SteadyLayer::restLonger()
 {
     rest();
     m_restMs = std::min(2 * m_restMs, kLongestRestMs);
+}
+
+bool SteadyLayer::changesAgainAtOnce() const
+{
+    return !m_picture.isNull() && m_sincePicture.elapsed() < kFirstRestMs;
 }
 
 std::optional<SteadyLayer::Placement> SteadyLayer::placementFor(const QTransform& device, const QRectF& area)
@@ -95,12 +95,10 @@ void SteadyLayer::watchScrollingViews()
     const QList<QAbstractScrollArea*> views = m_widget->findChildren<QAbstractScrollArea*>();
     for (QAbstractScrollArea* view : views) {
         // A scroll area moves its content widget, which Qt does report.
-        if (qobject_cast<QScrollArea*>(view) || m_scrollingViews.contains(view))
+        if (qobject_cast<QScrollArea*>(view))
             continue;
-        m_scrollingViews.insert(view);
         for (const QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
-            connect(bar, &QAbstractSlider::valueChanged, this, &SteadyLayer::restForScroll);
-        connect(view, &QObject::destroyed, this, [this, view] { m_scrollingViews.remove(view); });
+            connect(bar, &QAbstractSlider::valueChanged, this, &SteadyLayer::restForScroll, Qt::UniqueConnection);
     }
 }
 
@@ -113,10 +111,12 @@ void SteadyLayer::restForScroll()
     // view scrolls in place.
     if (m_resting)
         return;
-    const bool keepsScrolling = !m_picture.isNull() && m_sincePicture.elapsed() < kFirstRestMs;
+    if (changesAgainAtOnce()) {
+        restLonger();
+        return;
+    }
+    m_restMs = kFirstRestMs;
     rest();
-    if (keepsScrolling)
-        m_restMs = std::min(2 * m_restMs, kLongestRestMs);
 }
 
 void SteadyLayer::drop()
@@ -207,27 +207,16 @@ namespace {
 // the two do not meet, Qt leaves a clip of one pixel and the effect's paint
 // is lost. There the layer clips to what the view paints: beneath it, the
 // page and the barrier are painted in those same pixels. Elsewhere (a grab,
-// a picture of the canvas) the clip is used as it comes. Holds the clip
-// while it lives.
+// a picture of the canvas) the clip is the device's and is used as it
+// comes. Holds the clip while it lives.
 class DeviceClip {
 public:
-    DeviceClip(QPainter& painter, const QWidget& widget)
-        : m_engine(painter.paintEngine()), m_given(m_engine->systemClip())
+    explicit DeviceClip(QPainter& painter) : m_engine(painter.paintEngine()), m_given(m_engine->systemClip())
     {
         if (const std::optional<QRegion> painted = CanvasView::paintedRegionOn(painter.device())) {
             m_set = true;
             m_engine->setSystemClip(*painted);
-            return;
         }
-        if (widget.window()->graphicsProxyWidget() == nullptr || m_given.isEmpty())
-            return;
-        const QPoint position = widget.mapTo(widget.window(), QPoint());
-        const double pixelRatio = painter.device()->devicePixelRatio();
-        const QTransform canvasToDevice = QTransform::fromScale(1 / pixelRatio, 1 / pixelRatio)
-                                          * QTransform::fromTranslate(-position.x(), -position.y())
-                                          * painter.deviceTransform();
-        m_set = true;
-        m_engine->setSystemClip(canvasToDevice.map(m_given));
     }
     ~DeviceClip()
     {
@@ -249,7 +238,7 @@ private:
 
 void SteadyLayer::copyPicture(QPainter& painter) const
 {
-    const DeviceClip deviceClip(painter, *m_widget);
+    const DeviceClip deviceClip(painter);
     const QRect clip = deviceClip.bounds();
     painter.save();
     useDeviceCoordinates(painter);
@@ -270,7 +259,7 @@ void SteadyLayer::paintInPlace(QPainter& painter) const
     // Qt's own way for an effect, drawSource, paints the widget moved twice
     // onto the view's painter; rendered onto it, the widget lands where it
     // is, and paints as it would without the layer.
-    const DeviceClip deviceClip(painter, *m_widget);
+    const DeviceClip deviceClip(painter);
     m_widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
@@ -282,7 +271,8 @@ void SteadyLayer::draw(QPainter* painter)
         // Not on the canvas, which is raster, opaque and only scaled: the
         // widgets paint as they would without the layer.
         drop();
-        drawSource(painter);
+        if (m_widget)
+            paintInPlace(*painter);
         return;
     }
     if (m_resting) {
@@ -291,7 +281,7 @@ void SteadyLayer::draw(QPainter* painter)
     }
     bool keepsChanging = false;
     if (!m_picture.isNull() && (m_watch.isDetached() || !(*placement == m_placement))) {
-        keepsChanging = m_sincePicture.elapsed() < kFirstRestMs;
+        keepsChanging = changesAgainAtOnce();
         if (!keepsChanging)
             m_restMs = kFirstRestMs;
         drop();

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 #include <QTransform>
 
@@ -53,7 +52,7 @@ public:
     // Whether the next paint would copy the kept picture.
     bool isHolding() const;
     // Whether the widgets are painted in place for now.
-    bool isResting() const { return m_resting || !isEnabled(); }
+    bool isResting() const { return m_resting; }
     // Pictures made so far; for tests and benchmarks.
     int picturesMade() const { return m_picturesMade; }
     // Ends a rest now; for tests.
@@ -83,6 +82,9 @@ private:
     void drop();
     void rest();
     void restLonger();
+    // A picture gone within kFirstRestMs of being made: the widget keeps
+    // changing (an animation, a scroll).
+    bool changesAgainAtOnce() const;
     void watchScrollingViews();
     void restForScroll();
 
@@ -108,9 +110,6 @@ private:
     int m_restMs = kFirstRestMs;
     bool m_resting = true;
     bool m_restsForGood = false;
-    // The views inside that scroll by moving their pixels, each watched
-    // once (see watchScrollingViews).
-    QSet<const QObject*> m_scrollingViews;
     int m_picturesMade = 0;
 };
 

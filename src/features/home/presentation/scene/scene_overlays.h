@@ -29,6 +29,12 @@ inline const QColor kDeathFlashColor = QColor::fromRgb(0xF44336);
 // The picture is drawn again only where something beneath changed: all of it
 // at a change of the client or at the hand's or the keyboard's input, and
 // where a moving layer says it moved (updateUnderFlash).
+//
+// One picture, not one below the monster and the effect and one above them
+// to lay the moving layers between: that was tried, and the copies between
+// three pictures cost more than the drawing they saved (a whole drawing, at
+// each action, took twice as long; the monster's frames a sixth less), and
+// the windows laid over as one picture came out a level off their drawing.
 class BattleFlashOverlay final : public QWidget {
 public:
     explicit BattleFlashOverlay(const BattlePresentation& presentation, QWidget* parent = nullptr);

@@ -227,6 +227,7 @@ public:
     DeviceClip& operator=(const DeviceClip&) = delete;
 
     QRect bounds() const { return m_engine->systemClip().boundingRect(); }
+    QRegion region() const { return m_engine->systemClip(); }
 
 private:
     QPaintEngine* m_engine;
@@ -258,9 +259,24 @@ void SteadyLayer::paintInPlace(QPainter& painter) const
 {
     // Qt's own way for an effect, drawSource, paints the widget moved twice
     // onto the view's painter; rendered onto it, the widget lands where it
-    // is, and paints as it would without the layer.
+    // is, and paints as it would without the layer: only the widgets in the
+    // pixels painted get a paint event (a list scrolling under a resting
+    // layer had the whole dialog painted at each step, its frame and buttons
+    // clipped away).
     const DeviceClip deviceClip(painter);
-    m_widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRegion pixels = deviceClip.region();
+    QRegion shown;
+    if (pixels.isEmpty()) {
+        shown = m_widget->rect();
+    } else {
+        const QTransform toWidget = painter.deviceTransform().inverted();
+        for (const QRect& part : pixels)
+            shown += toWidget.mapRect(QRectF(part)).toAlignedRect() & m_widget->rect();
+    }
+    if (shown.isEmpty())
+        return;
+    // The toolkit puts the top left of the region's bounds at the offset.
+    m_widget->render(&painter, shown.boundingRect().topLeft(), shown, QWidget::DrawChildren);
 }
 
 void SteadyLayer::draw(QPainter* painter)

@@ -272,6 +272,14 @@ void TestSteadyLayer::aDialogThatKeepsChangingRestsLongerEachTime()
     QVERIFY(shown.tickPainted());
     QCOMPARE_GT(shown.dialog->partPaints(), partPaints);
     QCOMPARE(shown.layer->picturesMade(), pictures);
+    // Only what lies in the pixels painted paints, as without the layer: the
+    // page painted again under the title leaves the button alone.
+    const int titlePaints = shown.dialog->title->paints;
+    const int buttonPaints = shown.dialog->button->paints;
+    QVERIFY(shown.partPainted(QRect(shown.dialog->title->mapTo(shown.view->canvas(), QPoint(20, 8)), QSize(60, 16))));
+    QVERIFY(shown.layer->isResting());
+    QCOMPARE_GT(shown.dialog->title->paints, titlePaints);
+    QCOMPARE(shown.dialog->button->paints, buttonPaints);
     QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 0);
 
     // The rest ends without a paint: a layer set aside or back would have

@@ -226,7 +226,6 @@ public:
     DeviceClip(const DeviceClip&) = delete;
     DeviceClip& operator=(const DeviceClip&) = delete;
 
-    QRect bounds() const { return m_engine->systemClip().boundingRect(); }
     QRegion region() const { return m_engine->systemClip(); }
 
 private:
@@ -240,7 +239,7 @@ private:
 void SteadyLayer::copyPicture(QPainter& painter) const
 {
     const DeviceClip deviceClip(painter);
-    const QRect clip = deviceClip.bounds();
+    const QRect clip = deviceClip.region().boundingRect();
     painter.save();
     useDeviceCoordinates(painter);
     for (const Piece& piece : m_pieces) {

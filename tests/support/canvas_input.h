@@ -92,4 +92,77 @@ private:
     CanvasView& m_view;
 };
 
+// Keys as the window system sends them: to the window that shows the view,
+// whose focus object takes them (the view, which hands them through the
+// scene to the canvas widget holding the canvas's focus). A key sent to a
+// widget would skip every step where the keyboard can get lost.
+class WindowKeys {
+public:
+    explicit WindowKeys(CanvasView& view) : m_view(view) {}
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
+    {
+        send(QEvent::KeyPress, key, modifiers, autoRepeat);
+    }
+    void release(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
+    {
+        send(QEvent::KeyRelease, key, modifiers, autoRepeat);
+    }
+    void click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        press(key, modifiers);
+        release(key, modifiers);
+    }
+    // Each character of `text` pressed and let go (letters, digits, space).
+    void type(const QString& text)
+    {
+        for (const QChar character : text) {
+            const auto key = Qt::Key(character.isLetter() ? character.toUpper().unicode() : character.unicode());
+            send(QEvent::KeyPress, key, Qt::NoModifier, false, QString(character));
+            send(QEvent::KeyRelease, key, Qt::NoModifier, false, QString(character));
+        }
+    }
+    // `key` held down: the first press, `repeats` presses and releases the
+    // window system adds while it is held (auto-repeat), then the release.
+    void hold(Qt::Key key, int repeats)
+    {
+        press(key);
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+            release(key, Qt::NoModifier, true);
+            press(key, Qt::NoModifier, true);
+        }
+        release(key);
+    }
+
+private:
+    void send(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat,
+              QString text = QString())
+    {
+        if (text.isNull())
+            text = keyText(key, modifiers);
+        // QTest's own way into the window system's queue (its key functions
+        // offer no auto-repeat), delivered at once.
+        qt_handleKeyEvent(m_view.window()->windowHandle(), type, key, modifiers, text, autoRepeat);
+    }
+    static QString keyText(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        switch (key) {
+        case Qt::Key_Space:
+            return QStringLiteral(" ");
+        case Qt::Key_Return:
+            return QStringLiteral("\r");
+        case Qt::Key_Enter:
+            return QStringLiteral("\r");
+        case Qt::Key_Tab:
+            return QStringLiteral("\t");
+        default:
+            if (key >= Qt::Key_A && key <= Qt::Key_Z && !(modifiers & ~Qt::ShiftModifier))
+                return QString(QChar(modifiers & Qt::ShiftModifier ? key : key - Qt::Key_A + u'a'));
+            return {};
+        }
+    }
+
+    CanvasView& m_view;
+};
+
 } // namespace ov::test

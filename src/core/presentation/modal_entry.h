@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/presentation/modal_layer.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QScrollBar;
+
+namespace ov {
+
+// What the modal layer and its dialogs ask of any widget.
+bool isWithin(const QWidget* widget, const QWidget* ancestor);
+// A field the player types in.
+bool isTypingField(const QWidget* widget);
+bool canTakeFocus(const QWidget* widget);
+bool canTakeTabFocus(const QWidget* widget);
+
+// One open dialog of the modal layer: the barrier over the canvas with the
+// content centred on it. Only the layer makes and knows them.
+class ModalEntry final : public QWidget {
+public:
+    // How the dialog takes the keyboard focus as it opens.
+    enum class OpeningFocus { none, firstControl, firstField };
+
+    ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCallback onClosed, const QObject* owner,
+               OpeningFocus focus);
+
+    // None once the content is gone.
+    QWidget* content() const { return m_content; }
+    // Compared only: who the dialog belongs to.
+    const QObject* owner() const { return m_owner; }
+
+    void finish(const QVariant& result);
+    bool isFinished() const { return m_finished; }
+
+    // The first control of the dialog takes the focus while the player moves
+    // through controls with the keyboard; otherwise its first text field
+    // does, or the dialog itself, which takes every key and does nothing
+    // with it: no command control waits for a Space or an Enter the player
+    // did not aim at it.
+    void takeFocus(bool firstControl);
+    bool holdsFocus(const QWidget* widget) const { return widget == this || isAncestorOf(widget); }
+
+    // The player's hand is on the dialog or a field in it takes the keys:
+    // every press and key may change it, so it is drawn directly.
+    bool isWorkedOn() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // Everything that reaches the barrier stops here: nothing beneath it may
+    // react, and Escape does not close the dialog.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Another open dialog lies above this one.
+    bool isCovered() const;
+    // The scroll bar of the dialog's list: its first scroll view that can
+    // scroll (a text field aside).
+    QScrollBar* listScrollBar() const;
+    static void scrollByKey(QScrollBar& bar, int key);
+    QList<QWidget*> focusChain() const;
+    void placeContent();
+
+    QPointer<QWidget> m_content;
+    // Compared only, never used: it names the content while it is deleted.
+    const QObject* m_contentObject;
+    ModalLayer::ClosedCallback m_onClosed;
+    // Where the keyboard focus goes back to when the dialog closes.
+    QPointer<QWidget> m_focusBefore;
+    const QObject* m_owner;
+    bool m_stacked = false; // opened over another dialog
+    bool m_seen = false;    // painted at least once
+    bool m_finished = false;
+};
+
+} // namespace ov

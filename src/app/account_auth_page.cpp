@@ -3,6 +3,7 @@
 #include "app/account_form.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/decorated_text_field.h"
+#include "core/presentation/modal_layer.h"
 #include "core/presentation/theme_button.h"
 
 #include <QHBoxLayout>
@@ -170,8 +171,7 @@ void AccountAuthPage::applyMode()
 
 void AccountAuthPage::submit()
 {
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
+    ModalLayer::releaseFocus(focusWidget());
     if (m_fields.onSubmit)
         m_fields.onSubmit(m_loginId->text(), m_email->text(), m_password->text());
 }

@@ -2,6 +2,7 @@
 
 #include "app/account_form.h"
 #include "core/presentation/decorated_text_field.h"
+#include "core/presentation/modal_layer.h"
 #include "core/text/unicode_text.h"
 
 #include <QLabel>
@@ -70,8 +71,7 @@ void AccountVerificationPage::apply()
 
 void AccountVerificationPage::submit()
 {
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
+    ModalLayer::releaseFocus(focusWidget());
     if (m_fields.onSubmit)
         m_fields.onSubmit(m_code->text());
 }

@@ -5,11 +5,10 @@
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/decorated_text_field.h"
+#include "core/presentation/modal_layer.h"
 
 #include <QHBoxLayout>
-#include <QCoreApplication>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -100,24 +99,20 @@ CharacterCreateIdentityStep::CharacterCreateIdentityStep(CharacterCreateIdentity
         m_fields.name = text;
         Q_EMIT nameEdited(text);
     });
-    connect(m_name, &DecoratedTextField::submitted, this, [this] { m_name->lineEdit()->clearFocus(); });
+    connect(m_name, &DecoratedTextField::submitted, this, [this] { ModalLayer::releaseFocus(m_name->lineEdit()); });
     m_name->lineEdit()->installEventFilter(this);
     apply();
 }
 
 bool CharacterCreateIdentityStep::eventFilter(QObject* watched, QEvent* event)
 {
-    // A field inside the canvas is not told when clearFocus() takes its
-    // focus (the canvas's proxy forgets it first), only that the focus is
-    // about to change; whether it went is clear once that change is done.
+    // Whether the focus went is clear once the change that took it is done
+    // (a press may take it and give it back).
     if (watched == m_name->lineEdit()) {
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::FocusIn)
             m_nameFocused = true;
-            m_focusOutDelivered = false;
-        } else if (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusAboutToChange) {
-            m_focusOutDelivered = m_focusOutDelivered || event->type() == QEvent::FocusOut;
+        else if (event->type() == QEvent::FocusOut)
             QMetaObject::invokeMethod(this, &CharacterCreateIdentityStep::noticeFocusLoss, Qt::QueuedConnection);
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -127,11 +122,6 @@ void CharacterCreateIdentityStep::noticeFocusLoss()
     if (!m_nameFocused || m_name->lineEdit()->hasFocus())
         return;
     m_nameFocused = false;
-    // Without it the edit would go on blinking its cursor as if focused.
-    if (!m_focusOutDelivered) {
-        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(m_name->lineEdit(), &out);
-    }
     Q_EMIT nameFocusLost();
 }
 

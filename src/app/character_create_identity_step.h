@@ -63,7 +63,6 @@ private:
     QLabel* m_hint;
     CanvasDropdown* m_gender;
     bool m_nameFocused = false;
-    bool m_focusOutDelivered = false;
 };
 
 // The counter under the name field: code points typed against the limit.

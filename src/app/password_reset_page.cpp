@@ -2,6 +2,7 @@
 
 #include "app/account_form.h"
 #include "core/presentation/decorated_text_field.h"
+#include "core/presentation/modal_layer.h"
 #include "core/text/unicode_text.h"
 
 #include <QLabel>
@@ -148,8 +149,7 @@ void PasswordResetPage::setValidationError(std::optional<QString> message)
 
 void PasswordResetPage::requestCode()
 {
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
+    ModalLayer::releaseFocus(focusWidget());
     setValidationError(std::nullopt);
     if (m_fields.onRequestCode)
         m_fields.onRequestCode(m_email->text());
@@ -157,8 +157,7 @@ void PasswordResetPage::requestCode()
 
 void PasswordResetPage::submitNewPassword()
 {
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
+    ModalLayer::releaseFocus(focusWidget());
     const QString code = m_code->text().trimmed();
     const QString newPassword = m_newPassword->text();
     if (std::optional<QString> problem = newPasswordProblem(code, newPassword, m_confirmPassword->text())) {

@@ -36,6 +36,19 @@ public:
     }
 
     bool keyboardNavigation() const { return m_keyboard; }
+    void setKeyboard(bool keyboard)
+    {
+        if (m_keyboard == keyboard)
+            return;
+        m_keyboard = keyboard;
+        // The focused control draws or drops its ring; some draw it on a
+        // layer beside them, so the area around it is painted again too.
+        if (QWidget* focused = focusedControl()) {
+            focused->update();
+            if (QWidget* parent = focused->parentWidget())
+                parent->update(focused->geometry().adjusted(-8, -8, 8, 8));
+        }
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -58,20 +71,6 @@ protected:
     }
 
 private:
-    void setKeyboard(bool keyboard)
-    {
-        if (m_keyboard == keyboard)
-            return;
-        m_keyboard = keyboard;
-        // The focused control draws or drops its ring; some draw it on a
-        // layer beside them, so the area around it is painted again too.
-        if (QWidget* focused = focusedControl()) {
-            focused->update();
-            if (QWidget* parent = focused->parentWidget())
-                parent->update(focused->geometry().adjusted(-8, -8, 8, 8));
-        }
-    }
-
     bool m_keyboard = false;
 };
 
@@ -85,6 +84,11 @@ bool showsFocusRing(const QWidget* widget)
 bool isNavigatingByKeyboard()
 {
     return FocusVisibility::instance().keyboardNavigation();
+}
+
+void noteTabMove()
+{
+    FocusVisibility::instance().setKeyboard(true);
 }
 
 void followFocusVisibility()

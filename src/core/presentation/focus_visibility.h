@@ -14,6 +14,10 @@ bool showsFocusRing(const QWidget* widget);
 // Whether the player is moving through controls with the keyboard now: the
 // last Tab came after the last pointer press.
 bool isNavigatingByKeyboard();
+// A Tab that something took before it reached the follower (the modal
+// layer moves one pressed beneath a dialog into it): the player moves
+// through controls with the keyboard from now on.
+void noteTabMove();
 // Starts following the kind of input now (the canvas does when it is made),
 // so that a Tab pressed before anything was painted counts.
 void followFocusVisibility();

@@ -52,19 +52,16 @@ bool isTypingField(const QWidget* widget)
 }
 
 ModalEntry::ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCallback onClosed, const QObject* owner,
-                       OpeningFocus focus)
+                       OpeningFocus focus, QWidget* focusBefore)
     : QWidget(canvas), m_content(content), m_contentObject(content), m_onClosed(std::move(onClosed)),
-      m_focusBefore(canvas->focusWidget()), m_owner(owner)
+      m_focusBefore(focusBefore), m_owner(owner)
 {
     setObjectName(u"modal-barrier"_s);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(canvas->rect());
-    for (const QObject* sibling : canvas->children()) {
-        const auto* entry = dynamic_cast<const ModalEntry*>(sibling);
-        if (entry && entry != this && !entry->isFinished())
-            m_stacked = true;
-    }
+    if (focus == OpeningFocus::none)
+        m_leftKeysTo = canvas->focusWidget();
     content->setParent(this);
     content->installEventFilter(this);
     // While nothing in it changes, the dialog is drawn from one picture:
@@ -89,10 +86,20 @@ void ModalEntry::finish(const QVariant& result)
     deleteLater();
     // Before the callback, which may open the next dialog and give it
     // the focus.
-    if (m_focusBefore && canTakeFocus(m_focusBefore))
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    if (ModalLayer* layer = ModalLayer::of(this))
+        layer->handFocusOn(*this);
     if (onClosed)
         onClosed(result);
+}
+
+void ModalEntry::outliveDialogBeneath(const ModalEntry& closing, QWidget* before)
+{
+    if (closing.holdsFocus(m_focusBefore))
+        m_focusBefore = before;
+    if (closing.holdsFocus(m_leftKeysTo))
+        m_leftKeysTo = isTypingField(before) ? before : nullptr;
+    // The shade of a dialog over another, which this one is no longer.
+    update();
 }
 
 void ModalEntry::takeFocus(bool firstControl)
@@ -107,6 +114,17 @@ void ModalEntry::takeFocus(bool firstControl)
         (*field)->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);
+}
+
+void ModalEntry::enterByTab(bool next)
+{
+    const QList<QWidget*> chain = focusChain();
+    if (chain.isEmpty())
+        setFocus(Qt::OtherFocusReason);
+    else if (next)
+        chain.first()->setFocus(Qt::TabFocusReason);
+    else
+        chain.last()->setFocus(Qt::BacktabFocusReason);
 }
 
 bool ModalEntry::isWorkedOn() const
@@ -132,7 +150,18 @@ void ModalEntry::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     fillRectInBands(painter, QRectF(event->rect()),
-                    m_stacked ? ModalLayer::kStackedBarrierColor : ModalLayer::kBarrierColor);
+                    isStacked() ? ModalLayer::kStackedBarrierColor : ModalLayer::kBarrierColor);
+}
+
+bool ModalEntry::isStacked() const
+{
+    const QObjectList& siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(this) - 1; i >= 0; --i) {
+        const auto* entry = dynamic_cast<const ModalEntry*>(siblings.at(i));
+        if (entry && !entry->isFinished())
+            return true;
+    }
+    return false;
 }
 
 bool ModalEntry::isCovered() const

@@ -23,8 +23,11 @@ public:
     // How the dialog takes the keyboard focus as it opens.
     enum class OpeningFocus { none, firstControl, firstField };
 
+    // `focusBefore`: where the keyboard goes back to when the dialog
+    // closes. With OpeningFocus::none the keyboard stays where it is (a
+    // field the player types in), and may stay there while it is open.
     ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCallback onClosed, const QObject* owner,
-               OpeningFocus focus);
+               OpeningFocus focus, QWidget* focusBefore);
 
     // None once the content is gone.
     QWidget* content() const { return m_content; }
@@ -34,6 +37,19 @@ public:
     void finish(const QVariant& result);
     bool isFinished() const { return m_finished; }
 
+    QWidget* focusBefore() const { return m_focusBefore; }
+    // The field the dialog left the keyboard to as it opened, while it
+    // still may have it; none when the dialog took the keyboard.
+    QWidget* leftKeysTo() const { return m_leftKeysTo; }
+    // The keyboard came into the dialog: the field it was left to no longer
+    // keeps it while the dialog is open.
+    void keysTaken() { m_leftKeysTo = nullptr; }
+    // A dialog beneath closes: what pointed into it points where its own
+    // way back leads (`before`), and the keyboard it left to a field in it
+    // goes to that field only if it is one the player types in, as it
+    // would have had this dialog opened alone.
+    void outliveDialogBeneath(const ModalEntry& closing, QWidget* before);
+
     // The first control of the dialog takes the focus while the player moves
     // through controls with the keyboard; otherwise its first text field
     // does, or the dialog itself, which takes every key and does nothing
@@ -41,6 +57,9 @@ public:
     // did not aim at it.
     void takeFocus(bool firstControl);
     bool holdsFocus(const QWidget* widget) const { return widget == this || isAncestorOf(widget); }
+    // Tab (or Shift+Tab) from outside: its first (or last) control, or the
+    // dialog itself when it has none.
+    void enterByTab(bool next);
 
     // The player's hand is on the dialog or a field in it takes the keys:
     // every press and key may change it, so it is drawn directly.
@@ -64,6 +83,8 @@ protected:
 private:
     // Another open dialog lies above this one.
     bool isCovered() const;
+    // An open dialog lies beneath this one.
+    bool isStacked() const;
     // The scroll bar of the dialog's list: its first scroll view that can
     // scroll (a text field aside).
     QScrollBar* listScrollBar() const;
@@ -77,9 +98,9 @@ private:
     ModalLayer::ClosedCallback m_onClosed;
     // Where the keyboard focus goes back to when the dialog closes.
     QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_leftKeysTo;
     const QObject* m_owner;
-    bool m_stacked = false; // opened over another dialog
-    bool m_seen = false;    // painted at least once
+    bool m_seen = false; // painted at least once
     bool m_finished = false;
 };
 

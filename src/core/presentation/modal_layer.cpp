@@ -28,9 +28,16 @@ void ModalLayer::open(QWidget* content, ClosedCallback onClosed, const QWidget* 
     // field the player is typing in: a Space or Enter meant for it would
     // press the dialog's first button. The canvas's own focus decides, not
     // whether the window is active now: the keys go there once it is.
-    const QWidget* focused = m_canvas->focusWidget();
+    QWidget* focused = m_canvas->focusWidget();
     const bool typing = focused && isTypingField(focused) && focused->isVisible() && focused->isEnabled()
                         && !content->isAncestorOf(focused);
+    // The last press took the keyboard from where it was (a press on no
+    // field rests it), and it has rested since: that is where it goes back
+    // to, whether the press opened the dialog or a fetch it started did.
+    QWidget* before = focused;
+    const std::optional<Press>& press = m_held ? m_held : m_released;
+    if (isResting(focused) && press && press->focus)
+        before = press->focus;
     // A control pressed beneath does not act when the player lets go: its
     // dialog came over it while the press was held.
     if (m_held && m_held->target && !content->isAncestorOf(m_held->target))
@@ -40,7 +47,7 @@ void ModalLayer::open(QWidget* content, ClosedCallback onClosed, const QWidget* 
         focus = ModalEntry::OpeningFocus::none;
     else if (m_inputTurn == InputTurn::keyboard && isNavigatingByKeyboard())
         focus = ModalEntry::OpeningFocus::firstControl;
-    new ModalEntry(m_canvas, content, std::move(onClosed), ownerFor(opener), focus);
+    new ModalEntry(m_canvas, content, std::move(onClosed), ownerFor(opener), focus, before);
 }
 
 const QObject* ModalLayer::ownerFor(const QWidget* opener)
@@ -162,10 +169,66 @@ void ModalLayer::keepFocusInside()
     QWidget* focused = m_canvas->focusWidget();
     if (!entry || !focused || entry->holdsFocus(focused))
         return;
-    // Entries stacked above the top dialog (a toast) may keep the focus.
-    if (isStackedAbove(focused, entry))
+    // Entries stacked above the top dialog (a toast) may keep the focus,
+    // and so may the field the dialog left the keyboard to.
+    if (isStackedAbove(focused, entry) || focused == entry->leftKeysTo())
         return;
     entry->takeFocus(isNavigatingByKeyboard());
+}
+
+void ModalLayer::handFocusOn(const ModalEntry& closing)
+{
+    QWidget* before = closing.focusBefore();
+    const QList<ModalEntry*> open = openEntries();
+    for (ModalEntry* entry : open)
+        entry->outliveDialogBeneath(closing, before);
+    // The keyboard is elsewhere (in a field the dialog left it to): it stays.
+    QWidget* focused = m_canvas->focusWidget();
+    if (!isResting(focused) && !closing.holdsFocus(focused))
+        return;
+    ModalEntry* top = topEntry();
+    const bool beforeShown = before && (!top || top->holdsFocus(before) || isStackedAbove(before, top));
+    if (beforeShown && canRestore(before)) {
+        before->setFocus(Qt::OtherFocusReason);
+    } else if (top && canRestore(top->leftKeysTo())) {
+        top->leftKeysTo()->setFocus(Qt::OtherFocusReason);
+    } else if (top) {
+        // A dialog left open over where the keyboard was takes it, as it
+        // would opening now.
+        top->takeFocus(isNavigatingByKeyboard());
+    } else {
+        // Never nowhere: on the canvas, Tab still goes on through the page.
+        m_canvas->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool ModalLayer::isResting(const QWidget* focused) const
+{
+    return !focused || focused == m_canvas || dynamic_cast<const ModalEntry*>(focused);
+}
+
+bool ModalLayer::canRestore(const QWidget* widget) const
+{
+    if (!widget || !isWithin(widget, m_canvas) || !widget->isVisibleTo(m_canvas) || !widget->isEnabled())
+        return false;
+    if (const auto* entry = dynamic_cast<const ModalEntry*>(widget))
+        return !entry->isFinished();
+    return widget == m_canvas || widget->focusPolicy() != Qt::NoFocus;
+}
+
+void ModalLayer::releaseFocus(QWidget* focused, Qt::FocusReason reason)
+{
+    if (!focused)
+        return;
+    QWidget* rest = focused->window();
+    for (QWidget* w = focused; w; w = w->parentWidget()) {
+        if (auto* entry = dynamic_cast<ModalEntry*>(w); entry && !entry->isFinished()) {
+            rest = entry;
+            break;
+        }
+    }
+    if (rest != focused)
+        rest->setFocus(reason);
 }
 
 } // namespace ov

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QGraphicsView;
+class QKeyEvent;
 class QMouseEvent;
 class QWidget;
 
@@ -114,6 +115,12 @@ public:
     // held control (or on a widget inside it) does nothing at all.
     static void setPressHeld(QWidget* control, bool held);
 
+    // Takes the keyboard focus from `focused` to the dialog that holds it,
+    // or to its canvas: the field is told it lost the focus, so its caret
+    // stops, and Tab goes on from there. (Qt's clearFocus() on a widget in
+    // the canvas tells it nothing, and leaves no widget to take a Tab.)
+    static void releaseFocus(QWidget* focused, Qt::FocusReason reason = Qt::OtherFocusReason);
+
 Q_SIGNALS:
     // A held press was released, a pop-up closed or a composition ended; it
     // comes after the event that lifted the hand has been handled.
@@ -123,6 +130,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class ModalEntry;
+
     ModalEntry* topEntry() const;
     QList<ModalEntry*> openEntries() const;
     // Inside the canvas, but neither in `entry` nor in what is stacked above it.
@@ -132,18 +141,30 @@ private:
     // above it that answer `pressed`.
     QList<QObject*> shortcutsAbove(QWidget* entry, const QKeySequence& pressed) const;
     void keepFocusInside();
+    // `closing` has just finished: the keyboard goes back where it was when
+    // it opened, or into the dialog now on top.
+    void handFocusOn(const ModalEntry& closing);
+    // The keyboard rests: on no widget, the canvas, or a dialog itself.
+    bool isResting(const QWidget* focused) const;
+    // Whether the keyboard can be given to `widget` now.
+    bool canRestore(const QWidget* widget) const;
     static inline const char* const kPressHeldProperty = "ovPressHeld";
+    // Tab or Shift+Tab pressed on a widget beneath the top dialog moves into
+    // the dialog; true when it did.
+    bool tabIntoTopEntry(QWidget* receiver, const QKeyEvent* event);
     // The pointer side of the event filter; true when the event is dropped.
     bool filterPointer(QWidget* widget, QMouseEvent* event);
     void liftHand();
 
     // One press in the canvas: the widget it landed on, the dialog that
-    // held it (none on the page), where (canvas coordinates) and when.
+    // held it (none on the page), where (canvas coordinates), when, and
+    // where the keyboard was when it came (a press on no field rests it).
     struct Press {
         QPointer<QWidget> target;
         QPointer<QWidget> entry;
         QPoint at;
         quint64 time = 0;
+        QPointer<QWidget> focus;
     };
     // Where a pointer event meant for the canvas lands: the deepest widget
     // there and the point on the canvas; none for an event meant elsewhere.

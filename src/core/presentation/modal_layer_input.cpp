@@ -1,4 +1,5 @@
 #include "core/presentation/canvas_popup.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/modal_entry.h"
 #include "core/presentation/modal_layer.h"
 
@@ -214,7 +215,8 @@ bool ModalLayer::filterPointer(QWidget* watched, QMouseEvent* event)
             if (dynamic_cast<ModalEntry*>(w))
                 entry = w;
         }
-        m_held = Press{QPointer<QWidget>(landing->widget), QPointer<QWidget>(entry), landing->at, event->timestamp()};
+        m_held = Press{QPointer<QWidget>(landing->widget), QPointer<QWidget>(entry), landing->at, event->timestamp(),
+                       QPointer<QWidget>(m_canvas->focusWidget())};
         return false;
     }
     case QEvent::MouseButtonRelease:
@@ -249,6 +251,22 @@ bool ModalLayer::filterPointer(QWidget* watched, QMouseEvent* event)
     }
 }
 
+bool ModalLayer::tabIntoTopEntry(QWidget* receiver, const QKeyEvent* event)
+{
+    // A field beneath that a dialog left the keyboard to: Tab goes from it
+    // into the dialog, never on to the page's next control under the glass.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    ModalEntry* entry = topEntry();
+    if (!entry || !isBeneathTopEntry(receiver))
+        return false;
+    const bool next = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+    noteTabMove();
+    entry->enterByTab(next);
+    return true;
+}
+
 bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -273,6 +291,10 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
         if (watched->isWidgetType() && filterPointer(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)))
+            return true;
+        break;
+    case QEvent::KeyPress:
+        if (watched->isWidgetType() && tabIntoTopEntry(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
             return true;
         break;
     case QEvent::InputMethod:
@@ -327,11 +349,17 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
                 return true;
         }
     }
-    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && !m_refocusQueued) {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         const auto* widget = static_cast<QWidget*>(watched);
-        if (m_canvas->isAncestorOf(widget) && topEntry()) {
-            m_refocusQueued = true;
-            QMetaObject::invokeMethod(this, &ModalLayer::keepFocusInside, Qt::QueuedConnection);
+        if (m_canvas->isAncestorOf(widget)) {
+            for (ModalEntry* entry : openEntries()) {
+                if (entry->holdsFocus(widget))
+                    entry->keysTaken();
+            }
+            if (!m_refocusQueued && topEntry()) {
+                m_refocusQueued = true;
+                QMetaObject::invokeMethod(this, &ModalLayer::keepFocusInside, Qt::QueuedConnection);
+            }
         }
     }
     return QObject::eventFilter(watched, event);

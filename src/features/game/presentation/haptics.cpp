@@ -1,6 +1,7 @@
 #include "features/game/presentation/haptics.h"
 
 #include "core/presentation/canvas_view.h"
+#include "core/presentation/modal_layer.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
@@ -87,10 +88,8 @@ void InteractiveHapticListener::handlePointerDown(QPoint viewportPoint)
         if (widget == m_view->canvas())
             break;
     }
-    if (!onTextField) {
-        if (QWidget* focused = m_view->canvas()->focusWidget())
-            focused->clearFocus();
-    }
+    if (!onTextField)
+        ModalLayer::releaseFocus(m_view->canvas()->focusWidget(), Qt::MouseFocusReason);
     if (onInteractive && m_haptic)
         m_haptic();
 }

@@ -1,4 +1,5 @@
 #include "features/home/presentation/input_block.h"
+#include "core/presentation/modal_layer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,7 +114,7 @@ void InputBlock::moveFocusOut()
     // application only sees the view that embeds it.
     QWidget* focus = m_target->window()->focusWidget();
     if (focus && isInside(focus))
-        focus->clearFocus();
+        ModalLayer::releaseFocus(focus);
 }
 
 void InputBlock::restore()

@@ -1,5 +1,6 @@
 #include "features/home/presentation/chat/chat_pane.h"
 
+#include "core/presentation/modal_layer.h"
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/presentation/animation_controller.h"
@@ -23,7 +24,6 @@
 #include "features/home/presentation/text_editing_controller.h"
 #include "features/home/presentation/unread_badge.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -468,8 +468,8 @@ void ChatPane::showChatStampDialog()
 {
     if (!isShown() || !canSendCurrentChat(m_host.client()))
         return;
-    if (QWidget* focused = QApplication::focusWidget())
-        focused->clearFocus();
+    if (m_input)
+        ModalLayer::releaseFocus(m_input->window()->focusWidget());
     m_host.client().syncInventory();
     const QPointer<ChatPane> self(this);
     m_host

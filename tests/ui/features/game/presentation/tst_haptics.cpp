@@ -1,5 +1,7 @@
 #include "core/presentation/canvas_view.h"
 #include "features/game/presentation/haptics.h"
+#include "core/presentation/modal_layer.h"
+#include "support/event_counter.h"
 #include "support/fake_clock.h"
 
 #include <QCheckBox>
@@ -94,6 +96,9 @@ void TestHaptics::pulsesOnlyOnEnabledInteractiveElements()
     QCOMPARE(m_pulses, pulses);
 }
 
+// A press on no text field takes the keyboard from the field that had it:
+// the field is told (its caret stops) and the keyboard rests on the canvas,
+// or on the dialog the field is in, so that Tab goes on from there.
 void TestHaptics::pressesOutsideTextFieldsTakeTheFocus()
 {
     auto* field = new QLineEdit(m_page);
@@ -103,20 +108,39 @@ void TestHaptics::pressesOutsideTextFieldsTakeTheFocus()
     field->show();
     background->show();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    test::EventCounter focusOuts(field, QEvent::FocusOut);
 
     press(field);
     QVERIFY(field->hasFocus());
     press(field); // a press inside the text field keeps its focus
     QVERIFY(field->hasFocus());
+    QCOMPARE(focusOuts.count, 0);
     press(background);
     QVERIFY(!field->hasFocus());
-    QCOMPARE(m_view->canvas()->focusWidget(), nullptr);
+    QCOMPARE(focusOuts.count, 1);
+    QCOMPARE(m_view->canvas()->focusWidget(), m_view->canvas());
     // Over the black bars, outside the canvas, the focus goes as well.
     press(field);
     QVERIFY(field->hasFocus());
     QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, QPoint(800, 890));
     QVERIFY(!field->hasFocus());
+    QCOMPARE(focusOuts.count, 2);
+
+    // In a dialog, the dialog itself keeps the keyboard.
+    auto* dialog = new QWidget;
+    dialog->setFixedSize(400, 200);
+    auto* inDialog = new QLineEdit(dialog);
+    inDialog->setGeometry(20, 20, 300, 48);
+    auto* note = new QLabel(u"説明"_s, dialog);
+    note->setGeometry(20, 100, 300, 48);
+    m_view->modalLayer()->open(dialog);
+    press(inDialog);
+    QVERIFY(inDialog->hasFocus());
+    press(note);
+    QVERIFY(!inDialog->hasFocus());
+    QCOMPARE(m_view->canvas()->focusWidget(), dialog->parentWidget());
 }
 
 QTEST_MAIN(TestHaptics)

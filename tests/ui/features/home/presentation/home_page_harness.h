@@ -5,6 +5,7 @@
 #include "core/presentation/canvas_view.h"
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/game_asset_images.h"
+#include "features/game/presentation/haptics.h"
 #include "features/home/presentation/battle/battle_presentation.h"
 #include "features/home/presentation/battle_logic/battle_logic_screens.h"
 #include "features/home/presentation/character/character_screens.h"
@@ -154,7 +155,14 @@ public:
         window->resize(1280, 720);
         view = new CanvasView(fixture.clock(), window.get());
         view->setGeometry(window->rect());
+        // As the program's frame has it: a press on no text field takes
+        // the keyboard away.
+        new InteractiveHapticListener(view, [] {});
         window->show();
+        // Keys from the window system reach the window that is active.
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the test window did not become active");
     }
 
     ~HomePageHarness()

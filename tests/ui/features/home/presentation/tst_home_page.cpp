@@ -15,6 +15,7 @@
 #include "core/audio/battle_sound_effects_controller.h"
 #include "home_page_harness.h"
 #include "support/direct_input.h"
+#include "support/event_counter.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -26,21 +27,6 @@ using namespace ov::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Counts the paint events a widget gets.
-class PaintCounter final : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // A load the test settles when it likes.
 struct HeldLoads {
@@ -268,19 +254,19 @@ void TestHomePage::statusFollowsTheCharacterInPlace()
     CompactStatusMeter* meter = status->meter();
     QCOMPARE(meter->valueText()->text(), u"10/100"_s);
     auto* bar = harness.page->findChild<ActionButtonStrip*>();
-    PaintCounter meterPaints(meter);
-    PaintCounter barPaints(harness.find<QWidget>(u"bottom-menu-card"_s));
+    EventCounter meterPaints(meter, QEvent::Paint);
+    EventCounter barPaints(harness.find<QWidget>(u"bottom-menu-card"_s), QEvent::Paint);
     QTest::qWait(50);
-    meterPaints.paints = 0;
-    barPaints.paints = 0;
+    meterPaints.count = 0;
+    barPaints.count = 0;
 
     // Nothing changed: nothing is made again or painted.
     harness.nudge();
     harness.frame();
     QTest::qWait(50);
     QCOMPARE(window->status(), status);
-    QCOMPARE(meterPaints.paints, 0);
-    QCOMPARE(barPaints.paints, 0);
+    QCOMPARE(meterPaints.count, 0);
+    QCOMPARE(barPaints.count, 0);
 
     // The CP changes: the meter repaints, the same widgets show it.
     GameClientProbe::character(client) = GameSessionFixture::character(u"char-1"_s, u"player-1"_s, u"loc-1"_s, 0);
@@ -290,7 +276,7 @@ void TestHomePage::statusFollowsTheCharacterInPlace()
     QCOMPARE(status->meter(), meter);
     QCOMPARE(meter->valueText()->text(), u"0/100"_s);
     QCOMPARE(meter->shownFraction(), 0.0);
-    QVERIFY(meterPaints.paints > 0);
+    QVERIFY(meterPaints.count > 0);
     QVERIFY(bar);
 }
 
@@ -425,14 +411,14 @@ void TestHomePage::npcWindowStandsInTheSceneAndPagesInPlace()
     // A change that leaves the window as it was neither remakes nor repaints it
     // (once the fade into the room is over).
     harness.fixture.advance(std::chrono::milliseconds(200), std::chrono::milliseconds(20));
-    PaintCounter paints(window->panel());
+    EventCounter paints(window->panel(), QEvent::Paint);
     QTest::qWait(50);
-    paints.paints = 0;
+    paints.count = 0;
     harness.nudge();
     harness.frame();
     QTest::qWait(50);
     QCOMPARE(harness.find<MessageWindow>(u"npc-message-window"_s), window);
-    QCOMPARE(paints.paints, 0);
+    QCOMPARE(paints.count, 0);
 
     // A click pages through the page's own memory; the window is refreshed in place.
     sendClick(window->tapArea());

@@ -38,6 +38,10 @@ struct LiveDialogRow {
     std::function<int(LiveDialogHarness&)> choices;
     // The control's press closes the dialog (a pick).
     bool closes = false;
+    // The row opens its dialog with the player's press (a card of another
+    // dialog, a button that first takes the keyboard away), not as a
+    // dialog the game opens by itself.
+    bool openedByAPress = false;
 
     // One-shot commands guarded against a double press: each control's key
     // and the command it sends.

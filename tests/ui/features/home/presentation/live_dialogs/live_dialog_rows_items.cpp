@@ -171,6 +171,7 @@ LiveDialogRow workbenchExecution()
 {
     LiveDialogRow row;
     row.name = u"workbench execution"_s;
+    row.openedByAPress = true;
     // The list's card opens it through the item feature.
     row.open = [](LiveDialogHarness& h) {
         prepareWorkbench(h);

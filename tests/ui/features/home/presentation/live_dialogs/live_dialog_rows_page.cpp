@@ -77,6 +77,7 @@ LiveDialogRow stampPicker()
 {
     LiveDialogRow row;
     row.name = u"stamp picker"_s;
+    row.openedByAPress = true;
     row.open = [](LiveDialogHarness& h) {
         bobIsHere(h);
         holdStamps(h, 1);

@@ -12,3 +12,7 @@ add_dependencies(tst_live_dialog_double_clicks ov_test_assets)
 ov_add_test(tst_game_list_scrolling SOURCES tst_game_list_scrolling.cpp live_dialog_rows.h live_dialog_harness.h
   LINKS ov_ui ov_session_test_support)
 add_dependencies(tst_game_list_scrolling ov_test_assets)
+# The keyboard through the window while dialogs open and close.
+ov_add_test(tst_live_dialog_keys SOURCES tst_live_dialog_keys.cpp live_dialog_rows.h live_dialog_rows_page.cpp
+  live_dialog_rows_character.cpp live_dialog_rows_items.cpp live_dialog_harness.h LINKS ov_ui ov_session_test_support)
+add_dependencies(tst_live_dialog_keys ov_test_assets)

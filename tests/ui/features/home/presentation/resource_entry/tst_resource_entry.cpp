@@ -1,4 +1,5 @@
 #include "../social/social_harness.h"
+#include "core/presentation/focus_visibility.h"
 #include "features/game/application/world_test_events.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
@@ -372,7 +373,9 @@ void TestResourceEntry::anOfferedDialogLeavesTheChatItsKeys()
     auto* chat = harness.find<QPlainTextEdit>(u"chat-input"_s);
     click(chat);
     QVERIFY(chat->hasFocus());
-    QTest::keyClicks(harness.view, u"abc"_s);
+    WindowKeys keys(*harness.view);
+    keys.type(u"abc"_s);
+    QCOMPARE(chat->toPlainText(), u"abc"_s);
 
     if (throughTheVisitList) {
         click(harness.find(u"action-button-訪問する"_s));
@@ -389,15 +392,17 @@ void TestResourceEntry::anOfferedDialogLeavesTheChatItsKeys()
         harness.settle();
         const QString selected = harness.nextFrame();
         QVERIFY2(selected.contains(u"target.select"_s), qPrintable(selected));
+        // The list gave the keyboard back to the chat as it closed.
+        QVERIFY(chat->hasFocus());
     }
     harness.enter(chest ? pointRoom(u"vault"_s, world::chest(u"c"_s, 3, 2))
                         : pointRoom(u"vault"_s, nullptr, world::collectionPoint(u"p"_s)));
     QCOMPARE(harness.dialogKey(), dialog);
     QVERIFY(chat->hasFocus());
-    QTest::keyClick(harness.view, Qt::Key_Space);
-    QTest::keyClick(harness.view, Qt::Key_D);
+    keys.click(Qt::Key_Space);
+    keys.type(u"d"_s);
     QCOMPARE(chat->toPlainText(), u"abc d"_s);
-    QTest::keyClick(harness.view, Qt::Key_Return);
+    keys.click(Qt::Key_Return);
     GameSessionFixture::drainEvents();
     harness.settle();
     const QString sent = harness.nextFrame();
@@ -405,11 +410,22 @@ void TestResourceEntry::anOfferedDialogLeavesTheChatItsKeys()
     QVERIFY(harness.nothingSent());
     QCOMPARE(harness.dialogKey(), dialog);
 
-    // Tab takes the player into the dialog.
-    QTest::keyClick(harness.view, Qt::Key_Tab);
-    QCoreApplication::processEvents();
+    // The room goes (the server moved the character on): the chat keeps
+    // the keyboard.
+    keys.type(u"e"_s);
+    harness.leaveRoom();
+    QVERIFY(harness.dialogKey() != dialog);
+    keys.type(u"f"_s);
+    QCOMPARE(chat->toPlainText(), u"ef"_s);
+
+    // Back in a room of the kind, Tab takes the player into its dialog.
+    harness.enter(chest ? pointRoom(u"vault"_s, world::chest(u"c"_s, 3, 2))
+                        : pointRoom(u"vault"_s, nullptr, world::collectionPoint(u"p"_s)));
+    QCOMPARE(harness.dialogKey(), dialog);
+    keys.click(Qt::Key_Tab);
     QWidget* focused = harness.canvas()->focusWidget();
-    QVERIFY(focused && harness.topDialog()->parentWidget()->isAncestorOf(focused));
+    QVERIFY(focused && harness.topDialog()->isAncestorOf(focused));
+    QVERIFY(showsFocusRing(focused));
 }
 
 void TestResourceEntry::pictures()

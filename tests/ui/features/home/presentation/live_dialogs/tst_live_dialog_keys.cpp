@@ -1,0 +1,153 @@
+#include "live_dialog_rows.h"
+
+#include "core/presentation/focus_visibility.h"
+#include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/kit_button.h"
+#include "support/canvas_input.h"
+#include "support/event_counter.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace ov;
+using namespace ov::test;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(const ov::test::LiveDialogRow*)
+
+namespace {
+
+// A click in the middle of `widget` through the window's view, as the
+// window system delivers it, well apart from the last one.
+void clickOn(LiveDialogHarness& h, QWidget* widget)
+{
+    QVERIFY(widget);
+    quint64& time = directInputTime();
+    time += 10'000;
+    clickThroughView(*h.view, QPointF(widget->mapTo(h.canvas(), widget->rect().center())), time);
+    GameSessionFixture::drainEvents();
+    h.settle();
+}
+
+// The × of `dialog`: its close image button.
+QWidget* closeButtonOf(const QWidget* dialog)
+{
+    for (KitButton* button : dialog->findChildren<KitButton*>()) {
+        if (button->assetPath() == FramedDialog::kCloseImage && button->isVisible() && button->isButtonEnabled())
+            return button;
+    }
+    return nullptr;
+}
+
+// The control holding the keyboard shows its ring and stands on the page.
+bool ringOnThePage(LiveDialogHarness& h)
+{
+    const QWidget* focused = h.canvas()->focusWidget();
+    return focused && showsFocusRing(focused) && h.page->isAncestorOf(focused);
+}
+
+// The chat field, clicked and typed into.
+QPlainTextEdit* typeInTheChat(LiveDialogHarness& h, WindowKeys& keys, const QString& text)
+{
+    auto* chat = h.find<QPlainTextEdit>(u"chat-input"_s);
+    if (!chat)
+        return nullptr;
+    clickOn(h, chat);
+    keys.type(text);
+    h.settle();
+    return chat;
+}
+
+} // namespace
+
+// The keyboard as a desktop player uses it, its keys sent to the window as
+// the window system sends them: where the keys go while a dialog is open and
+// after it closes.
+class TestLiveDialogKeys : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { applyAppTheme(*qApp); }
+    void typingGoesBackToTheChatAfterADialogTheMouseOpened_data();
+    void typingGoesBackToTheChatAfterADialogTheMouseOpened();
+    void typingGoesOnUnderADialogTheGameOpens_data();
+    void typingGoesOnUnderADialogTheGameOpens();
+};
+
+void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("状態") << u"status-menu-button"_s;
+    QTest::newRow("スキル") << u"skills-menu-button"_s;
+    QTest::newRow("設定") << u"settings-menu-button"_s;
+    QTest::newRow("訪問する") << u"action-button-訪問する"_s;
+}
+
+// Typing in the chat, the player opens a dialog with the mouse: the press
+// takes the keyboard from the chat (no caret is left blinking in it) and
+// the dialog has it; closed with its ×, the keyboard goes back to the chat,
+// which takes the next key, and Tab goes on from it through the page.
+void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened()
+{
+    QFETCH(QString, opener);
+    LiveDialogHarness h;
+    GameClientProbe::location(*h.client) = townOfRooms(3);
+    h.changed();
+    WindowKeys keys(*h.view);
+    QPlainTextEdit* chat = typeInTheChat(h, keys, u"abc"_s);
+    QVERIFY(chat);
+    QCOMPARE(chat->toPlainText(), u"abc"_s);
+    EventCounter chatFocusOuts(chat, QEvent::FocusOut);
+
+    clickOn(h, h.find(opener));
+    QPointer<QWidget> dialog = h.topDialog();
+    QVERIFY(dialog);
+    QVERIFY(!chat->hasFocus());
+    QCOMPARE(chatFocusOuts.count, 1);
+    keys.type(u"x"_s);
+    QCOMPARE(chat->toPlainText(), u"abc"_s);
+
+    clickOn(h, closeButtonOf(dialog));
+    QVERIFY(!ModalLayer::isOpen(dialog));
+    QVERIFY(chat->hasFocus());
+    keys.type(u"d"_s);
+    QCOMPARE(chat->toPlainText(), u"abcd"_s);
+    keys.click(Qt::Key_Tab);
+    QVERIFY(ringOnThePage(h));
+}
+
+void TestLiveDialogKeys::typingGoesOnUnderADialogTheGameOpens_data()
+{
+    QTest::addColumn<const LiveDialogRow*>("row");
+    for (const LiveDialogRow& row : liveDialogRows()) {
+        if (!row.openedByAPress)
+            QTest::newRow(qPrintable(row.name)) << &row;
+    }
+}
+
+// The game opens a dialog while the player types in the chat: the keys go
+// on reaching the chat while it is open, Space and Enter included, and
+// after it closes; Tab then goes on through the page.
+void TestLiveDialogKeys::typingGoesOnUnderADialogTheGameOpens()
+{
+    QFETCH(const LiveDialogRow*, row);
+    LiveDialogHarness h;
+    WindowKeys keys(*h.view);
+    QPlainTextEdit* chat = typeInTheChat(h, keys, u"ab"_s);
+    QVERIFY(chat);
+    row->open(h);
+    QVERIFY(h.dialog && ModalLayer::isOpen(h.dialog));
+    QVERIFY2(chat->hasFocus(), qPrintable(QDebug::toString(h.canvas()->focusWidget())));
+    keys.type(u"c d"_s);
+    QCOMPARE(chat->toPlainText(), u"abc d"_s);
+
+    QVERIFY(ModalLayer::close(h.dialog));
+    h.settle();
+    keys.type(u"e"_s);
+    QCOMPARE(chat->toPlainText(), u"abc de"_s);
+    keys.click(Qt::Key_Tab);
+    QVERIFY(ringOnThePage(h));
+}
+
+QTEST_MAIN(TestLiveDialogKeys)
+#include "tst_live_dialog_keys.moc"

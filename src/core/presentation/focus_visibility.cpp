@@ -108,4 +108,14 @@ bool pressedFromKeyboard(const QWidget* control, const QKeyEvent* event)
     return (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && showsFocusRing(control);
 }
 
+bool takeKeyboardPress(const QWidget* control, QKeyEvent* event, const std::function<void()>& press)
+{
+    if (!pressedFromKeyboard(control, event))
+        return false;
+    event->accept();
+    if (!event->isAutoRepeat() && press)
+        press();
+    return true;
+}
+
 } // namespace ov

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QKeyEvent;
 class QWidget;
 
@@ -28,6 +30,12 @@ void followFocusVisibility();
 // such a key pass, so a key typed for something else never sends a command,
 // and no control is a dialog's default button.
 bool pressedFromKeyboard(const QWidget* control, const QKeyEvent* event);
+// Takes `event` when it presses `control` from the keyboard
+// (pressedFromKeyboard) and runs `press` as the key goes down: the presses
+// the window system repeats while the key is held are taken too and do
+// nothing, so a held key acts once, as a held click does. Any other key is
+// left alone (false), for the control's own keys or its parents.
+bool takeKeyboardPress(const QWidget* control, QKeyEvent* event, const std::function<void()>& press);
 // Whether `event` would press `control` as the toolkit's buttons take a key
 // (Space, Select) although the control shows no focus ring: the key was
 // aimed at something else, and the button lets it pass.

@@ -147,11 +147,8 @@ void LogicTapTarget::mouseReleaseEvent(QMouseEvent* event)
 
 void LogicTapTarget::keyPressEvent(QKeyEvent* event)
 {
-    if (!event->isAutoRepeat() && pressedFromKeyboard(this, event)) {
-        activate();
-        event->accept();
+    if (takeKeyboardPress(this, event, [this] { activate(); }))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 

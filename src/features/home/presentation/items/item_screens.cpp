@@ -330,6 +330,7 @@ void ItemScreens::showTradeDialog(const MemberModel& partner, bool startTrade)
         [client = &client, state] {
             // The form follows the player's offer as the server has it now.
             state->followOwnOffer(ownTradeParticipant(client->tradeSession(), client->ownPlayerId()));
+            state->keepNotes(tradeNotes(client->tradeSession(), client->ownPlayerId(), state->partner()));
             return tradeDialogModel(*client, *state);
         },
         build,

@@ -20,6 +20,7 @@
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/self_placing_widget.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -68,6 +69,25 @@ DecoratedTextField* numberField(const QString& label, const QString& text, const
     // what it can and sends nothing otherwise.
     field->setInputHints(Qt::ImhPreferNumbers);
     return field;
+}
+
+// One set of notes, top to bottom: the hint, then the server's message. The
+// keys go to the shown set alone.
+QWidget* notesColumn(const TradeNotes& notes, bool shown)
+{
+    auto* column = new QWidget;
+    QVBoxLayout* layout = columnLayout(column, kNoteGap);
+    if (notes.hint) {
+        layout->addWidget(styledLabel(u"アイテムまたはシルバーを提示してください"_s, bodyStyle(),
+                                      shown ? u"trade-hint"_s : QString(), true));
+    }
+    if (!notes.message.isEmpty()) {
+        auto* message = new PlainTextBlock(notes.message, bodyStyle());
+        if (shown)
+            message->setObjectName(u"trade-message"_s);
+        layout->addWidget(message);
+    }
+    return column;
 }
 
 // The offers and, while the trade runs, the form: side by side, equal
@@ -139,6 +159,8 @@ TradeDialogModel tradeDialogModel(const GameClient& client, const TradeDialogSta
     model.selectedItemInstanceId = state.shownItemInstanceId(model.tradableItems);
     model.quantityText = state.filledQuantityText();
     model.silverText = state.filledSilverText();
+    model.notes = tradeNotes(model.session, model.currentPlayerId, model.partner);
+    model.keptNotes = state.keptNotes();
     return model;
 }
 
@@ -233,6 +255,28 @@ QWidget* TradeDialog::buildTradeOfferControls() const
     return controls;
 }
 
+QWidget* TradeDialog::buildNotes() const
+{
+    // The notes shown now, over the others shown since the window opened,
+    // unseen: the room is the tallest of them, so while the window is shown
+    // no note that goes moves the agreement button under them.
+    auto* notes = new QWidget;
+    auto* stack = new QGridLayout(notes);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(notesColumn(m_model.notes, true), 0, 0, Qt::AlignTop);
+    for (const TradeNotes& kept : m_model.keptNotes) {
+        if (kept == m_model.notes)
+            continue;
+        QWidget* room = notesColumn(kept, false);
+        QSizePolicy policy = room->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        room->setSizePolicy(policy);
+        room->hide();
+        stack->addWidget(room, 0, 0);
+    }
+    return notes;
+}
+
 QWidget* TradeDialog::buildContent() const
 {
     auto* body = new QWidget;
@@ -245,14 +289,8 @@ QWidget* TradeDialog::buildContent() const
     }
     const bool active = session->isActive();
     column->addWidget(new TradeOfferRow(buildOfferCards(), active ? buildTradeOfferControls() : nullptr));
-    const std::optional<TradeParticipantModel> own = ownTradeParticipant(m_model);
-    if (active && !(own && hasOffered(*own)) && !hasOffered(otherTradeParticipant(m_model)))
-        column->addWidget(styledLabel(u"アイテムまたはシルバーを提示してください"_s, bodyStyle(), u"trade-hint"_s, true));
-    if (!session->message.isEmpty()) {
-        auto* message = new PlainTextBlock(session->message, bodyStyle());
-        message->setObjectName(u"trade-message"_s);
-        column->addWidget(message);
-    }
+    if (!m_model.notes.isEmpty() || !m_model.keptNotes.isEmpty())
+        column->addWidget(buildNotes());
     return body;
 }
 

@@ -22,7 +22,8 @@ class GameClient;
 // has it, the stacks and the silver this player can offer, and the form:
 // the chosen stack (none: "") and the texts its fields were last filled
 // with. What the player types is the fields' own (and the state's): a
-// keystroke builds nothing.
+// keystroke builds nothing. Under the offers, the notes now, in the room of
+// every note shown since the window opened.
 struct TradeDialogModel {
     MemberModel partner;
     std::optional<TradeSessionModel> session;
@@ -32,6 +33,8 @@ struct TradeDialogModel {
     QString selectedItemInstanceId;
     QString quantityText;
     QString silverText;
+    TradeNotes notes;
+    QList<TradeNotes> keptNotes;
     friend bool operator==(const TradeDialogModel&, const TradeDialogModel&) = default;
 };
 
@@ -83,6 +86,7 @@ private:
     QWidget* buildParticipantOffer(const TradeParticipantModel& participant, bool own, bool anyOffered) const;
     QWidget* buildOfferCards() const;
     QWidget* buildTradeOfferControls() const;
+    QWidget* buildNotes() const;
 
     KitServices m_kit;
     CommandPressGuard& m_pressGuard;

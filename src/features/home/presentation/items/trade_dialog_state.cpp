@@ -69,6 +69,17 @@ bool sameOffer(const std::optional<TradeParticipantModel>& a, const std::optiona
     return instanceId(*a) == instanceId(*b) && quantity(*a) == quantity(*b) && a->silver == b->silver;
 }
 
+TradeNotes tradeNotes(const std::optional<TradeSessionModel>& session, const QString& ownPlayerId,
+                      const MemberModel& partner)
+{
+    // Until the partner answers, the window says it waits, and nothing else.
+    if (!session || session->status == u"opening")
+        return {};
+    const std::optional<TradeParticipantModel> own = ownTradeParticipant(session, ownPlayerId);
+    const bool offered = (own && hasOffered(*own)) || hasOffered(otherTradeParticipant(session, ownPlayerId, partner));
+    return {session->isActive() && !offered, session->message};
+}
+
 TradeDialogState::TradeDialogState(MemberModel partner, const std::optional<TradeParticipantModel>& own)
     : m_partner(std::move(partner)), m_ownOffer(own)
 {
@@ -152,6 +163,12 @@ void TradeDialogState::submitOffer(const QList<InventoryItemModel>& tradable, st
     m_sent.append({item ? item->instanceId : QString(), quantity, *silver});
     m_editedSinceSend = false;
     update(*silver, item, quantity);
+}
+
+void TradeDialogState::keepNotes(const TradeNotes& notes)
+{
+    if (!notes.isEmpty() && !m_keptNotes.contains(notes))
+        m_keptNotes.append(notes);
 }
 
 } // namespace ov

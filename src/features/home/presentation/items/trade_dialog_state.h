@@ -34,6 +34,18 @@ bool hasOffered(const TradeParticipantModel& participant);
 // absent one. Agreement does not count.
 bool sameOffer(const std::optional<TradeParticipantModel>& a, const std::optional<TradeParticipantModel>& b);
 
+// The lines under the offers while the trade runs or has ended: the hint to
+// offer something while nothing is on the table, and the server's word on
+// the trade.
+struct TradeNotes {
+    bool hint = false;
+    QString message;
+    bool isEmpty() const { return !hint && message.isEmpty(); }
+    friend bool operator==(const TradeNotes&, const TradeNotes&) = default;
+};
+TradeNotes tradeNotes(const std::optional<TradeSessionModel>& session, const QString& ownPlayerId,
+                      const MemberModel& partner);
+
 // What the trade window keeps while it is open: the partner it was opened
 // with, and the three fields of its form, kept in step with what the server
 // says this player offers, but never over what the player typed: each edit
@@ -79,6 +91,13 @@ public:
     void submitOffer(const QList<InventoryItemModel>& tradable, std::int64_t availableSilver,
                      const TradeOfferUpdate& update);
 
+    // The notes shown now, kept with the others shown since the window
+    // opened: their room stays while it is open, so a note that goes (the
+    // request's line and the hint, at the first offer) does not pull the
+    // agreement button under them away from the player's hand.
+    void keepNotes(const TradeNotes& notes);
+    const QList<TradeNotes>& keptNotes() const { return m_keptNotes; }
+
 private:
     // One offer handed to the session, not yet answered.
     struct SentOffer {
@@ -100,6 +119,7 @@ private:
     QString m_filledQuantityText;
     QString m_filledSilverText;
     QString m_selectedItemInstanceId;
+    QList<TradeNotes> m_keptNotes;
 };
 
 } // namespace ov

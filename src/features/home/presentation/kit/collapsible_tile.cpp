@@ -130,10 +130,8 @@ void CollapsibleTile::mouseReleaseEvent(QMouseEvent* event)
 
 void CollapsibleTile::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        setExpanded(!m_expanded);
+    if (takeKeyboardPress(this, event, [this] { setExpanded(!m_expanded); }))
         return;
-    }
     SelfPlacingWidget::keyPressEvent(event);
 }
 

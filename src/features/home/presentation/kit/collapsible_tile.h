@@ -8,9 +8,10 @@ namespace ov {
 
 // A title row that opens and closes the children below it, with a mark on
 // the right that points down while closed and up while open. The whole row
-// takes the click (and Space or Enter when focused); a title with controls
-// of its own (titleTakesClicks) keeps their clicks, the rest of the row
-// still opens and closes.
+// takes the click (and Space or Enter while it shows its focus ring, once
+// however long the key is held); a title with controls of its own
+// (titleTakesClicks) keeps their clicks, the rest of the row still opens
+// and closes.
 class CollapsibleTile final : public SelfPlacingWidget {
     Q_OBJECT
 

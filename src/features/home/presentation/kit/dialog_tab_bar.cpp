@@ -84,10 +84,12 @@ void DialogTabButton::paintEvent(QPaintEvent*)
 
 void DialogTabButton::keyPressEvent(QKeyEvent* event)
 {
-    // Enter chooses a tab as Space does.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        event->accept();
-        click();
+    // Enter chooses a tab as Space does; a tab focused without its ring
+    // lets both pass.
+    if (takeKeyboardPress(this, event, [this] { click(); }))
+        return;
+    if (isUnaimedPress(this, event)) {
+        event->ignore();
         return;
     }
     QAbstractButton::keyPressEvent(event);

@@ -315,12 +315,8 @@ void KitButton::mouseReleaseEvent(QMouseEvent* event)
 
 void KitButton::keyPressEvent(QKeyEvent* event)
 {
-    if (pressedFromKeyboard(this, event) && isButtonEnabled()) {
-        if (!event->isAutoRepeat())
-            activate();
-        event->accept();
+    if (isButtonEnabled() && takeKeyboardPress(this, event, [this] { activate(); }))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -280,12 +280,8 @@ void ContentSizedCardTile::activate()
 
 void ContentSizedCardTile::keyPressEvent(QKeyEvent* event)
 {
-    if (isTappable() && pressedFromKeyboard(this, event)) {
-        event->accept();
-        if (!event->isAutoRepeat())
-            activate();
+    if (isTappable() && takeKeyboardPress(this, event, [this] { activate(); }))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 

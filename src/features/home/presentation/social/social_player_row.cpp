@@ -240,10 +240,8 @@ void SocialCharacterListTile::mouseReleaseEvent(QMouseEvent* event)
 
 void SocialCharacterListTile::keyPressEvent(QKeyEvent* event)
 {
-    if (pressedFromKeyboard(this, event)) {
-        activate();
+    if (takeKeyboardPress(this, event, [this] { activate(); }))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -1,7 +1,10 @@
 #include "features/home/presentation/kit/dialog_tab_bar.h"
+#include "support/direct_input.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QTest>
+#include <QWindow>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
@@ -199,8 +202,25 @@ void TestDialogTabBar::tappingATabReportsItsIndex()
     QCOMPARE(third->width(), 200);
     QTest::mouseClick(third, Qt::LeftButton);
     QCOMPARE(taps, QList<int>{2});
-    QTest::keyClick(bar.tabButton(1), Qt::Key_Return);
-    QTest::keyClick(bar.tabButton(0), Qt::Key_Space);
+
+    // A tab reached with Tab shows its ring and takes Enter as Space.
+    bar.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&bar));
+    QWindow* window = bar.windowHandle();
+    for (int step = 0; step < 3 && QApplication::focusWidget() != bar.tabButton(1); ++step)
+        QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), bar.tabButton(1));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(window, Qt::Key_Space);
+    QCOMPARE(taps, (QList<int>{2, 1, 0}));
+    // A press of the pointer takes the ring away: the tab keeps the focus
+    // but lets both keys pass.
+    test::sendMouse(&bar, QEvent::MouseButtonPress, QPoint(1, 1));
+    test::sendMouse(&bar, QEvent::MouseButtonRelease, QPoint(1, 1));
+    QCOMPARE(QApplication::focusWidget(), bar.tabButton(0));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Space);
     QCOMPARE(taps, (QList<int>{2, 1, 0}));
 }
 

@@ -173,6 +173,8 @@ private Q_SLOTS:
     void aDoublePressAgreesOnce();
     void statuses_data();
     void statuses();
+    void notesThatGoLeaveTheirRoom_data();
+    void notesThatGoLeaveTheirRoom();
     void controlsStandBesideTheOffersFrom760_data();
     void controlsStandBesideTheOffersFrom760();
     void opening_data();
@@ -457,6 +459,61 @@ void TestTradeDialog::statuses()
     // However long a value, nothing leaves its box.
     harness.frame();
     OV_VERIFY_TEXTS_FIT(harness.canvas());
+}
+
+void TestTradeDialog::notesThatGoLeaveTheirRoom_data()
+{
+    QTest::addColumn<Json>("opened");
+    QTest::addColumn<Json>("then"); // as the server has it next
+    QTest::addColumn<bool>("grows");
+    const QString request = u"ボブから取り引きの申し込みがあります"_s;
+    const Json offered = tradeJson(Json::array({own(), partnerSide(5)}));
+    QTest::newRow("the request and the hint go with the first offer")
+        << tradeJson(Json::array({own(), partnerSide()}), u"active"_s, request) << offered << false;
+    QTest::newRow("the hint goes with the first offer") << emptyTrade() << offered << false;
+    QTest::newRow("a shorter message")
+        << tradeJson(Json::array({own(), partnerSide()}), u"active"_s, request + request + request)
+        << tradeJson(Json::array({own(), partnerSide()}), u"active"_s, u"相手が考えています"_s) << false;
+    QTest::newRow("a message comes: the window grows")
+        << emptyTrade() << tradeJson(Json::array({own(), partnerSide()}), u"active"_s, request) << true;
+}
+
+// While the window is shown, a line over the agreement button that goes
+// leaves its room: the button stays where the player reaches for it. A line
+// that comes still makes room for itself.
+void TestTradeDialog::notesThatGoLeaveTheirRoom()
+{
+    QFETCH(Json, opened);
+    QFETCH(Json, then);
+    QFETCH(bool, grows);
+    TradeHarness harness;
+    QVERIFY(harness.openOn(opened));
+    harness.frame();
+    QWidget* frame = harness.topDialog();
+    QWidget* canvas = harness.canvas();
+    const auto readyAt = [&] { return harness.readyButton()->mapTo(canvas, QPoint(0, 0)); };
+    const auto bottom = [&] { return frame->mapTo(canvas, QPoint(0, frame->height())).y(); };
+    const QPoint ready = readyAt();
+    const int frameBottom = bottom();
+    const int height = frame->height();
+
+    harness.update(then);
+    harness.frame();
+    QCOMPARE(harness.topDialog(), frame);
+    if (!grows) {
+        QCOMPARE(readyAt(), ready);
+        QCOMPARE(bottom(), frameBottom);
+        return;
+    }
+    // The frame grows by the new line, which shows whole: nothing scrolls
+    // out of sight.
+    QWidget* message = harness.inDialog(u"trade-message"_s);
+    QVERIFY(message && message->isVisible());
+    QVERIFY(frame->height() >= height + message->height());
+    QWidget* viewport = qobject_cast<FramedDialog*>(frame)->scrollArea()->viewport();
+    QVERIFY(viewport->rect().contains(QRect(message->mapTo(viewport, QPoint(0, 0)), message->size())));
+    QVERIFY(message->mapTo(canvas, QPoint(0, message->height())).y() < readyAt().y());
+    OV_VERIFY_TEXTS_FIT(canvas);
 }
 
 void TestTradeDialog::controlsStandBesideTheOffersFrom760_data()

@@ -1,3 +1,4 @@
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/item_display.h"
 #include "features/home/presentation/kit/collapsible_tile.h"
@@ -10,9 +11,11 @@
 #include "features/home/presentation/quest/quest_status_dialog.h"
 #include "features/home/presentation/quest/styled_text_view.h"
 #include "npc_scene_harness.h"
+#include "support/canvas_input.h"
 #include "support/canvas_picture.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ov;
@@ -114,6 +117,8 @@ private Q_SLOTS:
     void statusOrderAndCards();
     void statusTabSurvivesAChange();
     void statusKeepsItsShapeAcrossAChange();
+    void statusTileTakesKeysOnlyWithItsRing_data();
+    void statusTileTakesKeysOnlyWithItsRing();
     void windowPictures();
     void dialogPictures();
 
@@ -427,6 +432,57 @@ void TestQuestDialogs::statusKeepsItsShapeAcrossAChange()
     m_scene->useQuests(state(u"短い。"_s, 1));
     QCoreApplication::sendPostedEvents();
     QCOMPARE(frame->width(), opened[0]);
+}
+
+void TestQuestDialogs::statusTileTakesKeysOnlyWithItsRing_data()
+{
+    QTest::addColumn<bool>("byTab"); // else a click through the view focused it
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("repeats"); // auto-repeats while held
+    QTest::addColumn<int>("toggles");
+    QTest::newRow("clicked: Space passes") << false << int(Qt::Key_Space) << 0 << 0;
+    QTest::newRow("clicked: Enter passes") << false << int(Qt::Key_Return) << 0 << 0;
+    QTest::newRow("clicked: a held Space passes") << false << int(Qt::Key_Space) << 8 << 0;
+    QTest::newRow("Tab: Space") << true << int(Qt::Key_Space) << 0 << 1;
+    QTest::newRow("Tab: Enter") << true << int(Qt::Key_Return) << 0 << 1;
+    QTest::newRow("Tab: a held Space toggles once") << true << int(Qt::Key_Space) << 8 << 1;
+    QTest::newRow("Tab: a held Enter toggles once") << true << int(Qt::Key_Return) << 8 << 1;
+}
+
+// A quest's tile opens and closes by the keyboard only while it shows its
+// ring, and once however long the key is held.
+void TestQuestDialogs::statusTileTakesKeysOnlyWithItsRing()
+{
+    QFETCH(bool, byTab);
+    QFETCH(int, key);
+    QFETCH(int, repeats);
+    QFETCH(int, toggles);
+    openStatus(stateOf(Json::array(), Json::array({questJson(u"q-a"_s, 1), questJson(u"q-b"_s, 2)}),
+                       Json::array({progressJson(u"q-a"_s, u"accepted"_s), progressJson(u"q-b"_s, u"accepted"_s)})));
+    m_scene->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_scene->window.get()));
+    auto* tile = topFrame()->findChild<CollapsibleTile*>(u"quest-progress-tile-q-a"_s);
+    QVERIFY(tile);
+    QWidget* canvas = m_scene->view->canvas();
+    WindowKeys keys(*m_scene->view);
+    if (byTab) {
+        for (int step = 0; step < 8 && canvas->focusWidget() != tile; ++step)
+            keys.click(Qt::Key_Tab);
+    } else {
+        const QPoint title = tile->mapTo(canvas, tile->titleRowRect().center());
+        clickThroughView(*m_scene->view, QPointF(title), directInputTime() += 10'000);
+    }
+    QVERIFY(tile->hasFocus());
+    QCOMPARE(showsFocusRing(tile), byTab);
+
+    const bool expanded = tile->isExpanded();
+    QSignalSpy toggled(tile, &CollapsibleTile::expandedChanged);
+    if (repeats > 0)
+        keys.hold(Qt::Key(key), repeats);
+    else
+        keys.click(Qt::Key(key));
+    QCOMPARE(toggled.count(), toggles);
+    QCOMPARE(tile->isExpanded(), toggles == 1 ? !expanded : expanded);
 }
 
 void TestQuestDialogs::picture(const QString& name)

@@ -1,3 +1,4 @@
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/character_icon_colors.h"
 #include "features/game/presentation/character_visual.h"
 #include "features/home/presentation/character/character_profile_card.h"
@@ -9,6 +10,7 @@
 #include "features/home/presentation/social/chat_character_profile_dialog.h"
 #include "features/home/presentation/social/social_player_row.h"
 #include "social_harness.h"
+#include "support/canvas_input.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -462,6 +464,17 @@ void TestPlayerActionMenu::rowShowsItsInputs()
     QVERIFY(row->pressHighlight() > 0);
     harness.fixture.advance(std::chrono::milliseconds(200), std::chrono::milliseconds(200));
     QCOMPARE(row->pressHighlight(), 0.0);
+    // Reached with the keyboard, a held key taps it once, as a held click.
+    row->setParent(harness.canvas());
+    row->show();
+    harness.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(harness.window.get()));
+    WindowKeys keys(*harness.view);
+    keys.click(Qt::Key_Tab);
+    row->setFocus(Qt::TabFocusReason);
+    QVERIFY(showsFocusRing(row));
+    keys.hold(Qt::Key_Space, 8);
+    QCOMPARE(taps, 2);
 
     // A status line of the caller's replaces the presence line.
     auto* meter = new QLabel(u"CP 700/1400"_s);

@@ -2,6 +2,7 @@
 
 #include "core/presentation/device_scaled_image.h"
 #include "core/presentation/steady_layer.h"
+#include "core/presentation/tab_order.h"
 
 #include <QChildEvent>
 #include <QKeyEvent>
@@ -24,11 +25,6 @@ constexpr int kHorizontalInset = 40;
 constexpr int kVerticalInset = 24;
 
 } // namespace
-
-bool canTakeTabFocus(const QWidget* widget)
-{
-    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible();
-}
 
 bool canTakeFocus(const QWidget* widget)
 {
@@ -217,6 +213,13 @@ void ModalEntry::keyReleaseEvent(QKeyEvent* event)
 
 bool ModalEntry::focusNextPrevChild(bool next)
 {
+    // Qt moves the focus on when the control holding it is disabled: that
+    // is no Tab of the player's.
+    if (QWidget* current = window()->focusWidget();
+        current && current != this && holdsFocus(current) && (!current->isEnabled() || !current->isVisibleTo(this))) {
+        restFrom(current);
+        return true;
+    }
     const QList<QWidget*> chain = focusChain();
     if (chain.isEmpty()) {
         setFocus(Qt::OtherFocusReason);
@@ -294,12 +297,25 @@ void ModalEntry::scrollByKey(QScrollBar& bar, int key)
 
 QList<QWidget*> ModalEntry::focusChain() const
 {
-    QList<QWidget*> chain;
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && canTakeTabFocus(w))
-            chain.append(w);
-    }
-    return chain;
+    return tabStops(this);
+}
+
+void ModalEntry::restFrom(const QWidget* leaving)
+{
+    m_awaitedKey = leaving->objectName();
+    if (ModalLayer* layer = ModalLayer::of(this); layer && !m_awaitedKey.isEmpty())
+        layer->m_focusAwaited = true;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ModalEntry::offerFocusBack(QWidget* widget)
+{
+    if (m_awaitedKey.isEmpty() || widget->objectName() != m_awaitedKey || window()->focusWidget() != this)
+        return;
+    if (!isTabStop(widget) || !widget->isVisibleTo(this))
+        return;
+    m_awaitedKey.clear();
+    widget->setFocus(Qt::OtherFocusReason);
 }
 
 void ModalEntry::placeContent()

@@ -14,7 +14,6 @@ bool isWithin(const QWidget* widget, const QWidget* ancestor);
 // A field the player types in.
 bool isTypingField(const QWidget* widget);
 bool canTakeFocus(const QWidget* widget);
-bool canTakeTabFocus(const QWidget* widget);
 
 // One open dialog of the modal layer: the barrier over the canvas with the
 // content centred on it. Only the layer makes and knows them.
@@ -61,6 +60,17 @@ public:
     // dialog itself when it has none.
     void enterByTab(bool next);
 
+    // The control holding the keyboard goes for now (disabled while its
+    // command is out, hidden, or replaced): the keyboard rests on the
+    // dialog itself, never on a neighbour the player did not aim at, and
+    // goes back to a control with its key that comes back while it rests.
+    void restFrom(const QWidget* leaving);
+    const QString& awaitedKey() const { return m_awaitedKey; }
+    // `widget` (in this dialog) was shown or enabled: it takes the keyboard
+    // back if it is the one awaited and the keyboard still rests here.
+    void offerFocusBack(QWidget* widget);
+    void stopAwaiting() { m_awaitedKey.clear(); }
+
     // The player's hand is on the dialog or a field in it takes the keys:
     // every press and key may change it, so it is drawn directly.
     bool isWorkedOn() const;
@@ -99,6 +109,7 @@ private:
     // Where the keyboard focus goes back to when the dialog closes.
     QPointer<QWidget> m_focusBefore;
     QPointer<QWidget> m_leftKeysTo;
+    QString m_awaitedKey;
     const QObject* m_owner;
     bool m_seen = false; // painted at least once
     bool m_finished = false;

@@ -120,6 +120,15 @@ public:
     // stops, and Tab goes on from there. (Qt's clearFocus() on a widget in
     // the canvas tells it nothing, and leaves no widget to take a Tab.)
     static void releaseFocus(QWidget* focused, Qt::FocusReason reason = Qt::OtherFocusReason);
+    // `control`, holding the keyboard in a dialog, can take no key for now
+    // (it lost its action): the keyboard rests on the dialog, never on a
+    // neighbour the player did not aim at, and comes back to a control of
+    // the same key when one can take keys again while it rests there.
+    // Hidden and disabled controls step aside by themselves.
+    static void stepAside(QWidget* control);
+    // `control` can take keys again (shown, enabled, given its action): it
+    // takes back the keyboard its dialog keeps for it.
+    static void offerFocusBack(QWidget* control);
 
 Q_SIGNALS:
     // A held press was released, a pop-up closed or a composition ended; it
@@ -149,6 +158,9 @@ private:
     // Whether the keyboard can be given to `widget` now.
     bool canRestore(const QWidget* widget) const;
     static inline const char* const kPressHeldProperty = "ovPressHeld";
+    // The open dialog that holds `widget`, if any.
+    static ModalEntry* entryHolding(const QWidget* widget);
+    void restFocusFromHidden(QWidget* hidden);
     // Tab or Shift+Tab pressed on a widget beneath the top dialog moves into
     // the dialog; true when it did.
     bool tabIntoTopEntry(QWidget* receiver, const QKeyEvent* event);
@@ -193,6 +205,8 @@ private:
     // The time of a dropped press: its release and moves are dropped too.
     std::optional<quint64> m_dropping;
     QPointer<QWidget> m_composing;
+    // A dialog waits for a control to come back and take the keyboard.
+    bool m_focusAwaited = false;
     bool m_liftQueued = false;
     // An input event of the player's (a press, a release, a key) is being
     // handled in this turn of the event loop: what opens now, the player

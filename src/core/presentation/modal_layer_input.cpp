@@ -251,6 +251,49 @@ bool ModalLayer::filterPointer(QWidget* watched, QMouseEvent* event)
     }
 }
 
+ModalEntry* ModalLayer::entryHolding(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* entry = dynamic_cast<ModalEntry*>(const_cast<QWidget*>(w)))
+            return entry->isFinished() ? nullptr : entry;
+    }
+    return nullptr;
+}
+
+void ModalLayer::restFocusFromHidden(QWidget* hidden)
+{
+    // A control hidden with the keyboard on it (Qt leaves the keyboard on a
+    // hidden widget in the canvas): the dialog holding it takes it.
+    QWidget* focused = m_canvas->focusWidget();
+    if (!focused || !isWithin(focused, hidden))
+        return;
+    ModalEntry* entry = entryHolding(hidden);
+    if (!entry || hidden == entry || hidden == entry->content())
+        return;
+    entry->restFrom(focused);
+}
+
+void ModalLayer::stepAside(QWidget* control)
+{
+    ModalEntry* entry = entryHolding(control);
+    if (entry && control != entry && control->window()->focusWidget() == control)
+        entry->restFrom(control);
+}
+
+void ModalLayer::offerFocusBack(QWidget* control)
+{
+    ModalLayer* layer = of(control);
+    if (!layer || !layer->m_focusAwaited)
+        return;
+    ModalEntry* entry = entryHolding(control);
+    if (!entry || entry->awaitedKey().isEmpty())
+        return;
+    entry->offerFocusBack(control);
+    const QList<ModalEntry*> entries = layer->openEntries();
+    layer->m_focusAwaited = std::any_of(entries.cbegin(), entries.cend(),
+                                        [](const ModalEntry* open) { return !open->awaitedKey().isEmpty(); });
+}
+
 bool ModalLayer::tabIntoTopEntry(QWidget* receiver, const QKeyEvent* event)
 {
     // A field beneath that a dialog left the keyboard to: Tab goes from it
@@ -310,6 +353,13 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Hide:
         if (qobject_cast<CanvasPopup*>(watched) && watched->parent() == m_canvas)
             liftHand();
+        else if (watched->isWidgetType())
+            restFocusFromHidden(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::Show:
+    case QEvent::EnabledChange:
+        if (m_focusAwaited && watched->isWidgetType())
+            offerFocusBack(static_cast<QWidget*>(watched));
         break;
     default:
         break;
@@ -353,8 +403,12 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
         const auto* widget = static_cast<QWidget*>(watched);
         if (m_canvas->isAncestorOf(widget)) {
             for (ModalEntry* entry : openEntries()) {
-                if (entry->holdsFocus(widget))
-                    entry->keysTaken();
+                if (!entry->holdsFocus(widget))
+                    continue;
+                entry->keysTaken();
+                // The keyboard moved on from resting on the dialog.
+                if (widget != entry)
+                    entry->stopAwaiting();
             }
             if (!m_refocusQueued && topEntry()) {
                 m_refocusQueued = true;

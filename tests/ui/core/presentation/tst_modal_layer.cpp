@@ -2,6 +2,7 @@
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/modal_layer.h"
+#include "core/presentation/tab_order.h"
 #include "support/canvas_input.h"
 #include "support/fake_clock.h"
 
@@ -65,6 +66,9 @@ private Q_SLOTS:
     void aDialogOpenedOverAHeldPressVoidsIt();
     void aShownDialogKeepsItsTopEdge_data();
     void aShownDialogKeepsItsTopEdge();
+    void aControlThatGoesLeavesTheKeyboardOnItsDialog_data();
+    void aControlThatGoesLeavesTheKeyboardOnItsDialog();
+    void tabGoesInReadingOrder();
 
 private:
     // A press at `canvasPoint` through the view, held `hold` ms, then a
@@ -438,6 +442,90 @@ void TestModalLayer::aShownDialogKeepsItsTopEdge()
         QCOMPARE(dialog->y(), top);
         QCOMPARE(button->mapTo(m_view->canvas(), QPoint()), buttonAt);
     }
+}
+
+void TestModalLayer::aControlThatGoesLeavesTheKeyboardOnItsDialog_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("disabled, enabled again") << u"disable"_s;
+    QTest::newRow("hidden, shown again") << u"hide"_s;
+    QTest::newRow("hidden, a new one of its key shown") << u"replace"_s;
+}
+
+// The control holding the keyboard goes for a while (its command is out,
+// or a refresh takes it away): the keyboard rests on its dialog, never on
+// the neighbour, and comes back with a control of its key.
+void TestModalLayer::aControlThatGoesLeavesTheKeyboardOnItsDialog()
+{
+    QFETCH(QString, how);
+    auto* dialog = new QWidget;
+    dialog->setFixedSize(400, 200);
+    const auto button = [dialog](const QString& key, int x) {
+        auto* made = new QPushButton(key, dialog);
+        made->setObjectName(key);
+        made->setFocusPolicy(Qt::TabFocus);
+        made->setGeometry(x, 120, 120, 48);
+        made->show();
+        return made;
+    };
+    QPushButton* act = button(u"act"_s, 20);
+    QPushButton* leave = button(u"leave"_s, 200);
+    m_view->modalLayer()->open(dialog);
+    QWidget* barrier = dialog->parentWidget();
+    test::WindowKeys keys(*m_view);
+    keys.click(Qt::Key_Tab);
+    QCOMPARE(focused(), act);
+
+    if (how == u"disable"_s)
+        act->setEnabled(false);
+    else
+        act->hide();
+    QCOMPARE(focused(), barrier);
+    QVERIFY(!leave->hasFocus());
+
+    QWidget* back = act;
+    if (how == u"disable"_s) {
+        act->setEnabled(true);
+    } else if (how == u"hide"_s) {
+        act->show();
+    } else {
+        act->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        back = button(u"act"_s, 20);
+    }
+    QCOMPARE(focused(), back);
+}
+
+// Tab goes through a dialog's controls as they stand, line by line, left
+// to right, whatever order they were made in; the corner's buttons last.
+void TestModalLayer::tabGoesInReadingOrder()
+{
+    auto* dialog = new QWidget;
+    dialog->setFixedSize(400, 300);
+    QList<QWidget*> made;
+    // Made in an order of its own: the second line first, the corner first
+    // of all.
+    for (const auto& [key, place] : QList<std::pair<QString, QRect>>{{u"corner"_s, QRect(340, 4, 48, 48)},
+                                                                     {u"right-below"_s, QRect(220, 200, 120, 48)},
+                                                                     {u"left-below"_s, QRect(20, 204, 120, 40)},
+                                                                     {u"field"_s, QRect(20, 60, 300, 48)}}) {
+        QWidget* control = key == u"field"_s ? static_cast<QWidget*>(new QLineEdit(dialog)) : new QPushButton(key, dialog);
+        control->setObjectName(key);
+        if (key != u"field"_s)
+            control->setFocusPolicy(Qt::TabFocus);
+        control->setGeometry(place);
+        if (key == u"corner"_s)
+            markTabLast(control);
+        made.append(control);
+    }
+    m_view->modalLayer()->open(dialog);
+    test::WindowKeys keys(*m_view);
+    QStringList order{focused()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        keys.click(Qt::Key_Tab);
+        order.append(focused()->objectName());
+    }
+    QCOMPARE(order, (QStringList{u"field"_s, u"left-below"_s, u"right-below"_s, u"corner"_s, u"field"_s}));
 }
 
 QTEST_MAIN(TestModalLayer)

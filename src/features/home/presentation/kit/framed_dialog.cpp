@@ -3,6 +3,7 @@
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/scroll_indicator.h"
+#include "core/presentation/tab_order.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_surface.h"
@@ -230,6 +231,10 @@ void FramedDialog::sortActions(const QList<QWidget*>& actions)
         if (action->parentWidget() != this)
             action->setParent(this);
         auto* button = qobject_cast<DialogImageButton*>(action);
+        // The corner's buttons stand on the frame: Tab reaches them after
+        // what the dialog says and its actions.
+        if (button && (button->assetPath() == kCloseImage || button->assetPath() == kCancelImage))
+            markTabLast(button);
         if (button && button->assetPath() == kCloseImage) {
             const bool corner = m_options.showCloseButton && !m_close;
             if (corner)
@@ -252,6 +257,7 @@ void FramedDialog::sortActions(const QList<QWidget*>& actions)
             m_defaultClose = new DialogImageButton(m_kit, kCloseImage, u"閉じる"_s,
                                                    [this] { removeGameDialogRoute(this); }, this);
             m_defaultClose->setObjectName(u"framed-dialog-close"_s);
+            markTabLast(m_defaultClose);
         }
         m_close = m_defaultClose;
         m_defaultClose->show();

@@ -2,6 +2,7 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/focus_visibility.h"
+#include "core/presentation/modal_layer.h"
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/placement_events.h"
 
@@ -135,6 +136,10 @@ void KitButton::setOnPressed(std::function<void()> onPressed)
     if (wasEnabled == isButtonEnabled())
         return;
     setFocusPolicy(isButtonEnabled() ? Qt::TabFocus : Qt::NoFocus);
+    if (isButtonEnabled())
+        ModalLayer::offerFocusBack(this);
+    else
+        ModalLayer::stepAside(this);
     if (!isButtonEnabled() && !m_pressFollowsRawPointer)
         m_pressed = false;
     updateTargets();
@@ -261,6 +266,9 @@ bool KitButton::event(QEvent* event)
         break;
     case QEvent::EnabledChange:
         setFocusPolicy(isButtonEnabled() ? Qt::TabFocus : Qt::NoFocus);
+        // Only now can it take the focus by Tab again.
+        if (isButtonEnabled())
+            ModalLayer::offerFocusBack(this);
         updateTargets();
         requestPaint();
         break;

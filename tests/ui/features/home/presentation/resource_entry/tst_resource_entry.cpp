@@ -78,6 +78,8 @@ private Q_SLOTS:
     void pressedTwiceSendsOnce();
     void anOfferedDialogLeavesTheChatItsKeys_data();
     void anOfferedDialogLeavesTheChatItsKeys();
+    void theFocusNeverFallsOntoANeighbour_data();
+    void theFocusNeverFallsOntoANeighbour();
     void pictures();
 };
 
@@ -426,6 +428,64 @@ void TestResourceEntry::anOfferedDialogLeavesTheChatItsKeys()
     QWidget* focused = harness.canvas()->focusWidget();
     QVERIFY(focused && harness.topDialog()->isAncestorOf(focused));
     QVERIFY(showsFocusRing(focused));
+}
+
+void TestResourceEntry::theFocusNeverFallsOntoANeighbour_data()
+{
+    QTest::addColumn<bool>("byKeyboard"); // else a double click
+    QTest::newRow("Tab, Space") << true;
+    QTest::newRow("a double click") << false;
+}
+
+// Collecting hides 採取する until the server answers. The focus never falls
+// onto 退出する meanwhile: a Space after the answer never leaves the room.
+// A control that comes back takes its focus back.
+void TestResourceEntry::theFocusNeverFallsOntoANeighbour()
+{
+    QFETCH(bool, byKeyboard);
+    EntryHarness harness;
+    harness.show();
+    harness.enter(pointRoom(u"mine"_s, nullptr, world::collectionPoint(u"p"_s)));
+    WindowKeys keys(*harness.view);
+    QWidget* execute = harness.inDialog(u"resource-entry-execute"_s);
+    QVERIFY(execute);
+    if (byKeyboard) {
+        keys.click(Qt::Key_Tab);
+        QCOMPARE(harness.canvas()->focusWidget(), execute);
+        keys.click(Qt::Key_Space);
+    } else {
+        const QPointF at(execute->mapTo(harness.canvas(), execute->rect().center()));
+        const quint64 time = directInputTime() += 10'000;
+        clickThroughView(*harness.view, at, time);
+        secondClickThroughView(*harness.view, at, time + 120);
+    }
+    GameSessionFixture::drainEvents();
+    harness.settle();
+    QCOMPARE(harness.nextFrame(), uR"({"type":"collection.start","payload":{}})"_s);
+    QVERIFY(!harness.inDialog(u"resource-entry-execute"_s));
+    QWidget* focused = harness.canvas()->focusWidget();
+    QVERIFY2(focused && focused->objectName() != u"resource-entry-leave"_s, qPrintable(QDebug::toString(focused)));
+
+    Json done = Json::object();
+    done["quantity"] = 1;
+    QVERIFY(harness.fixture.deliverEvent(*harness.client, u"collection.completed"_s, done));
+    // The button's press guard lets it go once a double click is over.
+    harness.fixture.advance(std::chrono::milliseconds(QApplication::doubleClickInterval() + 100));
+    harness.settle();
+    QWidget* back = harness.inDialog(u"resource-entry-execute"_s);
+    QVERIFY(back);
+    focused = harness.canvas()->focusWidget();
+    QVERIFY2(focused && focused->objectName() != u"resource-entry-leave"_s, qPrintable(QDebug::toString(focused)));
+    if (byKeyboard)
+        QCOMPARE(focused, back);
+    else
+        keys.click(Qt::Key_Tab);
+    QCOMPARE(harness.canvas()->focusWidget(), back);
+    keys.click(Qt::Key_Space);
+    GameSessionFixture::drainEvents();
+    harness.settle();
+    QCOMPARE(harness.nextFrame(), uR"({"type":"collection.start","payload":{}})"_s);
+    QVERIFY(harness.nothingSent());
 }
 
 void TestResourceEntry::pictures()

@@ -48,6 +48,9 @@ ProfileCommentField::ProfileCommentField(const QString& text, QWidget* parent)
     m_editor->viewport()->setAutoFillBackground(false);
     m_editor->setAutoFillBackground(false);
     m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the save button, as in any desktop form; a tab
+    // character is nothing a comment needs.
+    m_editor->setTabChangesFocus(true);
     m_editor->installEventFilter(this);
     layout->addWidget(m_editor, 1);
     m_counter->setObjectName(u"chat-character-comment-counter"_s);

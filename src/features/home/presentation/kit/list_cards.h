@@ -57,6 +57,8 @@ public:
     // A new action for the row (none: not tappable). The row owns it, so
     // an action may reach the dialog it stands in through the row itself.
     void setOnTap(std::function<void()> onTap);
+    // A tap or a key acts on it.
+    bool isTappable() const { return m_row.enabled && (m_row.onTap || m_row.closesDialogWith); }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -82,7 +84,6 @@ private:
     QMargins inset() const;
     int gap() const;
     void applyColors();
-    bool isTappable() const { return m_row.enabled && (m_row.onTap || m_row.closesDialogWith); }
     void activate();
 
     ListRow m_row;

@@ -1,11 +1,18 @@
 #include "live_dialog_rows.h"
 
+#include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/focus_visibility.h"
+#include "features/home/presentation/kit/collapsible_tile.h"
+#include "features/home/presentation/kit/list_cards.h"
+#include "features/home/presentation/social/social_player_row.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/kit_button.h"
 #include "support/canvas_input.h"
 #include "support/event_counter.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -58,6 +65,41 @@ QPlainTextEdit* typeInTheChat(LiveDialogHarness& h, WindowKeys& keys, const QStr
     return chat;
 }
 
+// What a player can act on in `dialog` now: its enabled buttons, tappable
+// cards and tiles, switches, drop-downs, sliders and fields.
+QList<QWidget*> commandsOf(const QWidget* dialog)
+{
+    QList<QWidget*> commands;
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(dialog) || !widget->isEnabled())
+            continue;
+        bool command = false;
+        if (const auto* button = qobject_cast<KitButton*>(widget))
+            command = button->isButtonEnabled();
+        else if (const auto* card = qobject_cast<ContentSizedCardTile*>(widget))
+            command = card->isTappable();
+        else if (const auto* dropDown = qobject_cast<CanvasDropdown*>(widget))
+            command = dropDown->isInteractive();
+        else if (const auto* line = qobject_cast<QLineEdit*>(widget))
+            command = !line->isReadOnly();
+        else if (const auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+            command = !plain->isReadOnly();
+        else
+            command = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget)
+                      || qobject_cast<CollapsibleTile*>(widget) || widget->inherits("ov::LogicTapTarget")
+                      || qobject_cast<SocialCharacterListTile*>(widget);
+        if (command)
+            commands.append(widget);
+    }
+    return commands;
+}
+
+QString describe(const QWidget* widget)
+{
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
 } // namespace
 
 // The keyboard as a desktop player uses it, its keys sent to the window as
@@ -72,6 +114,8 @@ private Q_SLOTS:
     void typingGoesBackToTheChatAfterADialogTheMouseOpened();
     void typingGoesOnUnderADialogTheGameOpens_data();
     void typingGoesOnUnderADialogTheGameOpens();
+    void tabReachesEveryCommand_data();
+    void tabReachesEveryCommand();
 };
 
 void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened_data()
@@ -147,6 +191,43 @@ void TestLiveDialogKeys::typingGoesOnUnderADialogTheGameOpens()
     QCOMPARE(chat->toPlainText(), u"abc de"_s);
     keys.click(Qt::Key_Tab);
     QVERIFY(ringOnThePage(h));
+}
+
+void TestLiveDialogKeys::tabReachesEveryCommand_data()
+{
+    QTest::addColumn<const LiveDialogRow*>("row");
+    for (const LiveDialogRow& row : liveDialogRows())
+        QTest::newRow(qPrintable(row.name)) << &row;
+}
+
+// Tab, from wherever the dialog put the keyboard as it opened, goes round
+// every command the dialog shows, fields included, each brought into sight,
+// and never leaves it.
+void TestLiveDialogKeys::tabReachesEveryCommand()
+{
+    QFETCH(const LiveDialogRow*, row);
+    LiveDialogHarness h;
+    row->open(h);
+    QVERIFY(h.dialog);
+    const QList<QWidget*> commands = commandsOf(h.dialog);
+    QVERIFY(!commands.isEmpty());
+    WindowKeys keys(*h.view);
+    QSet<const QWidget*> reached;
+    for (int press = 0; press < 2 * int(commands.size()) + 20; ++press) {
+        keys.click(Qt::Key_Tab);
+        h.settle();
+        QWidget* focused = h.canvas()->focusWidget();
+        QVERIFY2(focused && h.dialog->isAncestorOf(focused), qPrintable(focused ? describe(focused) : u"none"_s));
+        // Scrolled into sight.
+        QVERIFY2(!focused->visibleRegion().isEmpty(), qPrintable(describe(focused)));
+        reached.insert(focused);
+    }
+    QStringList missed;
+    for (const QWidget* command : commands) {
+        if (!reached.contains(command))
+            missed.append(describe(command));
+    }
+    QVERIFY2(missed.isEmpty(), qPrintable(missed.join(u", "_s)));
 }
 
 QTEST_MAIN(TestLiveDialogKeys)

@@ -158,6 +158,11 @@ private:
     // Whether the keyboard can be given to `widget` now.
     bool canRestore(const QWidget* widget) const;
     static inline const char* const kPressHeldProperty = "ovPressHeld";
+    // A widget of a dialog moved, was resized, shown or hidden: the control
+    // now under a still pointer is hovered, not the one that moved away
+    // (Qt tells a widget in the canvas only when the pointer moves).
+    void queueHoverRefresh();
+    void refreshHover();
     // The open dialog that holds `widget`, if any.
     static ModalEntry* entryHolding(const QWidget* widget);
     void restFocusFromHidden(QWidget* hidden);
@@ -207,6 +212,10 @@ private:
     QPointer<QWidget> m_composing;
     // A dialog waits for a control to come back and take the keyboard.
     bool m_focusAwaited = false;
+    // Where the pointer stands over a view of the canvas, while it does.
+    QPointer<QWidget> m_pointerViewport;
+    QPointF m_pointerAt;
+    bool m_hoverRefreshQueued = false;
     bool m_liftQueued = false;
     // An input event of the player's (a press, a release, a key) is being
     // handled in this turn of the event loop: what opens now, the player

@@ -245,10 +245,34 @@ bool ModalLayer::filterPointer(QWidget* watched, QMouseEvent* event)
         }
         return false;
     case QEvent::MouseMove:
+        if (viewThrough(watched)) {
+            m_pointerViewport = watched;
+            m_pointerAt = event->position();
+        }
         return m_dropping && isCanvasInput(watched);
     default:
         return false;
     }
+}
+
+void ModalLayer::queueHoverRefresh()
+{
+    if (std::exchange(m_hoverRefreshQueued, true))
+        return;
+    QMetaObject::invokeMethod(this, &ModalLayer::refreshHover, Qt::QueuedConnection);
+}
+
+void ModalLayer::refreshHover()
+{
+    m_hoverRefreshQueued = false;
+    // While a button is held the pointer belongs to what it pressed.
+    if (!m_pointerViewport || m_held || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    // The pointer moved to where it is: the view hands the hover to the
+    // widget there and takes it from the one that was there.
+    QMouseEvent still(QEvent::MouseMove, m_pointerAt, m_pointerViewport->mapToGlobal(m_pointerAt), Qt::NoButton,
+                      Qt::NoButton, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(m_pointerViewport, &still);
 }
 
 ModalEntry* ModalLayer::entryHolding(const QWidget* widget)
@@ -360,6 +384,21 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::EnabledChange:
         if (m_focusAwaited && watched->isWidgetType())
             offerFocusBack(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::Leave:
+        if (watched == m_pointerViewport)
+            m_pointerViewport = nullptr;
+        break;
+    default:
+        break;
+    }
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (m_pointerViewport && watched->isWidgetType() && entryHolding(static_cast<QWidget*>(watched)))
+            queueHoverRefresh();
         break;
     default:
         break;

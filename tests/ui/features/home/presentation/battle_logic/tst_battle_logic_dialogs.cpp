@@ -5,6 +5,7 @@
 #include "features/home/presentation/battle_logic/battle_logic_value_inputs.h"
 #include "features/home/presentation/kit/collapsible_tile.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/kit_button.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void valueInputsWriteTheCondition();
     void theEditorKeepsWhatItWasOpenedWith();
     void badInputFromTheServer();
+    void theHoverFollowsWhatMovesUnderAStillPointer();
 };
 
 void TestBattleLogicDialogs::listWithoutASetListShowsTheSetInUse()
@@ -659,6 +661,41 @@ void TestBattleLogicDialogs::badInputFromTheServer()
     QCOMPARE(rules.at(0).at("condition").at("value").get<std::int64_t>(), std::numeric_limits<std::int64_t>::min());
     QCOMPARE(rules.at(1).at("condition").at("value").get<std::int64_t>(), std::numeric_limits<std::int64_t>::max());
     QCOMPARE(rules.at(3).at("activation_timing").get<std::string>(), "never");
+}
+
+// ↓ moves the rule down, and the rule below comes up under the pointer,
+// which does not move: the ↓ now under it is the hovered one, and the one
+// that moved away is not.
+void TestBattleLogicDialogs::theHoverFollowsWhatMovesUnderAStillPointer()
+{
+    BattleLogicHarness harness;
+    harness.useSets({logicSetWith(u"l-1"_s, 3)});
+    harness.show();
+    QVERIFY(harness.openEditor(u"l-1"_s));
+    auto* down = harness.inDialog<KitButton>(u"battle-logic-rule-0-down"_s);
+    QVERIFY(down);
+    const QPoint at = down->mapTo(harness.canvas(), down->rect().center());
+    CanvasPointer pointer(*harness.view);
+    pointer.moveTo(at + QPoint(0, 4));
+    pointer.moveTo(at);
+    QVERIFY(down->isHovered());
+    pointer.press(at);
+    pointer.release(at);
+    GameSessionFixture::drainEvents();
+    harness.settle();
+
+    QList<int> shown;
+    for (const BattleLogicRuleModel& rule : harness.editor()->rules())
+        shown.append(int(rule.condition.value));
+    QCOMPARE(shown, (QList<int>{1, 0, 2}));
+    auto* under = harness.inDialog<KitButton>(u"battle-logic-rule-0-down"_s);
+    QVERIFY(under);
+    QCOMPARE(under->mapTo(harness.canvas(), under->rect().center()), at);
+    QVERIFY(under->isHovered());
+    for (KitButton* button : harness.topDialog()->findChildren<KitButton*>()) {
+        if (button != under)
+            QVERIFY2(!button->isHovered(), qPrintable(button->objectName()));
+    }
 }
 
 QTEST_MAIN(TestBattleLogicDialogs)

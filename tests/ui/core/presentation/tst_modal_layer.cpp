@@ -69,6 +69,8 @@ private Q_SLOTS:
     void aControlThatGoesLeavesTheKeyboardOnItsDialog_data();
     void aControlThatGoesLeavesTheKeyboardOnItsDialog();
     void tabGoesInReadingOrder();
+    void theLowerOfTwoDialogsClosesFirst_data();
+    void theLowerOfTwoDialogsClosesFirst();
 
 private:
     // A press at `canvasPoint` through the view, held `hold` ms, then a
@@ -526,6 +528,68 @@ void TestModalLayer::tabGoesInReadingOrder()
         order.append(focused()->objectName());
     }
     QCOMPARE(order, (QStringList{u"field"_s, u"left-below"_s, u"right-below"_s, u"corner"_s, u"field"_s}));
+}
+
+void TestModalLayer::theLowerOfTwoDialogsClosesFirst_data()
+{
+    QTest::addColumn<bool>("pageFieldTyping"); // when the lower one opened
+    QTest::addColumn<QString>("typedInto");    // after it closed
+    QTest::newRow("nothing typed on the page") << false << u"upper"_s;
+    QTest::newRow("the page's field typed in") << true << u"page"_s;
+}
+
+// The game opens a dialog over another while a field of the lower one has
+// the keys (they stay there); then the lower one closes first. What is
+// left looks and types as if it had been opened alone: the shade of one
+// dialog, and the keys where they would go had it opened by itself.
+void TestModalLayer::theLowerOfTwoDialogsClosesFirst()
+{
+    QFETCH(bool, pageFieldTyping);
+    QFETCH(QString, typedInto);
+    auto* white = new QWidget(m_view->content());
+    white->setAutoFillBackground(true);
+    QPalette palette = white->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    white->setPalette(palette);
+    white->setGeometry(900, 500, 300, 200);
+    white->show();
+    const auto brightness = [this] {
+        QPixmap picture(m_view->canvas()->size());
+        m_view->canvas()->render(&picture);
+        return qGray(picture.toImage().pixel(QPoint(1000, 600)));
+    };
+    test::WindowKeys keys(*m_view);
+    if (pageFieldTyping)
+        test::clickThroughView(*m_view, QPointF(100, 120), m_time += 10'000);
+    // The game opens them in turns of its own, after the player's input.
+    QCoreApplication::processEvents();
+    QLineEdit* lowerField = nullptr;
+    QWidget* lower = makeDialog(&lowerField);
+    m_view->modalLayer()->open(lower);
+    QCoreApplication::processEvents();
+    if (pageFieldTyping) {
+        QCOMPARE(focused(), m_pageField);
+        keys.click(Qt::Key_Tab);
+    }
+    QCOMPARE(focused(), lowerField);
+    keys.type(u"a"_s);
+    QCoreApplication::processEvents();
+    const int alone = brightness();
+
+    QLineEdit* upperField = nullptr;
+    QWidget* upper = makeDialog(&upperField);
+    m_view->modalLayer()->open(upper);
+    QCoreApplication::processEvents();
+    QCOMPARE(focused(), lowerField);
+    QVERIFY(brightness() < alone);
+
+    QVERIFY(ModalLayer::close(lower));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_view->modalLayer()->topContent(), upper);
+    QCOMPARE(brightness(), alone);
+    keys.type(u"b"_s);
+    QLineEdit* typed = typedInto == u"page"_s ? m_pageField : upperField;
+    QCOMPARE(typed->text(), u"b"_s);
 }
 
 QTEST_MAIN(TestModalLayer)

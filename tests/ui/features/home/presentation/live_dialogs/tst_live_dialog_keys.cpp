@@ -8,10 +8,12 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/kit_button.h"
 #include "support/canvas_input.h"
+#include "support/caret.h"
 #include "support/event_counter.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -109,13 +111,20 @@ class TestLiveDialogKeys : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { applyAppTheme(*qApp); }
+    void initTestCase()
+    {
+        applyAppTheme(*qApp);
+        // A steady caret: what is drawn does not depend on when it is looked at.
+        QApplication::setCursorFlashTime(0);
+    }
     void typingGoesBackToTheChatAfterADialogTheMouseOpened_data();
     void typingGoesBackToTheChatAfterADialogTheMouseOpened();
     void typingGoesOnUnderADialogTheGameOpens_data();
     void typingGoesOnUnderADialogTheGameOpens();
     void tabReachesEveryCommand_data();
     void tabReachesEveryCommand();
+    void aCaretShowsOnlyWhereTheKeysGo_data();
+    void aCaretShowsOnlyWhereTheKeysGo();
 };
 
 void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened_data()
@@ -228,6 +237,57 @@ void TestLiveDialogKeys::tabReachesEveryCommand()
             missed.append(describe(command));
     }
     QVERIFY2(missed.isEmpty(), qPrintable(missed.join(u", "_s)));
+}
+
+void TestLiveDialogKeys::aCaretShowsOnlyWhereTheKeysGo_data()
+{
+    QTest::addColumn<QString>("rowName");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("a link stone's 説明, 説明を保存") << u"link stone detail"_s << u"link-stone-description-field-input-s1"_s
+                                                 << u"link-stone-description-save-s1"_s;
+    QTest::newRow("a link stone's 説明, 権限付与") << u"link stone detail"_s << u"link-stone-description-field-input-s1"_s
+                                               << u"link-stone-member-permission-s1-p2"_s;
+    // The visit list leaves the chat field in sight through its glass.
+    QTest::newRow("the chat, 訪問する") << QString() << u"chat-input"_s << u"action-button-訪問する"_s;
+}
+
+// A field clicked into draws its caret in its own colour (light on its dark
+// ground); a press on a button beside it takes the keyboard, and with it
+// the caret: the field is told, draws none, and takes no key.
+void TestLiveDialogKeys::aCaretShowsOnlyWhereTheKeysGo()
+{
+    QFETCH(QString, rowName);
+    QFETCH(QString, field);
+    QFETCH(QString, button);
+    LiveDialogHarness h;
+    QWidget* within = h.page;
+    if (!rowName.isEmpty()) {
+        const auto row = std::find_if(liveDialogRows().cbegin(), liveDialogRows().cend(),
+                                      [&](const LiveDialogRow& each) { return each.name == rowName; });
+        QVERIFY(row != liveDialogRows().cend());
+        row->open(h);
+        within = h.dialog;
+    }
+    auto* edit = within->findChild<QPlainTextEdit*>(field);
+    QVERIFY(edit);
+    clickOn(h, edit);
+    QVERIFY(edit->hasFocus());
+    WindowKeys keys(*h.view);
+    keys.type(u"ab"_s);
+    h.settle();
+    const std::optional<QColor> caret = caretOnWindow(*h.view, *edit);
+    QVERIFY2(caret, "no caret in the field that has the keys");
+    QVERIFY2(caret->lightness() > 180 && caret->saturation() < 60, qPrintable(caret->name()));
+
+    EventCounter focusOuts(edit, QEvent::FocusOut);
+    const QString before = edit->toPlainText();
+    clickOn(h, h.canvas()->findChild<QWidget*>(button));
+    QVERIFY(!edit->hasFocus());
+    QCOMPARE(focusOuts.count, 1);
+    QVERIFY2(!caretOnWindow(*h.view, *edit), "a caret where no key goes");
+    keys.type(u"x"_s);
+    QCOMPARE(edit->toPlainText(), before);
 }
 
 QTEST_MAIN(TestLiveDialogKeys)

@@ -3,8 +3,12 @@
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/support/report_status_badge.h"
 #include "features/home/presentation/support/support_texts.h"
+#include "support/canvas_input.h"
+#include "support/caret.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
+#include <QPlainTextEdit>
 #include <QLabel>
 
 using namespace ov;
@@ -77,6 +81,7 @@ private Q_SLOTS:
     void detailCardsFollowTheWidth();
     void replies();
     void aReplyPostedButNotFetchedAgainCountsAsSent();
+    void pressingSendTakesTheCaretFromTheField();
     void pictures();
 };
 
@@ -422,6 +427,39 @@ void TestReportDialogs::aReplyPostedButNotFetchedAgainCountsAsSent()
     QVERIFY(!harness.client->lastError());
     QVERIFY(harness.shown(u"report-message-m5"_s));
     QCOMPARE(harness.inCanvas(u"report-detail-messages"_s)->findChildren<QWidget*>(u"report-message-m5"_s).size(), 1);
+}
+
+// A press on 通報を送信 beside どのように違反したか takes the keyboard from
+// the field, and its caret with it: the field draws none and takes no key.
+void TestReportDialogs::pressingSendTakesTheCaretFromTheField()
+{
+    QApplication::setCursorFlashTime(0);
+    SupportHarness harness;
+    QVERIFY(openForm(harness));
+    auto* method = harness.inCanvas<QPlainTextEdit>(u"report-method-input"_s);
+    QVERIFY(method);
+    const auto click = [&](QWidget* widget) {
+        QVERIFY(widget);
+        clickThroughView(*harness.view, QPointF(widget->mapTo(harness.canvas(), widget->rect().center())),
+                         directInputTime() += 10'000);
+        GameSessionFixture::drainEvents();
+        harness.settle();
+    };
+    click(method);
+    WindowKeys keys(*harness.view);
+    keys.type(u"abc"_s);
+    harness.settle();
+    QCOMPARE(method->toPlainText(), u"abc"_s);
+    QVERIFY(caretOnWindow(*harness.view, *method));
+
+    click(harness.inCanvas(u"report-submit"_s));
+    // The form is not filled: it stays, saying what is missing.
+    QVERIFY(harness.shown(u"report-new-dialog"_s));
+    QVERIFY(!method->hasFocus());
+    QVERIFY2(!caretOnWindow(*harness.view, *method), "a caret where no key goes");
+    keys.type(u"d"_s);
+    QCOMPARE(method->toPlainText(), u"abc"_s);
+    QApplication::setCursorFlashTime(1000);
 }
 
 void TestReportDialogs::pictures()

@@ -4,6 +4,7 @@
 #include "core/presentation/canvas_tooltip.h"
 #include "core/presentation/focus_visibility.h"
 #include "core/presentation/modal_layer.h"
+#include "core/presentation/painted_region.h"
 
 #include <QApplication>
 #include <QGraphicsProxyWidget>
@@ -192,29 +193,14 @@ void CanvasView::relayout()
     updateInputItemTransform();
 }
 
-namespace {
-
-// The viewport a view is painting, and the device pixels it paints; only
-// the GUI thread paints, and one view at a time.
-const QWidget* g_paintedViewport = nullptr;
-QRegion g_paintedRegion;
-
-} // namespace
-
 void CanvasView::paintEvent(QPaintEvent* event)
 {
+    // The effects on the canvas's widgets read what this paint covers: Qt
+    // hands them a clip it could not carry through the view's scale.
     const double ratio = viewport()->devicePixelRatio();
-    g_paintedViewport = viewport();
-    g_paintedRegion = ratio == 1 ? event->region() : QTransform::fromScale(ratio, ratio).map(event->region());
+    const PaintedRegion painted(*viewport(),
+                                ratio == 1 ? event->region() : QTransform::fromScale(ratio, ratio).map(event->region()));
     QGraphicsView::paintEvent(event);
-    g_paintedViewport = nullptr;
-}
-
-std::optional<QRegion> CanvasView::paintedRegionOn(const QPaintDevice* device)
-{
-    if (!g_paintedViewport || device != g_paintedViewport)
-        return std::nullopt;
-    return g_paintedRegion;
 }
 
 void CanvasView::drawBackground(QPainter* painter, const QRectF& rect)

@@ -1,7 +1,7 @@
 #include "core/presentation/steady_layer.h"
 
-#include "core/presentation/canvas_view.h"
 #include "core/presentation/device_scaled_image.h"
+#include "core/presentation/painted_region.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -213,7 +213,7 @@ class DeviceClip {
 public:
     explicit DeviceClip(QPainter& painter) : m_engine(painter.paintEngine()), m_given(m_engine->systemClip())
     {
-        if (const std::optional<QRegion> painted = CanvasView::paintedRegionOn(painter.device())) {
+        if (const std::optional<QRegion> painted = PaintedRegion::on(painter.device())) {
             m_set = true;
             m_engine->setSystemClip(*painted);
         }

@@ -86,7 +86,7 @@ CanvasView::CanvasView(Clock& clock, QWidget* parent)
     m_canvas->setObjectName(u"fixed-aspect-viewport"_s);
     m_canvas->setFixedSize(kCanvasWidth, kCanvasHeight);
     m_canvas->setAutoFillBackground(true);
-    m_modalLayer = new ModalLayer(m_canvas);
+    m_modalLayer = new ModalLayer(m_canvas, clock);
     // Tooltips and the edit menus of text fields are drawn in the canvas; the
     // toolkit's own would be windows outside it, unscaled.
     installCanvasToolTips(m_canvas, clock);

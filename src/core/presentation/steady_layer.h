@@ -1,14 +1,17 @@
 #pragma once
 
+#include "core/platform/clock.h"
+#include "core/time/instant.h"
+
 #include <QGraphicsEffect>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 #include <QTransform>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,12 +29,12 @@ namespace ov {
 // lets its own go, and draws the next paint from a new picture.
 //
 // A widget that just opened, one that keeps changing (an animation: a
-// picture gone within kFirstRestMs) and one `live` says the player is at (a
-// held press, a field being typed in) rest: the layer paints the widgets
-// in place, for kFirstRestMs, and twice as long each time a widget still
-// changes at once, up to kLongestRestMs. It stays set while it rests: an
-// effect set aside or back repaints its widget's parent, for a dialog the
-// barrier over the whole canvas.
+// picture gone within kFirstRest) and one `live` says the player is at (a
+// held press, a field being typed in) rest: the layer paints the widgets in
+// place, for kFirstRest, and twice as long each time a widget still changes
+// at once, up to kLongestRest. Rests are timed on the clock the layer is
+// given. It stays set while it rests: an effect set aside or back repaints
+// its widget's parent, for a dialog the barrier over the whole canvas.
 //
 // A view scrolled by moving its pixels (a text editor) tells the layer
 // nothing when the canvas is shown through a graphics view: the layer
@@ -43,11 +46,12 @@ class SteadyLayer final : public QGraphicsEffect {
     Q_OBJECT
 
 public:
-    static constexpr int kFirstRestMs = 250;
-    static constexpr int kLongestRestMs = 4000;
+    static constexpr std::chrono::milliseconds kFirstRest{250};
+    static constexpr std::chrono::milliseconds kLongestRest{4000};
 
-    // Sets itself on `widget`, which owns it from then on.
-    explicit SteadyLayer(QWidget& widget, std::function<bool()> live = {});
+    // Sets itself on `widget`, which owns it from then on; its rests are
+    // timed on `clock`, which outlives it.
+    SteadyLayer(QWidget& widget, Clock& clock, std::function<bool()> live = {});
 
     // Whether the next paint would copy the kept picture.
     bool isHolding() const;
@@ -55,8 +59,6 @@ public:
     bool isResting() const { return m_resting; }
     // Pictures made so far; for tests and benchmarks.
     int picturesMade() const { return m_picturesMade; }
-    // Ends a rest now; for tests.
-    void wake();
 
 protected:
     void draw(QPainter* painter) override;
@@ -82,13 +84,15 @@ private:
     void drop();
     void rest();
     void restLonger();
-    // A picture gone within kFirstRestMs of being made: the widget keeps
+    void wake();
+    // A picture gone within kFirstRest of being made: the widget keeps
     // changing (an animation, a scroll).
     bool changesAgainAtOnce() const;
     void watchScrollingViews();
     void restForScroll();
 
     QPointer<QWidget> m_widget;
+    Clock& m_clock;
     std::function<bool()> m_live;
     QImage m_picture;
     Placement m_placement;
@@ -105,9 +109,9 @@ private:
     // lets that copy go.
     QPixmap m_watch;
     bool m_watching = false;
-    QElapsedTimer m_sincePicture;
-    QTimer m_restTimer;
-    int m_restMs = kFirstRestMs;
+    Instant m_pictureMade;
+    std::unique_ptr<ScheduledCall> m_restEnd;
+    std::chrono::milliseconds m_rest = kFirstRest;
     bool m_resting = true;
     bool m_restsForGood = false;
     int m_picturesMade = 0;

@@ -13,9 +13,13 @@
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <chrono>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -121,7 +125,29 @@ struct ShownDialog {
     bool show()
     {
         window.show();
-        return QTest::qWaitForWindowExposed(&window);
+        settle();
+        return window.windowHandle() && window.windowHandle()->isExposed();
+    }
+
+    // Handles what has been posted, and what that posts in turn, until
+    // `done` holds: a paint asked for (an update request, the scene's queued
+    // work) is made without waiting for time to pass.
+    template <typename Done>
+    static bool settle(Done done)
+    {
+        for (int round = 0; round < 8; ++round) {
+            if (done())
+                return true;
+            QCoreApplication::sendPostedEvents();
+            if (done())
+                return true;
+            QCoreApplication::processEvents();
+        }
+        return done();
+    }
+    static void settle()
+    {
+        settle([] { return false; });
     }
 
     // One tick of the page, painted on the screen.
@@ -129,7 +155,7 @@ struct ShownDialog {
     {
         const int before = page->paints;
         page->tick();
-        return QTest::qWaitFor([&] { return page->paints > before; });
+        return settle([&] { return page->paints > before; });
     }
 
     // A part of the page painted again as it was (a chat line's row).
@@ -137,17 +163,19 @@ struct ShownDialog {
     {
         const int before = page->paints;
         page->update(part);
-        return QTest::qWaitFor([&] { return page->paints > before; });
+        return settle([&] { return page->paints > before; });
     }
 
-    // Paints until the dialog is drawn from a picture that lasts.
+    // Ends any rest, paints, and lets the picture the paint made last: the
+    // dialog is drawn from a picture, and a change now does not come at once
+    // after the last one.
     bool holdPicture()
     {
-        return QTest::qWaitFor([&] {
-            if (layer->isResting())
-                layer->wake();
-            return tickPainted() && layer->isHolding();
-        });
+        clock.advance(SteadyLayer::kLongestRest);
+        if (!tickPainted() || !layer->isHolding())
+            return false;
+        clock.advance(SteadyLayer::kFirstRest);
+        return true;
     }
 
     // The device pixels inside `widget`, its edges left out.
@@ -190,6 +218,7 @@ private Q_SLOTS:
     void aPartOfThePageBeneathShowsTheDialogOverIt();
     void aChangeInsideShowsAtOnce();
     void aDialogThatKeepsChangingRestsLongerEachTime();
+    void aRestingDialogPaintsOnlyWhatIsPainted();
     void aFieldTakingTheKeysRests();
     void aTextViewScrolledShowsAtOnce();
 };
@@ -254,26 +283,70 @@ void TestSteadyLayer::aChangeInsideShowsAtOnce()
     QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 1);
 }
 
+// An animation: each picture is gone as soon as it is made. The layer rests
+// for the first length, then twice as long each time, up to the longest;
+// a picture that lasts brings the first length back. A rest ends without a
+// paint: a layer set aside or back would have its dialog's barrier, and so
+// the page beneath, repainted whole.
 void TestSteadyLayer::aDialogThatKeepsChangingRestsLongerEachTime()
 {
     ShownDialog shown;
     QVERIFY(shown.show());
     QVERIFY(shown.holdPicture());
-    // An animation: the picture is gone as soon as it is made.
+    int step = 0;
+    const auto change = [&] {
+        shown.dialog->title->setText(u"残り %1"_s.arg(++step));
+        return shown.tickPainted();
+    };
+    const auto restsFor = [&](std::chrono::milliseconds length) {
+        if (!shown.layer->isResting())
+            return false;
+        shown.clock.advance(length - 1ms);
+        ShownDialog::settle();
+        if (!shown.layer->isResting())
+            return false;
+        const int pagePaints = shown.page->paints;
+        shown.clock.advance(1ms);
+        ShownDialog::settle();
+        return !shown.layer->isResting() && shown.page->paints == pagePaints;
+    };
+
+    for (const std::chrono::milliseconds length : {250ms, 500ms, 1000ms, 2000ms, 4000ms, 4000ms}) {
+        // A new picture, after a rest (or after one that lasted)...
+        QVERIFY(change());
+        QVERIFY(shown.layer->isHolding());
+        // ...gone at once.
+        QVERIFY(change());
+        QVERIFY2(restsFor(length), qPrintable(u"a rest of %1 ms"_s.arg(length.count())));
+    }
+    QVERIFY(change());
+    shown.clock.advance(SteadyLayer::kFirstRest);
+    QVERIFY(change());
+    QVERIFY(shown.layer->isHolding());
+    QVERIFY(change());
+    QVERIFY(restsFor(SteadyLayer::kFirstRest));
+}
+
+// Resting, the parts paint in place, and only those in the pixels painted,
+// as without the layer.
+void TestSteadyLayer::aRestingDialogPaintsOnlyWhatIsPainted()
+{
+    ShownDialog shown;
+    QVERIFY(shown.show());
+    QVERIFY(shown.holdPicture());
     shown.dialog->title->setText(u"残り 3"_s);
     QVERIFY(shown.tickPainted());
     shown.dialog->title->setText(u"残り 2"_s);
     QVERIFY(shown.tickPainted());
-    QTRY_VERIFY(shown.layer->isResting());
-    // Resting, the parts paint in place.
+    QVERIFY(shown.layer->isResting());
+
     const int pictures = shown.layer->picturesMade();
     const int partPaints = shown.dialog->partPaints();
     shown.dialog->title->setText(u"残り 1"_s);
     QVERIFY(shown.tickPainted());
     QCOMPARE_GT(shown.dialog->partPaints(), partPaints);
     QCOMPARE(shown.layer->picturesMade(), pictures);
-    // Only what lies in the pixels painted paints, as without the layer: the
-    // page painted again under the title leaves the button alone.
+    // The page painted again under the title leaves the button alone.
     const int titlePaints = shown.dialog->title->paints;
     const int buttonPaints = shown.dialog->button->paints;
     QVERIFY(shown.partPainted(QRect(shown.dialog->title->mapTo(shown.view->canvas(), QPoint(20, 8)), QSize(60, 16))));
@@ -281,14 +354,6 @@ void TestSteadyLayer::aDialogThatKeepsChangingRestsLongerEachTime()
     QCOMPARE_GT(shown.dialog->title->paints, titlePaints);
     QCOMPARE(shown.dialog->button->paints, buttonPaints);
     QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 0);
-
-    // The rest ends without a paint: a layer set aside or back would have
-    // its dialog's barrier, and so the page beneath, repainted whole.
-    QTest::qWait(50);
-    const int pagePaints = shown.page->paints;
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.layer->isResting(), 2000);
-    QTest::qWait(50);
-    QCOMPARE(shown.page->paints, pagePaints);
 }
 
 void TestSteadyLayer::aFieldTakingTheKeysRests()
@@ -300,14 +365,15 @@ void TestSteadyLayer::aFieldTakingTheKeysRests()
     QVERIFY(shown.holdPicture());
     field->setFocus();
     QVERIFY(shown.tickPainted());
-    QTRY_VERIFY(shown.layer->isResting());
-    shown.layer->wake();
+    QVERIFY(shown.layer->isResting());
+    // However long the player stays in the field.
+    shown.clock.advance(4 * SteadyLayer::kLongestRest);
     QVERIFY(shown.layer->isResting());
     field->clearFocus();
     QVERIFY(shown.holdPicture());
 }
 
-// A text view scrolls by moving its pixels, which Qt does not report to the
+// A text view scrolls by QWidget::scroll, which Qt does not report to the
 // widgets when the canvas is seen through a graphics view: its scroll bar
 // tells, and the layer rests before the scroll is painted.
 void TestSteadyLayer::aTextViewScrolledShowsAtOnce()

@@ -185,9 +185,10 @@ bool SteadyLayer::makePicture(const QPainter& painter, const Placement& placemen
     watchScrollingViews();
     // The watch: Qt keeps the source's picture (here one pixel, from
     // boundingRectFor) in its pixmap cache and removes it as soon as
-    // anything inside is marked for painting. What it draws into that pixel
-    // does not matter: no widget paints for it (a widget keeping a picture
-    // of itself would drop it for a paint at another scale).
+    // anything inside is marked for painting (1 to 3 in the header). What
+    // it draws into that pixel does not matter: no widget paints for it (a
+    // widget keeping a picture of itself would drop it for a paint at
+    // another scale).
     m_watching = true;
     qApp->installEventFilter(this);
     QPoint offset;
@@ -207,7 +208,7 @@ namespace {
 // is lost. There the layer clips to what the view paints: beneath it, the
 // page and the barrier are painted in those same pixels. Elsewhere (a grab,
 // a picture of the canvas) the clip is the device's and is used as it
-// comes. Holds the clip while it lives.
+// comes (5 in the header). Holds the clip while it lives.
 class DeviceClip {
 public:
     explicit DeviceClip(QPainter& painter) : m_engine(painter.paintEngine()), m_given(m_engine->systemClip())

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -85,7 +86,10 @@ protected:
 };
 
 // The page beneath: stripes that move with every tick, as a battle or a
-// chat pane scrolling under a dialog.
+// chat pane scrolling under a dialog. It covers the canvas: at the view's
+// scale Qt fills the canvas's own background around an opaque widget in
+// bands that leave a seam along the widget's edges, with the layer or
+// without it.
 class MovingPage final : public QWidget {
 public:
     void tick()
@@ -100,6 +104,7 @@ protected:
     {
         ++paints;
         QPainter painter(this);
+        painter.fillRect(event->rect(), QColor(24, 24, 32));
         for (int x = -40; x < width(); x += 40)
             painter.fillRect(QRect(x + m_phase * 7 % 40, 0, 20, height()) & event->rect(),
                              QColor::fromHsv(((x + 40) / 40 * 37 + m_phase * 11) % 360, 200, 230));
@@ -214,6 +219,7 @@ class TestSteadyLayer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void aSteadyDialogIsNotPaintedAgainForThePageBeneath();
     void aPartOfThePageBeneathShowsTheDialogOverIt();
     void aChangeInsideShowsAtOnce();
@@ -221,7 +227,15 @@ private Q_SLOTS:
     void aRestingDialogPaintsOnlyWhatIsPainted();
     void aFieldTakingTheKeysRests();
     void aTextViewScrolledShowsAtOnce();
+    void typingInAWhiteTextViewShows();
 };
+
+void TestSteadyLayer::initTestCase()
+{
+    // A text cursor that blinks repaints on the wall clock's time; a steady
+    // one leaves the window as the last paint left it.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+}
 
 void TestSteadyLayer::aSteadyDialogIsNotPaintedAgainForThePageBeneath()
 {
@@ -417,6 +431,46 @@ void TestSteadyLayer::aTextViewScrolledShowsAtOnce()
     const int partPaints = shown.dialog->partPaints();
     QVERIFY(shown.tickPainted());
     QCOMPARE(shown.dialog->partPaints(), partPaints);
+    QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 1);
+}
+
+// A text view with a white viewport is a widget Qt counts as opaque: it is
+// repainted for its own changes alone, and left out of what is repainted
+// for the page beneath. What the player types in it shows, whether the
+// layer draws the first keys from a picture (the paint after the click
+// into the field, before the layer rests) or the next ones in place.
+void TestSteadyLayer::typingInAWhiteTextViewShows()
+{
+    ShownDialog shown;
+    auto* text = new QPlainTextEdit;
+    text->setFixedHeight(80);
+    QPalette white = text->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    text->setPalette(white);
+    shown.dialog->layout()->addWidget(text);
+    QVERIFY(shown.show());
+    QVERIFY(text->viewport()->autoFillBackground());
+    QVERIFY(shown.holdPicture());
+    const QRect inside = shown.insideOnScreen(text->viewport());
+    QImage shownBefore = shown.onScreen();
+
+    text->setFocus();
+    for (const QString& keys : {u"Adventure"_s, u" log"_s}) {
+        QTest::keyClicks(text, keys);
+        QVERIFY(shown.tickPainted());
+        QVERIFY(shown.layer->isResting());
+        const QImage typed = shown.onScreen();
+        QCOMPARE_NE(test::largestChannelDifference(typed, shownBefore, inside), 0);
+        QCOMPARE_LE(test::largestChannelDifference(typed, shown.direct()), 1);
+        shownBefore = typed;
+    }
+
+    // Drawn from a picture again once the player leaves the field, the page
+    // moving beneath leaves the text as typed.
+    text->clearFocus();
+    QVERIFY(shown.holdPicture());
+    QVERIFY(shown.tickPainted());
+    QVERIFY(shown.layer->isHolding());
     QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 1);
 }
 

@@ -2,6 +2,7 @@
 ov_add_test(tst_canvas_view SOURCES core/presentation/tst_canvas_view.cpp LINKS ov_ui)
 ov_add_test(tst_modal_layer SOURCES core/presentation/tst_modal_layer.cpp LINKS ov_ui)
 ov_add_test(tst_steady_layer SOURCES core/presentation/tst_steady_layer.cpp LINKS ov_ui)
+ov_add_test(tst_painted_region SOURCES core/presentation/tst_painted_region.cpp LINKS ov_ui)
 ov_add_test(tst_scroll_indicator SOURCES core/presentation/tst_scroll_indicator.cpp LINKS ov_ui)
 ov_add_test(tst_list_scrolling SOURCES core/presentation/tst_list_scrolling.cpp LINKS ov_ui)
 ov_add_test(tst_app_frame SOURCES app/tst_app_frame.cpp LINKS ov_ui)

@@ -4,6 +4,7 @@
 #include "core/presentation/canvas_tooltip.h"
 #include "core/presentation/focus_visibility.h"
 #include "core/presentation/modal_layer.h"
+#include "core/presentation/painted_region.h"
 
 #include <QApplication>
 #include <QGraphicsProxyWidget>
@@ -85,7 +86,7 @@ CanvasView::CanvasView(Clock& clock, QWidget* parent)
     m_canvas->setObjectName(u"fixed-aspect-viewport"_s);
     m_canvas->setFixedSize(kCanvasWidth, kCanvasHeight);
     m_canvas->setAutoFillBackground(true);
-    m_modalLayer = new ModalLayer(m_canvas);
+    m_modalLayer = new ModalLayer(m_canvas, clock);
     // Tooltips and the edit menus of text fields are drawn in the canvas; the
     // toolkit's own would be windows outside it, unscaled.
     installCanvasToolTips(m_canvas, clock);
@@ -192,29 +193,14 @@ void CanvasView::relayout()
     updateInputItemTransform();
 }
 
-namespace {
-
-// The viewport a view is painting, and the device pixels it paints; only
-// the GUI thread paints, and one view at a time.
-const QWidget* g_paintedViewport = nullptr;
-QRegion g_paintedRegion;
-
-} // namespace
-
 void CanvasView::paintEvent(QPaintEvent* event)
 {
+    // The effects on the canvas's widgets read what this paint covers: Qt
+    // hands them a clip it could not carry through the view's scale.
     const double ratio = viewport()->devicePixelRatio();
-    g_paintedViewport = viewport();
-    g_paintedRegion = ratio == 1 ? event->region() : QTransform::fromScale(ratio, ratio).map(event->region());
+    const PaintedRegion painted(*viewport(),
+                                ratio == 1 ? event->region() : QTransform::fromScale(ratio, ratio).map(event->region()));
     QGraphicsView::paintEvent(event);
-    g_paintedViewport = nullptr;
-}
-
-std::optional<QRegion> CanvasView::paintedRegionOn(const QPaintDevice* device)
-{
-    if (!g_paintedViewport || device != g_paintedViewport)
-        return std::nullopt;
-    return g_paintedRegion;
 }
 
 void CanvasView::drawBackground(QPainter* painter, const QRectF& rect)

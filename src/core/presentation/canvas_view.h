@@ -5,7 +5,6 @@
 #include <QGraphicsView>
 #include <QPointer>
 #include <QRectF>
-#include <QRegion>
 
 #include <functional>
 #include <memory>
@@ -85,11 +84,6 @@ public:
     // The deepest canvas widget under a viewport position; none over the
     // black bars.
     QWidget* canvasWidgetAt(QPoint viewportPoint) const;
-
-    // While a view paints onto `device` (its viewport): the device pixels it
-    // paints. An effect set on a widget of the canvas may be handed a clip
-    // Qt could not carry through the view's scale (see SteadyLayer).
-    static std::optional<QRegion> paintedRegionOn(const QPaintDevice* device);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -63,7 +63,7 @@ ModalEntry::ModalEntry(QWidget* canvas, QWidget* content, ModalLayer::ClosedCall
     // While nothing in it changes, the dialog is drawn from one picture:
     // what moves on the page beneath does not paint its widgets again.
     if (!content->graphicsEffect())
-        new SteadyLayer(*content, [this] { return isWorkedOn(); });
+        new SteadyLayer(*content, ModalLayer::of(canvas)->clock(), [this] { return isWorkedOn(); });
     placeContent();
     content->show();
     raise();

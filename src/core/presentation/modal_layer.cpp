@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace ov {
 
-ModalLayer::ModalLayer(QWidget* canvas) : QObject(canvas), m_canvas(canvas)
+ModalLayer::ModalLayer(QWidget* canvas, Clock& clock) : QObject(canvas), m_clock(clock), m_canvas(canvas)
 {
     setObjectName(u"modal-layer"_s);
     qApp->installEventFilter(this);

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace ov {
 
+class Clock;
 class ModalEntry;
 
 // The in-canvas stack of modal dialogs. A dialog sits over a dimming barrier
@@ -56,8 +57,10 @@ public:
     // competes with the text of the one on top through its glass.
     static inline const QColor kStackedBarrierColor = QColor(0, 0, 0, 0xF2);
 
-    // One layer per canvas; it lives as a child of the canvas.
-    explicit ModalLayer(QWidget* canvas);
+    // One layer per canvas; it lives as a child of the canvas. Its dialogs'
+    // timers run on `clock`.
+    ModalLayer(QWidget* canvas, Clock& clock);
+    Clock& clock() const { return m_clock; }
     // The layer of the canvas that holds `widget` (none outside a canvas).
     static ModalLayer* of(const QWidget* widget);
 
@@ -196,6 +199,7 @@ private:
     bool isCanvasInput(const QWidget* watched) const;
     bool isPressHeld(const QWidget* widget) const;
 
+    Clock& m_clock;
     QWidget* m_canvas;
     bool m_refocusQueued = false;
     std::optional<Press> m_held;

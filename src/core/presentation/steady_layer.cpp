@@ -1,7 +1,7 @@
 #include "core/presentation/steady_layer.h"
 
-#include "core/presentation/canvas_view.h"
 #include "core/presentation/device_scaled_image.h"
+#include "core/presentation/painted_region.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -17,14 +17,13 @@
 
 namespace ov {
 
-SteadyLayer::SteadyLayer(QWidget& widget, std::function<bool()> live) : m_widget(&widget), m_live(std::move(live))
+SteadyLayer::SteadyLayer(QWidget& widget, Clock& clock, std::function<bool()> live)
+    : m_widget(&widget), m_clock(clock), m_live(std::move(live))
 {
-    m_restTimer.setSingleShot(true);
-    connect(&m_restTimer, &QTimer::timeout, this, &SteadyLayer::wake);
     widget.setGraphicsEffect(this);
     // A widget that just opened is still settling (layouts, the first
     // pictures of its cards): it paints in place for the first moment.
-    m_restTimer.start(m_restMs);
+    m_restEnd = m_clock.callOnce(m_rest, [this] { wake(); });
 }
 
 bool SteadyLayer::isHolding() const
@@ -34,11 +33,11 @@ bool SteadyLayer::isHolding() const
 
 void SteadyLayer::wake()
 {
-    m_restTimer.stop();
+    m_restEnd.reset();
     if (m_restsForGood)
         return;
     if (m_live && m_live()) {
-        m_restTimer.start(m_restMs);
+        m_restEnd = m_clock.callOnce(m_rest, [this] { wake(); });
         return;
     }
     m_resting = false;
@@ -52,18 +51,18 @@ void SteadyLayer::rest()
     drop();
     m_resting = true;
     if (!m_restsForGood)
-        m_restTimer.start(m_restMs);
+        m_restEnd = m_clock.callOnce(m_rest, [this] { wake(); });
 }
 
 void SteadyLayer::restLonger()
 {
     rest();
-    m_restMs = std::min(2 * m_restMs, kLongestRestMs);
+    m_rest = std::min(2 * m_rest, kLongestRest);
 }
 
 bool SteadyLayer::changesAgainAtOnce() const
 {
-    return !m_picture.isNull() && m_sincePicture.elapsed() < kFirstRestMs;
+    return !m_picture.isNull() && m_clock.now() < m_pictureMade.plusMilliseconds(kFirstRest.count());
 }
 
 std::optional<SteadyLayer::Placement> SteadyLayer::placementFor(const QTransform& device, const QRectF& area)
@@ -115,7 +114,7 @@ void SteadyLayer::restForScroll()
         restLonger();
         return;
     }
-    m_restMs = kFirstRestMs;
+    m_rest = kFirstRest;
     rest();
 }
 
@@ -181,14 +180,15 @@ bool SteadyLayer::makePicture(const QPainter& painter, const Placement& placemen
     m_picture = std::move(picture);
     m_placement = placement;
     findPieces();
-    m_sincePicture.start();
+    m_pictureMade = m_clock.now();
     ++m_picturesMade;
     watchScrollingViews();
     // The watch: Qt keeps the source's picture (here one pixel, from
     // boundingRectFor) in its pixmap cache and removes it as soon as
-    // anything inside is marked for painting. What it draws into that pixel
-    // does not matter: no widget paints for it (a widget keeping a picture
-    // of itself would drop it for a paint at another scale).
+    // anything inside is marked for painting (1 to 3 in the header). What
+    // it draws into that pixel does not matter: no widget paints for it (a
+    // widget keeping a picture of itself would drop it for a paint at
+    // another scale).
     m_watching = true;
     qApp->installEventFilter(this);
     QPoint offset;
@@ -208,12 +208,12 @@ namespace {
 // is lost. There the layer clips to what the view paints: beneath it, the
 // page and the barrier are painted in those same pixels. Elsewhere (a grab,
 // a picture of the canvas) the clip is the device's and is used as it
-// comes. Holds the clip while it lives.
+// comes (5 in the header). Holds the clip while it lives.
 class DeviceClip {
 public:
     explicit DeviceClip(QPainter& painter) : m_engine(painter.paintEngine()), m_given(m_engine->systemClip())
     {
-        if (const std::optional<QRegion> painted = CanvasView::paintedRegionOn(painter.device())) {
+        if (const std::optional<QRegion> painted = PaintedRegion::on(painter.device())) {
             m_set = true;
             m_engine->setSystemClip(*painted);
         }
@@ -298,7 +298,7 @@ void SteadyLayer::draw(QPainter* painter)
     if (!m_picture.isNull() && (m_watch.isDetached() || !(*placement == m_placement))) {
         keepsChanging = changesAgainAtOnce();
         if (!keepsChanging)
-            m_restMs = kFirstRestMs;
+            m_rest = kFirstRest;
         drop();
     }
     // Whatever comes next, this paint shows the widget as it is now.

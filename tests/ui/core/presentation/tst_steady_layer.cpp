@@ -11,11 +11,16 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <chrono>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -81,7 +86,10 @@ protected:
 };
 
 // The page beneath: stripes that move with every tick, as a battle or a
-// chat pane scrolling under a dialog.
+// chat pane scrolling under a dialog. It covers the canvas: at the view's
+// scale Qt fills the canvas's own background around an opaque widget in
+// bands that leave a seam along the widget's edges, with the layer or
+// without it.
 class MovingPage final : public QWidget {
 public:
     void tick()
@@ -96,6 +104,7 @@ protected:
     {
         ++paints;
         QPainter painter(this);
+        painter.fillRect(event->rect(), QColor(24, 24, 32));
         for (int x = -40; x < width(); x += 40)
             painter.fillRect(QRect(x + m_phase * 7 % 40, 0, 20, height()) & event->rect(),
                              QColor::fromHsv(((x + 40) / 40 * 37 + m_phase * 11) % 360, 200, 230));
@@ -121,7 +130,29 @@ struct ShownDialog {
     bool show()
     {
         window.show();
-        return QTest::qWaitForWindowExposed(&window);
+        settle();
+        return window.windowHandle() && window.windowHandle()->isExposed();
+    }
+
+    // Handles what has been posted, and what that posts in turn, until
+    // `done` holds: a paint asked for (an update request, the scene's queued
+    // work) is made without waiting for time to pass.
+    template <typename Done>
+    static bool settle(Done done)
+    {
+        for (int round = 0; round < 8; ++round) {
+            if (done())
+                return true;
+            QCoreApplication::sendPostedEvents();
+            if (done())
+                return true;
+            QCoreApplication::processEvents();
+        }
+        return done();
+    }
+    static void settle()
+    {
+        settle([] { return false; });
     }
 
     // One tick of the page, painted on the screen.
@@ -129,7 +160,7 @@ struct ShownDialog {
     {
         const int before = page->paints;
         page->tick();
-        return QTest::qWaitFor([&] { return page->paints > before; });
+        return settle([&] { return page->paints > before; });
     }
 
     // A part of the page painted again as it was (a chat line's row).
@@ -137,17 +168,19 @@ struct ShownDialog {
     {
         const int before = page->paints;
         page->update(part);
-        return QTest::qWaitFor([&] { return page->paints > before; });
+        return settle([&] { return page->paints > before; });
     }
 
-    // Paints until the dialog is drawn from a picture that lasts.
+    // Ends any rest, paints, and lets the picture the paint made last: the
+    // dialog is drawn from a picture, and a change now does not come at once
+    // after the last one.
     bool holdPicture()
     {
-        return QTest::qWaitFor([&] {
-            if (layer->isResting())
-                layer->wake();
-            return tickPainted() && layer->isHolding();
-        });
+        clock.advance(SteadyLayer::kLongestRest);
+        if (!tickPainted() || !layer->isHolding())
+            return false;
+        clock.advance(SteadyLayer::kFirstRest);
+        return true;
     }
 
     // The device pixels inside `widget`, its edges left out.
@@ -186,13 +219,23 @@ class TestSteadyLayer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void aSteadyDialogIsNotPaintedAgainForThePageBeneath();
     void aPartOfThePageBeneathShowsTheDialogOverIt();
     void aChangeInsideShowsAtOnce();
     void aDialogThatKeepsChangingRestsLongerEachTime();
+    void aRestingDialogPaintsOnlyWhatIsPainted();
     void aFieldTakingTheKeysRests();
     void aTextViewScrolledShowsAtOnce();
+    void typingInAWhiteTextViewShows();
 };
+
+void TestSteadyLayer::initTestCase()
+{
+    // A text cursor that blinks repaints on the wall clock's time; a steady
+    // one leaves the window as the last paint left it.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+}
 
 void TestSteadyLayer::aSteadyDialogIsNotPaintedAgainForThePageBeneath()
 {
@@ -254,26 +297,70 @@ void TestSteadyLayer::aChangeInsideShowsAtOnce()
     QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 1);
 }
 
+// An animation: each picture is gone as soon as it is made. The layer rests
+// for the first length, then twice as long each time, up to the longest;
+// a picture that lasts brings the first length back. A rest ends without a
+// paint: a layer set aside or back would have its dialog's barrier, and so
+// the page beneath, repainted whole.
 void TestSteadyLayer::aDialogThatKeepsChangingRestsLongerEachTime()
 {
     ShownDialog shown;
     QVERIFY(shown.show());
     QVERIFY(shown.holdPicture());
-    // An animation: the picture is gone as soon as it is made.
+    int step = 0;
+    const auto change = [&] {
+        shown.dialog->title->setText(u"残り %1"_s.arg(++step));
+        return shown.tickPainted();
+    };
+    const auto restsFor = [&](std::chrono::milliseconds length) {
+        if (!shown.layer->isResting())
+            return false;
+        shown.clock.advance(length - 1ms);
+        ShownDialog::settle();
+        if (!shown.layer->isResting())
+            return false;
+        const int pagePaints = shown.page->paints;
+        shown.clock.advance(1ms);
+        ShownDialog::settle();
+        return !shown.layer->isResting() && shown.page->paints == pagePaints;
+    };
+
+    for (const std::chrono::milliseconds length : {250ms, 500ms, 1000ms, 2000ms, 4000ms, 4000ms}) {
+        // A new picture, after a rest (or after one that lasted)...
+        QVERIFY(change());
+        QVERIFY(shown.layer->isHolding());
+        // ...gone at once.
+        QVERIFY(change());
+        QVERIFY2(restsFor(length), qPrintable(u"a rest of %1 ms"_s.arg(length.count())));
+    }
+    QVERIFY(change());
+    shown.clock.advance(SteadyLayer::kFirstRest);
+    QVERIFY(change());
+    QVERIFY(shown.layer->isHolding());
+    QVERIFY(change());
+    QVERIFY(restsFor(SteadyLayer::kFirstRest));
+}
+
+// Resting, the parts paint in place, and only those in the pixels painted,
+// as without the layer.
+void TestSteadyLayer::aRestingDialogPaintsOnlyWhatIsPainted()
+{
+    ShownDialog shown;
+    QVERIFY(shown.show());
+    QVERIFY(shown.holdPicture());
     shown.dialog->title->setText(u"残り 3"_s);
     QVERIFY(shown.tickPainted());
     shown.dialog->title->setText(u"残り 2"_s);
     QVERIFY(shown.tickPainted());
-    QTRY_VERIFY(shown.layer->isResting());
-    // Resting, the parts paint in place.
+    QVERIFY(shown.layer->isResting());
+
     const int pictures = shown.layer->picturesMade();
     const int partPaints = shown.dialog->partPaints();
     shown.dialog->title->setText(u"残り 1"_s);
     QVERIFY(shown.tickPainted());
     QCOMPARE_GT(shown.dialog->partPaints(), partPaints);
     QCOMPARE(shown.layer->picturesMade(), pictures);
-    // Only what lies in the pixels painted paints, as without the layer: the
-    // page painted again under the title leaves the button alone.
+    // The page painted again under the title leaves the button alone.
     const int titlePaints = shown.dialog->title->paints;
     const int buttonPaints = shown.dialog->button->paints;
     QVERIFY(shown.partPainted(QRect(shown.dialog->title->mapTo(shown.view->canvas(), QPoint(20, 8)), QSize(60, 16))));
@@ -281,14 +368,6 @@ void TestSteadyLayer::aDialogThatKeepsChangingRestsLongerEachTime()
     QCOMPARE_GT(shown.dialog->title->paints, titlePaints);
     QCOMPARE(shown.dialog->button->paints, buttonPaints);
     QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 0);
-
-    // The rest ends without a paint: a layer set aside or back would have
-    // its dialog's barrier, and so the page beneath, repainted whole.
-    QTest::qWait(50);
-    const int pagePaints = shown.page->paints;
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.layer->isResting(), 2000);
-    QTest::qWait(50);
-    QCOMPARE(shown.page->paints, pagePaints);
 }
 
 void TestSteadyLayer::aFieldTakingTheKeysRests()
@@ -300,14 +379,15 @@ void TestSteadyLayer::aFieldTakingTheKeysRests()
     QVERIFY(shown.holdPicture());
     field->setFocus();
     QVERIFY(shown.tickPainted());
-    QTRY_VERIFY(shown.layer->isResting());
-    shown.layer->wake();
+    QVERIFY(shown.layer->isResting());
+    // However long the player stays in the field.
+    shown.clock.advance(4 * SteadyLayer::kLongestRest);
     QVERIFY(shown.layer->isResting());
     field->clearFocus();
     QVERIFY(shown.holdPicture());
 }
 
-// A text view scrolls by moving its pixels, which Qt does not report to the
+// A text view scrolls by QWidget::scroll, which Qt does not report to the
 // widgets when the canvas is seen through a graphics view: its scroll bar
 // tells, and the layer rests before the scroll is painted.
 void TestSteadyLayer::aTextViewScrolledShowsAtOnce()
@@ -351,6 +431,46 @@ void TestSteadyLayer::aTextViewScrolledShowsAtOnce()
     const int partPaints = shown.dialog->partPaints();
     QVERIFY(shown.tickPainted());
     QCOMPARE(shown.dialog->partPaints(), partPaints);
+    QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 1);
+}
+
+// A text view with a white viewport is a widget Qt counts as opaque: it is
+// repainted for its own changes alone, and left out of what is repainted
+// for the page beneath. What the player types in it shows, whether the
+// layer draws the first keys from a picture (the paint after the click
+// into the field, before the layer rests) or the next ones in place.
+void TestSteadyLayer::typingInAWhiteTextViewShows()
+{
+    ShownDialog shown;
+    auto* text = new QPlainTextEdit;
+    text->setFixedHeight(80);
+    QPalette white = text->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    text->setPalette(white);
+    shown.dialog->layout()->addWidget(text);
+    QVERIFY(shown.show());
+    QVERIFY(text->viewport()->autoFillBackground());
+    QVERIFY(shown.holdPicture());
+    const QRect inside = shown.insideOnScreen(text->viewport());
+    QImage shownBefore = shown.onScreen();
+
+    text->setFocus();
+    for (const QString& keys : {u"Adventure"_s, u" log"_s}) {
+        QTest::keyClicks(text, keys);
+        QVERIFY(shown.tickPainted());
+        QVERIFY(shown.layer->isResting());
+        const QImage typed = shown.onScreen();
+        QCOMPARE_NE(test::largestChannelDifference(typed, shownBefore, inside), 0);
+        QCOMPARE_LE(test::largestChannelDifference(typed, shown.direct()), 1);
+        shownBefore = typed;
+    }
+
+    // Drawn from a picture again once the player leaves the field, the page
+    // moving beneath leaves the text as typed.
+    text->clearFocus();
+    QVERIFY(shown.holdPicture());
+    QVERIFY(shown.tickPainted());
+    QVERIFY(shown.layer->isHolding());
     QCOMPARE_LE(test::largestChannelDifference(shown.onScreen(), shown.direct()), 1);
 }
 

@@ -251,10 +251,11 @@ void TestFramedDialog::steadyDialogIsCopiedAsPainted()
     open(dialog);
     auto* layer = qobject_cast<SteadyLayer*>(dialog->graphicsEffect());
     QVERIFY(layer);
-    QVERIFY(QTest::qWaitFor([&] {
-        layer->wake();
+    // Past the rests a dialog takes while it opens and settles, a paint of
+    // the page beneath has the layer draw it from a picture.
+    QVERIFY(test::waitFor([&] {
+        m_clock.advance(SteadyLayer::kLongestRest);
         m_page->update();
-        QTest::qWait(20);
         return layer->isHolding();
     }));
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(m_window->winId()).toImage();

@@ -1,5 +1,6 @@
 #include "core/presentation/focus_visibility.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -58,6 +59,16 @@ protected:
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
                 setKeyboard(true);
+            // Every toolkit button, those made later included, lets a Space
+            // that finds it without its ring pass on to its parents, as an
+            // ignored key goes; the button never sees it. It clicks as the
+            // key comes up only after it saw the key go down, so a held key
+            // clicks once.
+            if (auto* button = qobject_cast<QAbstractButton*>(watched);
+                button && isUnaimedPress(button, static_cast<QKeyEvent*>(event))) {
+                event->ignore();
+                return true;
+            }
             break;
         }
         case QEvent::MouseButtonPress:

@@ -38,7 +38,9 @@ bool pressedFromKeyboard(const QWidget* control, const QKeyEvent* event);
 bool takeKeyboardPress(const QWidget* control, QKeyEvent* event, const std::function<void()>& press);
 // Whether `event` would press `control` as the toolkit's buttons take a key
 // (Space, Select) although the control shows no focus ring: the key was
-// aimed at something else, and the button lets it pass.
+// aimed at something else, and the button lets it pass. The follower holds
+// every toolkit button (QAbstractButton) to this; none needs a check of its
+// own.
 bool isUnaimedPress(const QWidget* control, const QKeyEvent* event);
 
 } // namespace ov

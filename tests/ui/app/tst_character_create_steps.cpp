@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
+#include <QWindow>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
@@ -461,10 +462,13 @@ void TestCharacterCreateSteps::keyboardFocusOutlivesTheRebuild()
     framed.root.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&framed.root));
     const QString key = u"character-creation-stat-agility-increase"_s;
-    child<QWidget>(step, key)->setFocus();
+    QWindow* window = framed.root.windowHandle();
+    for (int tab = 0; tab < 12 && QApplication::focusWidget() != child<QWidget>(step, key); ++tab)
+        QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(step, key));
 
     for (int i = 1; i <= 2; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(window, Qt::Key_Space);
         QCOMPARE(choices.steps.size(), i);
         step->setFields(abilitiesFields(choices, stats(0, i, 0, 0)));
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(step, key));

@@ -14,6 +14,7 @@
 #include "features/game/application/game_client.h"
 #include "features/game/presentation/character_carousels.h"
 #include "features/home/presentation/home_page.h"
+#include "support/canvas_input.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -98,10 +99,21 @@ struct Journey {
         return nullptr;
     }
     void click(const QString& key) const { QTest::mouseClick(find(key), Qt::LeftButton); }
-    void press(QWidget* widget, Qt::Key key) const
+    // Reaches `widget` with Tab through the window, as a player does, and
+    // presses `key` there; false when Tab does not reach it.
+    bool press(QWidget* widget, Qt::Key key) const
     {
-        widget->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(widget, key);
+        test::WindowKeys keys(*view());
+        // A click left the focus here without its ring: back and forth
+        // shows it.
+        if (widget->hasFocus())
+            keys.click(Qt::Key_Tab, Qt::ShiftModifier);
+        for (int step = 0; step < 60 && !widget->hasFocus(); ++step)
+            keys.click(Qt::Key_Tab);
+        if (!widget->hasFocus())
+            return false;
+        keys.click(key);
+        return true;
     }
     void type(const QString& key, const QString& typed) const
     {
@@ -173,6 +185,8 @@ void TestOnboardingJourney::fromStartToTheGameAndASecondCharacter()
     // Splash, then the title once the first download has filled the mirror.
     journey.run = appMain(journey.world.environment(), &journey.window);
     journey.window.show();
+    journey.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&journey.window));
     QTRY_VERIFY(journey.run->state());
     QCOMPARE(journey.state().stage(), AppStage::splash);
     journey.world.clock.advance(2'700ms);
@@ -200,7 +214,7 @@ void TestOnboardingJourney::fromStartToTheGameAndASecondCharacter()
     journey.typeName(u"アオイ"_s);
     QTRY_VERIFY(journey.continueEnabled());
     QCOMPARE(text(journey.lastBody(kNameCheckPath), "name"), u"アオイ"_s);
-    journey.press(journey.find(u"character-create-continue-button"_s), Qt::Key_Space);
+    QVERIFY(journey.press(journey.find(u"character-create-continue-button"_s), Qt::Key_Space));
     QCOMPARE(journey.wizard()->step(), CharacterCreationStep::appearance);
     journey.settle(300ms);
 
@@ -208,7 +222,7 @@ void TestOnboardingJourney::fromStartToTheGameAndASecondCharacter()
     journey.click(u"character-image-option-male-starter-mage"_s);
     QCOMPARE(journey.find<CharacterIconCarousel>(u"character-icon-carousel-create"_s)->selectedId(),
              u"male-starter-mage"_s);
-    journey.press(journey.find(u"character-create-icon-color-#FFE082"_s), Qt::Key_Space);
+    QVERIFY(journey.press(journey.find(u"character-create-icon-color-#FFE082"_s), Qt::Key_Space));
     QCOMPARE(journey.wizard()->iconBackgroundColor(), u"#FFE082"_s);
     QVERIFY(journey.continueEnabled());
     journey.click(u"character-create-continue-button"_s);
@@ -224,7 +238,7 @@ void TestOnboardingJourney::fromStartToTheGameAndASecondCharacter()
             if (i % 2 == 0)
                 journey.click(button);
             else
-                journey.press(journey.find(button), Qt::Key_Space);
+                QVERIFY(journey.press(journey.find(button), Qt::Key_Space));
         }
     }
     QVERIFY(!journey.find(u"character-creation-stat-strength-increase"_s)->isEnabled());

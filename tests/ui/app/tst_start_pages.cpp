@@ -8,15 +8,19 @@
 #include "app/update_page_button.h"
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/modal_layer.h"
 #include "core/presentation/theme_button.h"
 #include "features/game/presentation/game_asset_images.h"
+#include "support/canvas_input.h"
 #include "support/canvas_picture.h"
+#include "support/direct_input.h"
 #include "support/fake_audio.h"
 #include "support/fake_clock.h"
 #include "support/fake_url_launcher.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ov;
@@ -83,6 +87,8 @@ private Q_SLOTS:
     void percentage();
     void progressBarEasesToTheNewFraction();
     void dataClearDialog();
+    void themeButtonTakesKeysOnlyWithItsRing_data();
+    void themeButtonTakesKeysOnlyWithItsRing();
     void updateRequiredPage_data();
     void updateRequiredPage();
     void loadingPageAndOnboardingLook();
@@ -315,6 +321,65 @@ void TestStartPages::dataClearDialog()
     showDataClearDialog(page, clock, [&answer](bool clear) { answer = clear; });
     layer->topContent()->findChild<ThemeButton*>(u"data-clear-confirm"_s)->click();
     QTRY_COMPARE(answer, std::optional<bool>(true));
+}
+
+void TestStartPages::themeButtonTakesKeysOnlyWithItsRing_data()
+{
+    QTest::addColumn<bool>("byTab"); // else a click through the view focused it
+    QTest::addColumn<bool>("pressBeside"); // a press of the pointer beside it after the Tab
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("repeats"); // auto-repeats while held
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("clicked: Space passes") << false << false << int(Qt::Key_Space) << 0 << 0;
+    QTest::newRow("clicked: Enter passes") << false << false << int(Qt::Key_Return) << 0 << 0;
+    QTest::newRow("clicked: a held Space passes") << false << false << int(Qt::Key_Space) << 8 << 0;
+    QTest::newRow("Tab: Space") << true << false << int(Qt::Key_Space) << 0 << 1;
+    QTest::newRow("Tab: a held Space clicks once") << true << false << int(Qt::Key_Space) << 8 << 1;
+    QTest::newRow("Tab, then a press beside: Space passes") << true << true << int(Qt::Key_Space) << 0 << 0;
+}
+
+// An onboarding button takes Space only while it shows its ring, and clicks
+// once however long the key is held.
+void TestStartPages::themeButtonTakesKeysOnlyWithItsRing()
+{
+    QFETCH(bool, byTab);
+    QFETCH(bool, pressBeside);
+    QFETCH(int, key);
+    QFETCH(int, repeats);
+    QFETCH(int, clicks);
+    test::FakeClock clock;
+    Canvas canvas(clock);
+    auto* page = canvas.place(new QWidget);
+    auto* button = new ThemeButton(clock, u"次へ"_s, onboardingPrimaryButtonStyle(), page);
+    button->move(100, 100);
+    button->show();
+    canvas.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&canvas.view));
+    test::WindowKeys keys(canvas.view);
+    const auto pressAt = [&](QPoint at) {
+        test::clickThroughView(canvas.view, QPointF(at), test::directInputTime() += 10'000);
+    };
+    if (byTab) {
+        for (int step = 0; step < 4 && !button->hasFocus(); ++step)
+            keys.click(Qt::Key_Tab);
+    } else {
+        pressAt(button->geometry().center());
+    }
+    QVERIFY(button->hasFocus());
+    QCOMPARE(showsFocusRing(button), byTab);
+    if (pressBeside) {
+        // The page takes no focus: the button keeps it, without its ring.
+        pressAt(QPoint(600, 400));
+        QVERIFY(button->hasFocus());
+        QVERIFY(!showsFocusRing(button));
+    }
+
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    if (repeats > 0)
+        keys.hold(Qt::Key(key), repeats);
+    else
+        keys.click(Qt::Key(key));
+    QCOMPARE(clicked.count(), clicks);
 }
 
 void TestStartPages::updateRequiredPage_data()

@@ -23,7 +23,6 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -127,15 +126,6 @@ protected:
         const QRectF box((width() - kStepSymbolSize) / 2.0, (height() - kStepSymbolSize) / 2.0, kStepSymbolSize,
                          kStepSymbolSize);
         paintKitSymbol(painter, m_symbol, box, color);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        // Only a control that shows its focus takes a Space meant for it.
-        if (isUnaimedPress(this, event)) {
-            event->ignore();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
     }
     void enterEvent(QEnterEvent* event) override
     {

@@ -88,10 +88,6 @@ void DialogTabButton::keyPressEvent(QKeyEvent* event)
     // lets both pass.
     if (takeKeyboardPress(this, event, [this] { click(); }))
         return;
-    if (isUnaimedPress(this, event)) {
-        event->ignore();
-        return;
-    }
     QAbstractButton::keyPressEvent(event);
 }
 

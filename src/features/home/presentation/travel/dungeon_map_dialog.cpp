@@ -13,7 +13,6 @@
 #include "features/home/presentation/travel/location_map_marker.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -62,14 +61,6 @@ protected:
         painter.setPen(ring ? QPen(AppTheme::standard().colors.primary, 2) : Qt::NoPen);
         painter.setBrush(isDown() ? QColor(255, 255, 255, 30) : QColor(Qt::transparent));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (isUnaimedPress(this, event)) {
-            event->ignore();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
     }
 };
 

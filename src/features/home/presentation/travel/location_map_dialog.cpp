@@ -13,7 +13,6 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/travel/location_map_marker.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -221,15 +220,6 @@ void MapArrowButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(arrow);
-}
-
-void MapArrowButton::keyPressEvent(QKeyEvent* event)
-{
-    if (isUnaimedPress(this, event)) {
-        event->ignore();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 // ---- The dialog's content

@@ -8,7 +8,6 @@
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -228,15 +227,6 @@ bool MapMarkerButton::hitButton(const QPoint& pos) const
     const QPointF centre = QRectF(rect()).center();
     const double radius = std::min(width(), height()) / 2.0;
     return std::hypot(pos.x() - centre.x(), pos.y() - centre.y()) <= radius;
-}
-
-void MapMarkerButton::keyPressEvent(QKeyEvent* event)
-{
-    if (isUnaimedPress(this, event)) {
-        event->ignore();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void MapMarkerButton::paintEvent(QPaintEvent*)

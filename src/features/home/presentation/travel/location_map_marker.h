@@ -98,8 +98,6 @@ public:
 protected:
     bool hitButton(const QPoint& pos) const override;
     void paintEvent(QPaintEvent* event) override;
-    // Space travels only from a marker that shows its focus.
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace ov

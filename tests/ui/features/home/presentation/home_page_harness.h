@@ -157,7 +157,7 @@ public:
         view->setGeometry(window->rect());
         // As the program's frame has it: a press on no text field takes
         // the keyboard away.
-        new InteractiveHapticListener(view, [] {});
+        framePressRule = new InteractiveHapticListener(view, [] {});
         window->show();
         // Keys from the window system reach the window that is active.
         window->activateWindow();
@@ -256,6 +256,9 @@ public:
     RecordingUrlLauncher launcher;
     std::unique_ptr<QWidget> window;
     CanvasView* view = nullptr;
+    // The program frame's rule on presses, owned by the view; a test that
+    // needs a press to leave the keyboard where it is deletes it.
+    QObject* framePressRule = nullptr;
     std::unique_ptr<GameClient> client;
     QPointer<HomePage> page;
     QPointer<GameClient> made;

@@ -1,5 +1,6 @@
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/canvas_popup_list.h"
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/game/presentation/character_carousels.h"
 #include "features/home/presentation/character/ability_status_tab.h"
@@ -8,9 +9,11 @@
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "status_harness.h"
+#include "support/canvas_input.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 // QCOMPARE on two Json values weighs the qfloat16 overload too, whose
 // type must then be complete.
 #include <QFloat16>
@@ -54,6 +57,8 @@ private Q_SLOTS:
     void pressesWhileOptionsLoadOpenOneDialog();
     void staysClosedWithoutACharacter();
     void allocationButtonsFollowThePoints();
+    void buttonsTakeSpaceOnlyWithTheirRing_data();
+    void buttonsTakeSpaceOnlyWithTheirRing();
     void figuresFollowTheClient();
     void titleSelector();
     void fameTab();
@@ -168,6 +173,79 @@ void TestStatusDialog::allocationButtonsFollowThePoints()
     harness.deliverCharacter([](Json& character) { character["agility"] = 6; });
     for (const QString& stat : stats)
         QVERIFY(!harness.inDialog(u"status-allocate-"_s + stat));
+}
+
+void TestStatusDialog::buttonsTakeSpaceOnlyWithTheirRing_data()
+{
+    QTest::addColumn<QString>("tab"); // the tab that shows the button
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("byTab"); // else a click through the view
+    QTest::addColumn<bool>("pressBeside"); // a press of the pointer beside it after the Tab
+    QTest::addColumn<int>("repeats"); // auto-repeats of a held Space
+    QTest::addColumn<int>("clicks");
+    const QList<std::tuple<const char*, QString, QString>> buttons{
+        {"stat +", u"status-tab-ability"_s, u"status-allocate-agility"_s},
+        {"icon colour", u"status-tab-image"_s, u"icon-background-color-#FFE082"_s}};
+    for (const auto& [name, tab, button] : buttons) {
+        const auto row = [&](const char* what) -> QTestData& {
+            return QTest::newRow(QByteArray(QByteArray(name) + ", " + what).constData()) << tab << button;
+        };
+        row("clicked (it takes no focus): Space passes") << false << false << 0 << 0;
+        row("Tab: Space") << true << false << 0 << 1;
+        row("Tab: a held Space clicks once") << true << false << 8 << 1;
+        row("Tab, then a press beside: Space passes") << true << true << 0 << 0;
+    }
+}
+
+// The stat "+" and an icon colour take Space only while they show their
+// ring, and click once however long it is held.
+void TestStatusDialog::buttonsTakeSpaceOnlyWithTheirRing()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, button);
+    QFETCH(bool, byTab);
+    QFETCH(bool, pressBeside);
+    QFETCH(int, repeats);
+    QFETCH(int, clicks);
+    StatusHarness harness;
+    Json character = femaleCharacter();
+    character["available_stat_points"] = 3;
+    harness.useCharacter(character);
+    harness.answerOptions(kCatalogue);
+    harness.show();
+    QVERIFY(harness.openStatus());
+    QVERIFY(harness.showTab(tab));
+    auto* target = harness.inDialog<QAbstractButton>(button);
+    QVERIFY(target);
+    WindowKeys keys(*harness.view);
+    if (byTab) {
+        for (int step = 0; step < 40 && !target->hasFocus(); ++step)
+            keys.click(Qt::Key_Tab);
+        QVERIFY(target->hasFocus());
+        QVERIFY(showsFocusRing(target));
+    } else {
+        QVERIFY(harness.clickThroughView(target));
+        target = harness.inDialog<QAbstractButton>(button);
+        QVERIFY(!showsFocusRing(target));
+    }
+    if (pressBeside) {
+        // The program frame moves the keyboard to the dialog after a press
+        // on anything but a text field; without that rule a press on the
+        // heading, which takes no focus, leaves the button the focus
+        // without its ring.
+        delete harness.framePressRule;
+        QVERIFY(harness.clickThroughView(harness.inDialog(u"dialog-heading-title"_s)));
+        QVERIFY(target->hasFocus());
+        QVERIFY(!showsFocusRing(target));
+    }
+
+    QSignalSpy clicked(target, &QAbstractButton::clicked);
+    if (repeats > 0)
+        keys.hold(Qt::Key_Space, repeats);
+    else
+        keys.click(Qt::Key_Space);
+    harness.settle();
+    QCOMPARE(clicked.count(), clicks);
 }
 
 void TestStatusDialog::figuresFollowTheClient()

@@ -4,6 +4,7 @@
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/scene/scene_overlays.h"
 #include "scene_harness.h"
+#include "support/canvas_input.h"
 #include "support/canvas_picture.h"
 #include "support/direct_input.h"
 
@@ -297,10 +298,16 @@ void TestSceneView::scenes()
     QVERIFY(QTest::qWaitForWindowActive(harness.window.get()));
     clickThroughTheView(harness, button);
     QCOMPARE(clicks.count(), usable ? 1 : 0);
-    button->setFocus();
-    QCoreApplication::processEvents();
+    // The keys come by Tab, as a player's do (a control takes Space only
+    // while it shows its ring): back from where the click left the focus,
+    // then forward to the control, which a blocked pane keeps out of reach.
+    WindowKeys keys(*harness.view);
+    keys.click(Qt::Key_Tab, Qt::ShiftModifier);
+    for (int step = 0; step < 40 && harness.canvas()->focusWidget() != button; ++step)
+        keys.click(Qt::Key_Tab);
     QCOMPARE(harness.canvas()->focusWidget() == button, usable);
-    QTest::keyClick(button, Qt::Key_Space);
+    if (usable)
+        keys.click(Qt::Key_Space);
     QCOMPARE(clicks.count(), usable ? 2 : 0);
     // A shortcut clicks as a button does: pressed at once, released by the
     // button's own timer a moment later. A shortcut that does not press the

@@ -55,6 +55,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::FocusIn:
+            if (watched->isWidgetType())
+                Q_EMIT FocusMoves::instance().movedTo(static_cast<QWidget*>(watched));
+            break;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
@@ -95,6 +99,16 @@ bool showsFocusRing(const QWidget* widget)
 bool isNavigatingByKeyboard()
 {
     return FocusVisibility::instance().keyboardNavigation();
+}
+
+FocusMoves& FocusMoves::instance()
+{
+    static auto* moves = [] {
+        auto* made = new FocusMoves;
+        made->setParent(qApp);
+        return made;
+    }();
+    return *moves;
 }
 
 void noteTabMove()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include <functional>
 
 class QKeyEvent;
@@ -42,5 +44,21 @@ bool takeKeyboardPress(const QWidget* control, QKeyEvent* event, const std::func
 // every toolkit button (QAbstractButton) to this; none needs a check of its
 // own.
 bool isUnaimedPress(const QWidget* control, const QKeyEvent* event);
+
+// Tells of each move of the keyboard focus onto a widget, between the
+// widgets of a canvas too, which QApplication::focusChanged never reports:
+// the window's view keeps the application's focus throughout.
+class FocusMoves final : public QObject {
+    Q_OBJECT
+
+public:
+    static FocusMoves& instance();
+
+Q_SIGNALS:
+    void movedTo(QWidget* widget);
+
+private:
+    FocusMoves() = default;
+};
 
 } // namespace ov

@@ -4,6 +4,7 @@
 #include "core/presentation/steady_layer.h"
 #include "core/presentation/tab_order.h"
 
+#include <QAbstractSpinBox>
 #include <QChildEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ bool isTypingField(const QWidget* widget)
 {
     if (const auto* line = qobject_cast<const QLineEdit*>(widget))
         return !line->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
+        return !spin->isReadOnly();
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
         return !plain->isReadOnly();
     if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
@@ -105,9 +108,11 @@ void ModalEntry::takeFocus(bool firstControl)
         chain.first()->setFocus(Qt::TabFocusReason);
         return;
     }
+    // As Tab would give it: a field holding text has it all selected, so
+    // what is typed replaces it.
     const auto field = std::find_if(chain.cbegin(), chain.cend(), isTypingField);
     if (field != chain.cend())
-        (*field)->setFocus(Qt::OtherFocusReason);
+        (*field)->setFocus(Qt::TabFocusReason);
     else
         setFocus(Qt::OtherFocusReason);
 }

@@ -166,6 +166,7 @@ private:
     // (Qt tells a widget in the canvas only when the pointer moves).
     void queueHoverRefresh();
     void refreshHover();
+    void bringIntoSight(QWidget* widget);
     // The open dialog that holds `widget`, if any.
     static ModalEntry* entryHolding(const QWidget* widget);
     void restFocusFromHidden(QWidget* hidden);

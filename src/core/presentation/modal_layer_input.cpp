@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QShortcut>
 
 #include <algorithm>
@@ -275,6 +276,17 @@ void ModalLayer::refreshHover()
     QCoreApplication::sendEvent(m_pointerViewport, &still);
 }
 
+void ModalLayer::bringIntoSight(QWidget* widget)
+{
+    // A control Tab reaches in a scrolled list is scrolled into sight, as
+    // the toolkit's own Tab chain does (the dialog's chain sets the focus
+    // itself); every scroll view holding it, innermost first.
+    for (QWidget* w = widget->parentWidget(); w && w != m_canvas; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            area->ensureWidgetVisible(widget, 0, 0);
+    }
+}
+
 ModalEntry* ModalLayer::entryHolding(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
@@ -439,8 +451,11 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
-        const auto* widget = static_cast<QWidget*>(watched);
+        auto* widget = static_cast<QWidget*>(watched);
         if (m_canvas->isAncestorOf(widget)) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                bringIntoSight(widget);
             for (ModalEntry* entry : openEntries()) {
                 if (!entry->holdsFocus(widget))
                     continue;

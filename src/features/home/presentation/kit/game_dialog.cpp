@@ -2,38 +2,7 @@
 
 #include "core/presentation/modal_layer.h"
 
-#include <QAbstractSpinBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-
 namespace ov {
-
-namespace {
-
-bool isTextField(const QWidget* widget)
-{
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
-           || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
-}
-
-bool canTakeFocus(const QWidget* widget)
-{
-    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible();
-}
-
-// The first text field of `content` in tab order, none when it has none.
-QWidget* firstTextField(QWidget* content)
-{
-    QWidget* start = content;
-    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
-        if (content->isAncestorOf(w) && canTakeFocus(w) && isTextField(w))
-            return w;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 namespace detail {
 
@@ -45,13 +14,6 @@ bool openGameDialog(QWidget* context, QWidget* content, std::function<void(const
         return false;
     }
     layer->open(content, std::move(onClosed), context);
-    // Into its first text field, when the dialog took the keyboard at all
-    // (one the game offers while the player types elsewhere does not).
-    const QWidget* focused = content->window()->focusWidget();
-    const QWidget* barrier = content->parentWidget();
-    const bool tookFocus = focused && barrier && (focused == barrier || barrier->isAncestorOf(focused));
-    if (QWidget* field = tookFocus ? firstTextField(content) : nullptr)
-        field->setFocus(Qt::TabFocusReason);
     return true;
 }
 

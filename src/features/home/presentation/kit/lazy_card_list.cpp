@@ -1,11 +1,12 @@
 #include "features/home/presentation/kit/lazy_card_list.h"
 
+#include "core/presentation/focus_visibility.h"
 #include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/text_scale.h"
 #include "features/home/presentation/kit/two_column_list.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QScrollBar>
 
@@ -270,7 +271,7 @@ void LazyCardList::watchScrollArea()
         }
     }
     if (!m_focus)
-        m_focus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+        m_focus = connect(&FocusMoves::instance(), &FocusMoves::movedTo, this, &LazyCardList::focusMoved);
 }
 
 void LazyCardList::layoutCards()
@@ -379,7 +380,9 @@ void LazyCardList::letGoOfFarCards(qsizetype first, qsizetype last)
     }
     const auto distance = [first, last](qsizetype row) { return row < first ? first - row : row - last; };
     std::sort(far.begin(), far.end(), [&](qsizetype a, qsizetype b) { return distance(a) > distance(b); });
-    QWidget* focus = QApplication::focusWidget();
+    // The window's focus widget: in the canvas the application only sees
+    // the view that embeds it.
+    const QWidget* focus = window()->focusWidget();
     for (qsizetype row : far) {
         if (m_cards.size() <= kKeptCards)
             break;
@@ -436,9 +439,11 @@ QWidget* tabStopIn(QWidget* card, const QWidget* from, bool next)
 
 bool LazyCardList::focusNextPrevChild(bool next)
 {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = window()->focusWidget();
     const qsizetype row = rowHolding(focus);
-    if (row < 0)
+    // Not a Tab of the player's when the focused control is leaving (Qt
+    // moves the focus on from a control it disables): the dialog decides.
+    if (row < 0 || !focus->isEnabled() || !focus->isVisibleTo(this))
         return QWidget::focusNextPrevChild(next);
     const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
     if (QWidget* inside = tabStopIn(cardAt(row), focus, next)) {

@@ -233,7 +233,7 @@ void TestGameListScrolling::everyWayMovesTheList_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("way");
     for (const ScrollingList& list : scrollingLists()) {
-        for (const QString& way : {u"wheel"_s, u"indicator drag"_s, u"content drag"_s, u"page keys"_s})
+        for (const QString& way : {u"wheel"_s, u"indicator drag"_s, u"content drag"_s, u"page keys"_s, u"Tab"_s})
             QTest::newRow(qPrintable(list.name + u", "_s + way)) << list.name << way;
     }
 }
@@ -282,17 +282,35 @@ void TestGameListScrolling::everyWayMovesTheList()
         // A drag taps nothing.
         QCOMPARE(h.openKeys(), opened);
         QCOMPARE(h.framesSent(), QStringList());
-    } else {
-        QWidget* focused = focusInside(view);
-        QTest::keyClick(focused, Qt::Key_PageDown);
+    } else if (way == u"page keys"_s) {
+        focusInside(view);
+        WindowKeys keys(*h.view);
+        keys.click(Qt::Key_PageDown);
         const int page = bar->value();
         QVERIFY(page > 0);
-        QTest::keyClick(focused, Qt::Key_End);
+        keys.click(Qt::Key_End);
         QCOMPARE(bar->value(), bar->maximum());
-        QTest::keyClick(focused, Qt::Key_PageUp);
+        keys.click(Qt::Key_PageUp);
         QCOMPARE(bar->value(), std::max(0, bar->maximum() - page));
-        QTest::keyClick(focused, Qt::Key_Home);
+        keys.click(Qt::Key_Home);
         QCOMPARE(bar->value(), 0);
+    } else {
+        // Tab goes down the list card by card, each one brought into sight,
+        // past the cards shown when it opened.
+        WindowKeys keys(*h.view);
+        QSet<const QWidget*> cards;
+        for (int press = 0; press < 60; ++press) {
+            keys.click(Qt::Key_Tab);
+            h.settle();
+            QWidget* focused = h.canvas()->focusWidget();
+            QVERIFY(focused && h.dialog->isAncestorOf(focused));
+            if (!view->isAncestorOf(focused))
+                continue;
+            QVERIFY2(!focused->visibleRegion().isEmpty(), qPrintable(focused->objectName()));
+            cards.insert(focused);
+        }
+        QVERIFY(bar->value() > 0);
+        QVERIFY(cards.size() > 12);
     }
     QCOMPARE(h.openKeys(), opened);
 }

@@ -10,37 +10,24 @@
 // ("home", "dialogs", "closing"), and "request METHOD PATH" for every HTTP
 // request the client makes, when it makes it.
 
-#include "app/app_entry.h"
-#include "app/app_environment.h"
-#include "app/app_main.h"
-#include "app/ostrell_velmora_app_state.h"
-#include "app/stage_switcher.h"
-#include "core/assets/asset_distribution_manager.h"
-#include "core/presentation/modal_layer.h"
-#include "features/game/application/game_client.h"
-#include "features/home/presentation/home_page.h"
-#include "support/direct_input.h"
-#include "support/fake_stores.h"
+#include "driven_app.h"
 
-#include <QApplication>
+#include "core/presentation/modal_layer.h"
+#include "support/direct_input.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSslCertificate>
 #include <QTimer>
 #include <QWindow>
 
-#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void report(const QString& line)
-{
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
+using ov::test::reportLine;
 
 // Tells every request as it leaves, so the test sees any that follows the close.
 class ReportingHttpClient final : public ov::HttpClient {
@@ -62,7 +49,7 @@ public:
 private:
     static void tell(const ov::HttpRequest& request)
     {
-        report(u"request "_s + QString::fromLatin1(request.method) + u' ' + request.url.path());
+        reportLine(u"request "_s + QString::fromLatin1(request.method) + u' ' + request.url.path());
     }
 
     std::unique_ptr<ov::HttpClient> m_inner;
@@ -80,36 +67,24 @@ QSslConfiguration trustingTheTestAuthority()
 
 ov::AppEnvironment testEnvironment(QWidget* window, ov::WindowChannel* channel)
 {
-    ov::AppEnvironment env = ov::AppEnvironment::forHost(window, channel);
-    const QSslConfiguration ssl = trustingTheTestAuthority();
-    ov::HttpClientFactory platform = ov::platformHttpClientFactory(*env.clock, ssl);
-    env.httpClients = [platform]() -> std::unique_ptr<ov::HttpClient> {
-        return std::make_unique<ReportingHttpClient>(platform());
-    };
-    env.webSocketConnector = ov::platformWebSocketConnector(*env.clock, ssl);
-    env.apiBase = QUrl(qEnvironmentVariable("OV_TEST_API_BASE"));
-    env.secureTransportConfigured = true;
-    env.assets = std::make_shared<ov::AssetDistributionManager>(*env.paths, env.httpClients, *env.clock);
-    env.secureStore = std::make_shared<ov::test::InMemorySecureStore>();
-    return env;
+    return ov::test::drivenEnvironment(window, channel, trustingTheTestAuthority(),
+                                       QUrl(qEnvironmentVariable("OV_TEST_API_BASE")),
+                                       [](std::unique_ptr<ov::HttpClient> inner) -> std::unique_ptr<ov::HttpClient> {
+                                           return std::make_unique<ReportingHttpClient>(std::move(inner));
+                                       });
 }
 
 // Steps through the game on a 20 ms poll, each step once its screen stands.
 class Driver final : public QObject {
 public:
-    Driver(ov::AppRun* run, QWidget* window) : QObject(window), m_run(run), m_window(window)
+    Driver(ov::AppRun* run, QWidget* window) : QObject(window), m_entry(run), m_window(window)
     {
         connect(&m_poll, &QTimer::timeout, this, &Driver::step);
         m_poll.start(20);
     }
 
 private:
-    ov::HomePage* homePage() const
-    {
-        ov::OstrellVelmoraAppState* state = m_run->state();
-        return state && state->stageSwitcher() ? qobject_cast<ov::HomePage*>(state->stageSwitcher()->currentPage())
-                                               : nullptr;
-    }
+    ov::HomePage* homePage() const { return m_entry.homePage(); }
 
     // Presses an action of the home screen and waits for its dialog.
     bool openFromHome(const QString& key)
@@ -124,30 +99,12 @@ private:
 
     void step()
     {
-        ov::OstrellVelmoraAppState* state = m_run->state();
-        if (!state)
-            return;
         ov::ModalLayer* layer = homePage() ? ov::ModalLayer::of(homePage()) : nullptr;
         switch (m_step) {
         case 0:
-            if (state->stage() == ov::AppStage::title && state->assetsReady()) {
-                report(u"title"_s);
-                state->submitAccountAuth(u"alice_01"_s, QString(), u"pw"_s);
-                ++m_step;
-            }
-            break;
-        case 1:
-            if (state->stage() == ov::AppStage::characterSelect && state->gameClient() && !state->isBusy()) {
-                report(u"characters"_s);
-                state->startGame();
-                ++m_step;
-            }
-            break;
-        case 2:
-            if (homePage() && layer && state->gameClient()
-                && state->gameClient()->connectionStatus() == ov::ConnectionStatus::connected) {
-                report(u"home"_s);
-                ++m_step;
+            if (m_entry.advance(reportLine) && layer) {
+                reportLine(u"home"_s);
+                m_step = 3;
             }
             break;
         case 3:
@@ -169,7 +126,7 @@ private:
             break;
         case 8:
             if (layer && layer->openCount() == 1) {
-                report(u"dialogs"_s);
+                reportLine(u"dialogs"_s);
                 // Where the test expects the window to be saved.
                 m_window->setGeometry(QRect(QPoint(140, 120), m_window->size()));
                 m_settledAt.start();
@@ -181,7 +138,7 @@ private:
             if (m_settledAt.elapsed() >= 500) {
                 ++m_step;
                 m_poll.stop();
-                report(u"closing"_s);
+                reportLine(u"closing"_s);
                 // The window system's close: the same event a click on the
                 // title bar's close button sends.
                 if (QWindow* native = m_window ? m_window->windowHandle() : nullptr)
@@ -193,7 +150,7 @@ private:
         }
     }
 
-    ov::AppRun* m_run;
+    ov::test::GameEntry m_entry;
     QPointer<QWidget> m_window;
     QTimer m_poll;
     QElapsedTimer m_settledAt;
@@ -204,13 +161,5 @@ private:
 
 extern "C" OV_APP_EXPORT int ov_app_main(const OvAppHost* host)
 {
-    if (!host || !host->window || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return 1;
-    try {
-        ov::AppRun* run = ov::appMain(testEnvironment(host->window, host->channel), host->window);
-        new Driver(run, host->window);
-    } catch (...) {
-        return 3;
-    }
-    return 0;
+    return ov::test::runDrivenApp<Driver>(host, testEnvironment);
 }

@@ -33,6 +33,10 @@ ov_add_test_app(ov_test_app_live live_app.cpp)
 # Its version check answered by a server of its own, for the window position
 # check on a real window manager (scripts/window-position-check.sh).
 ov_add_test_app(ov_test_app_window_check window_check_app.cpp)
+# The game server inside it, for the keyboard check on a real window manager
+# with real X input (scripts/keyboard-check.sh).
+ov_add_test_app(ov_test_app_keyboard_check keyboard_check_app.cpp)
+target_link_libraries(ov_test_app_keyboard_check PRIVATE ov_session_test_support)
 
 ov_add_test(tst_runner_program SOURCES tst_runner_program.cpp LINKS ov_session_test_support)
 target_compile_definitions(tst_runner_program PRIVATE

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Checks on a real window manager, with real X input, that the keys a player
+# types reach the chat field around dialogs. On a virtual screen with
+# openbox, the built program plays against a game server of its own
+# (BUILD_DIR/tests/libov_test_app_keyboard_check.so, the client as it ships
+# with the server inside it) and xdotool clicks and types as a player does:
+#   - a click into the chat field, "abc" typed;
+#   - 状態 opened with the mouse and closed with its ×, then "d" typed;
+#   - a room with a chest entered by the server, whose dialog the game
+#     offers by itself: " e" typed while it is open (Space included), the
+#     room left with 退出する, then "f" typed.
+# After each step the field must hold what was typed; it prints what it
+# typed and what the field held, and exits 1 on the first difference.
+#
+#   scripts/keyboard-check.sh [BUILD_DIR (build)]
+#
+# Needs Xvfb, openbox, xdotool and xprop (scripts/install-deps.sh installs
+# them).
+set -euo pipefail
+
+readonly screen_width=1920 screen_height=1080
+if [ "${1:-}" != "--on-display" ]; then
+  for tool in xvfb-run openbox xdotool xprop; do
+    command -v "$tool" >/dev/null || { echo "keyboard check: $tool is missing (scripts/install-deps.sh)" >&2; exit 2; }
+  done
+  exec xvfb-run -a -s "-screen 0 ${screen_width}x${screen_height}x24" bash "$0" --on-display "$@"
+fi
+shift
+build=$(realpath "${1:-build}")
+library="$build/tests/libov_test_app_keyboard_check.so"
+for needed in "$build/ostrellvelmora" "$library" "$build/assets"; do
+  [ -e "$needed" ] || { echo "keyboard check: $needed is missing: build the project first" >&2; exit 2; }
+done
+
+scratch=$(mktemp -d)
+program=""
+window_manager=""
+cleanup() {
+  exec 3>&- 2>/dev/null || true
+  if [ -n "$program" ]; then kill -KILL "$program" 2>/dev/null || true; fi
+  if [ -n "$window_manager" ]; then kill "$window_manager" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# The program finds data/app.so and assets/ beside itself only.
+mkdir -p "$scratch/program/data"
+cp "$build/ostrellvelmora" "$scratch/program/ostrellvelmora"
+cp "$library" "$scratch/program/data/app.so"
+ln -s "$build/assets" "$scratch/program/assets"
+
+home="$scratch/home"
+mkdir -p "$home/data" "$home/config" "$home/cache" "$home/runtime"
+chmod 700 "$home/runtime"
+export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache"
+export XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb
+
+openbox >"$scratch/openbox.log" 2>&1 &
+window_manager=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+  { echo "keyboard check: openbox did not start" >&2; cat "$scratch/openbox.log" >&2; exit 1; }
+
+# The program's commands come through a pipe it reads; what it reports, one
+# line each, goes to a file read line by line below.
+mkfifo "$scratch/commands"
+"$scratch/program/ostrellvelmora" <"$scratch/commands" >"$scratch/reports" 2>"$scratch/program.log" &
+program=$!
+exec 3>"$scratch/commands"
+
+read_lines=0
+last_text="(nothing)"
+# Waits up to 30 s for the next report matching the extended regular
+# expression $1 and prints it; the reports before it are passed over.
+next_report() {
+  local pattern=$1 line
+  for _ in $(seq 300); do
+    kill -0 "$program" 2>/dev/null || { echo "keyboard check: the program ended" >&2; cat "$scratch/program.log" >&2; exit 1; }
+    while [ "$(wc -l <"$scratch/reports")" -gt "$read_lines" ]; do
+      read_lines=$((read_lines + 1))
+      line=$(sed -n "${read_lines}p" "$scratch/reports")
+      case "$line" in text\ *) last_text=${line#text } ;; esac
+      if [[ "$line" =~ $pattern ]]; then
+        echo "$line"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  echo "keyboard check: no report matching /$pattern/ within 30 s" >&2
+  return 1
+}
+
+failed=0
+# Types $1 (xdotool, as X key events) and checks that the chat field then
+# holds $2.
+type_and_read() {
+  local typed=$1 expected=$2
+  xdotool type --delay 80 "$typed"
+  if next_report "^text ${expected}\$" >/dev/null; then
+    echo "typed \"$typed\": the chat field holds \"$last_text\""
+  else
+    echo "keyboard check: typed \"$typed\", the chat field holds \"$last_text\", not \"$expected\"" >&2
+    failed=1
+  fi
+}
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+
+ready=$(next_report '^ready ') || exit 1
+read -r _ chat_x chat_y status_x status_y <<<"$ready"
+click_at "$chat_x" "$chat_y"
+type_and_read "abc" "abc"
+
+click_at "$status_x" "$status_y"
+opened=$(next_report '^dialog ') || exit 1
+read -r _ key close_x close_y <<<"$opened"
+echo "opened $key with the mouse"
+click_at "$close_x" "$close_y"
+next_report '^closed$' >/dev/null || exit 1
+echo "closed it with its ×"
+type_and_read "d" "abcd"
+
+echo "offer-chest" >&3
+offered=$(next_report '^dialog ') || exit 1
+read -r _ key leave_x leave_y <<<"$offered"
+echo "the game offered $key"
+type_and_read " e" "abcd e"
+click_at "$leave_x" "$leave_y"
+next_report '^closed$' >/dev/null || exit 1
+echo "left the room with 退出する"
+type_and_read "f" "abcd ef"
+
+if [ "$failed" -ne 0 ]; then
+  echo "keyboard check: failed" >&2
+  exit 1
+fi
+echo "keyboard check: every key reached the chat field"

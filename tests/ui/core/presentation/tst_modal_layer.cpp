@@ -147,8 +147,9 @@ void TestModalLayer::keepsTheKeyboardInside()
     QCOMPARE(focused(), first);
 
     // Typing and Escape stay in the dialog; Escape does not close it.
-    QTest::keyClicks(m_view, u"ab"_s);
-    QTest::keyClick(m_view, Qt::Key_Escape);
+    test::WindowKeys keys(*m_view);
+    keys.type(u"ab"_s);
+    keys.click(Qt::Key_Escape);
     QCOMPARE(first->text(), u"ab"_s);
     QCOMPARE(m_pageField->text(), QString());
     QCOMPARE(m_view->modalLayer()->openCount(), 1);
@@ -156,11 +157,11 @@ void TestModalLayer::keepsTheKeyboardInside()
     // Tab and Shift+Tab cycle through the dialog's three controls only.
     QList<QWidget*> seen;
     for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(m_view, Qt::Key_Tab);
+        keys.click(Qt::Key_Tab);
         seen.append(focused());
     }
     for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(m_view, Qt::Key_Backtab, Qt::ShiftModifier);
+        keys.click(Qt::Key_Backtab, Qt::ShiftModifier);
         seen.append(focused());
     }
     QWidget* dialog = m_view->modalLayer()->topContent();
@@ -222,10 +223,11 @@ void TestModalLayer::shortcutsBeneathStayQuiet()
     QSignalSpy saves(save, &QShortcut::activated);
     QSignalSpy submits(submit, &QShortcut::activated);
     QSignalSpy actions(action, &QAction::triggered);
-    const auto pressAll = [this] {
-        QTest::keyClick(m_view, Qt::Key_S, Qt::ControlModifier);
-        QTest::keyClick(m_view, Qt::Key_Return);
-        QTest::keyClick(m_view, Qt::Key_P, Qt::ControlModifier);
+    test::WindowKeys keys(*m_view);
+    const auto pressAll = [&keys] {
+        keys.click(Qt::Key_S, Qt::ControlModifier);
+        keys.click(Qt::Key_Return);
+        keys.click(Qt::Key_P, Qt::ControlModifier);
     };
     pressAll();
     QCOMPARE(saves.count(), 1);
@@ -246,7 +248,7 @@ void TestModalLayer::shortcutsBeneathStayQuiet()
     auto* dialogSave = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), m_view->modalLayer()->topContent());
     QSignalSpy dialogSaves(dialogSave, &QShortcut::activated);
     for (int i = 0; i < 2; ++i)
-        QTest::keyClick(m_view, Qt::Key_S, Qt::ControlModifier);
+        keys.click(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(dialogSaves.count(), 2);
     QCOMPARE(saves.count(), 1);
 

@@ -27,7 +27,9 @@ class ModalEntry;
 // press meant for what lies beneath, shortcuts of the page included; Tab and
 // Shift+Tab cycle inside the dialog; the barrier and Escape never close it.
 // Content that closes, hides or deletes itself ends its dialog; the keyboard
-// focus then returns to where it was when the dialog opened. The result
+// focus then returns to where it was before the dialog opened, never to
+// nowhere (docs/code-map.md, "Where the keyboard goes", has every rule the
+// layer keeps for the keyboard). The result
 // arrives through a callback; nothing here runs a nested event loop. While
 // nothing in a dialog changes, it is drawn from one picture (SteadyLayer).
 //

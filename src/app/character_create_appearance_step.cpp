@@ -2,6 +2,7 @@
 
 #include "app/plain_label.h"
 #include "app/retire_later.h"
+#include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/character_icon_colors.h"
 #include "features/game/presentation/image_asset_icon.h"
 
@@ -138,6 +139,10 @@ void IconColorDisc::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_color);
     painter.drawEllipse(QRectF(rect()));
+    // On the disc's rim, as the appearance editor's colours draw it: the row
+    // leaves no room around a disc.
+    if (showsFocusRing(this))
+        paintFocusRing(painter, QRectF(rect()), kDiameter / 2.0, AppTheme::standard().colors.primary);
 }
 
 CharacterCreateAppearanceStep::CharacterCreateAppearanceStep(const GameImageSource& images,

@@ -49,7 +49,8 @@ QStringList offeredIconBackgroundColors(const QStringList& catalogueColors);
 bool isLightIconBackgroundColor(const QString& colorText);
 
 // One colour of the icon background row: a disc in its colour that carries
-// the refresh mark while it is the chosen one.
+// the refresh mark while it is the chosen one, and the focus ring on its rim
+// while it shows the ring.
 class IconColorDisc final : public CarouselOptionButton {
     Q_OBJECT
 

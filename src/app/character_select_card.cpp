@@ -1,6 +1,7 @@
 #include "app/character_select_card.h"
 
 #include "app/plain_label.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/painted_text.h"
 #include "core/presentation/theme_button.h"
 #include "features/game/presentation/character_icon_colors.h"
@@ -22,6 +23,10 @@ namespace ov {
 namespace {
 
 constexpr double kCardRadius = 12;
+constexpr double kSelectedOutlineWidth = 2;
+// The focus ring runs inside the chosen card's outline, this far in from it,
+// so a card can show both.
+constexpr double kRingGap = 2;
 const QColor kCardColor(0, 0, 0, 184); // 72 %
 constexpr double kStatsPixels = 24;
 constexpr double kStatsLinePadding = 3;
@@ -36,23 +41,35 @@ void paintCard(QWidget* widget, bool selected)
 {
     QPainter painter(widget);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(widget->rect()).adjusted(1, 1, -1, -1);
+    const double inset = kSelectedOutlineWidth / 2;
+    const QRectF box = QRectF(widget->rect()).adjusted(inset, inset, -inset, -inset);
     painter.setBrush(kCardColor);
     if (selected)
-        painter.setPen(QPen(onboardingTheme().colors.primary, 2));
+        painter.setPen(QPen(onboardingTheme().colors.primary, kSelectedOutlineWidth));
     else
         painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(box, kCardRadius, kCardRadius);
 }
 
-// The card's own click target, under every other part of the card; it draws
-// nothing.
+// The card's own click target, under every other part of the card and as
+// large as the card; it draws nothing but the card's focus ring.
 class CardTapArea final : public QAbstractButton {
 public:
     using QAbstractButton::QAbstractButton;
 
 protected:
-    void paintEvent(QPaintEvent*) override {}
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!showsFocusRing(this))
+            return;
+        QPainter painter(this);
+        const double inset = kSelectedOutlineWidth + kRingGap;
+        // Round the same centre as the card's corners, whose outer edge is
+        // half an outline out from their line.
+        const double radius = kCardRadius + kSelectedOutlineWidth / 2 - inset;
+        paintFocusRing(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius,
+                       onboardingTheme().colors.primary);
+    }
 };
 
 ButtonStyle deleteButtonStyle(bool compact)

@@ -1,6 +1,7 @@
 #include "app/title_image_button.h"
 
 #include "core/presentation/app_theme.h"
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/painted_text.h"
 
 #include <QMouseEvent>
@@ -16,6 +17,15 @@ constexpr std::chrono::milliseconds kScaleTime{140};
 constexpr double kDisabledOpacity = 0.45;
 constexpr int kLabelPixels = 36;
 constexpr int kLabelRaise = 4;
+// Where the plate lies in the picture, which is stretched over the button:
+// 24 of its 720 px in from either side, 22 of its 200 px in from the top
+// and the bottom, its corners rounded by 40. The margins around it hold the
+// ends' diamonds and the focus ring.
+constexpr double kPlateSide = 24.0 / 720;
+constexpr double kPlateTop = 22.0 / 200;
+constexpr double kPlateRadius = 40.0 / 200;
+// The ring goes round the plate with this much air between them.
+constexpr double kRingGap = 2;
 
 } // namespace
 
@@ -120,6 +130,14 @@ void TitleImageButton::paintEvent(QPaintEvent*)
     painter.scale(s, s);
     painter.translate(-centre);
 
+    if (showsFocusRing(this)) {
+        // Under the picture, so the diamonds at the plate's ends lie on it.
+        const double out = kRingGap + kFocusRingWidth;
+        const QRectF plate = QRectF(rect()).adjusted(width() * kPlateSide, height() * kPlateTop,
+                                                     -width() * kPlateSide, -height() * kPlateTop);
+        paintFocusRing(painter, plate.adjusted(-out, -out, out, out), height() * kPlateRadius + out,
+                       AppTheme::standard().colors.primary);
+    }
     painter.setOpacity(isEnabled() ? 1.0 : kDisabledOpacity);
     if (!m_image.isNull())
         painter.drawPixmap(0, 0, m_image.at(size(), BoxFit::fill));

@@ -14,7 +14,8 @@ namespace ov {
 // The title screen's large picture button. Without an action it is drawn
 // faded and does nothing, yet still sinks while pressed, so the player feels
 // the press; enabled, it grows a little under the pointer. The scale eases
-// over 140 ms and is applied while painting.
+// over 140 ms and is applied while painting. Its focus ring goes round the
+// picture's plate, inside the button's box.
 class TitleImageButton final : public QAbstractButton {
     Q_OBJECT
 

@@ -6,7 +6,10 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace ov {
 
@@ -94,6 +97,20 @@ private:
 bool showsFocusRing(const QWidget* widget)
 {
     return widget && widget->hasFocus() && isNavigatingByKeyboard();
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& box, double radius, const QColor& color)
+{
+    // The pen is centred on the line it draws.
+    const double inset = kFocusRingWidth / 2;
+    const QRectF line = box.adjusted(inset, inset, -inset, -inset);
+    const double corner = std::max(0.0, radius - inset);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, kFocusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(line, corner, corner);
+    painter.restore();
 }
 
 bool isNavigatingByKeyboard()

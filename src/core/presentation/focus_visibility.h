@@ -4,7 +4,10 @@
 
 #include <functional>
 
+class QColor;
 class QKeyEvent;
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace ov {
@@ -15,6 +18,15 @@ namespace ov {
 // pointer press, so a control focused by a click or by a dialog opening
 // never looks like a second selection.
 bool showsFocusRing(const QWidget* widget);
+// How thick the focus ring is drawn.
+inline constexpr double kFocusRingWidth = 2;
+// Draws the ring as every control that paints itself draws it while it
+// shows it: a line of kFocusRingWidth in `color` (its theme's primary)
+// whose outer edge runs along `box`, with corners of `radius` there (half
+// the side of a square box draws a circle). A ring on the control's own
+// rectangle is whole: nothing of it lies past the edge the control is cut
+// at.
+void paintFocusRing(QPainter& painter, const QRectF& box, double radius, const QColor& color);
 // Whether the player is moving through controls with the keyboard now: the
 // last Tab came after the last pointer press.
 bool isNavigatingByKeyboard();

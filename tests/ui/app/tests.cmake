@@ -35,5 +35,7 @@ ov_add_test(tst_character_create_flow SOURCES tst_character_create_flow.cpp LINK
 add_dependencies(tst_character_create_flow ov_test_assets)
 ov_add_test(tst_character_create_steps SOURCES tst_character_create_steps.cpp LINKS ov_app_test_support)
 add_dependencies(tst_character_create_steps ov_test_assets)
+ov_add_test(tst_onboarding_focus_rings SOURCES tst_onboarding_focus_rings.cpp LINKS ov_app_test_support)
+add_dependencies(tst_onboarding_focus_rings ov_test_assets)
 ov_add_test(tst_onboarding_journey SOURCES tst_onboarding_journey.cpp LINKS ov_app_test_support)
 add_dependencies(tst_onboarding_journey ov_test_assets)

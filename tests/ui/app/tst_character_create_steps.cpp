@@ -47,6 +47,10 @@ struct Framed {
         layout->addWidget(new TownBackground(images, holder, &root));
         root.show();
         QCoreApplication::processEvents();
+        // The window hands its first control the focus; a press of the
+        // pointer ends the Tab moves an earlier test made, so that control
+        // shows no ring in a picture.
+        test::sendClick(&root);
     }
 
     QWidget root;

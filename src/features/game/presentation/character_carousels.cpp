@@ -1,5 +1,6 @@
 #include "features/game/presentation/character_carousels.h"
 
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/scroll_indicator.h"
 #include "features/game/presentation/character_visual.h"
 
@@ -21,6 +22,11 @@ constexpr double kItemSpacing = 10;
 constexpr double kCornerRadius = 12;
 constexpr double kSelectedOutlineWidth = 3;
 constexpr double kOutlineWidth = 1;
+// The focus ring runs inside the outline of a chosen option, this far in
+// from it, so an option can show both; the same place on every option, so
+// the ring stays put when the choice changes. It ends where a face icon
+// begins.
+constexpr double kRingGap = 1;
 constexpr double kPortraitMargin = 8;
 constexpr double kPortraitAspect = 2.0 / 3.0; // width over height
 constexpr double kFaceIconInset = 12;
@@ -85,7 +91,7 @@ double characterImageStripHeight(double itemWidth)
 }
 
 CarouselOptionButton::CarouselOptionButton(QString optionId, const ColorScheme& colors, QWidget* parent)
-    : QAbstractButton(parent), m_optionId(std::move(optionId)), m_selectedOutline(colors.primary),
+    : QAbstractButton(parent), m_optionId(std::move(optionId)), m_primary(colors.primary),
       m_outline(colors.outline)
 {
     static const bool accessibleInstalled = [] {
@@ -117,10 +123,15 @@ void CarouselOptionButton::paintEvent(QPaintEvent*)
     const double width = m_selected ? kSelectedOutlineWidth : kOutlineWidth;
     // The outline lies inside the item, its outer edge on the item's edge.
     const QRectF line = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    painter.setPen(QPen(m_selected ? m_selectedOutline : m_outline, width));
+    painter.setPen(QPen(m_selected ? m_primary : m_outline, width));
     painter.setBrush(Qt::NoBrush);
     const double radius = std::max(0.0, kCornerRadius - width / 2);
     painter.drawRoundedRect(line, radius, radius);
+    if (showsFocusRing(this)) {
+        const double inset = kSelectedOutlineWidth + kRingGap;
+        paintFocusRing(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                       std::max(0.0, kCornerRadius - inset), m_primary);
+    }
 }
 
 CharacterOptionStrip::CharacterOptionStrip(QString selectedId, OnSelected onSelected, double stripHeight,
@@ -129,6 +140,10 @@ CharacterOptionStrip::CharacterOptionStrip(QString selectedId, OnSelected onSele
       m_scrollArea(new QScrollArea), m_row(new QWidget), m_stripHeight(std::max(0.0, stripHeight))
 {
     m_scrollArea->setFrameShape(QFrame::NoFrame);
+    // The strip is no control of its own: Tab goes from option to option,
+    // never to a frame that shows nothing (a focused option is still
+    // scrolled into view).
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidgetResizable(false);
     m_scrollArea->viewport()->setAutoFillBackground(false);

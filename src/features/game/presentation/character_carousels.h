@@ -21,7 +21,8 @@ class GameImageSource;
 double characterImageStripHeight(double itemWidth);
 
 // One option of a picker strip: a rounded frame outlined thicker in the
-// primary colour while it is the selected option. The strip owns the
+// primary colour while it is the selected option, with the focus ring
+// inside the outline while it shows the ring. The strip owns the
 // selection, so a press reports the option and changes nothing here.
 // Assistive tools see a button, marked selected while it is the chosen one.
 // Other pickers of one option among several draw their own face over it.
@@ -41,7 +42,7 @@ protected:
 private:
     QString m_optionId;
     bool m_selected = false;
-    QColor m_selectedOutline;
+    QColor m_primary; // the chosen option's outline and the focus ring
     QColor m_outline;
 };
 

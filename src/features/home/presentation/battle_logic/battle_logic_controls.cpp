@@ -18,13 +18,6 @@ namespace {
 constexpr int kSpill = 8;
 constexpr double kDisabledOpacity = 0.38;
 
-void paintFocusRing(QPainter& painter, const QRectF& box, double radius)
-{
-    painter.setPen(QPen(AppTheme::standard().colors.primary, 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box, radius, radius);
-}
-
 } // namespace
 
 // ---- LogicIconButton
@@ -203,7 +196,7 @@ void LogicSwitch::paintEvent(QPaintEvent*)
     painter.drawEllipse(QPointF(centreX, track.center().y()), thumb / 2, thumb / 2);
     painter.setOpacity(1);
     if (showsFocusRing(this))
-        paintFocusRing(painter, track.adjusted(-1, -1, 1, 1), radius + 1);
+        paintFocusRing(painter, track.adjusted(-2, -2, 2, 2), radius + 2, colors.primary);
 }
 
 // ---- LogicRadio
@@ -238,7 +231,7 @@ void LogicRadio::paintEvent(QPaintEvent*)
         painter.drawEllipse(centre, 5, 5);
     }
     if (showsFocusRing(this))
-        paintFocusRing(painter, QRectF(rect()).adjusted(4, 4, -4, -4), (kSize - 8) / 2.0);
+        paintFocusRing(painter, QRectF(rect()).adjusted(3, 3, -3, -3), (kSize - 6) / 2.0, colors.primary);
 }
 
 } // namespace ov

@@ -1,3 +1,4 @@
+#include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/canvas_popup_list.h"
 #include "core/presentation/focus_visibility.h"
@@ -10,6 +11,7 @@
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "status_harness.h"
 #include "support/canvas_input.h"
+#include "support/canvas_picture.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -179,30 +181,37 @@ void TestStatusDialog::buttonsTakeSpaceOnlyWithTheirRing_data()
 {
     QTest::addColumn<QString>("tab"); // the tab that shows the button
     QTest::addColumn<QString>("button");
+    // Where the ring crosses the button's upright middle line, this far
+    // down from its top; none for the stat +, whose ring is a wash.
+    QTest::addColumn<int>("ringTop");
     QTest::addColumn<bool>("byTab"); // else a click through the view
     QTest::addColumn<bool>("pressBeside"); // a press of the pointer beside it after the Tab
     QTest::addColumn<int>("repeats"); // auto-repeats of a held Space
     QTest::addColumn<int>("clicks");
-    const QList<std::tuple<const char*, QString, QString>> buttons{
-        {"stat +", u"status-tab-ability"_s, u"status-allocate-agility"_s},
-        {"icon colour", u"status-tab-image"_s, u"icon-background-color-#FFE082"_s}};
-    for (const auto& [name, tab, button] : buttons) {
+    const QList<std::tuple<const char*, QString, QString, int>> buttons{
+        {"stat +", u"status-tab-ability"_s, u"status-allocate-agility"_s, -1},
+        {"icon colour", u"status-tab-image"_s, u"icon-background-color-#FFE082"_s, 1},
+        {"portrait", u"status-tab-image"_s, u"character-image-option-status-f-2"_s, 5},
+        {"face icon", u"status-tab-image"_s, u"character-icon-option-status-f-2"_s, 5}};
+    for (const auto& [name, tab, button, ringTop] : buttons) {
         const auto row = [&](const char* what) -> QTestData& {
-            return QTest::newRow(QByteArray(QByteArray(name) + ", " + what).constData()) << tab << button;
+            return QTest::newRow(QByteArray(QByteArray(name) + ", " + what).constData()) << tab << button << ringTop;
         };
-        row("clicked (it takes no focus): Space passes") << false << false << 0 << 0;
+        row("clicked: Space passes") << false << false << 0 << 0;
         row("Tab: Space") << true << false << 0 << 1;
         row("Tab: a held Space clicks once") << true << false << 8 << 1;
         row("Tab, then a press beside: Space passes") << true << true << 0 << 0;
     }
 }
 
-// The stat "+" and an icon colour take Space only while they show their
-// ring, and click once however long it is held.
+// The stat "+", an icon colour and the options of the portrait and face
+// icon strips take Space only while they show their ring, on the window, and
+// click once however long it is held.
 void TestStatusDialog::buttonsTakeSpaceOnlyWithTheirRing()
 {
     QFETCH(QString, tab);
     QFETCH(QString, button);
+    QFETCH(int, ringTop);
     QFETCH(bool, byTab);
     QFETCH(bool, pressBeside);
     QFETCH(int, repeats);
@@ -217,12 +226,23 @@ void TestStatusDialog::buttonsTakeSpaceOnlyWithTheirRing()
     QVERIFY(harness.showTab(tab));
     auto* target = harness.inDialog<QAbstractButton>(button);
     QVERIFY(target);
+    // What the window shows where the ring goes.
+    const auto ringSpot = [&] {
+        const QPoint spot = target->mapTo(harness.canvas(), QPoint(target->width() / 2, ringTop));
+        return QColor(grabCanvas(harness.canvas()).pixel(spot));
+    };
+    const QColor primary = AppTheme::standard().colors.primary;
+    const bool ringDrawn = ringTop >= 0;
+    const QColor unfocused = ringDrawn ? ringSpot() : QColor();
+    QVERIFY(unfocused != primary);
     WindowKeys keys(*harness.view);
     if (byTab) {
         for (int step = 0; step < 40 && !target->hasFocus(); ++step)
             keys.click(Qt::Key_Tab);
         QVERIFY(target->hasFocus());
         QVERIFY(showsFocusRing(target));
+        if (ringDrawn)
+            QCOMPARE(ringSpot(), primary);
     } else {
         QVERIFY(harness.clickThroughView(target));
         target = harness.inDialog<QAbstractButton>(button);
@@ -238,6 +258,8 @@ void TestStatusDialog::buttonsTakeSpaceOnlyWithTheirRing()
         QVERIFY(target->hasFocus());
         QVERIFY(!showsFocusRing(target));
     }
+    if (ringDrawn && (!byTab || pressBeside))
+        QCOMPARE(ringSpot(), unfocused);
 
     QSignalSpy clicked(target, &QAbstractButton::clicked);
     if (repeats > 0)

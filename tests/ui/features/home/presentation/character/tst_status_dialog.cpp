@@ -193,8 +193,12 @@ void TestStatusDialog::buttonsTakeSpaceOnlyWithTheirRing_data()
         {"icon colour", u"status-tab-image"_s, u"icon-background-color-#FFE082"_s, 1},
         {"portrait", u"status-tab-image"_s, u"character-image-option-status-f-2"_s, 5},
         {"face icon", u"status-tab-image"_s, u"character-icon-option-status-f-2"_s, 5}};
-    for (const auto& [name, tab, button, ringTop] : buttons) {
-        const auto row = [&](const char* what) -> QTestData& {
+    for (const auto& entry : buttons) {
+        // A lambda may not capture a structured binding in every compiler
+        // the project builds with (clang 14 refuses it), so it takes the
+        // tuple.
+        const auto row = [&entry](const char* what) -> QTestData& {
+            const auto& [name, tab, button, ringTop] = entry;
             return QTest::newRow(QByteArray(QByteArray(name) + ", " + what).constData()) << tab << button << ringTop;
         };
         row("clicked: Space passes") << false << false << 0 << 0;

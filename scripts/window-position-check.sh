@@ -23,52 +23,15 @@
 # wmctrl, xwininfo and xprop (scripts/install-deps.sh installs them).
 set -euo pipefail
 
-readonly screen_width=1920 screen_height=1080
-if [ "${1:-}" != "--on-display" ]; then
-  for tool in xvfb-run openbox xdotool wmctrl xwininfo xprop python3; do
-    command -v "$tool" >/dev/null || { echo "window check: $tool is missing (scripts/install-deps.sh)" >&2; exit 2; }
-  done
-  exec xvfb-run -a -s "-screen 0 ${screen_width}x${screen_height}x24" bash "$0" --on-display "$@"
-fi
+check="window check"
+tools="xdotool wmctrl xwininfo python3"
+source "$(dirname "$0")/desktop-session.sh"
+run_on_virtual_screen "$0" "$@"
 shift
-build=$(realpath "${1:-build}")
-library="$build/tests/libov_test_app_window_check.so"
-for needed in "$build/ostrellvelmora" "$library" "$build/assets"; do
-  [ -e "$needed" ] || { echo "window check: $needed is missing: build the project first" >&2; exit 2; }
-done
-
-scratch=$(mktemp -d)
-program=""
-window_manager=""
-cleanup() {
-  if [ -n "$program" ]; then kill -KILL "$program" 2>/dev/null || true; fi
-  if [ -n "$window_manager" ]; then kill "$window_manager" 2>/dev/null || true; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# The program finds data/app.so and assets/ beside itself only.
-mkdir -p "$scratch/program/data"
-cp "$build/ostrellvelmora" "$scratch/program/ostrellvelmora"
-cp "$library" "$scratch/program/data/app.so"
-ln -s "$build/assets" "$scratch/program/assets"
-
-# A per-user folder of its own, fresh: nothing saved before the first start.
-home="$scratch/home"
-mkdir -p "$home/data" "$home/config" "$home/cache" "$home/runtime"
-chmod 700 "$home/runtime"
-export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache"
-export XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb
+prepare_program "${1:-build}" libov_test_app_window_check.so
+fresh_home
 preferences="$XDG_DATA_HOME/ostrellvelmora/preferences.json"
-
-openbox >"$scratch/openbox.log" 2>&1 &
-window_manager=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-  { echo "window check: openbox did not start" >&2; cat "$scratch/openbox.log" >&2; exit 1; }
+start_window_manager
 
 failed=0
 fail() {

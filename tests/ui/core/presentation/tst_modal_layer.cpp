@@ -79,6 +79,13 @@ private:
     void doubleClickAt(QPointF canvasPoint, bool pressBeforeDoubleClick, int hold, int gap);
     QPoint at(QPointF canvasPoint) const { return m_view->mapFromCanvas(canvasPoint).toPoint(); }
     QWidget* focused() const { return m_view->canvas()->focusWidget(); }
+    // How bright a white patch of the page shows through the dialogs open.
+    int whiteOfThePage() const
+    {
+        QPixmap picture(m_view->canvas()->size());
+        m_view->canvas()->render(&picture);
+        return qGray(picture.toImage().pixel(m_whitePatch->geometry().center()));
+    }
 
     test::FakeClock m_clock;
     std::unique_ptr<QWidget> m_window;
@@ -87,6 +94,7 @@ private:
     quint64 m_time = 1'000'000;
     QLineEdit* m_pageField = nullptr;
     QScrollArea* m_pageList = nullptr;
+    QWidget* m_whitePatch = nullptr;
 };
 
 void TestModalLayer::init()
@@ -105,6 +113,12 @@ void TestModalLayer::init()
     auto* tall = new QWidget;
     tall->setFixedSize(280, 2000);
     m_pageList->setWidget(tall);
+    m_whitePatch = new QWidget(page);
+    m_whitePatch->setAutoFillBackground(true);
+    QPalette palette = m_whitePatch->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_whitePatch->setPalette(palette);
+    m_whitePatch->setGeometry(900, 500, 300, 200);
     m_view->setContent(page);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -263,28 +277,16 @@ void TestModalLayer::shortcutsBeneathStayQuiet()
 // of the one beneath shows through the glass of the one on top.
 void TestModalLayer::stackedDialogsHideWhatLiesBeneath()
 {
-    auto* white = new QWidget(m_view->content());
-    white->setAutoFillBackground(true);
-    QPalette palette = white->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    white->setPalette(palette);
-    white->setGeometry(900, 500, 300, 200);
-    white->show();
-    const auto brightnessAt = [this](QPoint point) {
-        QPixmap picture(m_view->canvas()->size());
-        m_view->canvas()->render(&picture);
-        return qGray(picture.toImage().pixel(point));
-    };
     auto* layer = m_view->modalLayer();
     QWidget* first = makeDialog();
     layer->open(first);
     // Dimmed, still there, but too dark to cross a dialog's text through
     // its glass.
-    const int dimmed = brightnessAt(QPoint(1000, 600));
+    const int dimmed = whiteOfThePage();
     QVERIFY2(dimmed > 50 && dimmed < 80, QByteArray::number(dimmed).constData());
     QWidget* second = makeDialog();
     layer->open(second);
-    const int stacked = brightnessAt(QPoint(1000, 600));
+    const int stacked = whiteOfThePage();
     QVERIFY(stacked < 20);
     // The barriers do not add up: a third and a fourth dialog leave what
     // lies beneath as dark as two do, and closing them brings it back.
@@ -292,12 +294,12 @@ void TestModalLayer::stackedDialogsHideWhatLiesBeneath()
     layer->open(third);
     QWidget* fourth = makeDialog();
     layer->open(fourth);
-    QCOMPARE(brightnessAt(QPoint(1000, 600)), stacked);
+    QCOMPARE(whiteOfThePage(), stacked);
     for (QWidget* dialog : {fourth, third})
         QVERIFY(ModalLayer::close(dialog));
-    QCOMPARE(brightnessAt(QPoint(1000, 600)), stacked);
+    QCOMPARE(whiteOfThePage(), stacked);
     QVERIFY(ModalLayer::close(second));
-    QCOMPARE(brightnessAt(QPoint(1000, 600)), dimmed);
+    QCOMPARE(whiteOfThePage(), dimmed);
     QVERIFY(ModalLayer::close(first));
 }
 
@@ -548,18 +550,6 @@ void TestModalLayer::theLowerOfTwoDialogsClosesFirst()
 {
     QFETCH(bool, pageFieldTyping);
     QFETCH(QString, typedInto);
-    auto* white = new QWidget(m_view->content());
-    white->setAutoFillBackground(true);
-    QPalette palette = white->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    white->setPalette(palette);
-    white->setGeometry(900, 500, 300, 200);
-    white->show();
-    const auto brightness = [this] {
-        QPixmap picture(m_view->canvas()->size());
-        m_view->canvas()->render(&picture);
-        return qGray(picture.toImage().pixel(QPoint(1000, 600)));
-    };
     test::WindowKeys keys(*m_view);
     if (pageFieldTyping)
         test::clickThroughView(*m_view, QPointF(100, 120), m_time += 10'000);
@@ -576,19 +566,19 @@ void TestModalLayer::theLowerOfTwoDialogsClosesFirst()
     QCOMPARE(focused(), lowerField);
     keys.type(u"a"_s);
     QCoreApplication::processEvents();
-    const int alone = brightness();
+    const int alone = whiteOfThePage();
 
     QLineEdit* upperField = nullptr;
     QWidget* upper = makeDialog(&upperField);
     m_view->modalLayer()->open(upper);
     QCoreApplication::processEvents();
     QCOMPARE(focused(), lowerField);
-    QVERIFY(brightness() < alone);
+    QVERIFY(whiteOfThePage() < alone);
 
     QVERIFY(ModalLayer::close(lower));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_view->modalLayer()->topContent(), upper);
-    QCOMPARE(brightness(), alone);
+    QCOMPARE(whiteOfThePage(), alone);
     keys.type(u"b"_s);
     QLineEdit* typed = typedInto == u"page"_s ? m_pageField : upperField;
     QCOMPARE(typed->text(), u"b"_s);

@@ -7,6 +7,7 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/location_members/location_member_dialog.h"
 #include "features/home/presentation/notices/friend_request_dialog.h"
+#include "features/home/presentation/notices/reputation_dialog.h"
 #include "features/home/presentation/social/link_stone_dialogs.h"
 #include "features/home/presentation/social/link_stone_management.h"
 #include "features/home/presentation/social/social_player_lists.h"
@@ -138,6 +139,23 @@ inline QList<LongListDialog> longListDialogs()
                         return LinkStoneGrantDialog(kit, model, {}).build();
                     },
                     [id](int row) -> QString { return u"link-stone-grant-card-"_s + id(row); }});
+
+    dialogs.append({u"reputation"_s,
+                    [id](const KitServices& kit, CommandPressGuard&, int rows) {
+                        ReputationDialogModel model;
+                        model.regionName = u"北の地方"_s;
+                        for (int row = 0; row < rows; ++row) {
+                            FameRankingModel ranking;
+                            ranking.rank = row + 1;
+                            ranking.playerId = id(row);
+                            ranking.displayName = longListText(row, u"冒険者"_s);
+                            ranking.fame = 100'000 - row;
+                            ranking.isOnline = row % 2 == 0;
+                            model.figures.rankings.append(ranking);
+                        }
+                        return ReputationDialog(kit, model, {}).build();
+                    },
+                    [id](int row) -> QString { return u"reputation-ranking-card-"_s + id(row); }});
 
     const auto tickets = [id](const TicketTexts& texts) {
         return [id, &texts](const KitServices& kit, CommandPressGuard&, int rows) {

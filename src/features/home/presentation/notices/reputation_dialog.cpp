@@ -7,6 +7,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/notices/notice_rules.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -103,16 +106,26 @@ QWidget* ReputationDialog::buildContent() const
         none->setAlignment(Qt::AlignCenter);
         layout->addWidget(none, 1);
     } else {
-        auto* list = new QWidget;
-        auto* column = new QVBoxLayout(list);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
-        for (const FameRankingModel& ranking : m_model.figures.rankings) {
-            ListCardOptions card;
-            card.key = u"reputation-ranking-card-"_s + ranking.playerId;
-            column->addWidget(buildInteractiveListCard(buildRankingTile(ranking), true, std::move(card)));
-        }
-        column->addStretch(1);
+        // The server decides how long the ranking is: only the cards in view
+        // are made, from the figures as they were when the dialog was built.
+        const auto self = std::make_shared<const ReputationDialog>(*this);
+        const auto cardKey = [](const FameRankingModel& ranking) {
+            return u"reputation-ranking-card-"_s + ranking.playerId;
+        };
+        LazyCardList::Options options;
+        // One ranking a line, however wide the box.
+        options.twoColumns = false;
+        options.gapAbove = [](qsizetype) { return kRankingGap; };
+        auto* list = new LazyCardList(
+            m_model.figures.rankings.size(),
+            [self, cardKey](qsizetype row) -> QWidget* {
+                const FameRankingModel& ranking = self->m_model.figures.rankings.at(row);
+                ListCardOptions card;
+                card.key = cardKey(ranking);
+                return buildInteractiveListCard(self->buildRankingTile(ranking), true, std::move(card));
+            },
+            [self, cardKey](qsizetype row) { return cardKey(self->m_model.figures.rankings.at(row)); },
+            std::move(options));
         layout->addWidget(
             new AlwaysVisibleScrollIndicator(Qt::Vertical, verticalScrollView(u"reputation-ranking-list"_s, list)), 1);
     }

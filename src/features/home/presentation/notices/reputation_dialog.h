@@ -38,6 +38,7 @@ public:
     static constexpr int kContentWidth = 900;
     static constexpr int kContentHeight = 520;
     static constexpr double kTextSize = 24;
+    static constexpr int kRankingGap = 8;
 
     ReputationDialog(const KitServices& kit, ReputationDialogModel model, ReputationDialogActions actions);
 

@@ -1,6 +1,7 @@
 #include "notices_harness.h"
 
 #include "features/home/presentation/notices/notice_rules.h"
+#include "features/home/presentation/notices/reputation_dialog.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/social/social_player_row.h"
 
@@ -60,7 +61,7 @@ private Q_SLOTS:
     void senderCard();
     void aTravelChangesTheRegionAtOnce();
     void aLongRegionTakesOneLine();
-    void aLongRankingScrolls();
+    void aLongRankingMakesTheCardsInView();
     void pictures();
 };
 
@@ -231,23 +232,66 @@ void TestReputationDialog::aLongRegionTakesOneLine()
             <= fame->mapTo(region->window(), QPoint(0, 0)).y());
 }
 
-void TestReputationDialog::aLongRankingScrolls()
+// Thousands of rankings, as the server may send them: the dialog makes the
+// cards in view, not one a ranking; the last ranking is reached by
+// scrolling, and a change of the player's own fame refreshes the dialog
+// where the player is.
+void TestReputationDialog::aLongRankingMakesTheCardsInView()
 {
     NoticesHarness harness;
     harness.show();
+    constexpr int kRankings = 3000;
     Json rankings = Json::array();
-    // Long enough to scroll many times over; a thousand rows take over a
-    // second to build, which a test must not.
-    for (int i = 1; i <= 120; ++i)
+    for (int i = 1; i <= kRankings; ++i)
         rankings.push_back(rankingJson(i, u"p"_s + QString::number(i), u"名前"_s + QString::number(i), 5000 - i));
-    GameClientProbe::questState(*harness.client) = questState(u"north"_s, 5, 2, rankings);
+    Json state = Json::object({{"current_region_id", "north"}, {"current_fame", 5}, {"current_rank", 2}});
+    state["rankings"] = rankings;
+    harness.deliver(u"quest.state"_s, state);
     harness.notices().showReputationDialog();
     harness.settle();
 
     auto* list = harness.inDialog<QScrollArea>(u"reputation-ranking-list"_s);
     QVERIFY(list);
-    QVERIFY(list->verticalScrollBar()->maximum() > 0);
     QCOMPARE(harness.inDialog(u"reputation-dialog-content"_s)->height(), 520);
+    const auto cardsMade = [&harness] { return harness.topDialog()->findChildren<ListCard*>().size(); };
+    QVERIFY2(cardsMade() < 100, qPrintable(QString::number(cardsMade())));
+    QVERIFY(harness.shows(u"reputation-ranking-card-p1"_s));
+    // In the server's order, one a line, 8 px apart.
+    QWidget* first = harness.inDialog(u"reputation-ranking-card-p1"_s);
+    QWidget* second = harness.inDialog(u"reputation-ranking-card-p2"_s);
+    QVERIFY(second);
+    QCOMPARE(second->x(), first->x());
+    QCOMPARE(second->y(), first->y() + first->height() + ReputationDialog::kRankingGap);
+
+    // To the end: the last ranking is shown whole, with its figures.
+    QScrollBar* bar = list->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const auto lastShownWhole = [&harness, &list] {
+        QWidget* last = harness.inDialog(u"reputation-ranking-card-p3000"_s);
+        if (!last || !last->isVisible())
+            return false;
+        const QRect at(last->mapTo(list->viewport(), QPoint(0, 0)), last->size());
+        return list->viewport()->rect().contains(at);
+    };
+    bar->setValue(bar->maximum());
+    harness.settle();
+    bar->setValue(bar->maximum());
+    harness.settle();
+    QVERIFY(lastShownWhole());
+    QCOMPARE(harness.textOf(u"reputation-ranking-rank-p3000"_s), u"3000位"_s);
+    QCOMPARE(harness.textOf(u"reputation-ranking-rank-fame-p3000"_s), u"名声 2000"_s);
+    QVERIFY2(cardsMade() < 200, qPrintable(QString::number(cardsMade())));
+
+    // The player's own fame goes up: the figures change, the ranking stays
+    // where the player scrolled it.
+    state["current_fame"] = 6;
+    harness.deliver(u"quest.state"_s, state);
+    QCOMPARE(harness.textOf(u"reputation-fame"_s), u"自分の名声：6"_s);
+    list = harness.inDialog<QScrollArea>(u"reputation-ranking-list"_s);
+    QVERIFY(list);
+    QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    QVERIFY(lastShownWhole());
+    QVERIFY2(cardsMade() < 200, qPrintable(QString::number(cardsMade())));
 }
 
 void TestReputationDialog::pictures()

@@ -109,7 +109,9 @@ QWidget* ReputationDialog::buildContent() const
         // The server decides how long the ranking is: only the cards in view
         // are made, from the figures as they were when the dialog was built.
         const auto self = std::make_shared<const ReputationDialog>(*this);
-        const auto cardKey = [](const FameRankingModel& ranking) {
+        // Spelled QString: with string builders an auto return would hand
+        // back an expression over the temporary prefix.
+        const auto cardKey = [](const FameRankingModel& ranking) -> QString {
             return u"reputation-ranking-card-"_s + ranking.playerId;
         };
         LazyCardList::Options options;

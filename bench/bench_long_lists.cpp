@@ -7,11 +7,12 @@
 // Goal: under 100 ms a build for each list.
 //
 // Then the way to the end of a long list: opened with 100,000 rows, with
-// 200,000 link stone holders and with as many as the session's 16 MiB
-// message can hold (the list taller than the 16,777,215 px Qt allows a
-// widget), End pressed in the list: whether its last row is in sight, and
-// the time from the key to the rows in view laid out, the median and the
-// worst of several presses (Home between them).
+// 200,000 link stone holders, link stones held and tickets, and with as
+// many holders as the session's 16 MiB message can hold (the list taller
+// than the 16,777,215 px Qt allows a widget), End pressed in the list:
+// whether its last row is in sight, and the time from the key to the rows
+// in view laid out, the median and the worst of several presses (Home
+// between them).
 //
 // Goal: the last row in sight, in under 50 ms.
 
@@ -219,8 +220,12 @@ int main(int argc, char** argv)
     }
     for (const ov::test::LongListDialog& dialog : ov::test::longListDialogs()) {
         QList<int> lengths{100'000};
+        // The lists that lost their tail past 16,777,215 px.
+        if (dialog.name == u"link stone holders"_s || dialog.name == u"link stones held"_s
+            || dialog.name == u"inquiries"_s)
+            lengths << 200'000;
         if (dialog.name == u"link stone holders"_s)
-            lengths << 200'000 << ov::mostHoldersInAMessage();
+            lengths << ov::mostHoldersInAMessage();
         for (const int rows : lengths) {
             benchmark::RegisterBenchmark(
                 ("BM_LongListEnd/" + dialog.name.toStdString() + "/" + std::to_string(rows)).c_str(),

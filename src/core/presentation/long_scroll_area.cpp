@@ -179,6 +179,18 @@ bool LongScrollArea::eventFilter(QObject* watched, QEvent* event)
     return handled;
 }
 
+bool LongScrollArea::focusNextPrevChild(bool next)
+{
+    // QScrollArea's, which brings the control Tab reached into sight with
+    // ensureWidgetVisible: in the widget's pixels, wrong where a part is
+    // long. Same margins.
+    if (!QWidget::focusNextPrevChild(next))
+        return false;
+    if (QWidget* focused = focusWidget())
+        revealWidget(focused, 50, 50);
+    return true;
+}
+
 void LongScrollArea::resizeEvent(QResizeEvent* event)
 {
     if (!isLong() || m_fitting) {

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void aListTallerThanAWidgetShowsItsLastRow_data();
     void aListTallerThanAWidgetShowsItsLastRow();
     void holdersBuiltAgainKeepThePlayersPlace();
+    void tabFromTheLastRowBringsWhatFollowsIntoSight_data();
     void tabFromTheLastRowBringsWhatFollowsIntoSight();
 
 private:
@@ -277,10 +278,20 @@ void TestLongLists::holdersBuiltAgainKeepThePlayersPlace()
     QCOMPARE(shownAt(*again, kPlace), before);
 }
 
+void TestLongLists::tabFromTheLastRowBringsWhatFollowsIntoSight_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("a button's height") << 60;
+    // Its middle in the middle of the view.
+    QTest::newRow("taller than the view") << 2000;
+}
+
 // Below a list longer than a widget may be, a control: Tab from the last
-// row, shown at the bottom of the view, brings it into sight.
+// row, shown at the bottom of the view, brings it into sight, as much of it
+// as the view holds.
 void TestLongLists::tabFromTheLastRowBringsWhatFollowsIntoSight()
 {
+    QFETCH(int, height);
     constexpr qsizetype kRows = 200'000;
     const KitServices kit{m_images, m_fixture->clock()};
     auto* content = new QWidget;
@@ -300,7 +311,7 @@ void TestLongLists::tabFromTheLastRowBringsWhatFollowsIntoSight()
     column->addWidget(list);
     auto* after = new QWidget;
     after->setObjectName(u"after-the-list"_s);
-    after->setFixedHeight(60);
+    after->setFixedHeight(height);
     after->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(after);
     showGameDialog<int>(m_page, [&] {
@@ -320,8 +331,9 @@ void TestLongLists::tabFromTheLastRowBringsWhatFollowsIntoSight()
     WindowKeys(*m_view).click(Qt::Key_Tab);
     QCoreApplication::processEvents();
     QCOMPARE(m_view->canvas()->focusWidget(), after);
+    const QRect view = area->viewport()->rect();
     const QRect shown(after->mapTo(area->viewport(), QPoint(0, 0)), after->size());
-    QVERIFY2(area->viewport()->rect().contains(shown), qPrintable(QString::number(shown.y())));
+    QVERIFY2((shown & view).height() == std::min(shown.height(), view.height()), qPrintable(QString::number(shown.y())));
 }
 
 QTEST_MAIN(TestLongLists)

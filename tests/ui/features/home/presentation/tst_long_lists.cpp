@@ -236,6 +236,27 @@ void TestLongLists::aListTallerThanAWidgetShowsItsLastRow()
     QCOMPARE(bar->value(), 0);
     QVERIFY(list->cardAt(0));
     QCOMPARE(shownAt(*list, 0).topLeft(), list->cardAt(0)->mapTo(area->viewport(), QPoint(0, 0)));
+
+    // The scroll bar's thumb pulled past the end of its track reaches the
+    // last row too, and a turn of the wheel there moves the rows by the
+    // scroll.
+    QVERIFY(bar->isVisible());
+    CanvasPointer pointer(*m_view);
+    const QPoint from = bar->mapTo(m_view->canvas(), QPoint(bar->width() / 2, 14));
+    const QPoint to = from + QPoint(0, area->viewport()->height() + 100);
+    pointer.moveTo(from);
+    pointer.press(from);
+    pointer.dragTo(from, to);
+    pointer.release(to);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(!shownAt(*list, last).isEmpty());
+    const int atEnd = bar->value();
+    const int lastTop = list->cardAt(last)->mapTo(area->viewport(), QPoint(0, 0)).y();
+    QVERIFY(turnWheel(*m_view, area->viewport(), area->viewport()->rect().center(), 1));
+    QCoreApplication::processEvents();
+    QVERIFY(bar->value() < atEnd);
+    QCOMPARE(list->cardAt(last)->mapTo(area->viewport(), QPoint(0, 0)).y(), lastTop + atEnd - bar->value());
 }
 
 // A stone's holders are built again when one of them changes (a holder

@@ -5,6 +5,7 @@
 #include "features/home/presentation/economy/bazaar_product_dialog.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/location_members/location_member_dialog.h"
 #include "features/home/presentation/notices/friend_request_dialog.h"
 #include "features/home/presentation/notices/reputation_dialog.h"
@@ -13,6 +14,7 @@
 #include "features/home/presentation/social/social_player_lists.h"
 #include "features/home/presentation/support/ticket_dialogs.h"
 
+#include <QAbstractScrollArea>
 #include <QList>
 #include <QString>
 
@@ -29,6 +31,31 @@ struct LongListDialog {
     // of its own, such as headings and dividers); empty for a row without.
     std::function<QString(int row)> keyOf;
 };
+
+// The scroll view the player sees `list` through.
+inline QAbstractScrollArea* viewOf(QWidget* list)
+{
+    for (QWidget* w = list->parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+        if (area && area->viewport() == w)
+            return area;
+    }
+    return nullptr;
+}
+
+// Where the card of `row` is in the view, or an empty rect when it is not
+// made or not shown.
+inline QRect shownAt(const LazyCardList& list, qsizetype row)
+{
+    QWidget* card = list.cardAt(row);
+    if (!card || !card->isVisible())
+        return {};
+    QAbstractScrollArea* area = viewOf(const_cast<LazyCardList*>(&list));
+    if (!area)
+        return {};
+    const QRect at(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
+    return at & area->viewport()->rect();
+}
 
 inline QString longListText(int row, const QString& shortText)
 {

@@ -2,6 +2,7 @@
 
 #include "core/presentation/balanced_label.h"
 #include "core/presentation/list_scrolling.h"
+#include "core/presentation/long_scroll_area.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -72,7 +73,7 @@ private:
     QSize m_size;
 };
 
-class BoundedScrollView final : public QScrollArea {
+class BoundedScrollView final : public LongScrollArea {
 public:
     explicit BoundedScrollView(QSize bounds) : m_bounds(bounds) {}
     QSize sizeHint() const override
@@ -92,7 +93,7 @@ protected:
     {
         if (watched == widget() && event->type() == QEvent::LayoutRequest)
             updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
+        return LongScrollArea::eventFilter(watched, event);
     }
 
 private:
@@ -124,7 +125,7 @@ void setUpScrollView(QScrollArea* view, const QString& key, QWidget* content)
 
 QScrollArea* verticalScrollView(const QString& key, QWidget* content)
 {
-    auto* view = new QScrollArea;
+    auto* view = new LongScrollArea;
     setUpScrollView(view, key, content);
     return view;
 }

@@ -1,6 +1,7 @@
 #include "features/home/presentation/kit/lazy_card_list.h"
 
 #include "core/presentation/focus_visibility.h"
+#include "core/presentation/long_scroll_area.h"
 #include "features/home/presentation/kit/kit_sizing.h"
 #include "features/home/presentation/kit/text_scale.h"
 #include "features/home/presentation/kit/two_column_list.h"
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 namespace ov {
 
@@ -49,6 +51,7 @@ LazyCardList::LazyCardList(qsizetype count, Factory factory, KeyOf keyOf, Option
 LazyCardList::~LazyCardList()
 {
     disconnect(m_scrolled);
+    disconnect(m_placed);
     disconnect(m_focus);
 }
 
@@ -182,16 +185,19 @@ LazyCardList::Lines LazyCardList::linesAt(int width) const
     // Looked up once: finding the text scale walks the widget's parents,
     // and a list of thousands of rows counts each of them.
     const Heights& heights = heightsAt(width);
-    int y = 0;
+    // A scroll stops at the int's end, which the session's largest message
+    // cannot reach (millions of rows each over 300 px tall).
+    constexpr qint64 kEnd = std::numeric_limits<int>::max();
+    qint64 y = 0;
     for (qsizetype line = 0; line < count; ++line) {
-        y += gapAbove(line, lines.columns);
-        lines.tops.push_back(y);
+        y = std::min(kEnd, y + gapAbove(line, lines.columns));
+        lines.tops.push_back(int(y));
         int tallest = 0;
         for (qsizetype row = line * lines.columns; row < std::min(m_count, (line + 1) * lines.columns); ++row)
             tallest = std::max(tallest, countedHeight(row, heights));
-        y += tallest;
+        y = std::min(kEnd, y + tallest);
     }
-    lines.tops.push_back(y);
+    lines.tops.push_back(int(y));
     return lines;
 }
 
@@ -223,7 +229,7 @@ int LazyCardList::heightForWidth(int width) const
     if (m_count == 0)
         return 0;
     measureFirst(width);
-    return linesAt(width).tops.back();
+    return widgetHeightFor(linesAt(width).tops.back());
 }
 
 QSize LazyCardList::sizeHint() const
@@ -248,12 +254,34 @@ QAbstractScrollArea* LazyCardList::scrollArea() const
     return nullptr;
 }
 
+LongScrollArea* LazyCardList::longScrollArea() const
+{
+    return qobject_cast<LongScrollArea*>(m_area ? m_area.data() : scrollArea());
+}
+
+int LazyCardList::widgetHeightFor(int length) const
+{
+    return longScrollArea() ? std::min(length, kWindow) : length;
+}
+
+int LazyCardList::windowTop() const
+{
+    const LongScrollArea* area = longScrollArea();
+    return area ? area->windowTopOf(this) : 0;
+}
+
+void LazyCardList::tellLength(int length)
+{
+    if (LongScrollArea* area = longScrollArea())
+        area->setLongPart(this, length);
+}
+
 QRect LazyCardList::shownRect() const
 {
     if (!m_area || !m_area->viewport()->isAncestorOf(this))
         return rect();
     QWidget* viewport = m_area->viewport();
-    return QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size()) & rect();
+    return (QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size()) & rect()).translated(0, windowTop());
 }
 
 void LazyCardList::watchScrollArea()
@@ -261,6 +289,7 @@ void LazyCardList::watchScrollArea()
     QAbstractScrollArea* area = scrollArea();
     if (area != m_area) {
         disconnect(m_scrolled);
+        disconnect(m_placed);
         if (m_viewport)
             m_viewport->removeEventFilter(this);
         m_area = area;
@@ -269,6 +298,8 @@ void LazyCardList::watchScrollArea()
             m_scrolled = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyCardList::layoutCards);
             area->viewport()->installEventFilter(this);
         }
+        if (auto* longArea = qobject_cast<LongScrollArea*>(area))
+            m_placed = connect(longArea, &LongScrollArea::partPlaced, this, &LazyCardList::layoutCards);
     }
     if (!m_focus)
         m_focus = connect(&FocusMoves::instance(), &FocusMoves::movedTo, this, &LazyCardList::focusMoved);
@@ -283,9 +314,17 @@ void LazyCardList::layoutCards()
     // The view may have changed (a dialog taking back its content).
     if (!m_area || !m_area->viewport()->isAncestorOf(this))
         watchScrollArea();
+    // While the view is fitted to its content again its scroll may stand
+    // anywhere; it says when it is done.
+    if (const LongScrollArea* area = longScrollArea(); area && area->isFitting()) {
+        m_laying = false;
+        return;
+    }
     const int width = this->width();
-    QRect shown = shownRect();
     Lines lines = linesAt(width);
+    // The view scrolls over the whole list before anything moves it.
+    tellLength(lines.tops.back());
+    QRect shown = shownRect();
     // What the player sees stays where it is while the lines above it are
     // measured: the first line in view measured already (or the top one).
     qsizetype anchor = -1;
@@ -325,8 +364,9 @@ void LazyCardList::layoutCards()
             break;
         lines = linesAt(width);
         const int moved = anchor >= 0 ? lines.tops[std::size_t(anchor)] - anchorTop : 0;
-        if (lines.tops.back() != this->height())
+        if (widgetHeightFor(lines.tops.back()) != this->height())
             updateGeometry();
+        tellLength(lines.tops.back());
         if (moved != 0 && m_area) {
             // The view can only move once the content has its new height,
             // which climbs one layout a round to the view.
@@ -337,13 +377,15 @@ void LazyCardList::layoutCards()
         }
         shown = shownRect();
     }
+    // Along the list, the widget starts here.
+    const int top = windowTop();
     for (const auto& [row, made] : m_cards) {
         if (!made)
             continue;
         // Hidden cards are in their place too: where a card is never
         // misleads.
         const bool inRange = row >= first && row <= last;
-        const QRect cell = cellRect(row, width, lines);
+        const QRect cell = cellRect(row, width, lines).translated(0, -top);
         made->setGeometry(cell);
         made->setVisible(inRange);
         if (QWidget* separator = m_separators.count(row) ? m_separators[row].data() : nullptr) {
@@ -360,12 +402,14 @@ void LazyCardList::settleHeight()
 {
     // The content takes the list's new height one layout a round, up to
     // the view; the view can only scroll as far as it reaches.
-    const int wanted = linesAt(width()).tops.back();
-    if (wanted == height())
-        return;
-    updateGeometry();
-    for (int round = 0; round < 8 && height() != wanted; ++round)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int length = linesAt(width()).tops.back();
+    const int wanted = widgetHeightFor(length);
+    if (wanted != height()) {
+        updateGeometry();
+        for (int round = 0; round < 8 && height() != wanted; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    tellLength(length);
 }
 
 void LazyCardList::letGoOfFarCards(qsizetype first, qsizetype last)
@@ -470,7 +514,7 @@ void LazyCardList::ensureRowVisible(qsizetype row)
     for (int pass = 0; pass < 2; ++pass) {
         measure(row, width());
         settleHeight();
-        const QRect cell = rowRect(row);
+        const QRect cell = rowRect(row).translated(0, -windowTop());
         if (m_area) {
             QWidget* viewport = m_area->viewport();
             const int top = mapTo(viewport, cell.topLeft()).y();

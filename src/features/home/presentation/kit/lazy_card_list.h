@@ -13,6 +13,8 @@ class QAbstractScrollArea;
 
 namespace ov {
 
+class LongScrollArea;
+
 // A card list the server can make as long as it likes, laid out as
 // TwoColumnList lays out its cards (two columns from 768 wide, a pair's
 // cells as tall as the taller, a lone card the whole width unless kept in
@@ -24,6 +26,11 @@ namespace ov {
 // other row count as tall). The
 // first rows are measured at once, so a short list lays out exactly as a
 // list of all its cards would.
+//
+// In a LongScrollArea (every scroll view of the kit) the list's widget is
+// at most kWindow tall, whatever its length: a longer list shows a window of
+// its rows, which the view moves along it, so a list of any length reaches
+// its last row (Qt makes no widget taller than 16,777,215 px).
 //
 // Cards never go away while the player may hold one: a card that leaves the
 // range is hidden; far-away cards are let go only while no button is down
@@ -54,6 +61,8 @@ public:
 
     // How many rows are measured before the list is shown.
     static constexpr qsizetype kMeasuredFirst = 32;
+    // The tallest the list's widget is in a view that scrolls further.
+    static constexpr int kWindow = 1 << 23;
 
     // `keyOf(row)` is the object name the factory gives the card of `row`.
     LazyCardList(qsizetype count, Factory factory, KeyOf keyOf, Options options, QWidget* parent = nullptr);
@@ -72,7 +81,8 @@ public:
     // makes it; false when no row has that key.
     bool ensureKeyVisible(const QString& key);
     void ensureRowVisible(qsizetype row);
-    // Where `row` lies at the list's width (as counted until measured).
+    // Where `row` lies at the list's width (as counted until measured),
+    // along the whole list: past kWindow its widget shows a part of it.
     QRect rowRect(qsizetype row) const;
 
     // How many cards the factory made, and how many times a card was
@@ -115,6 +125,10 @@ private:
     QRect cellRect(qsizetype row, int width, const Lines& lines) const;
     void measureFirst(int width) const;
     QAbstractScrollArea* scrollArea() const;
+    LongScrollArea* longScrollArea() const;
+    int widgetHeightFor(int length) const;
+    int windowTop() const;
+    void tellLength(int length);
     QRect shownRect() const;
     void watchScrollArea();
     void layoutCards();
@@ -137,6 +151,7 @@ private:
     QPointer<QAbstractScrollArea> m_area;
     QPointer<QObject> m_viewport; // m_area's, watched for its size
     QMetaObject::Connection m_scrolled;
+    QMetaObject::Connection m_placed;
     QMetaObject::Connection m_focus;
 };
 

@@ -1,8 +1,10 @@
 #include "features/home/presentation/kit/compact_status_meter.h"
+#include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/kit/two_column_list.h"
+#include "features/home/presentation/kit/view_state.h"
 
 #include "support/direct_input.h"
 
@@ -12,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
@@ -28,6 +31,82 @@ public:
 
 private:
     int m_area;
+};
+
+// 200,000 rows of about a hundred pixels, each named by its row, in the
+// kit's scroll view of 400 × 300: taller than a widget may be.
+struct TallList {
+    static constexpr qsizetype kRows = 200'000;
+
+    static LazyCardList* makeList(bool focusable = false)
+    {
+        LazyCardList::Options options;
+        options.twoColumns = false;
+        return new LazyCardList(
+            kRows,
+            [focusable](qsizetype row) {
+                auto* card = new AreaBox(400 * 100);
+                card->setObjectName(QString::number(row));
+                if (focusable)
+                    card->setFocusPolicy(Qt::StrongFocus);
+                return card;
+            },
+            [](qsizetype row) { return QString::number(row); }, std::move(options));
+    }
+
+    explicit TallList(bool focusable = false) : area(verticalScrollView(QStringLiteral("tall-list"), makeList(focusable)))
+    {
+        area->resize(400, 300);
+        area->show();
+    }
+
+    LazyCardList* list() const { return static_cast<LazyCardList*>(area->widget()); }
+
+    void scrollTo(int value) const
+    {
+        area->verticalScrollBar()->setValue(value);
+        QCoreApplication::processEvents();
+    }
+
+    // Where the card of `row` is in the view; none when it is not shown.
+    std::optional<QRect> shown(qsizetype row) const
+    {
+        QWidget* card = list()->cardAt(row);
+        if (!card || !card->isVisible())
+            return std::nullopt;
+        const QRect at(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
+        return at.intersects(area->viewport()->rect()) ? std::optional(at) : std::nullopt;
+    }
+
+    qsizetype firstRowShown() const
+    {
+        qsizetype first = kRows;
+        for (const AreaBox* card : list()->findChildren<AreaBox*>()) {
+            if (const qsizetype row = card->objectName().toLongLong(); shown(row))
+                first = std::min(first, row);
+        }
+        return first;
+    }
+
+    // How many rows are in view, each at the place the scroll puts it (-1
+    // when one is not).
+    int rowsInPlace() const
+    {
+        int seen = 0;
+        for (const AreaBox* card : list()->findChildren<AreaBox*>()) {
+            const qsizetype row = card->objectName().toLongLong();
+            const std::optional<QRect> at = shown(row);
+            if (!at)
+                continue;
+            if (list()->cardAt(row) != card
+                || at->top() != list()->rowRect(row).top() - area->verticalScrollBar()->value())
+                return -1;
+            ++seen;
+        }
+        return seen;
+    }
+
+    std::unique_ptr<QScrollArea> area;
 };
 
 QLabel* wrappingLabel(const QString& text)
@@ -53,6 +132,8 @@ private Q_SLOTS:
     void meterKeepsItsFraction();
     void aLazyListKeepsTheViewStillAsRowsAboveAreMeasured();
     void tabGoesRowByRowWhateverOrderRowsWereMadeIn();
+    void aListTallerThanAWidgetScrollsToItsEnd();
+    void aTallListScrollsOnWhereItsWindowMoves();
 };
 
 void TestListLayouts::twoColumnList_data()
@@ -288,6 +369,95 @@ void TestListLayouts::tabGoesRowByRowWhateverOrderRowsWereMadeIn()
     const QRect inView(focused->mapTo(area.viewport(), QPoint(0, 0)), focused->size());
     QVERIFY2(area.viewport()->rect().contains(inView), qPrintable(QString::number(inView.y())));
     QVERIFY2(list->cardsMade() < 400, qPrintable(QString::number(list->cardsMade())));
+}
+
+// Qt makes no widget taller than 16,777,215 px; a list of 200,000 rows of
+// about a hundred is. In the kit's scroll view every place of it shows its
+// rows where the scroll puts them, the last row is reached, and a list built
+// again comes back to the place the player had.
+void TestListLayouts::aListTallerThanAWidgetScrollsToItsEnd()
+{
+    TallList tall;
+    QVERIFY(QTest::qWaitForWindowExposed(tall.area.get()));
+    QScrollBar* bar = tall.area->verticalScrollBar();
+
+    // Everywhere, the rows in view in order, each where the scroll puts it.
+    for (int step = 0; step <= 60; ++step) {
+        tall.scrollTo(int(qint64(bar->maximum()) * step / 60));
+        QVERIFY2(tall.rowsInPlace() >= 2, qPrintable(QString::number(bar->value())));
+    }
+
+    // The end: the last row whole at the bottom of the view.
+    tall.scrollTo(bar->maximum());
+    const std::optional<QRect> last = tall.shown(TallList::kRows - 1);
+    QVERIFY2(last, qPrintable(QString::number(bar->maximum())));
+    QCOMPARE(last->bottom(), tall.area->viewport()->rect().bottom());
+
+    // Far down, built again: the same row at the same place.
+    constexpr qsizetype kPlace = 170'000;
+    tall.list()->ensureRowVisible(kPlace);
+    QCoreApplication::processEvents();
+    const std::optional<QRect> before = tall.shown(kPlace);
+    QVERIFY(before);
+    const ViewState state = ViewState::of(tall.area.get());
+    tall.area->setWidget(TallList::makeList());
+    state.applyTo(tall.area.get());
+    QCoreApplication::processEvents();
+    QCOMPARE(tall.shown(kPlace), before);
+    QVERIFY2(tall.list()->cardsMade() < 100, qPrintable(QString::number(tall.list()->cardsMade())));
+}
+
+// The widget of such a list shows a window of its rows, which moves along
+// them in long strides. Across such a stride the rows move with the scroll,
+// pixel by pixel, and Tab goes on from row to row, each brought into sight.
+void TestListLayouts::aTallListScrollsOnWhereItsWindowMoves()
+{
+    TallList tall(true);
+    QVERIFY(QTest::qWaitForWindowExposed(tall.area.get()));
+    tall.area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tall.area.get()));
+    // The keyboard away from the rows while they scroll by.
+    tall.area->setFocus();
+    QScrollBar* bar = tall.area->verticalScrollBar();
+    QWidget* viewport = tall.area->viewport();
+    // Where the list's widget stands against the scroll, which changes
+    // where the window moves: the first such place below the top.
+    const auto windowAt = [&](int value) {
+        tall.scrollTo(value);
+        return tall.list()->mapTo(viewport, QPoint(0, 0)).y() + value;
+    };
+    int still = 0;
+    int moved = bar->maximum();
+    QVERIFY(windowAt(moved) != windowAt(still));
+    while (moved - still > 1) {
+        const int middle = still + (moved - still) / 2;
+        (windowAt(middle) == windowAt(0) ? still : moved) = middle;
+    }
+
+    // Over it in steps of a wheel's turn: a row seen before and after moved
+    // by the scroll.
+    tall.scrollTo(moved - 200);
+    for (int value = moved - 200; value <= moved + 200; value += 40) {
+        QCOMPARE(tall.rowsInPlace() >= 2, true);
+        // Below the one the view's top cuts.
+        const qsizetype watched = tall.firstRowShown() + 1;
+        const QRect before = *tall.shown(watched);
+        tall.scrollTo(value + 40);
+        QVERIFY(tall.shown(watched));
+        QCOMPARE(tall.shown(watched)->top(), before.top() - 40);
+    }
+
+    // Tab from a few rows above it, row by row through it.
+    tall.scrollTo(moved - 600);
+    const qsizetype from = tall.firstRowShown() + 1;
+    tall.list()->cardAt(from)->setFocus(Qt::TabFocusReason);
+    for (qsizetype row = from + 1; row <= from + 12; ++row) {
+        QTest::keyClick(tall.area->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tall.list()->cardAt(row));
+        const std::optional<QRect> at = tall.shown(row);
+        QVERIFY2(at && viewport->rect().contains(*at), qPrintable(QString::number(row)));
+    }
+    QVERIFY(bar->value() > moved);
 }
 
 QTEST_MAIN(TestListLayouts)

@@ -2,15 +2,20 @@
 #include "core/presentation/canvas_view.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/kit/command_press_guard.h"
+#include "features/home/presentation/kit/dialog_heading.h"
+#include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
 #include "features/home/presentation/kit/lazy_card_list.h"
 #include "kit_test_images.h"
+#include "support/canvas_input.h"
+#include "support/canvas_picture.h"
 #include "support/game_session_fixture.h"
 #include "support/long_list_dialogs.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -19,32 +24,6 @@ using namespace ov::test;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ov::test::LongListDialog)
-
-namespace {
-
-QAbstractScrollArea* viewOf(QWidget* list)
-{
-    for (QWidget* w = list->parentWidget(); w; w = w->parentWidget()) {
-        auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
-        if (area && area->viewport() == w)
-            return area;
-    }
-    return nullptr;
-}
-
-// Where the card of `row` is in the view, or an empty rect when it is not
-// made or not shown.
-QRect shownAt(const LazyCardList& list, qsizetype row)
-{
-    QWidget* card = list.cardAt(row);
-    QAbstractScrollArea* area = viewOf(const_cast<LazyCardList*>(&list));
-    if (!card || !card->isVisible() || !area)
-        return {};
-    const QRect at(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
-    return at & area->viewport()->rect();
-}
-
-} // namespace
 
 // A list the server can make as long as it likes (three thousand requests,
 // friends, tickets, listings) makes and measures the cards in view, not all
@@ -60,6 +39,11 @@ private Q_SLOTS:
     void aLongListMakesTheRowsInView();
     void aShortListMakesEveryRow_data() { rows(); }
     void aShortListMakesEveryRow();
+    void aListTallerThanAWidgetShowsItsLastRow_data();
+    void aListTallerThanAWidgetShowsItsLastRow();
+    void holdersBuiltAgainKeepThePlayersPlace();
+    void tabFromTheLastRowBringsWhatFollowsIntoSight_data();
+    void tabFromTheLastRowBringsWhatFollowsIntoSight();
 
 private:
     static void rows();
@@ -182,6 +166,195 @@ void TestLongLists::aShortListMakesEveryRow()
         if (!dialog.keyOf(int(row)).isEmpty())
             QCOMPARE(list->cardAt(row)->objectName(), dialog.keyOf(int(row)));
     }
+}
+
+void TestLongLists::aListTallerThanAWidgetShowsItsLastRow_data()
+{
+    QTest::addColumn<LongListDialog>("dialog");
+    // Past where each lost its tail: a widget is at most 16,777,215 px tall.
+    for (const LongListDialog& dialog : longListDialogs()) {
+        if (dialog.name == u"link stone holders"_s || dialog.name == u"link stones held"_s
+            || dialog.name == u"inquiries"_s)
+            QTest::newRow(qPrintable(dialog.name)) << dialog;
+    }
+}
+
+// End, pressed in the list as the player does, brings its last row into
+// sight however long the list; Home brings back the first.
+void TestLongLists::aListTallerThanAWidgetShowsItsLastRow()
+{
+    QFETCH(LongListDialog, dialog);
+    constexpr int kRows = 200'000;
+    LazyCardList* list = open(dialog, kRows);
+    QVERIFY(list);
+    QAbstractScrollArea* area = viewOf(list);
+    QVERIFY(area);
+    QScrollBar* bar = area->verticalScrollBar();
+    QWidget* first = list->cardAt(0);
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
+    WindowKeys keys(*m_view);
+
+    keys.click(Qt::Key_End);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), bar->maximum());
+    const qsizetype last = list->count() - 1;
+    QWidget* card = list->cardAt(last);
+    QVERIFY2(card, "the last row is not made");
+    QCOMPARE(card->objectName(), dialog.keyOf(int(last)));
+    QCOMPARE(shownAt(*list, last).size(), card->size());
+    const QString picture = savePagePicture(m_view->canvas(), u"long_list_end_"_s + QString(dialog.name).replace(u' ', u'_'));
+    QVERIFY(!picture.isEmpty());
+    OV_VERIFY_PAINTED(QImage(picture));
+
+    // Back up the list with Shift+Tab from the last row, each row reached
+    // in sight.
+    QWidget* stop = card;
+    for (QWidget* inside : card->findChildren<QWidget*>()) {
+        if (inside->isVisible() && (inside->focusPolicy() & Qt::TabFocus)) {
+            stop = inside;
+            break;
+        }
+    }
+    stop->setFocus(Qt::TabFocusReason);
+    QSet<qsizetype> rows;
+    for (int press = 0; press < 8; ++press) {
+        keys.click(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        QWidget* focused = m_view->canvas()->focusWidget();
+        QVERIFY(focused && list->isAncestorOf(focused));
+        QVERIFY2(!focused->visibleRegion().isEmpty(), qPrintable(focused->objectName()));
+        for (qsizetype row = last; row > last - 20; --row) {
+            if (list->cardAt(row) && list->cardAt(row)->isAncestorOf(focused))
+                rows.insert(row);
+        }
+    }
+    QVERIFY2(rows.size() >= 3, qPrintable(QString::number(rows.size())));
+
+    keys.click(Qt::Key_Home);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(list->cardAt(0));
+    QCOMPARE(shownAt(*list, 0).topLeft(), list->cardAt(0)->mapTo(area->viewport(), QPoint(0, 0)));
+
+    // The scroll bar's thumb pulled past the end of its track reaches the
+    // last row too, and a turn of the wheel there moves the rows by the
+    // scroll.
+    QVERIFY(bar->isVisible());
+    CanvasPointer pointer(*m_view);
+    const QPoint from = bar->mapTo(m_view->canvas(), QPoint(bar->width() / 2, 14));
+    const QPoint to = from + QPoint(0, area->viewport()->height() + 100);
+    pointer.moveTo(from);
+    pointer.press(from);
+    pointer.dragTo(from, to);
+    pointer.release(to);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(!shownAt(*list, last).isEmpty());
+    const int atEnd = bar->value();
+    const int lastTop = list->cardAt(last)->mapTo(area->viewport(), QPoint(0, 0)).y();
+    QVERIFY(turnWheel(*m_view, area->viewport(), area->viewport()->rect().center(), 1));
+    QCoreApplication::processEvents();
+    QVERIFY(bar->value() < atEnd);
+    QCOMPARE(list->cardAt(last)->mapTo(area->viewport(), QPoint(0, 0)).y(), lastTop + atEnd - bar->value());
+}
+
+// A stone's holders are built again when one of them changes (a holder
+// comes online): far down a list longer than a widget may be, the row the
+// player looks at stays where it was.
+void TestLongLists::holdersBuiltAgainKeepThePlayersPlace()
+{
+    constexpr int kRows = 200'000;
+    constexpr qsizetype kPlace = 170'000;
+    LinkStoneDetailDialogModel model;
+    model.stone.id = u"stone"_s;
+    model.stone.name = u"石"_s;
+    model.stone.isMember = true;
+    model.stone.memberCount = kRows;
+    for (int row = 0; row < kRows; ++row) {
+        LinkStoneHolderModel holder;
+        holder.playerId = u"id-"_s + QString::number(row);
+        holder.displayName = u"所持者"_s + QString::number(row);
+        model.stone.holders.append(holder);
+    }
+    const KitServices kit{m_images, m_fixture->clock()};
+    QPointer<QWidget> shown;
+    showGameDialog<int>(m_page, [&] {
+        shown = LinkStoneDetailDialog(kit, *m_guard, model, {}).build();
+        return shown.data();
+    });
+    QCoreApplication::processEvents();
+    auto* list = shown->findChild<LazyCardList*>();
+    QVERIFY(list);
+    list->ensureRowVisible(kPlace);
+    QCoreApplication::processEvents();
+    const QRect before = shownAt(*list, kPlace);
+    QVERIFY(!before.isEmpty());
+
+    model.stone.holders[3].isOnline = true;
+    LinkStoneDetailDialog::update(shown, model);
+    QCoreApplication::processEvents();
+    auto* again = shown->findChild<LazyCardList*>();
+    QVERIFY(again && again != list);
+    QCOMPARE(shownAt(*again, kPlace), before);
+}
+
+void TestLongLists::tabFromTheLastRowBringsWhatFollowsIntoSight_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("a button's height") << 60;
+    // Its middle in the middle of the view.
+    QTest::newRow("taller than the view") << 2000;
+}
+
+// Below a list longer than a widget may be, a control: Tab from the last
+// row, shown at the bottom of the view, brings it into sight, as much of it
+// as the view holds.
+void TestLongLists::tabFromTheLastRowBringsWhatFollowsIntoSight()
+{
+    QFETCH(int, height);
+    constexpr qsizetype kRows = 200'000;
+    const KitServices kit{m_images, m_fixture->clock()};
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    LazyCardList::Options options;
+    options.twoColumns = false;
+    auto* list = new LazyCardList(
+        kRows,
+        [](qsizetype row) {
+            auto* card = new QWidget;
+            card->setObjectName(u"row-"_s + QString::number(row));
+            card->setFixedHeight(100);
+            card->setFocusPolicy(Qt::StrongFocus);
+            return card;
+        },
+        [](qsizetype row) { return u"row-"_s + QString::number(row); }, std::move(options));
+    column->addWidget(list);
+    auto* after = new QWidget;
+    after->setObjectName(u"after-the-list"_s);
+    after->setFixedHeight(height);
+    after->setFocusPolicy(Qt::StrongFocus);
+    column->addWidget(after);
+    showGameDialog<int>(m_page, [&] {
+        FramedDialogOptions frame;
+        frame.scrollable = true;
+        return new FramedDialog(kit, new DialogHeading(kit, u"一覧"_s, QString()), content, {}, frame);
+    });
+    QCoreApplication::processEvents();
+    QAbstractScrollArea* area = viewOf(list);
+    QVERIFY(area);
+
+    list->ensureRowVisible(kRows - 1);
+    QCoreApplication::processEvents();
+    list->cardAt(kRows - 1)->setFocus(Qt::TabFocusReason);
+    QVERIFY(!shownAt(*list, kRows - 1).isEmpty());
+    QVERIFY(after->visibleRegion().isEmpty());
+    WindowKeys(*m_view).click(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_view->canvas()->focusWidget(), after);
+    const QRect view = area->viewport()->rect();
+    const QRect shown(after->mapTo(area->viewport(), QPoint(0, 0)), after->size());
+    QVERIFY2((shown & view).height() == std::min(shown.height(), view.height()), qPrintable(QString::number(shown.y())));
 }
 
 QTEST_MAIN(TestLongLists)

@@ -226,16 +226,28 @@ void closeDialogs(HomePage& page)
 // What every path above starts with: a paragraph too long to shape whole,
 // measured once in a font (where its characters end, their widths, where a
 // line may end), then wrapped at a width.
+// A server text of a million characters: Japanese with Latin words, whose
+// neighbours the font spaces by pairs, and a table written with tabs.
+QString millionCharacters(bool tabs)
+{
+    const QString unit = tabs ? u"ID\t4021\tアイテム名\tロングソード\t"_s
+                              : u"サーバーのメンテナンスは明日の午前に行い、Online StoreとEvent Questの報酬も見直します。"_s;
+    return unit.repeated(1'000'000 / unit.size() + 1).left(1'000'000);
+}
+
 void BM_MeasureLongParagraph(benchmark::State& state)
 {
-    const QString text = state.range(0) ? longRun(true) : longRun(false);
+    const QString text = state.range(0) < 2 ? longRun(state.range(0) == 1) : millionCharacters(state.range(0) == 3);
     QFont font = QApplication::font();
     font.setPixelSize(20);
     for (auto _ : state) {
         const MeasuredParagraph measured(text, font);
         benchmark::DoNotOptimize(measured.lines(600).size());
     }
-    state.SetLabel(state.range(0) ? "100,000 characters, a space every ten" : "100,000 characters, no break");
+    const char* const labels[] = {"100,000 characters, no break", "100,000 characters, a space every ten",
+                                  "1,000,000 characters, Japanese with Latin words",
+                                  "1,000,000 characters, a tab every few"};
+    state.SetLabel(labels[state.range(0)]);
 }
 
 void BM_LongTexts(benchmark::State& state)
@@ -356,7 +368,7 @@ void BM_LongTexts(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MeasureLongParagraph)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureLongParagraph)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongTexts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -2,8 +2,6 @@
 
 #include "core/presentation/measured_paragraph.h"
 
-#include <QFontMetricsF>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <cmath>
@@ -102,47 +100,37 @@ qsizetype countedCharacters(QStringView line)
     return counted;
 }
 
-// The lines of `plain` (the paragraph as plain wrapping breaks it) placed
-// better where they can be.
-QStringList balancedFrom(const QStringList& plain, const QString& paragraph, const QFont& font, double width)
+// The lines of `plain` (the paragraph of `measured` from grapheme `first`
+// on, as plain wrapping breaks it) placed better where they can be.
+QStringList balancedFrom(const QStringList& plain, const MeasuredParagraph& measured, qsizetype first, double width)
 {
     const int lines = int(plain.size());
     if (lines < 2 || width <= 0)
         return plain;
+    const QString& paragraph = measured.text();
     // The search below grows with lines x characters x characters a line:
     // a server text of thousands of characters would hold the screen for
     // seconds. Such a text keeps its plain lines and places only the breaks
     // of its last few, where a lone end would show.
     if (lines > kMostSearchedLines) {
         const int kept = lines - kMostBalancedLines;
-        qsizetype tailStart = 0;
+        qsizetype tailStart = measured.endOf(first);
         for (int i = 0; i < kept; ++i)
             tailStart += plain[i].size();
+        // Plain wrapping from the start of a line breaks the rest as it
+        // broke the whole.
         QStringList chosen = plain.mid(0, kept);
-        chosen.append(balancedLines(paragraph.mid(tailStart), font, width));
+        chosen.append(balancedFrom(plain.mid(kept), measured, measured.graphemeEndingAt(tailStart), width));
         return chosen;
     }
 
-    // The places a line may end, at grapheme boundaries, and the width of
-    // the text up to each (marks of one width, so a sum of advances serves).
-    QList<qsizetype> ends{0};
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, paragraph);
-    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary())
-        ends.append(at);
-    const QFontMetricsF metrics(font);
-    QList<double> advance{0};
-    for (qsizetype i = 1; i < ends.size(); ++i)
-        advance.append(advance.last() + metrics.horizontalAdvance(paragraph.mid(ends[i - 1], ends[i] - ends[i - 1])));
-    const qsizetype count = ends.size() - 1;
-    const auto lineWidth = [&](qsizetype from, qsizetype to) {
-        // A space a line ends on takes no room.
-        double w = advance[to] - advance[from];
-        if (to > from && paragraph.at(ends[to] - 1).isSpace())
-            w -= advance[to] - advance[to - 1];
-        return w;
-    };
+    // The places a line may end, at grapheme boundaries, and how wide each
+    // line between two of them is drawn.
+    const qsizetype count = measured.graphemeCount() - first;
+    const auto endOf = [&](qsizetype index) { return measured.endOf(first + index); };
+    const auto lineWidth = [&](qsizetype from, qsizetype to) { return measured.lineWidth(first + from, first + to); };
     const auto breakAt = [&](qsizetype index) {
-        const qsizetype at = ends[index];
+        const qsizetype at = endOf(index);
         return breakBetween(at >= 2 ? paragraph.at(at - 2) : QChar(u' '), paragraph.at(at - 1), paragraph.at(at));
     };
 
@@ -172,9 +160,8 @@ QStringList balancedFrom(const QStringList& plain, const QString& paragraph, con
                     continue;
             }
             for (qsizetype j = i - 1; j >= 0; --j) {
-                // A pixel to spare: shaping may measure a line a little
-                // wider than its advances add up to, and the breaks chosen
-                // must be the only ones the layout makes.
+                // A pixel to spare: a label wraps the lines chosen again,
+                // and they must be the only breaks its layout makes.
                 const double w = lineWidth(j, i);
                 if (w > width - 1)
                     break;
@@ -186,7 +173,7 @@ QStringList balancedFrom(const QStringList& plain, const QString& paragraph, con
                     step += kNotBetweenPhrases;
                 else if (kind == Break::phrase)
                     step += kNotAfterParticle;
-                if (last && countedCharacters(QStringView(paragraph).mid(ends[j], ends[i] - ends[j])) <= 2)
+                if (last && countedCharacters(QStringView(paragraph).mid(endOf(j), endOf(i) - endOf(j))) <= 2)
                     step += kLoneEnd;
                 if (cost[l - 1][j] + step < cost[l][i]) {
                     cost[l][i] = cost[l - 1][j] + step;
@@ -200,7 +187,11 @@ QStringList balancedFrom(const QStringList& plain, const QString& paragraph, con
     QStringList chosen;
     for (qsizetype i = count, l = lines; l > 0; --l) {
         const qsizetype j = from[l][i];
-        chosen.prepend(paragraph.mid(ends[j], ends[i] - ends[j]));
+        // Measured by arithmetic, a line holding a character whose width
+        // depends on its run may be drawn wider.
+        if (measured.drawnWidth(first + j, first + i) > width)
+            return plain;
+        chosen.prepend(paragraph.mid(endOf(j), endOf(i) - endOf(j)));
         i = j;
     }
     return chosen;
@@ -212,23 +203,21 @@ QStringList balancedLines(const QString& paragraph, const QFont& font, double wi
 {
     if (paragraph.size() > kShapedWhole)
         return balancedLines(MeasuredParagraph(paragraph, font), width);
-    return balancedFrom(plainLines(paragraph, font, width), paragraph, font, width);
+    const QStringList plain = plainLines(paragraph, font, width);
+    if (plain.size() < 2 || width <= 0)
+        return plain;
+    return balancedFrom(plain, MeasuredParagraph(paragraph, font), 0, width);
 }
 
 QStringList balancedLines(const MeasuredParagraph& paragraph, double width)
 {
-    return balancedFrom(paragraph.lines(width), paragraph.text(), paragraph.font(), width);
+    return balancedFrom(paragraph.lines(width), paragraph, 0, width);
 }
 
 qsizetype balancedLineCount(const MeasuredParagraph& paragraph, double width)
 {
-    // As balancedFrom places them: past kMostSearchedLines, the plain lines
-    // but the last few, then those few balanced.
-    const QList<qsizetype> starts = paragraph.lineStarts(width);
-    if (starts.size() <= kMostSearchedLines || width <= 0)
-        return balancedLines(paragraph, width).size();
-    const qsizetype kept = starts.size() - kMostBalancedLines;
-    return kept + balancedLines(paragraph.text().mid(starts[kept]), paragraph.font(), width).size();
+    // Balancing moves breaks, never adds or takes a line.
+    return paragraph.lineCount(width);
 }
 
 quint64 balancedLinesShaped()

@@ -21,9 +21,8 @@ class MeasuredParagraph;
 QStringList balancedLines(const QString& paragraph, const QFont& font, double width);
 // The same for a paragraph measured once, to be wrapped at many widths.
 QStringList balancedLines(const MeasuredParagraph& paragraph, double width);
-// How many lines that makes, with no string made for the lines kept as
-// plain wrapping gives them: a layout asks at many widths, and a long text
-// is drawn at one.
+// How many lines that makes, with no string made: a layout asks at many
+// widths, and a long text is drawn at one.
 qsizetype balancedLineCount(const MeasuredParagraph& paragraph, double width);
 
 // Every line the text engine laid out for balancedLines in this process:

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void eachLongMessageIsMeasuredOnce();
     void aLineLimitLaysOutOnlyTheStart_data();
     void aLineLimitLaysOutOnlyTheStart();
+    void aLongParagraphsLinesFitAsDrawn_data();
+    void aLongParagraphsLinesFitAsDrawn();
 };
 
 void TestLongTexts::oneLineIsMeasuredAsFarAsItShows_data()
@@ -217,6 +219,63 @@ void TestLongTexts::aLineLimitLaysOutOnlyTheStart()
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.last().endsWith(u"\u2026"_s));
     QCOMPARE(lines.first(), text.left(lines.first().size()));
+}
+
+void TestLongTexts::aLongParagraphsLinesFitAsDrawn_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<int>("width");
+
+    // A tab is drawn up to the next tab stop, far wider than its glyph.
+    QTest::newRow("tabs, 120 px") << u"a\tb\t"_s.repeated(600) << 120;
+    // A tab after Japanese reaches the stop past the space the font put
+    // between the characters before it.
+    QTest::newRow("a table written with tabs, 400 px") << u"ID\t4021\tアイテム名\tロングソード\t"_s.repeated(120) << 400;
+    // The font puts more than their advances between some neighbours (ス
+    // and ト, ン and テ, a long vowel mark and サ), and none between runs of
+    // two scripts.
+    QTest::newRow("Japanese with Latin words, 400 px")
+        << u"クエストのステータスをテストするメンテナンスの間、Online StoreとEvent Questのデータはユーザーサポートへ送ります。"_s
+               .repeated(40)
+        << 400;
+    // Symbols the font lacks are drawn from the fallback font of the run
+    // they stand in: in a Japanese one, wider than alone.
+    QTest::newRow("Japanese with symbols the font lacks, 400 px")
+        << u"レベル≦30の冒険者は➀受付➁装備の順に進み、≒10分で〖試練〗へ向かいます。"_s.repeated(60) << 400;
+}
+
+// A paragraph too long to shape whole is wrapped from its measuring: each
+// line it makes fits the width as the block draws it.
+void TestLongTexts::aLongParagraphsLinesFitAsDrawn()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(int, width);
+    QVERIFY(paragraph.size() > kShapedWhole);
+
+    PlainTextBlock block(paragraph, sizedTextStyle(TextRole::bodySmall, 22));
+    block.resize(width, 200);
+    block.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&block));
+    const QStringList lines = block.visibleLines(width);
+    // The block draws each line with QPainter::drawText from the line's
+    // start; the metrics lay a string out the same way, tab stops included.
+    const QFontMetricsF drawn(block.font());
+    qsizetype over = 0;
+    double widest = 0;
+    for (const QString& line : lines) {
+        const double lineWidth = drawn.horizontalAdvance(line);
+        widest = std::max(widest, lineWidth);
+        over += lineWidth > width ? 1 : 0;
+    }
+    QVERIFY2(over == 0, qPrintable(u"%1 of %2 lines wider than %3 px, the widest %4 px"_s.arg(over).arg(lines.size()).arg(width).arg(widest)));
+    // About as many lines as the text engine makes of the paragraph laid
+    // out whole (it counts the space between a line's last character and
+    // the next line's first, so a line of its own may be drawn a little
+    // wider than the width), and none of the text lost.
+    const int wholeLines = wrappedTextLayout(paragraph, block.font(), width, std::nullopt)->lineCount();
+    QVERIFY2(lines.size() <= wholeLines + wholeLines / 100 + 1,
+             qPrintable(u"%1 lines, laid out whole %2"_s.arg(lines.size()).arg(wholeLines)));
+    QCOMPARE(lines.join(QString()).remove(u' ').remove(u'\t'), QString(paragraph).remove(u' ').remove(u'\t'));
 }
 
 QTEST_MAIN(TestLongTexts)

@@ -235,9 +235,9 @@ struct CounterRow {
     // when it shows the list.
     std::function<void(HomePageState&)> open;
     std::function<bool(HomePageState&)> opened;
-    // Sends the server change of round `n`; `changed` tells when the dialog
-    // shows it.
-    std::function<void(bench::LiveSession&, int n)> change;
+    // The server's frame of the change of round `n`, made before the clock
+    // starts; `changed` tells when the dialog shows it.
+    std::function<QString(bench::LiveSession&, int n)> change;
     std::function<bool(HomePageState&, int n)> changed;
     std::function<void(HomePageState&)> close;
 };
@@ -271,8 +271,9 @@ void BM_LiveCounter(benchmark::State& state, const CounterRow& row)
                 return;
             }
             opens.append(opening.ms);
+            const QString frame = row.change(session, round + 1);
             const Round change = toTheFrame(
-                *meter, [&] { row.change(session, round + 1); }, [&] { return row.changed(screens, round + 1); });
+                *meter, [&] { session.receive(frame); }, [&] { return row.changed(screens, round + 1); });
             if (!change.drawn) {
                 state.SkipWithError("a change was never drawn");
                 return;
@@ -333,7 +334,7 @@ QList<CounterRow> counterRows()
                      return !shownText(screens, u"bank-storage-item-quantity-s-0"_s).isEmpty();
                  },
                  [](bench::LiveSession& session, int n) {
-                     session.send(u"inventory.state"_s, bag(stacks(u"herb"_s, u"薬草"_s, 50 + n)));
+                     return session.frame(u"inventory.state"_s, bag(stacks(u"herb"_s, u"薬草"_s, 50 + n)));
                  },
                  [quantityShown](HomePageState& screens, int n) {
                      return quantityShown(screens, u"bank-storage-item-quantity-s-0"_s, 50 + n);
@@ -356,7 +357,7 @@ QList<CounterRow> counterRows()
                      return !shownText(screens, u"bank-storage-item-quantity-s-0"_s).isEmpty();
                  },
                  [](bench::LiveSession& session, int n) {
-                     session.send(u"bank.state"_s, bankState(stacks(u"herb"_s, u"薬草"_s, 50 + n)), kBankRoom);
+                     return session.frame(u"bank.state"_s, bankState(stacks(u"herb"_s, u"薬草"_s, 50 + n)), kBankRoom);
                  },
                  [quantityShown](HomePageState& screens, int n) {
                      return quantityShown(screens, u"bank-storage-item-quantity-s-0"_s, 50 + n);
@@ -386,7 +387,7 @@ QList<CounterRow> counterRows()
                      return !shownText(screens, u"craft-material-name-0-s-0"_s).isEmpty();
                  },
                  [](bench::LiveSession& session, int n) {
-                     session.send(u"inventory.state"_s, bag(stacks(u"ore"_s, u"鉄鉱石"_s, 50 + n)));
+                     return session.frame(u"inventory.state"_s, bag(stacks(u"ore"_s, u"鉄鉱石"_s, 50 + n)));
                  },
                  [oreShown](HomePageState& screens, int n) { return oreShown(screens, 50 + n); },
                  [](HomePageState& screens) { closeAll(screens); }});

@@ -12,9 +12,9 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
-#include "features/home/presentation/kit/two_column_list.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -83,9 +84,10 @@ StorageCardState BankStorageDialog::cardState(const InventoryItemModel& item, bo
     return state;
 }
 
-QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item, bool depositing) const
+QWidget* BankStorageDialog::buildStorageItemCard(const StorageRow& row, bool depositing) const
 {
-    const StorageCardState state = cardState(item, depositing);
+    const InventoryItemModel& item = row.item;
+    const StorageCardState& state = row.state;
     const QString side = depositing ? u"deposit"_s : u"withdraw"_s;
     const QString& id = item.instanceId;
     auto* body = new QWidget;
@@ -158,13 +160,27 @@ QWidget* BankStorageDialog::buildStorageItemList(const QList<InventoryItemModel>
     if (sorted.isEmpty())
         return notice(depositing ? u"預けられる所持品がありません"_s : u"預り品がありません"_s,
                       depositing ? u"bank-storage-inventory-empty"_s : u"bank-storage-stored-empty"_s);
-    QList<QWidget*> cards;
+    QList<StorageRow> rows;
+    rows.reserve(sorted.size());
     for (const InventoryItemModel& item : sorted)
-        cards.append(buildStorageItemCard(item, depositing));
+        rows.append({item, cardState(item, depositing)});
+    // The server decides how many stacks there are: only the cards in view
+    // are made, and a rebuild makes again only those whose row changed.
+    const auto values = std::make_shared<const LazyRowValues<StorageRow>>(std::move(rows));
+    const auto self = std::make_shared<const BankStorageDialog>(*this);
+    const QString side = depositing ? u"deposit"_s : u"withdraw"_s;
+    LazyCardList::Options options;
+    options.keepSingleItemInColumn = true;
+    options.rows = values;
+    auto* cards = new LazyCardList(
+        values->size(), [self, values, depositing](qsizetype row) { return self->buildStorageItemCard(values->at(row), depositing); },
+        [values, side](qsizetype row) -> QString { return u"bank-storage-item-"_s + side + u"-"_s + values->at(row).item.instanceId; },
+        std::move(options));
+    cards->setObjectName(u"bank-storage-cards-"_s + side);
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(buildTwoColumnList(cards, true));
+    column->addWidget(cards);
     column->addStretch(1);
     return verticalScrollView(depositing ? u"bank-storage-inventory-list"_s : u"bank-storage-stored-list"_s, list);
 }

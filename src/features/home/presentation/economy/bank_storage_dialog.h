@@ -31,13 +31,6 @@ struct StorageCardState {
     friend bool operator==(const StorageCardState&, const StorageCardState&) = default;
 };
 
-// One row of a storage list: the stack and its card's figures.
-struct StorageRow {
-    InventoryItemModel item;
-    StorageCardState state;
-    friend bool operator==(const StorageRow&, const StorageRow&) = default;
-};
-
 // What the storage counter shows: the bank, the purse, the bag, and the
 // tab and quantities the player chose.
 struct BankStorageDialogModel {
@@ -93,7 +86,7 @@ private:
     QWidget* buildClosedContent() const;
     QWidget* buildOpenedContent() const;
     QWidget* buildStorageItemList(const QList<InventoryItemModel>& items, bool depositing) const;
-    QWidget* buildStorageItemCard(const StorageRow& row, bool depositing) const;
+    QWidget* buildStorageItemCard(const InventoryItemModel& item, const StorageCardState& state, bool depositing) const;
 
     KitServices m_kit;
     CommandPressGuard& m_pressGuard;

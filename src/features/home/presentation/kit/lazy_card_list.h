@@ -3,7 +3,6 @@
 #include "features/home/presentation/kit/kept_control.h"
 
 #include <QHash>
-#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 class QAbstractScrollArea;
@@ -30,24 +28,6 @@ protected:
     LazyRows() = default;
     LazyRows(const LazyRows&) = default;
     LazyRows& operator=(const LazyRows&) = default;
-};
-
-// The rows as values compared with ==, one a row.
-template <typename Row>
-class LazyRowValues final : public LazyRows {
-public:
-    explicit LazyRowValues(QList<Row> rows) : m_rows(std::move(rows)) {}
-
-    const Row& at(qsizetype row) const { return m_rows.at(row); }
-    qsizetype size() const { return m_rows.size(); }
-    bool sameRow(qsizetype row, const LazyRows& other, qsizetype otherRow) const override
-    {
-        const auto* values = dynamic_cast<const LazyRowValues*>(&other);
-        return values && m_rows.at(row) == values->m_rows.at(otherRow);
-    }
-
-private:
-    QList<Row> m_rows;
 };
 
 // A card list the server can make as long as it likes, laid out as

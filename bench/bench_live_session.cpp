@@ -78,8 +78,18 @@ bool LiveSession::connect(benchmark::State& state, const Json& connected)
 
 void LiveSession::send(const QString& type, const Json& payload, const Json& scope)
 {
-    m->socket->receive(test::GameSessionFixture::eventText(
-        type, payload, scope, QStringLiteral("ev-") + QString::number(++m->eventId), Instant::now()));
+    receive(frame(type, payload, scope));
+}
+
+QString LiveSession::frame(const QString& type, const Json& payload, const Json& scope)
+{
+    return test::GameSessionFixture::eventText(type, payload, scope,
+                                               QStringLiteral("ev-") + QString::number(++m->eventId), Instant::now());
+}
+
+void LiveSession::receive(const QString& frame)
+{
+    m->socket->receive(frame);
 }
 
 HomeWindow::HomeWindow(GameClient& client, const GameImageSource& images, UrlLauncher* launcher)

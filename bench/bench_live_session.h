@@ -66,6 +66,10 @@ public:
 
     // One server event, as the server frames it, read at once.
     void send(const QString& type, const Json& payload, const Json& scope = Json::object());
+    // The same in two steps: the frame the server writes, and the client
+    // reading it (a benchmark times the reading alone).
+    QString frame(const QString& type, const Json& payload, const Json& scope = Json::object());
+    void receive(const QString& frame);
 
     // The REST server the client asks; a benchmark scripts its answers.
     test::HttpsTestServer& http();

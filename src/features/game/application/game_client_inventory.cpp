@@ -131,6 +131,9 @@ GameClient::InventoryUpdate GameClient::readInventoryState(const Json& value)
     if (!list || !list->is_array())
         return update;
     QList<InventoryItemModel> items;
+    // Stacks are large: growing the list step by step would move each of
+    // thousands several times.
+    items.reserve(qsizetype(list->size()));
     for (const Json& element : *list) {
         if (!element.is_object())
             continue;

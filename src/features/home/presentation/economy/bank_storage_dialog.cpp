@@ -12,9 +12,9 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
-#include "features/home/presentation/kit/two_column_list.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +47,31 @@ QLabel* notice(const QString& text, const QString& key)
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
+
+// The stacks of a storage list in catalogue order, each with its card's
+// figures. The stacks stay the model's: a list of thousands is not copied
+// at each refresh.
+class StorageRows final : public LazyRows {
+public:
+    StorageRows(QList<InventoryItemModel> items, QList<qsizetype> order, QList<StorageCardState> states)
+        : m_items(std::move(items)), m_order(std::move(order)), m_states(std::move(states))
+    {
+    }
+
+    qsizetype size() const { return m_order.size(); }
+    const InventoryItemModel& item(qsizetype row) const { return m_items.at(m_order.at(row)); }
+    const StorageCardState& state(qsizetype row) const { return m_states.at(row); }
+    bool sameRow(qsizetype row, const LazyRows& other, qsizetype otherRow) const override
+    {
+        const auto* rows = dynamic_cast<const StorageRows*>(&other);
+        return rows && state(row) == rows->state(otherRow) && item(row) == rows->item(otherRow);
+    }
+
+private:
+    QList<InventoryItemModel> m_items;
+    QList<qsizetype> m_order;
+    QList<StorageCardState> m_states;
+};
 
 } // namespace
 
@@ -83,9 +109,9 @@ StorageCardState BankStorageDialog::cardState(const InventoryItemModel& item, bo
     return state;
 }
 
-QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item, bool depositing) const
+QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item, const StorageCardState& state,
+                                                 bool depositing) const
 {
-    const StorageCardState state = cardState(item, depositing);
     const QString side = depositing ? u"deposit"_s : u"withdraw"_s;
     const QString& id = item.instanceId;
     auto* body = new QWidget;
@@ -154,17 +180,34 @@ QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item,
 
 QWidget* BankStorageDialog::buildStorageItemList(const QList<InventoryItemModel>& items, bool depositing) const
 {
-    const QList<InventoryItemModel> sorted = sortInventoryItems(items);
-    if (sorted.isEmpty())
+    if (items.isEmpty())
         return notice(depositing ? u"預けられる所持品がありません"_s : u"預り品がありません"_s,
                       depositing ? u"bank-storage-inventory-empty"_s : u"bank-storage-stored-empty"_s);
-    QList<QWidget*> cards;
-    for (const InventoryItemModel& item : sorted)
-        cards.append(buildStorageItemCard(item, depositing));
+    QList<StorageCardState> states;
+    states.reserve(items.size());
+    const QList<qsizetype> order = inventoryItemOrder(items);
+    for (const qsizetype index : order)
+        states.append(cardState(items[index], depositing));
+    // The server decides how many stacks there are: only the cards in view
+    // are made, and a rebuild makes again only those whose row changed.
+    const auto rows = std::make_shared<const StorageRows>(items, order, std::move(states));
+    const auto self = std::make_shared<const BankStorageDialog>(*this);
+    const QString side = depositing ? u"deposit"_s : u"withdraw"_s;
+    LazyCardList::Options options;
+    options.keepSingleItemInColumn = true;
+    options.rows = rows;
+    auto* cards = new LazyCardList(
+        rows->size(),
+        [self, rows, depositing](qsizetype row) {
+            return self->buildStorageItemCard(rows->item(row), rows->state(row), depositing);
+        },
+        [rows, side](qsizetype row) -> QString { return u"bank-storage-item-"_s + side + u"-"_s + rows->item(row).instanceId; },
+        std::move(options));
+    cards->setObjectName(u"bank-storage-cards-"_s + side);
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(buildTwoColumnList(cards, true));
+    column->addWidget(cards);
     column->addStretch(1);
     return verticalScrollView(depositing ? u"bank-storage-inventory-list"_s : u"bank-storage-stored-list"_s, list);
 }

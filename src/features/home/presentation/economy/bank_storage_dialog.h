@@ -28,6 +28,7 @@ struct StorageCardState {
     std::int64_t most = 0;
     std::int64_t chosen = 0;
     bool movable = false;
+    friend bool operator==(const StorageCardState&, const StorageCardState&) = default;
 };
 
 // What the storage counter shows: the bank, the purse, the bag, and the
@@ -63,7 +64,9 @@ struct BankStorageDialogActions {
 
 // アイテム預り所: opening the storage, then the bag and the stored stacks
 // on two tabs, each stack moved in the chosen quantity. Built afresh from
-// its model at every change.
+// its model at every change; the list of the tab shown makes the cards in
+// view only and stays on screen through a rebuild, making again only the
+// cards whose row changed (LazyCardList).
 class BankStorageDialog {
 public:
     BankStorageDialog(const KitServices& kit, CommandPressGuard& pressGuard, BankStorageDialogModel model,
@@ -83,7 +86,7 @@ private:
     QWidget* buildClosedContent() const;
     QWidget* buildOpenedContent() const;
     QWidget* buildStorageItemList(const QList<InventoryItemModel>& items, bool depositing) const;
-    QWidget* buildStorageItemCard(const InventoryItemModel& item, bool depositing) const;
+    QWidget* buildStorageItemCard(const InventoryItemModel& item, const StorageCardState& state, bool depositing) const;
 
     KitServices m_kit;
     CommandPressGuard& m_pressGuard;

@@ -16,6 +16,7 @@
 #include "features/home/presentation/kit/kept_control.h"
 #include "features/home/presentation/kit/kit_button.h"
 #include "features/home/presentation/kit/kit_symbols.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/kit/rich_image_button.h"
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -201,6 +203,27 @@ DialogImageButton* executionCloseButton(const KitServices& kit)
     });
     return close;
 }
+
+// The stacks of one material line as its rows show them: the line's
+// material, each stack and its count, and whether the steps may be used.
+// The stacks stay the model's, never copied.
+class MaterialStackRows final : public LazyRows {
+public:
+    MaterialStackRows(CraftDialogModel::Line line, bool live) : m_line(std::move(line)), m_live(live) {}
+
+    qsizetype size() const { return m_line.stacks.size(); }
+    const CraftMaterialModel& material() const { return m_line.material; }
+    const CraftDialogModel::Stack& stack(qsizetype row) const { return m_line.stacks.at(row); }
+    bool sameRow(qsizetype row, const LazyRows& other, qsizetype otherRow) const override
+    {
+        const auto* rows = dynamic_cast<const MaterialStackRows*>(&other);
+        return rows && m_live == rows->m_live && material() == rows->material() && stack(row) == rows->stack(otherRow);
+    }
+
+private:
+    CraftDialogModel::Line m_line;
+    bool m_live;
+};
 
 } // namespace
 
@@ -423,12 +446,11 @@ QWidget* CraftDialog::buildCraftExecutionOverview(const CraftRecipeModel& recipe
     return verticalScrollView(u"craft-execution-overview"_s, overview);
 }
 
-QWidget* CraftDialog::buildMaterialQuantityRow(int position, const CraftDialogModel::Line& line,
-                                               const CraftDialogModel::Stack& entry) const
+QWidget* CraftDialog::buildMaterialQuantityRow(int position, const CraftMaterialModel& material,
+                                               const CraftDialogModel::Stack& entry, bool live) const
 {
     const InventoryItemModel& stack = entry.stack;
     const QString suffix = QString::number(position) + u"-"_s + stack.instanceId;
-    const bool live = !m_model.busy;
 
     auto* row = new QWidget;
     row->setObjectName(u"craft-material-row-"_s + suffix);
@@ -440,8 +462,8 @@ QWidget* CraftDialog::buildMaterialQuantityRow(int position, const CraftDialogMo
     name->setObjectName(u"craft-material-name-"_s + suffix);
     layout->addWidget(name, 1);
 
-    const auto step = [this, position, &line, &stack](int change) {
-        return [changeMaterial = m_actions.changeMaterial, position, material = line.material, stack, change] {
+    const auto step = [this, position, &material, &stack](int change) {
+        return [changeMaterial = m_actions.changeMaterial, position, material, stack, change] {
             if (changeMaterial)
                 changeMaterial(position, material, stack, change);
         };
@@ -488,10 +510,33 @@ QWidget* CraftDialog::buildMaterialField(int position, const CraftDialogModel::L
     layout->addWidget(header);
     if (line.stacks.isEmpty())
         layout->addWidget(styledLabel(u"所持していません"_s, bodyStyle(), u"craft-material-none-"_s + QString::number(position)));
-    for (const CraftDialogModel::Stack& entry : line.stacks)
-        layout->addWidget(buildMaterialQuantityRow(position, line, entry));
+    else
+        layout->addWidget(buildMaterialStackList(position, line));
     layout->addSpacing(8);
     return field;
+}
+
+QWidget* CraftDialog::buildMaterialStackList(int position, const CraftDialogModel::Line& line) const
+{
+    // The bag may hold thousands of stacks of a material: only the rows in
+    // view are made, and a rebuild makes again only those whose stack or
+    // count changed; the − and + of the others stay as they are.
+    const auto rows = std::make_shared<const MaterialStackRows>(line, !m_model.busy);
+    const auto self = std::make_shared<const CraftDialog>(*this);
+    const QString prefix = u"craft-material-row-"_s + QString::number(position) + u"-"_s;
+    LazyCardList::Options options;
+    options.twoColumns = false;
+    options.gapAbove = [](qsizetype) { return 0; };
+    options.rows = rows;
+    auto* list = new LazyCardList(
+        rows->size(),
+        [self, rows, position, live = !m_model.busy](qsizetype row) {
+            return self->buildMaterialQuantityRow(position, rows->material(), rows->stack(row), live);
+        },
+        [rows, prefix](qsizetype row) -> QString { return prefix + rows->stack(row).stack.instanceId; },
+        std::move(options));
+    list->setObjectName(u"craft-material-stacks-"_s + QString::number(position));
+    return list;
 }
 
 QWidget* CraftDialog::buildCraftMaterialSelectionOnly(const CraftRecipeModel& recipe) const

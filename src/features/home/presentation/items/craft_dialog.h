@@ -112,8 +112,9 @@ private:
     QWidget* buildCraftExecutionOverview(const CraftRecipeModel& recipe) const;
     QWidget* buildCraftMaterialSelectionOnly(const CraftRecipeModel& recipe) const;
     QWidget* buildMaterialField(int position, const CraftDialogModel::Line& line) const;
-    QWidget* buildMaterialQuantityRow(int position, const CraftDialogModel::Line& line,
-                                      const CraftDialogModel::Stack& entry) const;
+    QWidget* buildMaterialStackList(int position, const CraftDialogModel::Line& line) const;
+    QWidget* buildMaterialQuantityRow(int position, const CraftMaterialModel& material,
+                                      const CraftDialogModel::Stack& entry, bool live) const;
     QWidget* buildCraftStartButton(const CraftRecipeModel& recipe) const;
 
     KitServices m_kit;

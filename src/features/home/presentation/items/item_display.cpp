@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace ov {
 
@@ -45,7 +46,9 @@ QList<InventoryItemModel> inventoryItemsForDisplay(const QList<InventoryItemMode
 
     QSet<QString> keys;
     keys.reserve(items.size() + character->equipment.size() + character->artisanEquipment.size());
-    for (const InventoryItemModel& item : items)
+    // Read through a const view: a bag of thousands of stacks shared with
+    // the client must not be copied to be read.
+    for (const InventoryItemModel& item : std::as_const(items))
         keys.insert(item.instanceId);
 
     const auto addWorn = [&](const EquipmentModel& piece, const QString& slot) {

@@ -253,7 +253,7 @@ int compareCatalogOrder(const CatalogOrderInput& a, const CatalogOrderInput& b)
     return compareKeys(catalogSortKey(a), catalogSortKey(b));
 }
 
-QList<InventoryItemModel> sortInventoryItems(const QList<InventoryItemModel>& items)
+QList<qsizetype> inventoryItemOrder(const QList<InventoryItemModel>& items)
 {
     QList<CatalogSortKey> keys;
     keys.reserve(items.size());
@@ -263,9 +263,14 @@ QList<InventoryItemModel> sortInventoryItems(const QList<InventoryItemModel>& it
     std::iota(order.begin(), order.end(), qsizetype(0));
     std::stable_sort(order.begin(), order.end(),
                      [&keys](qsizetype a, qsizetype b) { return compareKeys(keys[a], keys[b]) < 0; });
+    return order;
+}
+
+QList<InventoryItemModel> sortInventoryItems(const QList<InventoryItemModel>& items)
+{
     QList<InventoryItemModel> sorted;
     sorted.reserve(items.size());
-    for (const qsizetype index : order)
+    for (const qsizetype index : inventoryItemOrder(items))
         sorted.append(items[index]);
     return sorted;
 }

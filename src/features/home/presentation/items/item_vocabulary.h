@@ -55,6 +55,9 @@ int compareCatalogOrder(const CatalogOrderInput& a, const CatalogOrderInput& b);
 // A new list in catalogue order; items the order cannot tell apart keep
 // their order.
 QList<InventoryItemModel> sortInventoryItems(const QList<InventoryItemModel>& items);
+// The same order as the indexes of `items`, for a list of thousands of
+// stacks that need not be copied.
+QList<qsizetype> inventoryItemOrder(const QList<InventoryItemModel>& items);
 
 // ---- Labels and icons
 

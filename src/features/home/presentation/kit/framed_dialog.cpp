@@ -155,6 +155,12 @@ void FramedDialog::refreshContent(QWidget* content)
     holdWidth();
     QWidget* viewed = m_scrollArea ? static_cast<QWidget*>(m_scrollArea) : m_content.data();
     const ViewState state = ViewState::of(viewed);
+    // The rebuilt content joins this window (hidden) before anything moves
+    // into it: a widget that changes windows makes Qt walk the focus chain
+    // of the window it leaves, here the whole canvas, and a dialog with a
+    // kept control on every row made that walk once a row.
+    if (content && content->parentWidget() != this)
+        content->setParent(this);
     // What the player may be pressing again stays under the pointer.
     keepControls(m_content, content);
     setContent(content);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QLayout>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -10,6 +11,18 @@
 namespace ov {
 
 namespace {
+
+// Whether one of `widget`'s parents is in `set`.
+bool withinAny(const QSet<const QWidget*>& set, const QWidget* widget)
+{
+    if (set.isEmpty())
+        return false;
+    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (set.contains(w))
+            return true;
+    }
+    return false;
+}
 
 void takePlaceOf(QWidget* kept, QWidget* twin)
 {
@@ -40,11 +53,19 @@ void keepControls(const QWidget* shown, QWidget* rebuilt)
     }
     if (candidates.isEmpty())
         return;
+    // A kept control may hold others (a list and the counts on its cards):
+    // it took over what it holds itself, and what its twin holds goes with
+    // the twin.
+    QSet<const QWidget*> keptWhole;
+    QSet<const QWidget*> replaced;
     for (QWidget* twin : rebuilt->findChildren<QWidget*>()) {
         QWidget* kept = candidates.value(twin->objectName());
-        if (!kept || typeid(*kept) != typeid(*twin) || !dynamic_cast<KeptControl*>(kept)->adoptTwin(*twin))
+        if (!kept || typeid(*kept) != typeid(*twin) || withinAny(replaced, twin) || withinAny(keptWhole, kept)
+            || !dynamic_cast<KeptControl*>(kept)->adoptTwin(*twin))
             continue;
         candidates.remove(twin->objectName());
+        keptWhole.insert(kept);
+        replaced.insert(twin);
         takePlaceOf(kept, twin);
     }
 }

@@ -149,12 +149,21 @@ int LazyCardList::measure(qsizetype row, int width) const
         height = heightAtWidth(card(row), cellWidth(row, width));
         ++m_cardsMeasured;
         heights.measured.push_back(height);
-        std::vector<int> sorted = heights.measured;
-        const auto middle = sorted.begin() + std::ptrdiff_t(sorted.size() / 2);
-        std::nth_element(sorted.begin(), middle, sorted.end());
-        heights.median = *middle;
+        findMedian(heights);
     }
     return height;
+}
+
+void LazyCardList::findMedian(Heights& heights)
+{
+    if (heights.measured.empty()) {
+        heights.median = 0;
+        return;
+    }
+    std::vector<int> sorted = heights.measured;
+    const auto middle = sorted.begin() + std::ptrdiff_t(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    heights.median = *middle;
 }
 
 int LazyCardList::countedHeight(qsizetype row, int width) const
@@ -396,6 +405,101 @@ void LazyCardList::layoutCards()
     }
     letGoOfFarCards(first, last);
     m_laying = false;
+}
+
+bool LazyCardList::adoptTwin(QWidget& twin)
+{
+    auto* rebuilt = qobject_cast<LazyCardList*>(&twin);
+    if (!rebuilt || rebuilt == this || !m_options.rows || !rebuilt->m_options.rows)
+        return false;
+    const LazyRows& before = *m_options.rows;
+    const LazyRows& after = *rebuilt->m_options.rows;
+    // Where each row went among the rebuilt ones (its key's row, -1 when
+    // gone), and whether it shows the same there.
+    QHash<QString, qsizetype> rebuiltRowOf;
+    rebuiltRowOf.reserve(rebuilt->m_count);
+    for (qsizetype row = 0; row < rebuilt->m_count; ++row) {
+        const QString key = rebuilt->m_keyOf(row);
+        if (!key.isEmpty() && !rebuiltRowOf.contains(key))
+            rebuiltRowOf.insert(key, row);
+    }
+    std::vector<qsizetype> movedTo(std::size_t(m_count), -1);
+    std::vector<bool> same(std::size_t(m_count), false);
+    std::vector<bool> claimed(std::size_t(rebuilt->m_count), false);
+    for (qsizetype row = 0; row < m_count; ++row) {
+        const auto found = rebuiltRowOf.constFind(m_keyOf(row));
+        if (found == rebuiltRowOf.cend() || claimed[std::size_t(*found)])
+            continue;
+        claimed[std::size_t(*found)] = true;
+        movedTo[std::size_t(row)] = *found;
+        same[std::size_t(row)] = before.sameRow(row, after, *found);
+    }
+
+    // The measures of the rows that stay as they were go with them.
+    for (Heights& heights : m_heights) {
+        Heights kept;
+        kept.rows.assign(std::size_t(rebuilt->m_count), -1);
+        for (qsizetype row = 0; row < m_count; ++row) {
+            const int height = heights.rows[std::size_t(row)];
+            if (same[std::size_t(row)] && height >= 0) {
+                kept.rows[std::size_t(movedTo[std::size_t(row)])] = height;
+                kept.measured.push_back(height);
+            }
+        }
+        findMedian(kept);
+        heights = std::move(kept);
+    }
+
+    // So do their cards; a card in view whose row changed is made again.
+    std::map<qsizetype, QPointer<QWidget>> cards;
+    std::map<qsizetype, QPointer<QWidget>> separators;
+    std::vector<std::pair<QPointer<QWidget>, qsizetype>> remade;
+    std::vector<QPointer<QWidget>> gone;
+    for (const auto& [row, made] : m_cards) {
+        const auto separator = m_separators.find(row);
+        QPointer<QWidget> line = separator == m_separators.end() ? nullptr : separator->second;
+        if (!made) {
+            gone.push_back(line);
+            continue;
+        }
+        const qsizetype to = movedTo[std::size_t(row)];
+        if (to >= 0 && same[std::size_t(row)]) {
+            cards[to] = made;
+            if (line)
+                separators[to] = line;
+            continue;
+        }
+        if (to >= 0 && made->isVisibleTo(this))
+            remade.emplace_back(made, to);
+        else
+            gone.push_back(made);
+        gone.push_back(line);
+    }
+    m_count = rebuilt->m_count;
+    m_factory = rebuilt->m_factory;
+    m_keyOf = rebuilt->m_keyOf;
+    m_options = rebuilt->m_options;
+    m_cards = std::move(cards);
+    m_separators = std::move(separators);
+    for (const auto& [shown, row] : remade) {
+        if (!shown)
+            continue;
+        QWidget* made = card(row);
+        made->setGeometry(shown->geometry());
+        // What the player presses again and again stays under the pointer.
+        keepControls(shown, made);
+        gone.push_back(shown);
+    }
+    // Let go later: an action of one of them may be running now.
+    for (const QPointer<QWidget>& widget : gone) {
+        if (widget) {
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
+    updateGeometry();
+    layoutCards();
+    return true;
 }
 
 void LazyCardList::settleHeight()

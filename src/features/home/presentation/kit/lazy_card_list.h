@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/home/presentation/kit/kept_control.h"
+
 #include <QHash>
 #include <QMetaObject>
 #include <QPointer>
@@ -7,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAbstractScrollArea;
@@ -14,6 +17,20 @@ class QAbstractScrollArea;
 namespace ov {
 
 class LongScrollArea;
+
+// What a list shows in each row, for a list kept across a rebuild
+// (LazyCardList::Options::rows) to tell the rows that changed.
+class LazyRows {
+public:
+    virtual ~LazyRows() = default;
+    // Whether `row` shows what `other`'s `otherRow` shows.
+    virtual bool sameRow(qsizetype row, const LazyRows& other, qsizetype otherRow) const = 0;
+
+protected:
+    LazyRows() = default;
+    LazyRows(const LazyRows&) = default;
+    LazyRows& operator=(const LazyRows&) = default;
+};
 
 // A card list the server can make as long as it likes, laid out as
 // TwoColumnList lays out its cards (two columns from 768 wide, a pair's
@@ -40,7 +57,15 @@ class LongScrollArea;
 // Backtab go from card to card by row (a card made later would otherwise
 // come last), making the next card and scrolling it into view, and a card
 // that takes the focus any other way is scrolled into view.
-class LazyCardList final : public QWidget {
+//
+// A list given its rows' values and a key of its own (its object name)
+// stays on screen when its dialog is built again (KeptControl): it takes
+// over the rebuilt list's rows, and keeps the cards and the measures of the
+// rows whose key and value stay; a card in view whose row changed is made
+// again, its own kept controls taken over, and the rest are let go. What
+// the player looks at stays put, and a refresh costs what changed and what
+// is in view, not what the list holds.
+class LazyCardList final : public QWidget, public KeptControl {
     Q_OBJECT
 
 public:
@@ -57,6 +82,9 @@ public:
         // A widget laid over the gap above each row but the first (a
         // divider), made and let go with the row.
         std::function<QWidget*()> separator;
+        // What each row shows; given, with an object name, the list is kept
+        // across a rebuild (see above).
+        std::shared_ptr<const LazyRows> rows;
     };
 
     // How many rows are measured before the list is shown.
@@ -89,6 +117,8 @@ public:
     // measured, since the list was made.
     int cardsMade() const { return m_cardsMade; }
     int cardsMeasured() const { return m_cardsMeasured; }
+
+    bool adoptTwin(QWidget& twin) override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }
@@ -136,6 +166,7 @@ private:
     void letGoOfFarCards(qsizetype first, qsizetype last);
     void focusMoved(QWidget* now);
     void settleHeight();
+    static void findMedian(Heights& heights);
 
     qsizetype m_count;
     Factory m_factory;

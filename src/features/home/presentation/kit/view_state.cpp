@@ -163,8 +163,15 @@ void ViewState::applyTo(QWidget* root) const
         }
     }
     if (!m_focus.isEmpty()) {
-        if (QWidget* focus = named<QWidget>(root, m_focus); focus && focus->isEnabled())
-            focus->setFocus(Qt::OtherFocusReason);
+        // The control shown under that name: a kept control's twin, let go
+        // but not yet deleted, may still carry it, hidden.
+        for (QWidget* focus : withRoot<QWidget>(root)) {
+            if (focus->objectName() == m_focus && focus->isVisibleTo(root)) {
+                if (focus->isEnabled())
+                    focus->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
     }
 }
 

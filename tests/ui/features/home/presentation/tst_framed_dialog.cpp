@@ -51,6 +51,30 @@ QWidget* box(int width, int height)
     return content;
 }
 
+// Counts the moves of the widgets it watches, and those that took one out
+// of the window it was in.
+class WindowWatch final : public QObject {
+public:
+    int moves = 0;
+    int windowsLeft = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::ParentAboutToChange)
+            m_before = widget->window();
+        if (event->type() == QEvent::ParentChange) {
+            ++moves;
+            windowsLeft += widget->window() != m_before;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_before;
+};
+
 QString lorem(int sentences)
 {
     QString text;
@@ -79,6 +103,8 @@ private Q_SLOTS:
     void removingOutsideADialogDoesNothing();
     void refreshKeepsEqualButtons();
     void refreshedCloseButtonStillCloses();
+    void keptControlsNeverLeaveTheWindow_data();
+    void keptControlsNeverLeaveTheWindow();
     void panelKeptOnTheDeviceLooksTheSame();
     void steadyDialogIsCopiedAsPainted();
     void framedDialogPicture();
@@ -549,6 +575,61 @@ void TestFramedDialog::refreshedCloseButtonStillCloses()
     test::sendClick(shown);
     QTRY_VERIFY(m_result.has_value());
     QCOMPARE(*m_result, std::optional<int>(7));
+}
+
+// The controls kept through a live refresh (a count's − and +) move into
+// the rebuilt content without leaving the window: a widget that changes
+// windows makes Qt walk that window's whole focus chain, so with a kept
+// control on every row each refresh cost the square of what it held.
+void TestFramedDialog::keptControlsNeverLeaveTheWindow_data()
+{
+    QTest::addColumn<bool>("scrollable");
+    QTest::newRow("content in the frame") << false;
+    QTest::newRow("content in the frame's scroll view") << true;
+}
+
+void TestFramedDialog::keptControlsNeverLeaveTheWindow()
+{
+    QFETCH(bool, scrollable);
+    constexpr int kRows = 12;
+    const auto rows = [this] {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        for (int i = 0; i < kRows; ++i) {
+            auto* plus = new DialogImageButton(m_kit, kSettings, u"増やす"_s, [] {});
+            plus->setObjectName(u"plus-"_s + QString::number(i));
+            plus->setKeptAcrossRefresh(true);
+            column->addWidget(plus);
+        }
+        return content;
+    };
+    FramedDialogOptions options;
+    options.scrollable = scrollable;
+    auto* dialog = new FramedDialog(m_kit, heading(), rows(), {}, options);
+    open(dialog);
+    QCoreApplication::processEvents();
+    WindowWatch watch;
+    QList<QPointer<QWidget>> shown;
+    for (int i = 0; i < kRows; ++i) {
+        QWidget* plus = dialog->content()->findChild<QWidget*>(u"plus-"_s + QString::number(i));
+        QVERIFY(plus);
+        plus->installEventFilter(&watch);
+        shown.append(plus);
+    }
+
+    auto* rebuilt = new FramedDialog(m_kit, heading(), rows(), {}, options);
+    dialog->takeOver(rebuilt);
+    delete rebuilt;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    for (int i = 0; i < kRows; ++i) {
+        QVERIFY(shown[i]);
+        QCOMPARE(dialog->content()->findChild<QWidget*>(u"plus-"_s + QString::number(i)), shown[i].data());
+        QVERIFY(shown[i]->isVisible());
+    }
+    QCOMPARE(watch.moves, kRows);
+    QCOMPARE(watch.windowsLeft, 0);
 }
 
 void TestFramedDialog::framedDialogPicture()

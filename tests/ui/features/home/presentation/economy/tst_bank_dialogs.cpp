@@ -1,6 +1,10 @@
+#include "core/presentation/focus_visibility.h"
 #include "economy_harness.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
+#include "support/canvas_input.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 using namespace ov;
@@ -93,6 +97,8 @@ private Q_SLOTS:
     void openingTheStorage();
     void storageCards();
     void storageMovesOnceAndSharesQuantities();
+    void storageListKeepsWhatDidNotChange_data();
+    void storageListKeepsWhatDidNotChange();
     void npcWindowOpensTheBankCounters();
     void pictures();
 };
@@ -219,6 +225,79 @@ void TestBankDialogs::storageMovesOnceAndSharesQuantities()
     // The same stack on the other tab starts from the chosen quantity.
     QVERIFY(harness.press(harness.topDialog(), u"bank-storage-tab-storage"_s));
     QCOMPARE(harness.textOf(u"bank-storage-chosen-withdraw-ore-1"_s), u"3 / 5"_s);
+}
+
+// Hundreds of stacks: a refresh keeps the list and the cards of the stacks
+// that stayed as they were, makes again only a card whose stack changed,
+// and the + the keyboard is on stays the same control with the keyboard.
+void TestBankDialogs::storageListKeepsWhatDidNotChange_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("the bag") << false;
+    QTest::newRow("the storage") << true;
+}
+
+void TestBankDialogs::storageListKeepsWhatDidNotChange()
+{
+    QFETCH(bool, stored);
+    constexpr int kStacks = 400;
+    const QString side = stored ? u"withdraw"_s : u"deposit"_s;
+    BankHarness harness;
+    const auto hold = [&](const Json& stacks) {
+        if (stored)
+            harness.bankState(bankStateJson(5000, 0, true, stacks, 1000, kStacks));
+        else
+            harness.holdInBag(stacks, 1000);
+    };
+    if (!stored)
+        harness.bankState(bankStateJson(5000, 0, true, Json::array(), 1000, 0));
+    hold(manyStacks(kStacks));
+    harness.openStorage();
+    if (stored)
+        QVERIFY(harness.press(harness.topDialog(), u"bank-storage-tab-storage"_s));
+    const QString listKey = u"bank-storage-cards-"_s + side;
+    const QPointer<LazyCardList> list = harness.inDialog<LazyCardList>(listKey);
+    QVERIFY(list);
+    QVERIFY2(list->cardsMade() < 100, qPrintable(QString::number(list->cardsMade())));
+    const auto idAt = [&](qsizetype row) {
+        QWidget* card = list->cardAt(row);
+        return card ? card->objectName().mid(qsizetype(u"bank-storage-item-"_s.size() + side.size() + 1)) : QString();
+    };
+    // The fourth stack holds four: its + can be pressed more than once.
+    const QString fourth = idAt(3);
+    const QPointer<QWidget> plus = harness.inDialog(u"bank-storage-plus-"_s + side + u"-"_s + fourth);
+    QVERIFY(plus);
+    WindowKeys keys(*harness.view);
+    for (int step = 0; step < 40 && !plus->hasFocus(); ++step)
+        keys.click(Qt::Key_Tab);
+    QVERIFY(plus->hasFocus());
+
+    // One more of the fourth stack, by the keyboard.
+    const QPointer<QWidget> second = list->cardAt(1);
+    int made = list->cardsMade();
+    keys.click(Qt::Key_Space);
+    harness.settle();
+    QCOMPARE(harness.textOf(u"bank-storage-chosen-"_s + side + u"-"_s + fourth), u"2 / 4"_s);
+    QCOMPARE(harness.inDialog<LazyCardList>(listKey), list.data());
+    QCOMPARE(harness.inDialog(u"bank-storage-plus-"_s + side + u"-"_s + fourth), plus.data());
+    QVERIFY(plus->hasFocus());
+    QVERIFY(showsFocusRing(plus));
+    QVERIFY(second);
+    QCOMPARE(list->cardAt(1), second.data());
+    QCOMPARE(list->cardsMade(), made + 1);
+
+    // The server changes the stack of the third card.
+    const QString third = idAt(2);
+    Json stacks = manyStacks(kStacks);
+    stacks[std::size_t(third.mid(qsizetype(u"stack-"_s.size())).toInt())]["quantity"] = 500;
+    made = list->cardsMade();
+    hold(stacks);
+    QCOMPARE(harness.textOf(u"bank-storage-item-quantity-"_s + third), u"数量：500 個"_s);
+    QCOMPARE(harness.inDialog<LazyCardList>(listKey), list.data());
+    QCOMPARE(list->cardAt(1), second.data());
+    QCOMPARE(list->cardsMade(), made + 1);
+    QCOMPARE(harness.inDialog(u"bank-storage-plus-"_s + side + u"-"_s + fourth), plus.data());
+    QVERIFY(plus->hasFocus());
 }
 
 void TestBankDialogs::npcWindowOpensTheBankCounters()

@@ -2,12 +2,15 @@
 #include "features/home/presentation/items/craft_dialog.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "item_harness.h"
+#include "support/canvas_input.h"
 #include "support/canvas_picture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 using namespace ov;
@@ -160,6 +163,7 @@ private Q_SLOTS:
     void failureShowsInTheErrorColour();
     void aResultFromBeforeTheOpeningIsNotItsOwn();
     void countsResetAtTheBagAfterAResult();
+    void manyStacksKeepTheRowsThatStay();
     void goneRecipeOrTargetSendsBack();
     void anotherCraftsResultLeavesTheTargetChoice();
     void openedAndClosedWhileCrafting();
@@ -345,6 +349,57 @@ void TestCraftDialog::countsResetAtTheBagAfterAResult()
     QVERIFY(harness.pressInDialog(u"craft-material-minus-0-A"_s));
     harness.holdInBag(standardBag());
     QCOMPARE(harness.count(u"0-A"_s), u"2"_s);
+}
+
+// Hundreds of ore stacks: the rows in view are made; a count changed by the
+// keyboard makes again the rows it changes, its − keeping the keyboard, and
+// a server change of one stack makes again that row alone.
+void TestCraftDialog::manyStacksKeepTheRowsThatStay()
+{
+    constexpr int kStacks = 300;
+    const auto bag = [](int changed) {
+        Json stacks = Json::array();
+        for (int i = 0; i < kStacks; ++i)
+            stacks.push_back(ore(u"C"_s + QString::number(i), i == changed ? 7 : 9));
+        return stacks;
+    };
+    CraftHarness harness;
+    harness.prepare();
+    harness.holdInBag(bag(-1), kStacks + 10);
+    harness.openList();
+    QVERIFY(harness.tapCard(kItemCard));
+    const QPointer<LazyCardList> list = harness.inDialog<LazyCardList>(u"craft-material-stacks-0"_s);
+    QVERIFY(list);
+    QCOMPARE(list->count(), qsizetype(kStacks));
+    QVERIFY2(list->cardsMade() < 100, qPrintable(QString::number(list->cardsMade())));
+
+    // The first stack is chosen whole: its − by the keyboard.
+    QCOMPARE(harness.count(u"0-C0"_s), u"5"_s);
+    const QPointer<QWidget> minus = harness.inDialog(u"craft-material-minus-0-C0"_s);
+    QVERIFY(minus);
+    WindowKeys keys(*harness.view);
+    for (int step = 0; step < 40 && !minus->hasFocus(); ++step)
+        keys.click(Qt::Key_Tab);
+    QVERIFY(minus->hasFocus());
+    keys.click(Qt::Key_Space);
+    harness.settle();
+    QCOMPARE(harness.count(u"0-C0"_s), u"4"_s);
+    QCOMPARE(harness.inDialog<LazyCardList>(u"craft-material-stacks-0"_s), list.data());
+    QCOMPARE(harness.inDialog(u"craft-material-minus-0-C0"_s), minus.data());
+    QVERIFY(minus->hasFocus());
+    // One short now: every other + comes alive.
+    QVERIFY(harness.live(u"craft-material-plus-0-C1"_s));
+
+    // The server changes the third stack.
+    const QPointer<QWidget> second = list->cardAt(1);
+    QVERIFY(second);
+    const int made = list->cardsMade();
+    harness.holdInBag(bag(2), kStacks + 10);
+    QCOMPARE(harness.textOf(u"craft-material-name-0-C2"_s), u"鉄鉱石（所持 7）"_s);
+    QCOMPARE(harness.inDialog<LazyCardList>(u"craft-material-stacks-0"_s), list.data());
+    QCOMPARE(list->cardAt(1), second.data());
+    QCOMPARE(list->cardsMade(), made + 1);
+    QVERIFY(minus->hasFocus());
 }
 
 void TestCraftDialog::goneRecipeOrTargetSendsBack()

@@ -1,8 +1,8 @@
 // libFuzzer target over everything that reads what a server sends: every
 // record reader, the event envelope, the asset manifest and its safe-path
 // rule, the version answer (version parser and update addresses), body
-// decoding by Content-Type, the date reader, and json::parse itself held to
-// the JSON library's parser.
+// decoding by Content-Type, the date reader, json::parse itself held to the
+// JSON library's parser, and the WebSocket frame reader.
 //
 // The first byte of an input picks the reader (kReaders[byte]; bytes past the
 // table do nothing), the rest is that reader's input. A new reader is one
@@ -23,6 +23,7 @@
 #include "core/errors/user_facing_error.h"
 #include "core/json/json.h"
 #include "core/net/body_text.h"
+#include "core/net/web_socket_protocol.h"
 #include "core/time/instant.h"
 #include "features/game/data/ability/ability_model.h"
 #include "features/game/data/ability/equipment_requirements_model.h"
@@ -195,6 +196,28 @@ void compareWithLibraryParser(std::string_view input)
         finding("json::parse and the library's parser disagree");
 }
 
+// Frames as a server sends them, under a small message limit: read whole
+// or a byte at a time, they make the same messages, pings, close or
+// failure, and no message passes the limit.
+void readWebSocketFrames(std::string_view input)
+{
+    constexpr qint64 kLimit = 4096;
+    const QByteArrayView bytes(input.data(), static_cast<qsizetype>(input.size()));
+    WebSocketReader whole(kLimit);
+    const QList<WebSocketReading> readings = whole.read(bytes);
+    WebSocketReader bytewise(kLimit);
+    QList<WebSocketReading> again;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        again.append(bytewise.read(bytes.sliced(i, 1)));
+    if (again != readings)
+        finding("the frame reader reads differently when the bytes come cut");
+    for (const WebSocketReading& reading : readings) {
+        const auto* frame = std::get_if<WebSocketFrame>(&reading);
+        if (frame && std::visit([](const auto& message) { return message.size() > kLimit; }, *frame))
+            finding("a message passed the frame reader's limit");
+    }
+}
+
 constexpr std::array kReaders = std::to_array<ReaderEntry>({
     {"event_envelope", readEventEnvelope,
      R"({"type": "chat.message", "event_id": "e1", "occurred_at": "2024-03-05T06:07:08.123456Z", "scope": {"type": "location", "location_id": "town", "player_ids": ["p1"]}, "payload": {"text": "こんにちは"}})"},
@@ -295,6 +318,8 @@ constexpr std::array kReaders = std::to_array<ReaderEntry>({
     {"npc", readRecord<NPCModel>, R"({})"},
     {"sub_location", readRecord<SubLocationModel>, R"({"id": "s1", "location_id": "town", "name": "店", "activity_type": "shop", "target_id": "shop1", "npcs": [{"id": "n1", "name": "店主"}]})"},
     {"json_parse", compareWithLibraryParser, R"({"a": [1, -2, 2.5e-3, 18446744073709551616, true, null], "b": "テキスト\u00e9\ud83d\ude00", "a": {}})"},
+    // A text message cut inside a character, a ping between its frames, a close.
+    {"web_socket_frames", readWebSocketFrames, "\x01\x02\xe3\x81\x89\x01p\x80\x01\x82\x88\x02\x03\xe8"},
 });
 
 // Runs `input` (selecting byte first) through its reader and tells when the

@@ -11,7 +11,7 @@ set -euo pipefail
 
 runtime_packages=(
   libc6 libstdc++6 libgcc-s1
-  libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6websockets6 libqt6multimedia6
+  libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6multimedia6
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   libqt6dbus6 libglx0 libopengl0 libxkbcommon0 libqt6keychain1 libssl3 libsimdjson14
   fonts-klee fonts-noto-cjk qt6-translations-l10n

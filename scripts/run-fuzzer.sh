@@ -2,7 +2,8 @@
 # Fuzzes what reads server input for a while: builds the sanitizer folder
 # when needed, seeds a corpus and runs libFuzzer. Two targets:
 #  - server_input: every record reader, the envelope, the manifest, the
-#    version answer, body decoding, dates and the JSON parser;
+#    version answer, body decoding, dates, the JSON parser and the
+#    WebSocket frame reader;
 #  - router: frames through a session client over a fake connection (the
 #    route table and every event handler).
 # Seeds: each target's own small valid inputs, and one per reader or event

@@ -4,6 +4,7 @@
 
 #include <QTcpSocket>
 #include <QWebSocket>
+#include <QtEndian>
 
 #include <stdexcept>
 
@@ -42,6 +43,7 @@ void WssTestServer::adopt(QTcpSocket* socket)
         refuse(socket);
         return;
     }
+    m_adopted.append(socket);
     m_server.handleConnection(socket);
 }
 
@@ -61,6 +63,11 @@ void WssTestServer::accept()
         const int index = static_cast<int>(m_logs.size());
         m_clients.append(client);
         m_clientByIndex.append(client);
+        QPointer<QTcpSocket> socket;
+        for (const QPointer<QTcpSocket>& adopted : std::as_const(m_adopted))
+            if (adopted && adopted->peerPort() == client->peerPort())
+                socket = adopted;
+        m_socketByIndex.append(socket);
         m_logs.append(ClientLog{client->requestUrl(), {}, true});
         m_requestUrls.append(client->requestUrl());
         connect(client, &QWebSocket::textMessageReceived, this, [this, index](const QString& text) {
@@ -74,6 +81,7 @@ void WssTestServer::accept()
             m_clients.removeOne(client);
             m_clientByIndex[index] = nullptr;
             m_logs[index].connected = false;
+            m_logs[index].closeCode = client->closeCode();
             client->deleteLater();
             Q_EMIT clientDisconnected();
         });
@@ -97,6 +105,38 @@ void WssTestServer::sendTextTo(int client, const QString& text)
 {
     if (client >= 0 && client < m_clientByIndex.size() && m_clientByIndex[client])
         m_clientByIndex[client]->sendTextMessage(text);
+}
+
+void WssTestServer::sendRawTo(int client, const QByteArray& bytes)
+{
+    QTcpSocket* socket = client >= 0 && client < m_socketByIndex.size() ? m_socketByIndex[client].data() : nullptr;
+    if (!socket)
+        throw std::logic_error("raw bytes go only to a connected client that an HttpsTestServer handed over");
+    socket->write(bytes);
+}
+
+void WssTestServer::sendTextFramesTo(int client, const QList<QByteArray>& payloads)
+{
+    QByteArray frames;
+    for (qsizetype i = 0; i < payloads.size(); ++i) {
+        const QByteArray& payload = payloads[i];
+        frames.append(static_cast<char>((i + 1 == payloads.size() ? 0x80 : 0x00) | (i == 0 ? 0x1 : 0x0)));
+        if (payload.size() < 126) {
+            frames.append(static_cast<char>(payload.size()));
+        } else if (payload.size() <= 0xFFFF) {
+            frames.append(static_cast<char>(126));
+            char length[2];
+            qToBigEndian(static_cast<quint16>(payload.size()), length);
+            frames.append(length, 2);
+        } else {
+            frames.append(static_cast<char>(127));
+            char length[8];
+            qToBigEndian(static_cast<quint64>(payload.size()), length);
+            frames.append(length, 8);
+        }
+        frames.append(payload);
+    }
+    sendRawTo(client, frames);
 }
 
 void WssTestServer::abortClients()

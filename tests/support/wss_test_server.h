@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QWebSocketProtocol>
@@ -25,11 +26,13 @@ class WssTestServer : public QObject {
     Q_OBJECT
 
 public:
-    // One client that connected, with what it sent, in order.
+    // One client that connected, with what it sent, in order, and the code
+    // its connection closed with once it is gone.
     struct ClientLog {
         QUrl requestUrl;
         QStringList texts;
         bool connected = true;
+        QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;
     };
 
     explicit WssTestServer(QObject* parent = nullptr);
@@ -57,6 +60,14 @@ public:
     void abortClients();
     // To one client, by its index in clientLogs(); nothing once it is gone.
     void sendTextTo(int client, const QString& text);
+    // Bytes written to one client's TLS socket as they are, between the
+    // server's own frames, so a test can send frames that Qt's server never
+    // would. Only for clients an HttpsTestServer handed over.
+    void sendRawTo(int client, const QByteArray& bytes);
+    // One text message to one client as the given frame payloads: a frame
+    // may end inside a character, and the bytes need not be UTF-8.
+    // (sendText cuts a message into frames of 512 KiB.)
+    void sendTextFramesTo(int client, const QList<QByteArray>& payloads);
 
     // The next `count` upgrades handed over by an HttpsTestServer are
     // answered "403 Forbidden" and closed.
@@ -79,6 +90,8 @@ private:
     QWebSocketServer m_server;
     QList<QWebSocket*> m_clients;
     QList<QWebSocket*> m_clientByIndex; // null once gone
+    QList<QPointer<QTcpSocket>> m_adopted; // the TLS sockets under clients handed over
+    QList<QPointer<QTcpSocket>> m_socketByIndex;
     QList<ClientLog> m_logs;
     QStringList m_received;
     QList<QUrl> m_requestUrls;

@@ -1,12 +1,17 @@
 #include "core/net/web_socket.h"
 
+#include "core/net/web_socket_protocol.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QMetaObject>
-#include <QWebSocket>
+#include <QRandomGenerator>
+#include <QSslSocket>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -14,9 +19,8 @@ namespace ov {
 
 namespace {
 
-// How long a connection that its owner let go of may take to finish its
-// closing handshake before it is cut.
-constexpr std::chrono::seconds kOrphanCloseLimit{10};
+// How long a closing handshake may take before the connection is cut.
+constexpr std::chrono::seconds kCloseLimit{10};
 
 using ConnectionPromise = Promise<std::shared_ptr<WebSocketConnection>>;
 
@@ -36,15 +40,20 @@ struct SocketState {
     ~SocketState()
     {
         if (applicationEnding())
-            static_cast<void>(orphanDeadline.release()); // the process is ending; leave it
+            static_cast<void>(closeDeadline.release()); // the process is ending; leave it
     }
 
     Clock& clock;
-    QWebSocket* socket = nullptr; // deleted later, once nobody needs it
+    QSslSocket* socket = nullptr; // deleted later, once nobody needs it
     std::optional<ConnectionPromise> opening;
+    WebSocketHandshake handshake;
+    QByteArray answerHead; // the server's answer to the upgrade, until it is whole
+    WebSocketReader reader;
     bool open = false;
     bool ended = false;
-    bool closing = false;
+    bool closing = false;     // the owner asked to close
+    bool closeSent = false;   // our close frame is out: nothing may follow it
+    bool endExpected = false; // the socket is being ended on purpose; its errors mean nothing
     bool handleDropped = false;
     std::exception_ptr error; // an error waits here for the disconnect that follows it
 
@@ -58,22 +67,22 @@ struct SocketState {
     std::exception_ptr heldEndError;
 
     QList<Promise<void>> closeWaiters;
-    std::unique_ptr<ScheduledCall> orphanDeadline;
+    std::unique_ptr<ScheduledCall> closeDeadline;
 };
 
 void disposeSocket(SocketState& state)
 {
     if (applicationEnding()) {
-        if (QWebSocket* socket = std::exchange(state.socket, nullptr))
+        if (QSslSocket* socket = std::exchange(state.socket, nullptr))
             socket->disconnect(); // the process is ending; leave it
         return;
     }
-    if (QWebSocket* socket = std::exchange(state.socket, nullptr)) {
+    if (QSslSocket* socket = std::exchange(state.socket, nullptr)) {
         socket->disconnect();
         socket->abort();
         socket->deleteLater();
     }
-    state.orphanDeadline.reset();
+    state.closeDeadline.reset();
 }
 
 void deliverFrame(const std::shared_ptr<SocketState>& state, WebSocketFrame frame)
@@ -150,6 +159,34 @@ void replayHeld(const std::shared_ptr<SocketState>& state, quint64 listenerId)
     }
 }
 
+void writeFrame(SocketState& state, WebSocketOpcode opcode, QByteArrayView payload)
+{
+    state.socket->write(webSocketClientFrame(opcode, payload, QRandomGenerator::system()->generate()));
+}
+
+// Nothing may follow a close frame, so it goes out once.
+void sendClose(SocketState& state, quint16 code, const QString& reason = {})
+{
+    if (state.closeSent || !state.socket)
+        return;
+    state.closeSent = true;
+    writeFrame(state, WebSocketOpcode::close, webSocketClosePayload(code, reason));
+}
+
+// A closing handshake that takes too long is cut; the end comes all the same.
+void armCloseDeadline(const std::shared_ptr<SocketState>& state)
+{
+    if (state->closeDeadline)
+        return;
+    state->closeDeadline = state->clock.callOnce(kCloseLimit, [weak = std::weak_ptr(state)] {
+        if (const auto locked = weak.lock()) {
+            if (locked->socket)
+                locked->socket->abort();
+            finishEnd(locked);
+        }
+    });
+}
+
 class QtWebSocketConnection final : public WebSocketConnection {
 public:
     explicit QtWebSocketConnection(std::shared_ptr<SocketState> state) : m_state(std::move(state)) {}
@@ -160,17 +197,10 @@ public:
         state.handleDropped = true;
         state.listener = {};
         ++state.listenerId;
-        if (state.ended || !state.socket || applicationEnding()) {
+        // A closing handshake under way may finish: its deadline lets the
+        // socket go at the latest.
+        if (state.ended || !state.socket || applicationEnding() || !state.closeDeadline)
             disposeSocket(state);
-        } else if (state.closing) {
-            // Let the closing handshake finish, but not forever.
-            state.orphanDeadline = state.clock.callOnce(kOrphanCloseLimit, [weak = std::weak_ptr(m_state)] {
-                if (const auto locked = weak.lock())
-                    disposeSocket(*locked);
-            });
-        } else {
-            disposeSocket(state);
-        }
     }
 
     std::unique_ptr<WebSocketSubscription> listen(WebSocketListener listener) override
@@ -197,9 +227,9 @@ public:
 
     void sendText(const QString& text) override
     {
-        if (!m_state->open || m_state->closing || !m_state->socket)
+        if (!m_state->open || m_state->closing || m_state->closeSent || !m_state->socket)
             throw WebSocketError("the connection is not open");
-        m_state->socket->sendTextMessage(text);
+        writeFrame(*m_state, WebSocketOpcode::text, text.toUtf8());
     }
 
     Pending<void> close() override
@@ -210,7 +240,8 @@ public:
         m_state->closeWaiters.append(waiter);
         if (!m_state->closing) {
             m_state->closing = true;
-            m_state->socket->close();
+            sendClose(*m_state, web_socket_close::kNormal);
+            armCloseDeadline(m_state);
         }
         return waiter.pending();
     }
@@ -227,57 +258,122 @@ private:
     std::shared_ptr<SocketState> m_state;
 };
 
+// Ends the connection from this side once the close frames are settled; the
+// disconnect that follows delivers the end.
+void endSocket(const std::shared_ptr<SocketState>& state)
+{
+    state->endExpected = true;
+    state->socket->disconnectFromHost();
+    if (state->socket && !state->ended)
+        armCloseDeadline(state);
+}
+
+// The server broke the protocol: it is told why, and the connection ends
+// with an error.
+void failConnection(const std::shared_ptr<SocketState>& state, const WebSocketViolation& violation)
+{
+    if (violation.closeCode == web_socket_close::kTooBig)
+        qWarning("WebSocket connection closed: an incoming message was over the %lld byte limit",
+                 static_cast<long long>(kMaxIncomingMessageBytes));
+    if (!state->error)
+        state->error = std::make_exception_ptr(WebSocketError(violation.reason.toStdString()));
+    sendClose(*state, violation.closeCode, violation.reason);
+    endSocket(state);
+}
+
+void readFrames(const std::shared_ptr<SocketState>& state, QByteArrayView bytes)
+{
+    const QList<WebSocketReading> readings = state->reader.read(bytes);
+    for (const WebSocketReading& reading : readings) {
+        // A listener may have let go of the connection, or ended it.
+        if (!state->socket || state->ended)
+            return;
+        if (const auto* frame = std::get_if<WebSocketFrame>(&reading)) {
+            deliverFrame(state, *frame);
+        } else if (const auto* ping = std::get_if<WebSocketPing>(&reading)) {
+            if (!state->closeSent)
+                writeFrame(*state, WebSocketOpcode::pong, ping->payload);
+        } else if (const auto* request = std::get_if<WebSocketCloseRequest>(&reading)) {
+            sendClose(*state, request->code.value_or(web_socket_close::kNormal));
+            endSocket(state);
+        } else {
+            failConnection(state, std::get<WebSocketViolation>(reading));
+        }
+    }
+}
+
+// Reads the server's answer to the upgrade. Returns whether the connection
+// is open, with whatever came after the answer read as frames.
+bool readAnswer(const std::shared_ptr<SocketState>& state)
+{
+    QByteArray& head = state->answerHead;
+    const qsizetype searchFrom = std::max<qsizetype>(0, head.size() - 3);
+    head.append(state->socket->read(kMaxHandshakeHeadBytes + 4 - head.size()));
+    const qsizetype end = head.indexOf("\r\n\r\n", searchFrom);
+    if (end < 0) {
+        if (head.size() >= kMaxHandshakeHeadBytes + 4)
+            failOpening(state, u"the server's answer to the upgrade was too long"_s);
+        return false;
+    }
+    const QByteArray rest = head.sliced(end + 4);
+    head.truncate(end + 4);
+    if (const std::optional<QString> refusal = webSocketHandshakeRefusal(head, state->handshake.expectedAccept)) {
+        failOpening(state, *refusal);
+        return false;
+    }
+    head = QByteArray();
+    state->open = true;
+    std::exchange(state->opening, std::nullopt)
+        ->settle(Result<std::shared_ptr<WebSocketConnection>>::success(std::make_shared<QtWebSocketConnection>(state)));
+    readFrames(state, rest);
+    return true;
+}
+
+void readIncoming(const std::shared_ptr<SocketState>& state)
+{
+    if (state->opening && !readAnswer(state))
+        return;
+    if (state->socket && !state->ended)
+        readFrames(state, state->socket->readAll());
+}
+
 void wire(const std::shared_ptr<SocketState>& state)
 {
-    QWebSocket* socket = state->socket;
-    QObject::connect(socket, &QWebSocket::connected, socket, [state] {
-        if (auto opening = std::exchange(state->opening, std::nullopt)) {
-            state->open = true;
-            opening->settle(Result<std::shared_ptr<WebSocketConnection>>::success(
-                std::make_shared<QtWebSocketConnection>(state)));
+    QSslSocket* socket = state->socket;
+    QObject::connect(socket, &QSslSocket::encrypted, socket, [state] {
+        if (state->opening)
+            state->socket->write(state->handshake.request);
+    });
+    QObject::connect(socket, &QSslSocket::readyRead, socket, [state] { readIncoming(state); });
+    // A certificate that is not trusted fails the TLS handshake here: its
+    // errors are never ignored.
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [state](QAbstractSocket::SocketError) {
+        QSslSocket* failed = state->socket;
+        const QString description = failed ? failed->errorString() : QString();
+        if (state->opening) {
+            failOpening(state, description);
+            return;
         }
+        if (state->endExpected)
+            return;
+        state->error = std::make_exception_ptr(WebSocketError(description.toStdString()));
+        // The disconnect that normally follows delivers the end; should it
+        // not come, the error ends it alone.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [state] {
+                if (!state->socket || state->socket->state() == QAbstractSocket::UnconnectedState)
+                    finishEnd(state);
+            },
+            Qt::QueuedConnection);
     });
-    QObject::connect(socket, &QWebSocket::sslErrors, socket, [state](const QList<QSslError>&) {
-        failOpening(state, u"the server certificate is not trusted"_s);
-    });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
-                     [state](QAbstractSocket::SocketError) {
-                         QWebSocket* failed = state->socket;
-                         const QString description = failed ? failed->errorString() : QString();
-                         if (state->opening) {
-                             failOpening(state, description);
-                             return;
-                         }
-                         state->error = std::make_exception_ptr(WebSocketError(description.toStdString()));
-                         // The disconnect that normally follows delivers the
-                         // end; should it not come, the error ends it alone.
-                         QMetaObject::invokeMethod(
-                             QCoreApplication::instance(),
-                             [state] {
-                                 if (!state->socket
-                                     || state->socket->state() == QAbstractSocket::UnconnectedState)
-                                     finishEnd(state);
-                             },
-                             Qt::QueuedConnection);
-                     });
-    QObject::connect(socket, &QWebSocket::disconnected, socket, [state] {
+    QObject::connect(socket, &QSslSocket::disconnected, socket, [state] {
         if (state->opening) {
             failOpening(state, u"the connection closed during the handshake"_s);
             return;
         }
-        // Qt closes with this code when a message outgrows the limit; the
-        // message itself is never looked at.
-        if (state->socket && state->socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData && !state->error) {
-            qWarning("WebSocket connection closed: an incoming message was over the %lld byte limit",
-                     static_cast<long long>(kMaxIncomingMessageBytes));
-            state->error = std::make_exception_ptr(WebSocketError("an incoming message was too large"));
-        }
         finishEnd(state);
     });
-    QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-                     [state](const QString& text) { deliverFrame(state, text); });
-    QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
-                     [state](const QByteArray& bytes) { deliverFrame(state, bytes); });
 }
 
 } // namespace
@@ -289,15 +385,16 @@ WebSocketConnector platformWebSocketConnector(Clock& clock, std::optional<QSslCo
             return Pending<std::shared_ptr<WebSocketConnection>>::failed(
                 std::make_exception_ptr(WebSocketError("only wss addresses are opened")));
         auto state = std::make_shared<SocketState>(clock);
-        state->socket = new QWebSocket;
-        state->socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(kMaxIncomingMessageBytes));
-        state->socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(kMaxIncomingMessageBytes));
+        state->socket = new QSslSocket;
         if (ssl)
             state->socket->setSslConfiguration(*ssl);
+        quint32 key[4];
+        QRandomGenerator::system()->fillRange(key);
+        state->handshake = webSocketHandshake(uri, QByteArrayView(reinterpret_cast<const char*>(key), sizeof key));
         ConnectionPromise promise;
         state->opening = promise;
         wire(state);
-        state->socket->open(uri);
+        state->socket->connectToHostEncrypted(uri.host(), static_cast<quint16>(uri.port(443)));
         return promise.pending();
     };
 }

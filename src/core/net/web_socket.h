@@ -81,12 +81,15 @@ using WebSocketConnector = std::function<Pending<std::shared_ptr<WebSocketConnec
 // ends the connection with an error, before it is held in memory whole.
 inline constexpr qint64 kMaxIncomingMessageBytes = qint64{16} * 1024 * 1024;
 
-// Connections on Qt's WebSocket client. Only "wss" addresses are opened;
-// anything else fails before a connection is made. Certificates are always
-// verified; `ssl` replaces the default TLS settings when given. A dropped
-// connection that is still closing is aborted after a while on `clock`
-// (which must outlive the connections). Incoming messages are bounded by
-// kMaxIncomingMessageBytes; one past it is logged, without its content.
+// Connections of our own WebSocket client on Qt's TLS socket. Only "wss"
+// addresses are opened; anything else fails before a connection is made.
+// Certificates are always verified; `ssl` replaces the default TLS settings
+// when given. A closing handshake that does not finish is cut after a while
+// on `clock` (which must outlive the connections). A text message is checked
+// as UTF-8 as a whole, so a server may cut its frames anywhere; one that is
+// not UTF-8 fails the connection with close code 1007. Incoming messages are
+// bounded by kMaxIncomingMessageBytes; one past it fails the connection with
+// close code 1009 and is logged, without its content.
 WebSocketConnector platformWebSocketConnector(Clock& clock = Clock::system(),
                                               std::optional<QSslConfiguration> ssl = std::nullopt);
 

@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ov;
@@ -34,6 +35,27 @@ struct Recorder {
                 .onEnd = [this](std::exception_ptr error) { events.append(error ? u"end:error"_s : u"end"_s); }};
     }
 };
+
+// About 4 MiB of Japanese text with characters of two, three and four
+// bytes, so that any cut may land inside one.
+QString longJapaneseText()
+{
+    return u"あ漢字𠮷é"_s.repeated(4 * 1024 * 1024 / 15);
+}
+
+// `bytes` cut into frames: first those of `sizes`, then frames of the last
+// size until the rest fits.
+QList<QByteArray> cutIntoFrames(const QByteArray& bytes, QList<int> sizes)
+{
+    QList<QByteArray> frames;
+    qsizetype at = 0;
+    for (qsizetype i = 0; at < bytes.size(); ++i) {
+        const qsizetype size = sizes.isEmpty() ? bytes.size() : sizes[std::min(i, sizes.size() - 1)];
+        frames.append(bytes.mid(at, size));
+        at += size;
+    }
+    return frames;
+}
 
 QUrl webSocketUrl(const test::HttpsTestServer& server, const QString& scheme = u"wss"_s)
 {
@@ -62,6 +84,10 @@ private Q_SLOTS:
     void endsOnceWhenTheServerCloses();
     void closeCompletesAndDropEndsTheConnection();
     void sendAfterTheEndThrows();
+    void longMultiByteMessagesArriveWhole_data();
+    void longMultiByteMessagesArriveWhole();
+    void serverFramesAreCheckedAsTheProtocolAsks_data();
+    void serverFramesAreCheckedAsTheProtocolAsks();
     void incomingMessagesAreBounded_data();
     void incomingMessagesAreBounded();
 
@@ -225,6 +251,110 @@ void TestWebSocket::sendAfterTheEndThrows()
     QVERIFY_THROWS_EXCEPTION(WebSocketError, connection->sendText(u"late"_s));
 }
 
+void TestWebSocket::longMultiByteMessagesArriveWhole_data()
+{
+    QTest::addColumn<bool>("byQtServer");
+    QTest::addColumn<QList<int>>("frameSizes");
+    QTest::newRow("one frame") << false << QList<int>{};
+    QTest::newRow("a Qt server's frames of 512 KiB") << true << QList<int>{};
+    QTest::newRow("frames of a byte, then of 512 KiB and one")
+        << false << QList<int>{1, 1, 512 * 1024 + 1};
+}
+
+// A server may cut a text message into frames anywhere, also inside a
+// character (RFC 6455, 5.6): the message arrives whole, as it was sent.
+void TestWebSocket::longMultiByteMessagesArriveWhole()
+{
+    QFETCH(bool, byQtServer);
+    QFETCH(QList<int>, frameSizes);
+
+    const Connection connection = open(webSocketUrl(*m_http));
+    QVERIFY(connection);
+    QList<QString> texts;
+    bool ended = false;
+    const auto subscription = connection->listen(
+        {.onFrame = [&texts](const WebSocketFrame& frame) { texts.append(std::get<QString>(frame)); },
+         .onEnd = [&ended](std::exception_ptr) { ended = true; }});
+    QTRY_COMPARE(m_webSockets->clientCount(), 1);
+
+    const QString text = longJapaneseText();
+    if (byQtServer)
+        m_webSockets->sendText(text);
+    else
+        m_webSockets->sendTextFramesTo(0, cutIntoFrames(text.toUtf8(), frameSizes));
+    QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty() || ended, 20'000);
+    QVERIFY(!ended);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().size(), text.size());
+    QVERIFY(texts.first() == text);
+
+    // The connection goes on.
+    connection->sendText(u"next"_s);
+    QTRY_COMPARE(m_webSockets->clientLogs().first().texts, QStringList{u"next"_s});
+    QVERIFY(!ended);
+}
+
+void TestWebSocket::serverFramesAreCheckedAsTheProtocolAsks_data()
+{
+    // A server frame with a payload under 126 bytes: its first byte (final
+    // bit, reserved bits, opcode), its length, its payload.
+    const auto frame = [](quint8 head, const QByteArray& payload) -> QByteArray {
+        return QByteArray(1, static_cast<char>(head)) + static_cast<char>(payload.size()) + payload;
+    };
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("closeCode"); // the code the client closes with; 0: it stays open
+
+    const QStringList failed{u"end:error"_s};
+    QTest::newRow("a ping between a message's frames")
+        << QByteArray(frame(0x01, "a") + frame(0x89, "hi") + frame(0x80, "b")) << QStringList{u"text:ab"_s} << 0;
+    QTest::newRow("a byte that is never UTF-8") << frame(0x81, "\xe3\x81\x82\xff") << failed << 1007;
+    QTest::newRow("a character cut by the message's end")
+        << QByteArray(frame(0x01, "\xe3\x81\x82") + frame(0x80, "\xe3\x81")) << failed << 1007;
+    QTest::newRow("a surrogate in a later frame")
+        << QByteArray(frame(0x01, "ok") + frame(0x80, "\xed\xa0\x80")) << failed << 1007;
+    QTest::newRow("a masked frame") << QByteArray("\x81\x81\x01\x02\x03\x04\x60", 7) << failed << 1002;
+    QTest::newRow("a reserved bit") << frame(0xC1, "a") << failed << 1002;
+    QTest::newRow("an unknown opcode") << frame(0x83, "a") << failed << 1002;
+    QTest::newRow("a continuation of nothing") << frame(0x80, "a") << failed << 1002;
+    QTest::newRow("a message inside a message") << QByteArray(frame(0x01, "a") + frame(0x81, "b")) << failed << 1002;
+    QTest::newRow("a fragmented ping") << frame(0x09, "a") << failed << 1002;
+    QTest::newRow("a ping of 126 bytes")
+        << QByteArray(QByteArray("\x89\x7e\x00\x7e", 4) + QByteArray(126, 'x')) << failed << 1002;
+    QTest::newRow("a length longer than it needs") << QByteArray("\x81\x7e\x00\x05hello", 9) << failed << 1002;
+    QTest::newRow("a close code no one may send") << frame(0x88, "\x03\xed") << failed << 1002;
+    // Refused at the header: the terabyte is never waited for nor held.
+    QTest::newRow("a length of a terabyte")
+        << QByteArray("\x81\x7f\x00\x00\x01\x00\x00\x00\x00\x00", 10) << failed << 1009;
+}
+
+// What the server sends is read as RFC 6455 asks: control frames may come
+// between a message's frames, and a frame that breaks the protocol fails the
+// connection with the code that says why.
+void TestWebSocket::serverFramesAreCheckedAsTheProtocolAsks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, events);
+    QFETCH(int, closeCode);
+
+    const Connection connection = open(webSocketUrl(*m_http));
+    QVERIFY(connection);
+    Recorder recorder;
+    const auto subscription = connection->listen(recorder.listener());
+    QTRY_COMPARE(m_webSockets->clientCount(), 1);
+
+    m_webSockets->sendRawTo(0, bytes);
+    QTRY_COMPARE(recorder.events, events);
+    if (closeCode == 0) {
+        connection->sendText(u"next"_s);
+        QTRY_COMPARE(m_webSockets->clientLogs().first().texts, QStringList{u"next"_s});
+        QVERIFY(m_webSockets->clientLogs().first().connected);
+        return;
+    }
+    QTRY_VERIFY(!m_webSockets->clientLogs().first().connected);
+    QCOMPARE(static_cast<int>(m_webSockets->clientLogs().first().closeCode), closeCode);
+}
+
 void TestWebSocket::incomingMessagesAreBounded_data()
 {
     QTest::addColumn<qint64>("bytes");
@@ -233,7 +363,8 @@ void TestWebSocket::incomingMessagesAreBounded_data()
 }
 
 // Over a second: 16 MiB really crosses a TLS socket and is decoded, since the
-// bound is the adapter's own and only a message of that size reaches it.
+// bound is the adapter's own and only a message of that size reaches it. The
+// bound counts bytes: the text is Japanese, cut into frames inside characters.
 void TestWebSocket::incomingMessagesAreBounded()
 {
     QFETCH(qint64, bytes);
@@ -253,13 +384,19 @@ void TestWebSocket::incomingMessagesAreBounded()
     QTest::failOnWarning(QRegularExpression(marker));
     if (bytes > kMaxIncomingMessageBytes)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"an incoming message was over the 16777216 byte limit"_s));
-    m_webSockets->sendText(marker + QString(bytes - marker.size(), u'x'));
+    const qint64 filler = bytes - marker.size();
+    const QString text = marker + QString(filler / 3, u'あ') + QString(filler % 3, u'x');
+    QCOMPARE(text.toUtf8().size(), bytes);
+    m_webSockets->sendText(text);
 
+    QTRY_VERIFY_WITH_TIMEOUT(!events.isEmpty(), 20'000);
     if (bytes > kMaxIncomingMessageBytes) {
-        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{u"end:error"_s}, 20'000);
+        QCOMPARE(events, QStringList{u"end:error"_s});
         QVERIFY_THROWS_EXCEPTION(WebSocketError, connection->sendText(u"late"_s));
+        QTRY_VERIFY(!m_webSockets->clientLogs().first().connected);
+        QCOMPARE(m_webSockets->clientLogs().first().closeCode, QWebSocketProtocol::CloseCodeTooMuchData);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{u"text of "_s + QString::number(bytes)}, 20'000);
+        QCOMPARE(events, QStringList{u"text of "_s + QString::number(text.size())});
     }
 }
 

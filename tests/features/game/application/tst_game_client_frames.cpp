@@ -27,6 +27,7 @@ class TestGameClientFrames : public QObject {
 private Q_SLOTS:
     void unreadableFramesKeepTheConnection_data();
     void unreadableFramesKeepTheConnection();
+    void aLongJapaneseEventKeepsTheConnection();
     void aDropAfterTheHandshakeReadsAsLost();
     void aRefusedUpgradeReadsAsCannotConnect();
     void nothingIsLogged();
@@ -69,6 +70,41 @@ void TestGameClientFrames::unreadableFramesKeepTheConnection()
     QCOMPARE(client->lastErrorVersion(), version);
     QCOMPARE(fixture.webSockets().clientCount(), 1);
     QCOMPARE(client->connectionStatus(), ConnectionStatus::connecting);
+    QVERIFY(fixture.nextFrameIsMarker(*client));
+}
+
+// Some 600 KB of recipes with Japanese names, which the Qt test server cuts
+// into frames of 512 KiB, inside a character: read whole, the session goes on.
+void TestGameClientFrames::aLongJapaneseEventKeepsTheConnection()
+{
+    test::GameSessionFixture fixture;
+    const auto client = fixture.makeClient();
+    QVERIFY(!fixture.startAndAwaitFirstFrame(*client).isEmpty());
+    QSignalSpy changed(client.get(), &GameClient::changed);
+
+    const auto name = [](int i) -> std::string {
+        return "伝説の鍛冶師が炎の山で鍛えた大剣と氷の湖で磨いた小盾と風の谷の長弓と大地の鎚、"
+               "そして星の海から引き上げた銀の鎖帷子と月の森の古木から削り出した杖 第"
+               + std::to_string(i) + "番";
+    };
+    Json recipes = Json::array();
+    for (int i = 0; i < 2000; ++i) {
+        Json recipe = Json::object();
+        recipe["id"] = "r" + std::to_string(i);
+        recipe["name"] = name(i);
+        recipe["description"] = "炎と氷と風と大地の力を宿す品々。";
+        recipes.push_back(std::move(recipe));
+    }
+    Json payload = Json::object();
+    payload["recipes"] = std::move(recipes);
+    QVERIFY(json::serialize(payload).size() > 512 * 1024);
+    fixture.sendEvent(u"craft.state"_s, payload);
+
+    QTRY_COMPARE(changed.size(), 1);
+    QCOMPARE(client->craftRecipes().size(), 2000);
+    QCOMPARE(client->craftRecipes().last().name, QString::fromStdString(name(1999)));
+    QCOMPARE(client->lastError(), std::nullopt);
+    QCOMPARE(fixture.webSockets().clientLogs().size(), 1);
     QVERIFY(fixture.nextFrameIsMarker(*client));
 }
 

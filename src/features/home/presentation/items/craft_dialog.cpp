@@ -213,11 +213,13 @@ public:
 
     qsizetype size() const { return m_line.stacks.size(); }
     const CraftMaterialModel& material() const { return m_line.material; }
-    const CraftDialogModel::Stack& stack(qsizetype row) const { return m_line.stacks.at(row); }
+    const InventoryItemModel& stack(qsizetype row) const { return m_line.stack(row); }
+    const CraftDialogModel::Stack& entry(qsizetype row) const { return m_line.stacks.at(row); }
     bool sameRow(qsizetype row, const LazyRows& other, qsizetype otherRow) const override
     {
         const auto* rows = dynamic_cast<const MaterialStackRows*>(&other);
-        return rows && m_live == rows->m_live && material() == rows->material() && stack(row) == rows->stack(otherRow);
+        return rows && m_live == rows->m_live && material() == rows->material()
+               && m_line.sameStack(row, rows->m_line, otherRow);
     }
 
 private:
@@ -226,6 +228,25 @@ private:
 };
 
 } // namespace
+
+bool CraftDialogModel::Line::sameStack(qsizetype at, const Line& other, qsizetype otherAt) const
+{
+    const Stack& mine = stacks.at(at);
+    const Stack& theirs = other.stacks.at(otherAt);
+    return mine.count == theirs.count && mine.canDecrease == theirs.canDecrease
+           && mine.canIncrease == theirs.canIncrease && stack(at) == other.stack(otherAt);
+}
+
+bool operator==(const CraftDialogModel::Line& a, const CraftDialogModel::Line& b)
+{
+    if (a.material != b.material || a.label != b.label || a.total != b.total || a.stacks.size() != b.stacks.size())
+        return false;
+    for (qsizetype at = 0; at < a.stacks.size(); ++at) {
+        if (!a.sameStack(at, b, at))
+            return false;
+    }
+    return true;
+}
 
 CraftDialogModel craftDialogModel(const GameClient& client, const CraftDialogState& state)
 {
@@ -257,12 +278,15 @@ CraftDialogModel craftDialogModel(const GameClient& client, const CraftDialogSta
         for (qsizetype at = 0; at < lines->size(); ++at) {
             const int position = int(at);
             const CraftMaterialModel& material = lines->at(at);
-            const QList<InventoryItemModel> candidates =
-                MaterialSelection::materialCandidates(inputs.inventoryItems, material);
-            CraftDialogModel::Line line{material, MaterialSelection::materialLabel(candidates, material),
-                                        selection.selectedMaterialTotal(position), {}};
-            for (const InventoryItemModel& stack : candidates) {
-                line.stacks.append({stack, selection.selectedMaterialQuantity(position, stack.instanceId),
+            const QList<qsizetype> candidates =
+                MaterialSelection::materialCandidateIndexes(inputs.inventoryItems, material);
+            CraftDialogModel::Line line{material,
+                                        MaterialSelection::materialLabel(inputs.inventoryItems, candidates, material),
+                                        selection.selectedMaterialTotal(position), inputs.inventoryItems, {}};
+            line.stacks.reserve(candidates.size());
+            for (const qsizetype index : candidates) {
+                const InventoryItemModel& stack = inputs.inventoryItems.at(index);
+                line.stacks.append({index, selection.selectedMaterialQuantity(position, stack.instanceId),
                                     selection.canDecrease(position, stack.instanceId),
                                     selection.canIncrease(position, material, stack)});
             }
@@ -447,9 +471,9 @@ QWidget* CraftDialog::buildCraftExecutionOverview(const CraftRecipeModel& recipe
 }
 
 QWidget* CraftDialog::buildMaterialQuantityRow(int position, const CraftMaterialModel& material,
-                                               const CraftDialogModel::Stack& entry, bool live) const
+                                               const InventoryItemModel& stack, const CraftDialogModel::Stack& entry,
+                                               bool live) const
 {
-    const InventoryItemModel& stack = entry.stack;
     const QString suffix = QString::number(position) + u"-"_s + stack.instanceId;
 
     auto* row = new QWidget;
@@ -531,9 +555,9 @@ QWidget* CraftDialog::buildMaterialStackList(int position, const CraftDialogMode
     auto* list = new LazyCardList(
         rows->size(),
         [self, rows, position, live = !m_model.busy](qsizetype row) {
-            return self->buildMaterialQuantityRow(position, rows->material(), rows->stack(row), live);
+            return self->buildMaterialQuantityRow(position, rows->material(), rows->stack(row), rows->entry(row), live);
         },
-        [rows, prefix](qsizetype row) -> QString { return prefix + rows->stack(row).stack.instanceId; },
+        [rows, prefix](qsizetype row) -> QString { return prefix + rows->stack(row).instanceId; },
         std::move(options));
     list->setObjectName(u"craft-material-stacks-"_s + QString::number(position));
     return list;

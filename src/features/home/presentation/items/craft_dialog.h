@@ -22,21 +22,30 @@ class GameClient;
 // an alchemy target, or the recipe's overview with the materials as the
 // player chose them and the start.
 struct CraftDialogModel {
-    // One stack that may fill a material line, and how many of it are chosen.
+    // One stack of the bag that may fill a material line (where it lies in
+    // the line's bag), and how many of it are chosen.
     struct Stack {
-        InventoryItemModel stack;
+        qsizetype index = 0;
         std::int64_t count = 0;
         bool canDecrease = false;
         bool canIncrease = false;
-        friend bool operator==(const Stack&, const Stack&) = default;
     };
     // One material line: its name, how many are chosen in all, its stacks.
+    // The stacks stay in the session's bag, shared, not copied: the bag may
+    // hold thousands of large stacks, and comes anew at every change of it.
     struct Line {
         CraftMaterialModel material;
         QString label;
         std::int64_t total = 0;
+        QList<InventoryItemModel> bag;
         QList<Stack> stacks;
-        friend bool operator==(const Line&, const Line&) = default;
+
+        const InventoryItemModel& stack(qsizetype at) const { return bag.at(stacks.at(at).index); }
+        // Whether the stack at `at` shows as `other`'s at `otherAt` does.
+        bool sameStack(qsizetype at, const Line& other, qsizetype otherAt) const;
+        // What the line shows: the rest of the bag and where each stack lies
+        // in it do not count.
+        friend bool operator==(const Line& a, const Line& b);
     };
 
     // The card of an execution dialog; none for the list.
@@ -113,7 +122,7 @@ private:
     QWidget* buildCraftMaterialSelectionOnly(const CraftRecipeModel& recipe) const;
     QWidget* buildMaterialField(int position, const CraftDialogModel::Line& line) const;
     QWidget* buildMaterialStackList(int position, const CraftDialogModel::Line& line) const;
-    QWidget* buildMaterialQuantityRow(int position, const CraftMaterialModel& material,
+    QWidget* buildMaterialQuantityRow(int position, const CraftMaterialModel& material, const InventoryItemModel& stack,
                                       const CraftDialogModel::Stack& entry, bool live) const;
     QWidget* buildCraftStartButton(const CraftRecipeModel& recipe) const;
 

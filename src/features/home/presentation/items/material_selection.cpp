@@ -33,21 +33,33 @@ QStringList nonBlank(const QStringList& texts)
 
 } // namespace
 
-QList<InventoryItemModel> MaterialSelection::materialCandidates(const QList<InventoryItemModel>& bag,
-                                                                const CraftMaterialModel& line)
+QList<qsizetype> MaterialSelection::materialCandidateIndexes(const QList<InventoryItemModel>& bag,
+                                                             const CraftMaterialModel& line)
 {
-    QList<InventoryItemModel> candidates;
-    for (const InventoryItemModel& item : bag) {
+    QList<qsizetype> candidates;
+    for (qsizetype index = 0; index < bag.size(); ++index) {
+        const InventoryItemModel& item = bag.at(index);
         if (line.accepts(item.itemId) && item.quantity >= 1 && item.equippedSlot.isEmpty())
-            candidates.append(item);
+            candidates.append(index);
     }
     return candidates;
 }
 
-QString MaterialSelection::materialLabel(const QList<InventoryItemModel>& candidates, const CraftMaterialModel& line)
+QList<InventoryItemModel> MaterialSelection::materialCandidates(const QList<InventoryItemModel>& bag,
+                                                                const CraftMaterialModel& line)
+{
+    QList<InventoryItemModel> candidates;
+    for (const qsizetype index : materialCandidateIndexes(bag, line))
+        candidates.append(bag.at(index));
+    return candidates;
+}
+
+QString MaterialSelection::materialLabel(const QList<InventoryItemModel>& bag, const QList<qsizetype>& candidates,
+                                         const CraftMaterialModel& line)
 {
     QStringList names;
-    for (const InventoryItemModel& candidate : candidates) {
+    for (const qsizetype index : candidates) {
+        const InventoryItemModel& candidate = bag.at(index);
         if (!candidate.name.trimmed().isEmpty() && !names.contains(candidate.name))
             names.append(candidate.name);
     }

@@ -26,9 +26,14 @@ public:
     // least one held, not worn.
     static QList<InventoryItemModel> materialCandidates(const QList<InventoryItemModel>& bag,
                                                         const CraftMaterialModel& line);
-    // The text naming a line: its candidates' names, else its accepted
-    // names, else its accepted ids.
-    static QString materialLabel(const QList<InventoryItemModel>& candidates, const CraftMaterialModel& line);
+    // The same stacks as their places in `bag`, for a bag of thousands of
+    // stacks that need not be copied.
+    static QList<qsizetype> materialCandidateIndexes(const QList<InventoryItemModel>& bag,
+                                                     const CraftMaterialModel& line);
+    // The text naming a line: the names of its candidates (`bag` at
+    // `candidates`), else its accepted names, else its accepted ids.
+    static QString materialLabel(const QList<InventoryItemModel>& bag, const QList<qsizetype>& candidates,
+                                 const CraftMaterialModel& line);
 
     // Every count replaced by the proposal: each line on its own takes from
     // its candidates in bag order until it is met.

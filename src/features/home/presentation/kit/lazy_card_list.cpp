@@ -229,8 +229,14 @@ QRect LazyCardList::rowRect(qsizetype row) const
 
 void LazyCardList::measureFirst(int width) const
 {
-    for (qsizetype row = 0; row < std::min(m_count, kMeasuredFirst); ++row)
-        measure(row, width);
+    // Looked up once: a layout asks for the height again and again, the
+    // first rows are measured after the first time, and finding the text
+    // scale walks the widget's parents.
+    const Heights& heights = heightsAt(width);
+    for (qsizetype row = 0; row < std::min(m_count, kMeasuredFirst); ++row) {
+        if (heights.rows[std::size_t(row)] < 0)
+            measure(row, width);
+    }
 }
 
 int LazyCardList::heightForWidth(int width) const

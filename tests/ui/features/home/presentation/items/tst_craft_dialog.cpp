@@ -164,6 +164,8 @@ private Q_SLOTS:
     void aResultFromBeforeTheOpeningIsNotItsOwn();
     void countsResetAtTheBagAfterAResult();
     void manyStacksKeepTheRowsThatStay();
+    void theModelFollowsItsLinesNotTheBag_data();
+    void theModelFollowsItsLinesNotTheBag();
     void goneRecipeOrTargetSendsBack();
     void anotherCraftsResultLeavesTheTargetChoice();
     void openedAndClosedWhileCrafting();
@@ -400,6 +402,53 @@ void TestCraftDialog::manyStacksKeepTheRowsThatStay()
     QCOMPARE(list->cardAt(1), second.data());
     QCOMPARE(list->cardsMade(), made + 1);
     QVERIFY(minus->hasFocus());
+}
+
+// The material lines hold the session's bag, not copies of their stacks:
+// what else the bag holds, and where a stack lies in it, change nothing the
+// dialog shows, so they must not make it build again.
+void TestCraftDialog::theModelFollowsItsLinesNotTheBag_data()
+{
+    QTest::addColumn<Json>("bag");
+    QTest::addColumn<bool>("same");
+
+    // The standard bag's materials as given, then its equipment.
+    const auto bagOf = [](const Json& materials) {
+        Json bag = materials;
+        for (const Json& piece : {swordPiece(u"sword-1"_s), swordPiece(u"sword-2"_s, true),
+                                  equipmentItemJson(u"hammer-1"_s, toolJson(u"hammer"_s, u"金槌"_s, u"tool"_s))})
+            bag.push_back(piece);
+        return bag;
+    };
+    const auto ember = [](std::int64_t quantity) {
+        return itemJson(u"E"_s, u"ember"_s, u"火の粉"_s, u"material"_s, quantity);
+    };
+    QTest::newRow("the same bag again") << standardBag() << true;
+    QTest::newRow("a stack of no line changes") << bagOf(Json::array({ore(u"A"_s, 3), ore(u"B"_s, 4), ember(9)})) << true;
+    QTest::newRow("the ore lies elsewhere in the bag")
+        << bagOf(Json::array({ember(2), ore(u"A"_s, 3), ore(u"B"_s, 4)})) << true;
+    QTest::newRow("a stack of the line changes") << bagOf(Json::array({ore(u"A"_s, 3), ore(u"B"_s, 5), ember(2)})) << false;
+    QTest::newRow("a stack of the line goes") << bagOf(Json::array({ore(u"A"_s, 3), ember(2)})) << false;
+}
+
+void TestCraftDialog::theModelFollowsItsLinesNotTheBag()
+{
+    QFETCH(Json, bag);
+    QFETCH(bool, same);
+    CraftHarness harness;
+    harness.prepare();
+    const GameClient& client = *harness.client;
+    const CraftDialogInputs inputs = craftDialogInputs(client);
+    const QList<CraftableSelection> cards = craftableSelections(inputs.recipes);
+    const auto sword = std::find_if(cards.cbegin(), cards.cend(),
+                                    [](const CraftableSelection& card) { return card.recipe.id == u"r1"; });
+    QVERIFY(sword != cards.cend());
+    const CraftDialogState opened(inputs, *sword, std::nullopt);
+    const CraftDialogModel before = craftDialogModel(client, opened);
+    QVERIFY(before.materials && before.materials->size() == 1);
+    QCOMPARE(before.materials->at(0).stacks.size(), 2);
+    harness.holdInBag(bag);
+    QCOMPARE(craftDialogModel(client, opened) == before, same);
 }
 
 void TestCraftDialog::goneRecipeOrTargetSendsBack()

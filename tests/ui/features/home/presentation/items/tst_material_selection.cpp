@@ -187,7 +187,7 @@ void TestMaterialSelection::theCheckFollowsTheBag()
 
 void TestMaterialSelection::labels_data()
 {
-    QTest::addColumn<QList<InventoryItemModel>>("candidates");
+    QTest::addColumn<QList<InventoryItemModel>>("bag");
     QTest::addColumn<CraftMaterialModel>("need");
     QTest::addColumn<QString>("label");
 
@@ -198,6 +198,10 @@ void TestMaterialSelection::labels_data()
     QTest::newRow("candidates' names, each once")
         << QList{stack(u"A"_s, u"ore"_s, 1), stack(u"B"_s, u"ore"_s, 1), stack(u"C"_s, u"ore2"_s, 1, u"良質な鉄鉱石"_s)}
         << alternatives << u"鉄鉱石 / 良質な鉄鉱石"_s;
+    QTest::newRow("stacks that cannot fill the line name nothing")
+        << QList{stack(u"A"_s, u"herb"_s, 1, u"薬草"_s), stack(u"B"_s, u"ore"_s, 1, u"錆びた鉄鉱石"_s, u"weapon"_s),
+                 stack(u"C"_s, u"ore2"_s, 2, u"良質な鉄鉱石"_s)}
+        << alternatives << u"良質な鉄鉱石"_s;
     QTest::newRow("blank names: the accepted names")
         << QList{stack(u"A"_s, u"ore"_s, 1, u"  "_s)} << alternatives << u"鉄鉱石 / 銅鉱石"_s;
     CraftMaterialModel nameless = alternatives;
@@ -207,10 +211,10 @@ void TestMaterialSelection::labels_data()
 
 void TestMaterialSelection::labels()
 {
-    QFETCH(QList<InventoryItemModel>, candidates);
+    QFETCH(QList<InventoryItemModel>, bag);
     QFETCH(CraftMaterialModel, need);
     QFETCH(QString, label);
-    QCOMPARE(MaterialSelection::materialLabel(candidates, need), label);
+    QCOMPARE(MaterialSelection::materialLabel(bag, MaterialSelection::materialCandidateIndexes(bag, need), need), label);
 }
 
 void TestMaterialSelection::hugeStacksDoNotOverflow()

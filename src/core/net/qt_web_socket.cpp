@@ -36,12 +36,10 @@ bool applicationEnding()
 // handlers and the listener's subscription, so that none of them depends on
 // another still being there.
 struct SocketState {
+    // A deadline still set when the application ends is let go with the
+    // state: a clock's call is safe to drop then (the system clock's leaves
+    // its timer to the ending process).
     explicit SocketState(Clock& clockToUse) : clock(clockToUse) {}
-    ~SocketState()
-    {
-        if (applicationEnding())
-            static_cast<void>(closeDeadline.release()); // the process is ending; leave it
-    }
 
     Clock& clock;
     QSslSocket* socket = nullptr; // deleted later, once nobody needs it
@@ -385,7 +383,9 @@ WebSocketConnector platformWebSocketConnector(Clock& clock, std::optional<QSslCo
             return Pending<std::shared_ptr<WebSocketConnection>>::failed(
                 std::make_exception_ptr(WebSocketError("only wss addresses are opened")));
         auto state = std::make_shared<SocketState>(clock);
-        state->socket = new QSslSocket;
+        // The application holds the socket, so one still closing when the
+        // application ends goes with it (its handlers hold the state).
+        state->socket = new QSslSocket(QCoreApplication::instance());
         if (ssl)
             state->socket->setSslConfiguration(*ssl);
         quint32 key[4];

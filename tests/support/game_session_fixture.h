@@ -42,7 +42,7 @@ public:
     static std::optional<SubLocationModel>& subLocation(GameClient& client) { return client.m_subLocation; }
     static std::optional<QuestStateModel>& questState(GameClient& client) { return client.m_questState; }
     static std::optional<BazaarModel>& bazaar(GameClient& client) { return client.m_bazaar; }
-    static QList<InventoryItemModel>& inventoryItems(GameClient& client) { return client.m_inventoryItems; }
+    static RecordList<InventoryItemModel>& inventoryItems(GameClient& client) { return client.m_inventoryItems; }
     // Lines the server pushed after a quest step, for one sub-location.
     static void pushQuestObjectiveDialogue(GameClient& client, const QStringList& lines, const QString& questId,
                                            const QString& subLocationId)

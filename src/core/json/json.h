@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,6 +117,12 @@ bool readLenientBool(const Json& object, std::string_view key, bool fallback = f
 // Arrays: absent or null gives an empty list, a non-array throws.
 // Elements that are not objects (or not texts) are skipped.
 QList<const Json*> readObjectElements(const Json& object, std::string_view key);
+
+// `part` of `whole`, kept alive by it; none when there is no part.
+inline std::shared_ptr<const Json> partOf(const std::shared_ptr<const Json>& whole, const Json* part)
+{
+    return part ? std::shared_ptr<const Json>(whole, part) : nullptr;
+}
 QStringList readTextList(const Json& object, std::string_view key);
 // For lists that must hold objects only: any other element throws.
 QList<const Json*> requireObjectElements(const Json& object, std::string_view key);

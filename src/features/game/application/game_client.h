@@ -172,7 +172,7 @@ public:
                                    const QString& iconBackgroundColor);
 
     // ---- Inventory, equipment and crafting (game_client_inventory.cpp)
-    const QList<InventoryItemModel>& inventoryItems() const { return m_inventoryItems; }
+    const RecordList<InventoryItemModel>& inventoryItems() const { return m_inventoryItems; }
     // Raised whenever the bag list is replaced, even by an equal one.
     std::int64_t inventoryGeneration() const { return m_inventoryGeneration; }
     std::int64_t inventoryCapacity() const { return m_inventoryCapacity; }
@@ -439,16 +439,17 @@ private:
     // field as it is.
     struct InventoryUpdate {
         std::optional<std::int64_t> capacity;
-        std::optional<QList<InventoryItemModel>> items; // link stones already left out
+        std::optional<RecordList<InventoryItemModel>> items; // link stones already left out
     };
-    // An inventory object or a bare list of items; any other value (null
-    // included) reads as no change. Throws on a value of the wrong kind.
-    static InventoryUpdate readInventoryState(const Json& value);
+    // An inventory object or a bare list of items; any other value (none or
+    // null included) reads as no change. Throws on a value of the wrong
+    // kind. A stack sent as it was last time keeps its record.
+    InventoryUpdate readInventoryState(const std::shared_ptr<const Json>& value);
     void applyInventoryState(InventoryUpdate update);
     std::optional<QList<ItemQuantityModel>> repairMaterialSelections(const InventoryItemModel& item) const;
     void sendEquipmentRepair(const QString& commandType, const QString& equipmentId);
-    void handleInventoryState(const Json& value);
-    void handleItemDeleted(const Json& payload);
+    void handleInventoryState(const std::shared_ptr<const Json>& value);
+    void handleItemDeleted(const std::shared_ptr<const Json>& payload);
     void handleCraftState(const Json& payload);
     void addCraftRecipe(const CraftRecipeModel& recipe);
     void armCraftResponseTimer(std::chrono::milliseconds duration);
@@ -502,7 +503,7 @@ private:
     // ---- Social (game_client_social.cpp)
     bool isFriend(const std::optional<QString>& playerId) const;
     std::optional<LinkStoneModel> findLinkStone(const QString& id) const;
-    void handleSocialState(const Json& payload);
+    void handleSocialState(const std::shared_ptr<const Json>& payload);
     void handleLinkStoneCreated(const Json& payload);
     void onSocialState(const GameEventModel& event);
     void onPlayerBlocked(const GameEventModel& event);
@@ -592,6 +593,7 @@ private:
     std::optional<SubLocationModel> m_subLocation;
     std::optional<ShopModel> m_shop;
     std::optional<BankStateModel> m_bankState;
+    BankStateModel::StoredStacksReader m_storedStacksReader;
     std::optional<BazaarModel> m_bazaar;
     std::optional<BazaarProceedsModel> m_bazaarProceeds;
     std::int64_t m_bazaarProceedsVersion = 0;
@@ -609,7 +611,8 @@ private:
     QList<FriendRequestModel> m_friendRequests;
     QList<LinkStoneRequestModel> m_linkStoneRequests;
     QList<LinkStoneModel> m_linkStones;
-    QList<InventoryItemModel> m_inventoryItems;
+    RecordList<InventoryItemModel> m_inventoryItems;
+    json::RepeatedListReader<RecordList<InventoryItemModel>::Record> m_inventoryReader;
     std::int64_t m_inventoryGeneration = 0;
     QList<CraftRecipeModel> m_craftRecipes;
     bool m_isCrafting = false;

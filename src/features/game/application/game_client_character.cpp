@@ -338,7 +338,7 @@ void GameClient::handleBattleCompleted(const GameEventModel& event)
         CharacterModel::fromJson(*character);
     std::optional<InventoryUpdate> inventory;
     if (const Json* object = event_payload::object(payload, "inventory"))
-        inventory = readInventoryState(*object);
+        inventory = readInventoryState(json::partOf(event.payload, object));
 
     if (battle) {
         if (m_battle ? m_battle->battleId != battle->battleId : !m_subLocation)

@@ -161,7 +161,7 @@ void GameClient::handleBankState(const GameEventModel& event)
 {
     if (!m_subLocation || event.subLocationId != m_subLocation->id || !m_shop || m_shop->kind != u"bank")
         return;
-    BankStateModel state = BankStateModel::fromJson(*event.payload);
+    BankStateModel state = BankStateModel::fromJson(event.payload, m_storedStacksReader);
     // The state of another counter than the one at hand is stale.
     if (state.locationId == m_shop->locationId)
         m_bankState = std::move(state);

@@ -17,8 +17,6 @@ namespace ov {
 
 namespace {
 
-const Json kNoValue;
-
 QString craftStartedText() { return u"クラフトを開始しました"_s; }
 QString craftTimedOutText() { return u"クラフト結果が届きませんでした。所持品を確認してください"_s; }
 
@@ -119,30 +117,28 @@ InventoryItemModel repairEntryForWornPiece(const EquipmentModel& piece)
 
 // ---- Reading the bag
 
-GameClient::InventoryUpdate GameClient::readInventoryState(const Json& value)
+GameClient::InventoryUpdate GameClient::readInventoryState(const std::shared_ptr<const Json>& value)
 {
     InventoryUpdate update;
-    const Json* list = &value;
-    if (value.is_object()) {
-        update.capacity = json::readTruncated(value, "capacity", 30);
-        static_cast<void>(json::readTruncated(value, "used_slots"));
-        list = json::find(value, "items");
+    if (!value)
+        return update;
+    const Json* list = value.get();
+    if (value->is_object()) {
+        update.capacity = json::readTruncated(*value, "capacity", 30);
+        static_cast<void>(json::readTruncated(*value, "used_slots"));
+        list = json::find(*value, "items");
     }
     if (!list || !list->is_array())
         return update;
-    QList<InventoryItemModel> items;
-    // Stacks are large: growing the list step by step would move each of
-    // thousands several times.
-    items.reserve(qsizetype(list->size()));
-    for (const Json& element : *list) {
-        if (!element.is_object())
-            continue;
-        InventoryItemModel item = InventoryItemModel::fromJson(element);
-        // The social state carries the bound stones.
-        if (!item.isLinkStone())
-            items.append(std::move(item));
-    }
-    update.items = std::move(items);
+    // Stacks are large, and a bag of thousands mostly comes back as it was:
+    // a stack sent as it was keeps its record and is not read again.
+    QList<RecordList<InventoryItemModel>::Record> stacks =
+        m_inventoryReader.read(std::shared_ptr<const Json>(value, list), [](const Json& element) {
+            return std::make_shared<const InventoryItemModel>(InventoryItemModel::fromJson(element));
+        });
+    // The social state carries the bound stones.
+    stacks.removeIf([](const RecordList<InventoryItemModel>::Record& stack) { return stack->isLinkStone(); });
+    update.items = RecordList<InventoryItemModel>(std::move(stacks));
     return update;
 }
 
@@ -156,26 +152,32 @@ void GameClient::applyInventoryState(InventoryUpdate update)
     }
 }
 
-void GameClient::handleInventoryState(const Json& value)
+void GameClient::handleInventoryState(const std::shared_ptr<const Json>& value)
 {
     applyInventoryState(readInventoryState(value));
 }
 
-void GameClient::handleItemDeleted(const Json& payload)
+void GameClient::handleItemDeleted(const std::shared_ptr<const Json>& shared)
 {
+    const Json& payload = *shared;
     const QString id = event_payload::text(payload, "instance_id");
     const std::int64_t quantity = event_payload::number(payload, "quantity");
     const Json* inventory = json::find(payload, "inventory");
-    InventoryUpdate update = readInventoryState(inventory ? *inventory : kNoValue);
+    InventoryUpdate update = readInventoryState(json::partOf(shared, inventory));
 
     if (!id.isEmpty() && quantity > 0) {
-        QList<InventoryItemModel> kept;
+        RecordList<InventoryItemModel> kept;
         kept.reserve(m_inventoryItems.size());
-        for (const InventoryItemModel& item : std::as_const(m_inventoryItems)) {
+        for (qsizetype i = 0; i < m_inventoryItems.size(); ++i) {
+            const InventoryItemModel& item = m_inventoryItems.at(i);
             const std::int64_t left =
                 item.instanceId == id ? saturatingSubtract(item.quantity, quantity) : item.quantity;
-            if (left > 0)
-                kept.append(left == item.quantity ? item : item.copyWith(left));
+            if (left <= 0)
+                continue;
+            if (left == item.quantity)
+                kept.append(m_inventoryItems.record(i));
+            else
+                kept.append(item.copyWith(left));
         }
         m_inventoryItems = std::move(kept);
         ++m_inventoryGeneration;
@@ -406,14 +408,13 @@ QList<InventoryItemModel> GameClient::equipmentItemsForRepair() const
 
 void GameClient::onInventoryState(const GameEventModel& event)
 {
-    handleInventoryState(*event.payload);
+    handleInventoryState(event.payload);
     m_inventorySyncPending = false;
 }
 
 void GameClient::onItemReceived(const GameEventModel& event)
 {
-    const Json* inventory = json::find(*event.payload, "inventory");
-    handleInventoryState(inventory ? *inventory : kNoValue);
+    handleInventoryState(json::partOf(event.payload, json::find(*event.payload, "inventory")));
 }
 
 void GameClient::onItemTransferred(const GameEventModel& event)
@@ -423,7 +424,7 @@ void GameClient::onItemTransferred(const GameEventModel& event)
 
 void GameClient::onItemDeleted(const GameEventModel& event)
 {
-    handleItemDeleted(*event.payload);
+    handleItemDeleted(event.payload);
 }
 
 void GameClient::onItemUsed(const GameEventModel& event)
@@ -432,7 +433,7 @@ void GameClient::onItemUsed(const GameEventModel& event)
     // Everything is read before anything changes.
     const QString usedId = event_payload::text(payload, "item_instance_id");
     const Json* inventory = json::find(payload, "inventory");
-    InventoryUpdate inventoryUpdate = readInventoryState(inventory ? *inventory : kNoValue);
+    InventoryUpdate inventoryUpdate = readInventoryState(json::partOf(event.payload, inventory));
     std::optional<AbilityModel> ability;
     if (const Json* object = event_payload::object(payload, "ability")) {
         const Json* id = json::find(*object, "id");
@@ -638,8 +639,7 @@ void GameClient::onCraftCompleted(const GameEventModel& event)
         throw;
     }
     endCraftRequest(message, false);
-    const Json* inventory = json::find(payload, "inventory");
-    handleInventoryState(inventory ? *inventory : kNoValue);
+    handleInventoryState(json::partOf(event.payload, json::find(payload, "inventory")));
 }
 
 void GameClient::onCraftFailed(const GameEventModel& event)

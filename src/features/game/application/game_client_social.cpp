@@ -278,8 +278,9 @@ std::optional<LinkStoneModel> GameClient::findLinkStone(const QString& id) const
     return std::nullopt;
 }
 
-void GameClient::handleSocialState(const Json& payload)
+void GameClient::handleSocialState(const std::shared_ptr<const Json>& shared)
 {
+    const Json& payload = *shared;
     // The whole snapshot is read before any of it applies: a malformed one
     // changes nothing.
     QList<SocialPlayerModel> friends = json::readObjectList(payload, "friends", SocialPlayerModel::fromJson);
@@ -294,7 +295,7 @@ void GameClient::handleSocialState(const Json& payload)
     // The bag comes with the snapshot; its reader applies all of it or
     // nothing, so it goes first and a bad one leaves the social state alone.
     if (const Json* inventory = json::find(payload, "inventory"))
-        handleInventoryState(*inventory);
+        handleInventoryState(json::partOf(shared, inventory));
 
     rememberSelectedChatMessages();
     const std::optional<QString> oldSelection = m_selectedLinkStoneId;
@@ -407,7 +408,7 @@ void GameClient::handleLinkStoneCreated(const Json& payload)
 
 void GameClient::onSocialState(const GameEventModel& event)
 {
-    handleSocialState(*event.payload);
+    handleSocialState(event.payload);
 }
 
 void GameClient::onPlayerBlocked(const GameEventModel& /*event*/)

@@ -48,7 +48,7 @@ QList<ChatStampDefinition> chatStampsAvailableFor(const QStringList& ownedStampI
     return available;
 }
 
-QList<ChatStampDefinition> chatStampsAvailableForInventory(const QList<InventoryItemModel>& items)
+QList<ChatStampDefinition> chatStampsAvailableForInventory(const RecordList<InventoryItemModel>& items)
 {
     QStringList owned;
     for (const InventoryItemModel& item : items) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,7 +34,7 @@ QList<ChatStampDefinition> chatStampsAvailableFor(const QStringList& ownedStampI
 
 // chatStampsAvailableFor the stamps of every chat stamp set the player holds
 // at least one of.
-QList<ChatStampDefinition> chatStampsAvailableForInventory(const QList<InventoryItemModel>& items);
+QList<ChatStampDefinition> chatStampsAvailableForInventory(const RecordList<InventoryItemModel>& items);
 
 // The stamp whose marker text is exactly `text`, owned or not.
 std::optional<ChatStampDefinition> chatStampFromMessageText(const QString& text);

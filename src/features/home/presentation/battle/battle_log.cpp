@@ -241,7 +241,7 @@ QString battleRewardText(const BattleRewardModel& reward,
     return u"報酬: "_s + parts.join(u"、"_s);
 }
 
-QString battleRewardItemName(const BattleRewardItemModel& item, const QList<InventoryItemModel>& inventory)
+QString battleRewardItemName(const BattleRewardItemModel& item, const RecordList<InventoryItemModel>& inventory)
 {
     const auto usable = [&](const QString& name) { return !name.isEmpty() && name != item.itemId; };
     if (const QString own = item.name.trimmed(); usable(own))

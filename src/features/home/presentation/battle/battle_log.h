@@ -5,6 +5,7 @@
 #include "features/game/data/battle/battle_model.h"
 #include "features/game/data/battle/battle_reward_model.h"
 #include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/item/record_list.h"
 
 #include <QColor>
 #include <QList>
@@ -96,7 +97,7 @@ inline const QString kNoBattleReward = QStringLiteral("今回の戦闘報酬は�
 QString battleRewardText(const BattleRewardModel& reward,
                          const std::function<QString(const BattleRewardItemModel&)>& itemNameOf);
 // The reward's own name when usable, else the bag's, else the built-in one.
-QString battleRewardItemName(const BattleRewardItemModel& item, const QList<InventoryItemModel>& inventory);
+QString battleRewardItemName(const BattleRewardItemModel& item, const RecordList<InventoryItemModel>& inventory);
 
 // ---- Status window
 // The label of a presented status (unknown ones as they are) and its colour

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/ability/ability_model.h"
 #include "features/game/data/battle_logic/battle_logic_model.h"
 #include "features/game/data/item/inventory_item_model.h"
@@ -17,7 +18,7 @@ namespace ov {
 // its bag, as they were when the editor opened.
 struct LogicChoiceSources {
     QList<AbilityModel> abilities;
-    QList<InventoryItemModel> items;
+    RecordList<InventoryItemModel> items;
 };
 
 // One control of an editor column as the working copy wants it now.

@@ -49,7 +49,7 @@ QString stackLabel(const InventoryItemModel& item)
 // The action with another item, still aimed at `shownTarget` when the item
 // permits it, else at the current target.
 BattleLogicActionModel withItemAndAim(const BattleLogicActionModel& action, const QString& itemId,
-                                      const QString& shownTarget, const QList<InventoryItemModel>& items)
+                                      const QString& shownTarget, const RecordList<InventoryItemModel>& items)
 {
     BattleLogicActionModel next = action.copyWith({.itemId = itemId});
     const QStringList permitted = battleLogicTargetEntriesForAction(next.actionId, next.itemId, items);
@@ -123,7 +123,7 @@ BattleLogicConditionModel conditionWith(const BattleLogicConditionModel& current
 }
 
 BattleLogicRuleModel ruleWith(const BattleLogicRuleModel& rule, const LogicChange& change,
-                              const QList<InventoryItemModel>& items)
+                              const RecordList<InventoryItemModel>& items)
 {
     switch (change.part) {
     case LogicPart::enabled:
@@ -157,7 +157,7 @@ BattleLogicRuleModel ruleWith(const BattleLogicRuleModel& rule, const LogicChang
 }
 
 BattleLogicActionModel fallbackWith(const BattleLogicActionModel& action, const LogicChange& change,
-                                    const QList<InventoryItemModel>& items)
+                                    const RecordList<InventoryItemModel>& items)
 {
     switch (change.part) {
     case LogicPart::action:
@@ -198,7 +198,7 @@ LogicChoiceList abilityChoices(const QString& actionId, const QString& storedAbi
     return keepingStored(std::move(rows), storedAbilityId);
 }
 
-LogicChoiceList useItemChoices(const QString& storedItemId, const QList<InventoryItemModel>& items)
+LogicChoiceList useItemChoices(const QString& storedItemId, const RecordList<InventoryItemModel>& items)
 {
     LogicChoices rows{{QString(), kChooseLabel}};
     for (const InventoryItemModel& item : items) {
@@ -208,7 +208,7 @@ LogicChoiceList useItemChoices(const QString& storedItemId, const QList<Inventor
     return emptyUnlessListed(std::move(rows), storedItemId);
 }
 
-LogicChoiceList conditionItemChoices(const QString& storedItemId, const QList<InventoryItemModel>& items)
+LogicChoiceList conditionItemChoices(const QString& storedItemId, const RecordList<InventoryItemModel>& items)
 {
     LogicChoices rows{{QString(), kChooseLabel}};
     QSet<QString> listed;

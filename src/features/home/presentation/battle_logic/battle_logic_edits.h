@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/ability/ability_model.h"
 #include "features/game/data/battle_logic/battle_logic_model.h"
 #include "features/home/presentation/battle_logic/battle_logic_vocabulary.h"
@@ -58,19 +59,19 @@ BattleLogicConditionModel conditionWith(const BattleLogicConditionModel& current
 
 // A rule with one part changed; the inventory decides whom an item may aim at.
 BattleLogicRuleModel ruleWith(const BattleLogicRuleModel& rule, const LogicChange& change,
-                              const QList<InventoryItemModel>& items);
+                              const RecordList<InventoryItemModel>& items);
 // The fallback action with its action, ability, item or target changed.
 BattleLogicActionModel fallbackWith(const BattleLogicActionModel& action, const LogicChange& change,
-                                    const QList<InventoryItemModel>& items);
+                                    const RecordList<InventoryItemModel>& items);
 
 // The skills ("skill") or magic ("magic") an action may use, newest first,
 // after the empty row.
 LogicChoiceList abilityChoices(const QString& actionId, const QString& storedAbilityId,
                                const QList<AbilityModel>& abilities);
 // The stacks an action may use in battle, one row each, after the empty row.
-LogicChoiceList useItemChoices(const QString& storedItemId, const QList<InventoryItemModel>& items);
+LogicChoiceList useItemChoices(const QString& storedItemId, const RecordList<InventoryItemModel>& items);
 // The items a count condition may count, one row per item.
-LogicChoiceList conditionItemChoices(const QString& storedItemId, const QList<InventoryItemModel>& items);
+LogicChoiceList conditionItemChoices(const QString& storedItemId, const RecordList<InventoryItemModel>& items);
 // The effects of an effect type and the elements, after the empty row.
 LogicChoiceList effectChoices(const QString& type, const QString& storedEffect);
 LogicChoiceList elementChoices(const QString& storedElement);

@@ -256,7 +256,7 @@ QString targetPolicyOrDefault(const QString& policy)
 }
 
 QStringList battleLogicTargetEntriesForAction(const QString& actionId, const QString& itemId,
-                                             const QList<InventoryItemModel>& items)
+                                             const RecordList<InventoryItemModel>& items)
 {
     QStringList all;
     for (const LogicChoice& policy : targetPolicies())
@@ -286,14 +286,14 @@ QString permittedOrCurrent(const QString& policy, const QStringList& permitted)
 
 } // namespace
 
-QString shownRuleTarget(const BattleLogicRuleModel& rule, const QList<InventoryItemModel>& items)
+QString shownRuleTarget(const BattleLogicRuleModel& rule, const RecordList<InventoryItemModel>& items)
 {
     const QString policy = rule.targetPolicy.isEmpty() ? rule.action.targetPolicy : rule.targetPolicy;
     return permittedOrCurrent(policy,
                               battleLogicTargetEntriesForAction(rule.action.actionId, rule.action.itemId, items));
 }
 
-QString shownFallbackTarget(const BattleLogicActionModel& action, const QList<InventoryItemModel>& items)
+QString shownFallbackTarget(const BattleLogicActionModel& action, const RecordList<InventoryItemModel>& items)
 {
     return permittedOrCurrent(action.targetPolicy,
                               battleLogicTargetEntriesForAction(action.actionId, action.itemId, items));

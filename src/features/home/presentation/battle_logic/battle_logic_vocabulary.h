@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/battle_logic/battle_logic_model.h"
 
 #include <QList>
@@ -79,12 +80,12 @@ QString targetPolicyOrDefault(const QString& policy);
 // The targets an action may aim at, in table order. An item used in battle
 // narrows them to those fitting whom it acts on.
 QStringList battleLogicTargetEntriesForAction(const QString& actionId, const QString& itemId,
-                                             const QList<InventoryItemModel>& items);
+                                             const RecordList<InventoryItemModel>& items);
 // The target a rule's list shows: its own policy, else its action's,
 // normalised, and "current_target" when the action does not permit it.
-QString shownRuleTarget(const BattleLogicRuleModel& rule, const QList<InventoryItemModel>& items);
+QString shownRuleTarget(const BattleLogicRuleModel& rule, const RecordList<InventoryItemModel>& items);
 // The same for the fallback action, which has only its own policy.
-QString shownFallbackTarget(const BattleLogicActionModel& action, const QList<InventoryItemModel>& items);
+QString shownFallbackTarget(const BattleLogicActionModel& action, const RecordList<InventoryItemModel>& items);
 
 // The action after the player chose `actionId` in place of `current`.
 BattleLogicActionModel actionFor(const QString& actionId, const BattleLogicActionModel& current);

@@ -47,7 +47,7 @@ CharacterIconOptionModel fashionOption(const InventoryItemModel& item, const Fas
 
 template <typename Option>
 QList<Option> availableOptions(const CharacterModel& character, const QList<Option>* catalogue,
-                               const QList<Option>& builtIn, const QList<InventoryItemModel>& inventoryItems)
+                               const QList<Option>& builtIn, const RecordList<InventoryItemModel>& inventoryItems)
 {
     const QList<Option>& source = catalogue && !catalogue->isEmpty() ? *catalogue : builtIn;
     QList<Option> result;
@@ -68,7 +68,7 @@ QList<Option> availableOptions(const CharacterModel& character, const QList<Opti
 
 QList<CharacterImageOptionModel> availableCharacterImages(const CharacterModel& character,
                                                           const std::optional<CharacterCreationOptionsModel>& options,
-                                                          const QList<InventoryItemModel>& inventoryItems)
+                                                          const RecordList<InventoryItemModel>& inventoryItems)
 {
     return availableOptions(character, options ? &options->characterImages : nullptr, builtInCharacterImageOptions(),
                             inventoryItems);
@@ -76,7 +76,7 @@ QList<CharacterImageOptionModel> availableCharacterImages(const CharacterModel& 
 
 QList<CharacterIconOptionModel> availableCharacterIcons(const CharacterModel& character,
                                                         const std::optional<CharacterCreationOptionsModel>& options,
-                                                        const QList<InventoryItemModel>& inventoryItems)
+                                                        const RecordList<InventoryItemModel>& inventoryItems)
 {
     return availableOptions(character, options ? &options->iconImages : nullptr, builtInCharacterIconOptions(),
                             inventoryItems);

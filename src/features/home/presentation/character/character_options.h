@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/account/character_creation_models.h"
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/item/inventory_item_model.h"
@@ -19,12 +20,12 @@ namespace ov {
 // worn.
 QList<CharacterImageOptionModel> availableCharacterImages(const CharacterModel& character,
                                                           const std::optional<CharacterCreationOptionsModel>& options,
-                                                          const QList<InventoryItemModel>& inventoryItems);
+                                                          const RecordList<InventoryItemModel>& inventoryItems);
 
 // The face icons, by the same rules as the portraits.
 QList<CharacterIconOptionModel> availableCharacterIcons(const CharacterModel& character,
                                                         const std::optional<CharacterCreationOptionsModel>& options,
-                                                        const QList<InventoryItemModel>& inventoryItems);
+                                                        const RecordList<InventoryItemModel>& inventoryItems);
 
 // The colour of the mark on a chosen icon background swatch: white on the
 // dark half of the list, black at 87 % on the light half (and on a colour

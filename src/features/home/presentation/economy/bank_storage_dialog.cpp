@@ -12,7 +12,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 
@@ -48,48 +48,10 @@ QLabel* notice(const QString& text, const QString& key)
     return label;
 }
 
-// The stacks of a storage list in catalogue order, each with its card's
-// figures. The stacks stay the model's: a list of thousands is not copied
-// at each refresh.
-class StorageRows final : public LazyRows {
-public:
-    StorageRows(QList<InventoryItemModel> items, QList<qsizetype> order, QList<StorageCardState> states)
-        : m_items(std::move(items)), m_order(std::move(order)), m_states(std::move(states))
-    {
-    }
-
-    qsizetype size() const { return m_order.size(); }
-    const InventoryItemModel& item(qsizetype row) const { return m_items.at(m_order.at(row)); }
-    const StorageCardState& state(qsizetype row) const { return m_states.at(row); }
-    bool sameRow(qsizetype row, const LazyRows& other, qsizetype otherRow) const override
-    {
-        const auto* rows = dynamic_cast<const StorageRows*>(&other);
-        return rows && state(row) == rows->state(otherRow) && item(row) == rows->item(otherRow);
-    }
-
-private:
-    QList<InventoryItemModel> m_items;
-    QList<qsizetype> m_order;
-    QList<StorageCardState> m_states;
-};
-
-} // namespace
-
-BankStorageDialogModel bankStorageDialogModel(const GameClient& client, const BankStorageDialogState& state)
+// One card's figures: what the stack may move, and the quantity chosen.
+StorageCardState cardState(const InventoryItemModel& item, bool depositing, bool movable, const BankAmounts& amounts,
+                           const CharacterModel* character, const QHash<QString, std::int64_t>& chosen)
 {
-    return {isBankShop(client.shop()), client.bankState(), client.character(), client.inventoryItems(),
-            state.selectedTab, state.chosenQuantities};
-}
-
-BankStorageDialog::BankStorageDialog(const KitServices& kit, CommandPressGuard& pressGuard,
-                                     BankStorageDialogModel model, BankStorageDialogActions actions)
-    : m_kit(kit), m_pressGuard(pressGuard), m_model(std::move(model)), m_actions(std::move(actions))
-{
-}
-
-StorageCardState BankStorageDialog::cardState(const InventoryItemModel& item, bool depositing) const
-{
-    const std::optional<CharacterModel>& character = m_model.character;
     StorageCardState state;
     state.equipped = depositing && !item.equippedSlot.isEmpty();
     if (depositing && item.fashion) {
@@ -98,20 +60,29 @@ StorageCardState BankStorageDialog::cardState(const InventoryItemModel& item, bo
         state.worn = look && character && look->characterImageId == character->characterImageId
                      && look->iconImageId == character->iconImageId;
     }
-    const BankAmounts amounts = bankAmountsFor(m_model.bank, character ? &*character : nullptr);
     state.most = depositing ? std::max<std::int64_t>(0, std::min(item.quantity, amounts.freeStorage))
                             : std::max<std::int64_t>(0, item.quantity);
     if (state.most >= 1) {
-        const std::int64_t stored = m_model.chosenQuantities.value(item.instanceId, 1);
+        const std::int64_t stored = chosen.value(item.instanceId, 1);
         state.chosen = std::max<std::int64_t>(1, std::min(stored, state.most));
     }
-    state.movable = m_model.isBank && m_model.bank && state.most >= 1 && !state.equipped && !state.worn;
+    state.movable = movable && state.most >= 1 && !state.equipped && !state.worn;
     return state;
 }
 
-QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item, const StorageCardState& state,
-                                                 bool depositing) const
+QString storageCardKey(const StorageRow& row)
 {
+    return u"bank-storage-item-"_s + (row.depositing ? u"deposit-"_s : u"withdraw-"_s) + row.stack->instanceId;
+}
+
+// The card of a stack: it sees the row alone, so that new rows handed to
+// the list shown show right.
+QWidget* buildStorageItemCard(const KitServices& kit, CommandPressGuard& pressGuard,
+                              const BankStorageDialogActions& actions, const StorageRow& row)
+{
+    const InventoryItemModel& item = *row.stack;
+    const StorageCardState& state = row.card;
+    const bool depositing = row.depositing;
     const QString side = depositing ? u"deposit"_s : u"withdraw"_s;
     const QString& id = item.instanceId;
     auto* body = new QWidget;
@@ -120,7 +91,7 @@ QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item,
     column->setSpacing(6);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(buildDialogCardIcon(m_kit, inventoryItemIconAsset(item)), 0, Qt::AlignTop);
+    top->addWidget(buildDialogCardIcon(kit, inventoryItemIconAsset(item)), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* name = new PlainTextBlock(item.name, sizedTextStyle(TextRole::titleSmall, 22));
@@ -140,17 +111,17 @@ QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item,
     auto* controls = new QHBoxLayout;
     controls->setSpacing(6);
     controls->addStretch(1);
-    const auto choose = [onChoose = m_actions.choose, id](std::int64_t next) -> std::function<void()> {
+    const auto choose = [onChoose = actions.choose, id](std::int64_t next) -> std::function<void()> {
         return [onChoose, id, next] {
             if (onChoose)
                 onChoose(id, next);
         };
     };
-    auto* minus = new LogicIconButton(m_kit, LogicIconButton::Glyph::minus, {}, u"数量を減らす"_s, 30, 20,
+    auto* minus = new LogicIconButton(kit, LogicIconButton::Glyph::minus, {}, u"数量を減らす"_s, 30, 20,
                                       state.chosen >= 2 ? choose(state.chosen - 1) : std::function<void()>());
     minus->setObjectName(u"bank-storage-minus-"_s + side + u"-"_s + id);
     minus->setKeptAcrossRefresh(true);
-    auto* plus = new LogicIconButton(m_kit, LogicIconButton::Glyph::plus, {}, u"数量を増やす"_s, 30, 20,
+    auto* plus = new LogicIconButton(kit, LogicIconButton::Glyph::plus, {}, u"数量を増やす"_s, 30, 20,
                                      state.chosen < state.most ? choose(state.chosen + 1) : std::function<void()>());
     plus->setObjectName(u"bank-storage-plus-"_s + side + u"-"_s + id);
     plus->setKeptAcrossRefresh(true);
@@ -160,17 +131,17 @@ QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item,
     controls->addWidget(chosen, 0, Qt::AlignVCenter);
     controls->addWidget(plus, 0, Qt::AlignVCenter);
     controls->addSpacing(16);
-    auto* move = new RichImageButton(m_kit, kItemsIcon, counterButton(), depositing ? u"預ける"_s : u"引き出す"_s, {},
+    auto* move = new RichImageButton(kit, kItemsIcon, counterButton(), depositing ? u"預ける"_s : u"引き出す"_s, {},
                                      u"bank-storage-"_s + side + u"-button-"_s + id);
     std::function<void()> command;
     if (state.movable) {
-        const auto target = depositing ? m_actions.deposit : m_actions.withdraw;
+        const auto target = depositing ? actions.deposit : actions.withdraw;
         command = [target, item, count = state.chosen] {
             if (target)
                 target(item, count);
         };
     }
-    m_pressGuard.bind(move, std::move(command));
+    pressGuard.bind(move, std::move(command));
     controls->addWidget(move, 0, Qt::AlignVCenter);
     column->addLayout(controls);
     ListCardOptions card;
@@ -178,48 +149,107 @@ QWidget* BankStorageDialog::buildStorageItemCard(const InventoryItemModel& item,
     return buildInteractiveListCard(body, true, std::move(card));
 }
 
-QWidget* BankStorageDialog::buildStorageItemList(const QList<InventoryItemModel>& items, bool depositing) const
+} // namespace
+
+// What the stacks of the tab shown were worked out from: the same stacks
+// (the same list), the same room in the storage, look and choices.
+struct BankStorageDialogState::Worked {
+    RecordList<InventoryItemModel> stacks;
+    bool depositing = false;
+    std::int64_t freeStorage = 0;
+    QString gender;
+    QString characterImageId;
+    QString iconImageId;
+    QHash<QString, std::int64_t> chosen;
+    KeyedRows<StorageRow> rows;
+
+    bool sameInputs(const Worked& other) const
+    {
+        return stacks.isSharedWith(other.stacks) && depositing == other.depositing
+               && freeStorage == other.freeStorage && gender == other.gender
+               && characterImageId == other.characterImageId && iconImageId == other.iconImageId
+               && chosen == other.chosen;
+    }
+};
+
+BankStorageDialogModel bankStorageDialogModel(const GameClient& client, const BankStorageDialogState& state)
 {
-    if (items.isEmpty())
+    BankStorageDialogModel model;
+    model.isBank = isBankShop(client.shop());
+    const std::optional<BankStateModel>& bank = client.bankState();
+    const CharacterModel* character = client.character() ? &*client.character() : nullptr;
+    const BankAmounts amounts = bankAmountsFor(bank, character);
+    model.known = bank.has_value();
+    model.onHand = amounts.onHand;
+    model.selectedTab = state.selectedTab;
+    if (!model.isBank || !bank)
+        return model;
+    model.storageOpened = bank->storageOpened;
+    model.storageUsedItems = bank->storageUsedItems;
+    model.storageCapacity = bank->storageCapacity;
+    if (!bank->storageOpened)
+        return model;
+
+    auto worked = std::make_shared<BankStorageDialogState::Worked>();
+    worked->depositing = state.selectedTab == 0;
+    worked->stacks = worked->depositing ? client.inventoryItems() : bank->storageItems;
+    worked->freeStorage = amounts.freeStorage;
+    if (character) {
+        worked->gender = character->gender;
+        worked->characterImageId = character->characterImageId;
+        worked->iconImageId = character->iconImageId;
+    }
+    worked->chosen = state.chosenQuantities;
+    if (state.worked && state.worked->sameInputs(*worked)) {
+        model.stacks = state.worked->rows;
+        return model;
+    }
+    QList<StorageRow> rows;
+    rows.reserve(worked->stacks.size());
+    for (const qsizetype index : inventoryItemOrder(worked->stacks)) {
+        rows.append({worked->stacks.record(index),
+                     cardState(worked->stacks.at(index), worked->depositing, true, amounts, character, worked->chosen),
+                     worked->depositing});
+    }
+    worked->rows = KeyedRows<StorageRow>(std::move(rows), storageCardKey);
+    model.stacks = worked->rows;
+    state.worked = std::move(worked);
+    return model;
+}
+
+BankStorageDialog::BankStorageDialog(const KitServices& kit, CommandPressGuard& pressGuard,
+                                     BankStorageDialogModel model, BankStorageDialogActions actions)
+    : m_kit(kit), m_pressGuard(pressGuard), m_model(std::move(model)), m_actions(std::move(actions))
+{
+}
+
+QWidget* BankStorageDialog::buildStorageItemList() const
+{
+    const bool depositing = m_model.selectedTab == 0;
+    if (m_model.stacks.isEmpty())
         return notice(depositing ? u"預けられる所持品がありません"_s : u"預り品がありません"_s,
                       depositing ? u"bank-storage-inventory-empty"_s : u"bank-storage-stored-empty"_s);
-    QList<StorageCardState> states;
-    states.reserve(items.size());
-    const QList<qsizetype> order = inventoryItemOrder(items);
-    for (const qsizetype index : order)
-        states.append(cardState(items[index], depositing));
     // The server decides how many stacks there are: only the cards in view
-    // are made, and a rebuild makes again only those whose row changed.
-    const auto rows = std::make_shared<const StorageRows>(items, order, std::move(states));
-    const auto self = std::make_shared<const BankStorageDialog>(*this);
-    const QString side = depositing ? u"deposit"_s : u"withdraw"_s;
-    LazyCardList::Options options;
+    // are made, and new stacks make again only the cards whose row changed.
+    KeyedListView::Options options;
+    options.twoColumns = true;
     options.keepSingleItemInColumn = true;
-    options.rows = rows;
-    auto* cards = new LazyCardList(
-        rows->size(),
-        [self, rows, depositing](qsizetype row) {
-            return self->buildStorageItemCard(rows->item(row), rows->state(row), depositing);
-        },
-        [rows, side](qsizetype row) -> QString { return u"bank-storage-item-"_s + side + u"-"_s + rows->item(row).instanceId; },
-        std::move(options));
-    cards->setObjectName(u"bank-storage-cards-"_s + side);
-    auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(cards);
-    column->addStretch(1);
-    return verticalScrollView(depositing ? u"bank-storage-inventory-list"_s : u"bank-storage-stored-list"_s, list);
+    auto* list = new KeyedListView(options);
+    list->setObjectName(depositing ? u"bank-storage-cards-deposit"_s : u"bank-storage-cards-withdraw"_s);
+    list->setRows<StorageRow>(
+        m_model.stacks, [kit = m_kit, guard = &m_pressGuard, actions = m_actions](const StorageRow& row) {
+            return buildStorageItemCard(kit, *guard, actions, row);
+        });
+    return list;
 }
 
 QWidget* BankStorageDialog::buildClosedContent() const
 {
-    const BankAmounts amounts = bankAmountsFor(m_model.bank, m_model.character ? &*m_model.character : nullptr);
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(notice(u"所持シルバー："_s + formatSilver(amounts.onHand), u"bank-storage-wallet"_s));
+    layout->addWidget(notice(u"所持シルバー："_s + formatSilver(m_model.onHand), u"bank-storage-wallet"_s));
     layout->addSpacing(8);
     layout->addWidget(notice(u"初回開設費："_s + formatSilver(kOpeningFee), u"bank-storage-fee"_s));
     layout->addSpacing(8);
@@ -227,7 +257,7 @@ QWidget* BankStorageDialog::buildClosedContent() const
     layout->addSpacing(8);
     auto* open = new RichImageButton(m_kit, kItemsIcon, counterButton(), u"預り所を開設する"_s, {},
                                      u"bank-storage-open-button"_s);
-    m_pressGuard.bind(open, amounts.onHand >= kOpeningFee ? m_actions.openStorage : std::function<void()>());
+    m_pressGuard.bind(open, m_model.onHand >= kOpeningFee ? m_actions.openStorage : std::function<void()>());
     layout->addWidget(open, 0, Qt::AlignLeft);
     layout->addStretch(1);
     return verticalScrollView(u"bank-storage-closed-scroll"_s, body);
@@ -239,9 +269,8 @@ QWidget* BankStorageDialog::buildOpenedContent() const
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const BankStateModel& bank = *m_model.bank;
-    layout->addWidget(styledLabel(u"預り品："_s + QString::number(bank.storageUsedItems) + u" / "_s
-                                      + QString::number(bank.storageCapacity) + u" 点"_s,
+    layout->addWidget(styledLabel(u"預り品："_s + QString::number(m_model.storageUsedItems) + u" / "_s
+                                      + QString::number(m_model.storageCapacity) + u" 点"_s,
                                   sizedTextStyle(TextRole::titleSmall, 22), u"bank-storage-usage"_s));
     layout->addSpacing(8);
     const QList<DialogTab> tabs{{u"bank-storage-tab-inventory"_s, u"所持品"_s},
@@ -253,22 +282,21 @@ QWidget* BankStorageDialog::buildOpenedContent() const
         },
         m_model.selectedTab, tabs, 38));
     layout->addSpacing(4);
-    const bool depositing = m_model.selectedTab == 0;
     // Each tab's list is its own holder, so a switch shows it from its top.
     auto* holder = new QWidget;
     holder->setObjectName(u"bank-storage-tab-"_s + QString::number(m_model.selectedTab));
     auto* inner = new QVBoxLayout(holder);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->addWidget(buildStorageItemList(depositing ? m_model.inventoryItems : bank.storageItems, depositing), 1);
+    inner->addWidget(buildStorageItemList(), 1);
     layout->addWidget(holder, 1);
     return sizedBox(QSize(kContentWidth, kOpenedHeight), content);
 }
 
 QWidget* BankStorageDialog::buildContent() const
 {
-    if (!m_model.isBank || !m_model.bank)
+    if (!m_model.isBank || !m_model.known)
         return notice(u"銀行情報を読み込み中です"_s, u"bank-storage-loading"_s);
-    return m_model.bank->storageOpened ? buildOpenedContent() : buildClosedContent();
+    return m_model.storageOpened ? buildOpenedContent() : buildClosedContent();
 }
 
 FramedDialog* BankStorageDialog::build() const

@@ -241,7 +241,7 @@ std::optional<QString> bazaarOwnPlayerId(const std::optional<QString>& sessionPl
     return sessionPlayerId ? sessionPlayerId : characterPlayerId;
 }
 
-QList<InventoryItemModel> bazaarListableItems(const QList<InventoryItemModel>& items)
+QList<InventoryItemModel> bazaarListableItems(const RecordList<InventoryItemModel>& items)
 {
     QList<InventoryItemModel> listable;
     for (const InventoryItemModel& item : items) {

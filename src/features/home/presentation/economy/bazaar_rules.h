@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/shop/bazaar_models.h"
 #include "features/home/presentation/economy/shop_rules.h"
 
@@ -75,7 +76,7 @@ std::optional<QString> bazaarOwnPlayerId(const std::optional<QString>& sessionPl
 
 // The bag stacks that may be listed, in bag order: tradable on the market,
 // not worn, at least one piece.
-QList<InventoryItemModel> bazaarListableItems(const QList<InventoryItemModel>& items);
+QList<InventoryItemModel> bazaarListableItems(const RecordList<InventoryItemModel>& items);
 // The most pieces one listing of the stack may hold.
 std::int64_t bazaarListingMaxQuantity(const InventoryItemModel& item);
 

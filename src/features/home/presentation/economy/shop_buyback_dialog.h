@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/item/inventory_item_model.h"
 #include "features/game/data/shop/shop_model.h"
@@ -24,7 +25,7 @@ class GameClient;
 struct ShopBuybackDialogModel {
     ShopModel shop;
     std::optional<CharacterModel> character;
-    QList<InventoryItemModel> inventoryItems;
+    RecordList<InventoryItemModel> inventoryItems;
     friend bool operator==(const ShopBuybackDialogModel&, const ShopBuybackDialogModel&) = default;
 };
 

@@ -345,7 +345,7 @@ QStringList shopProductStampIds(const ShopProductModel& product)
     return ids;
 }
 
-QList<BuybackEntry> buybackEntries(const QList<ShopProductModel>& buyProducts, const QList<InventoryItemModel>& items)
+QList<BuybackEntry> buybackEntries(const QList<ShopProductModel>& buyProducts, const RecordList<InventoryItemModel>& items)
 {
     QList<BuybackEntry> entries;
     for (const ShopProductModel& product : sortShopProducts(buyProducts)) {

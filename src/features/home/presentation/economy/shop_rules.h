@@ -2,6 +2,7 @@
 
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/shop/shop_model.h"
 
 #include <QList>
@@ -94,7 +95,7 @@ struct BuybackEntry {
     InventoryItemModel item;
 };
 // For each product in order, every stack of it with pieces, in bag order.
-QList<BuybackEntry> buybackEntries(const QList<ShopProductModel>& buyProducts, const QList<InventoryItemModel>& items);
+QList<BuybackEntry> buybackEntries(const QList<ShopProductModel>& buyProducts, const RecordList<InventoryItemModel>& items);
 // The buy-back row's line under the name.
 QString buybackQuantityText(const ShopProductModel& product, const InventoryItemModel& item);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/home/presentation/items/craft_dialog_state.h"
 #include "features/home/presentation/kit/kit_services.h"
 
@@ -37,7 +38,7 @@ struct CraftDialogModel {
         CraftMaterialModel material;
         QString label;
         std::int64_t total = 0;
-        QList<InventoryItemModel> bag;
+        RecordList<InventoryItemModel> bag;
         QList<Stack> stacks;
 
         const InventoryItemModel& stack(qsizetype at) const { return bag.at(stacks.at(at).index); }

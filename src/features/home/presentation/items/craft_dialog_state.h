@@ -28,7 +28,7 @@ using CraftSubmit = std::function<bool(const CraftRecipeModel& recipe, const QLi
 struct CraftDialogInputs {
     // What the workbench offers.
     QList<CraftRecipeModel> recipes;
-    QList<InventoryItemModel> inventoryItems;
+    RecordList<InventoryItemModel> inventoryItems;
     bool isCrafting = false;
     std::int64_t craftResultVersion = 0;
     // Raised by the session at every replacement of its bag.

@@ -27,7 +27,7 @@ CraftAbilityValues craftAbilityValues(const CharacterModel& character, const Cra
 }
 
 QList<CraftRecipeModel> availableCraftRecipes(const QList<CraftRecipeModel>& synced,
-                                              const QList<InventoryItemModel>& bag,
+                                              const RecordList<InventoryItemModel>& bag,
                                               const std::optional<CharacterModel>& character)
 {
     if (!character)
@@ -117,7 +117,7 @@ QList<CraftableSelection> craftableSelections(const QList<CraftRecipeModel>& rec
     return selections;
 }
 
-QList<InventoryItemModel> craftAlchemyTargets(const QList<InventoryItemModel>& bag)
+QList<InventoryItemModel> craftAlchemyTargets(const RecordList<InventoryItemModel>& bag)
 {
     QList<InventoryItemModel> targets;
     for (const InventoryItemModel& item : bag) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/craft/craft_recipe_model.h"
 #include "features/game/data/item/inventory_item_model.h"
@@ -29,7 +30,7 @@ CraftAbilityValues craftAbilityValues(const CharacterModel& character, const Cra
 // first, each once. A recipe item in the bag stands in for the synced recipe
 // of its id; a learned id that neither knows is left out.
 QList<CraftRecipeModel> availableCraftRecipes(const QList<CraftRecipeModel>& synced,
-                                              const QList<InventoryItemModel>& bag,
+                                              const RecordList<InventoryItemModel>& bag,
                                               const std::optional<CharacterModel>& character);
 
 // The bag entry a start names for a learned recipe.
@@ -56,6 +57,6 @@ QList<CraftableSelection> craftableSelections(const QList<CraftRecipeModel>& rec
 QString craftProductName(const CraftRecipeModel& recipe, const CraftOptionModel& option);
 
 // Combat equipment in the bag (worn pieces too) that can take an effect.
-QList<InventoryItemModel> craftAlchemyTargets(const QList<InventoryItemModel>& bag);
+QList<InventoryItemModel> craftAlchemyTargets(const RecordList<InventoryItemModel>& bag);
 
 } // namespace ov

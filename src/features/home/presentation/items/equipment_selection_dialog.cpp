@@ -40,7 +40,7 @@ OneLineText* cardTitle(const QString& text)
 
 EquipmentSelectionDialogModel equipmentSelectionDialogModel(const GameClient& client, const QString& slot)
 {
-    const QList<InventoryItemModel> displayItems = inventoryItemsForDisplay(client);
+    const RecordList<InventoryItemModel> displayItems = inventoryItemsForDisplay(client);
     const std::optional<CharacterModel>& character = client.character();
     return {slot, wornItemForSlot(displayItems, slot),
             equipmentCandidatesForSlot(displayItems, character ? &*character : nullptr, slot)};

@@ -45,7 +45,7 @@ bool twoHandedWeaponBlocksEquipmentSlot(const CharacterModel* character, const Q
     });
 }
 
-std::optional<InventoryItemModel> wornItemForSlot(const QList<InventoryItemModel>& displayItems, const QString& slot)
+std::optional<InventoryItemModel> wornItemForSlot(const RecordList<InventoryItemModel>& displayItems, const QString& slot)
 {
     const auto found = std::find_if(displayItems.cbegin(), displayItems.cend(),
                                     [&slot](const InventoryItemModel& item) { return isEquipmentEquippedForSlot(item, slot); });
@@ -54,7 +54,7 @@ std::optional<InventoryItemModel> wornItemForSlot(const QList<InventoryItemModel
     return *found;
 }
 
-QList<InventoryItemModel> equipmentCandidatesForSlot(const QList<InventoryItemModel>& displayItems,
+QList<InventoryItemModel> equipmentCandidatesForSlot(const RecordList<InventoryItemModel>& displayItems,
                                                      const CharacterModel* character, const QString& slot)
 {
     const bool artisan = isArtisanTabSlot(slot);

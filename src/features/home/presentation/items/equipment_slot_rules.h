@@ -3,6 +3,7 @@
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/equipment/equipment_model.h"
 #include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/item/record_list.h"
 
 #include <QList>
 #include <QString>
@@ -27,12 +28,12 @@ bool equipmentCanUseSlot(const EquipmentModel& piece, const QString& slot);
 bool twoHandedWeaponBlocksEquipmentSlot(const CharacterModel* character, const QString& slot);
 
 // The first display item worn in `slot`, or none.
-std::optional<InventoryItemModel> wornItemForSlot(const QList<InventoryItemModel>& displayItems, const QString& slot);
+std::optional<InventoryItemModel> wornItemForSlot(const RecordList<InventoryItemModel>& displayItems, const QString& slot);
 // The display items offered for `slot`, in display order: an artisan slot
 // takes the tools made for it; a combat slot the pieces that fit it and,
 // with a character, neither clash with the other hand nor are held out by a
 // worn two-handed weapon. The piece worn there is among them.
-QList<InventoryItemModel> equipmentCandidatesForSlot(const QList<InventoryItemModel>& displayItems,
+QList<InventoryItemModel> equipmentCandidatesForSlot(const RecordList<InventoryItemModel>& displayItems,
                                                      const CharacterModel* character, const QString& slot);
 // The piece the character wears in `slot` (an artisan slot by the tool's
 // own slot), or none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/item/inventory_item_model.h"
 #include "features/game/data/shop/trade_models.h"
@@ -24,7 +25,7 @@ class GameClient;
 // What the bag (所持品) shows: the display list and how full the bag is,
 // the worn pieces, the exchange offer and the chosen tab.
 struct BagDialogModel {
-    QList<InventoryItemModel> items; // the display list
+    RecordList<InventoryItemModel> items; // the display list
     std::int64_t capacity = 30;
     std::int64_t itemCount = 0;
     // Of the character the bag shows the worn pieces only: its CP, which a

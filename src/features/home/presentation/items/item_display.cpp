@@ -37,18 +37,16 @@ InventoryItemModel wornPieceItem(const QString& key, const EquipmentModel& piece
 
 } // namespace
 
-QList<InventoryItemModel> inventoryItemsForDisplay(const QList<InventoryItemModel>& inventoryItems,
-                                                   const CharacterModel* character)
+RecordList<InventoryItemModel> inventoryItemsForDisplay(const RecordList<InventoryItemModel>& inventoryItems,
+                                                        const CharacterModel* character)
 {
-    QList<InventoryItemModel> items = inventoryItems;
+    RecordList<InventoryItemModel> items = inventoryItems;
     if (!character)
         return items;
 
     QSet<QString> keys;
     keys.reserve(items.size() + character->equipment.size() + character->artisanEquipment.size());
-    // Read through a const view: a bag of thousands of stacks shared with
-    // the client must not be copied to be read.
-    for (const InventoryItemModel& item : std::as_const(items))
+    for (const InventoryItemModel& item : items)
         keys.insert(item.instanceId);
 
     const auto addWorn = [&](const EquipmentModel& piece, const QString& slot) {
@@ -65,13 +63,16 @@ QList<InventoryItemModel> inventoryItemsForDisplay(const QList<InventoryItemMode
     return items;
 }
 
-QList<InventoryItemModel> inventoryItemsForDisplay(const GameClient& client)
+RecordList<InventoryItemModel> inventoryItemsForDisplay(const GameClient& client)
 {
     const std::optional<CharacterModel>& character = client.character();
     return inventoryItemsForDisplay(client.inventoryItems(), character ? &*character : nullptr);
 }
 
-std::optional<InventoryItemModel> itemWithInstanceId(const QList<InventoryItemModel>& items, const QString& instanceId)
+namespace {
+
+template <typename Items>
+std::optional<InventoryItemModel> firstWithInstanceId(const Items& items, const QString& instanceId)
 {
     const auto found = std::find_if(items.cbegin(), items.cend(), [&instanceId](const InventoryItemModel& item) {
         return item.instanceId == instanceId;
@@ -79,6 +80,19 @@ std::optional<InventoryItemModel> itemWithInstanceId(const QList<InventoryItemMo
     if (found == items.cend())
         return std::nullopt;
     return *found;
+}
+
+} // namespace
+
+std::optional<InventoryItemModel> itemWithInstanceId(const QList<InventoryItemModel>& items, const QString& instanceId)
+{
+    return firstWithInstanceId(items, instanceId);
+}
+
+std::optional<InventoryItemModel> itemWithInstanceId(const RecordList<InventoryItemModel>& items,
+                                                     const QString& instanceId)
+{
+    return firstWithInstanceId(items, instanceId);
 }
 
 QString shopItemName(const QString& itemId)

@@ -2,6 +2,7 @@
 
 #include "features/game/data/character/character_model.h"
 #include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/item/record_list.h"
 
 #include <QList>
 #include <QString>
@@ -16,12 +17,15 @@ class GameClient;
 // server's order, then every worn piece that is not in it already as one
 // synthetic stack of 1 (combat pieces first, then artisan tools). Built
 // afresh on every call; the synthetic stacks exist only in this list.
-QList<InventoryItemModel> inventoryItemsForDisplay(const QList<InventoryItemModel>& inventoryItems,
-                                                   const CharacterModel* character);
+// The bag's stacks keep their records.
+RecordList<InventoryItemModel> inventoryItemsForDisplay(const RecordList<InventoryItemModel>& inventoryItems,
+                                                        const CharacterModel* character);
 // The same for the bag and the character `client` holds now.
-QList<InventoryItemModel> inventoryItemsForDisplay(const GameClient& client);
+RecordList<InventoryItemModel> inventoryItemsForDisplay(const GameClient& client);
 // The first of `items` with that instance id, none when none has it.
 std::optional<InventoryItemModel> itemWithInstanceId(const QList<InventoryItemModel>& items, const QString& instanceId);
+std::optional<InventoryItemModel> itemWithInstanceId(const RecordList<InventoryItemModel>& items,
+                                                     const QString& instanceId);
 
 // The built-in name of a starter or shop item; any other id unchanged.
 QString shopItemName(const QString& itemId);

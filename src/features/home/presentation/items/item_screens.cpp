@@ -39,7 +39,7 @@ bool ItemScreens::isShown() const
     return !m_disposed && m_host.isMounted();
 }
 
-QList<InventoryItemModel> ItemScreens::inventoryItemsForDisplay() const
+RecordList<InventoryItemModel> ItemScreens::inventoryItemsForDisplay() const
 {
     return ov::inventoryItemsForDisplay(m_host.client());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/item/inventory_item_model.h"
 #include "features/game/data/social/social_player_models.h"
 
@@ -35,7 +36,7 @@ public:
 
     // ---- The bag as every item screen sees it
     // The inventory and the worn pieces, built afresh.
-    QList<InventoryItemModel> inventoryItemsForDisplay() const;
+    RecordList<InventoryItemModel> inventoryItemsForDisplay() const;
     // The first display item with that instance id.
     std::optional<InventoryItemModel> inventoryItemByInstanceId(const QString& instanceId) const;
     // An exchange offer from another player to this one waits.

@@ -253,7 +253,10 @@ int compareCatalogOrder(const CatalogOrderInput& a, const CatalogOrderInput& b)
     return compareKeys(catalogSortKey(a), catalogSortKey(b));
 }
 
-QList<qsizetype> inventoryItemOrder(const QList<InventoryItemModel>& items)
+namespace {
+
+template <typename Items>
+QList<qsizetype> catalogueOrder(const Items& items)
 {
     QList<CatalogSortKey> keys;
     keys.reserve(items.size());
@@ -264,6 +267,18 @@ QList<qsizetype> inventoryItemOrder(const QList<InventoryItemModel>& items)
     std::stable_sort(order.begin(), order.end(),
                      [&keys](qsizetype a, qsizetype b) { return compareKeys(keys[a], keys[b]) < 0; });
     return order;
+}
+
+} // namespace
+
+QList<qsizetype> inventoryItemOrder(const QList<InventoryItemModel>& items)
+{
+    return catalogueOrder(items);
+}
+
+QList<qsizetype> inventoryItemOrder(const RecordList<InventoryItemModel>& items)
+{
+    return catalogueOrder(items);
 }
 
 QList<InventoryItemModel> sortInventoryItems(const QList<InventoryItemModel>& items)

@@ -2,6 +2,7 @@
 
 #include "features/game/data/equipment/equipment_model.h"
 #include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/item/record_list.h"
 
 #include <QList>
 #include <QString>
@@ -58,6 +59,7 @@ QList<InventoryItemModel> sortInventoryItems(const QList<InventoryItemModel>& it
 // The same order as the indexes of `items`, for a list of thousands of
 // stacks that need not be copied.
 QList<qsizetype> inventoryItemOrder(const QList<InventoryItemModel>& items);
+QList<qsizetype> inventoryItemOrder(const RecordList<InventoryItemModel>& items);
 
 // ---- Labels and icons
 

@@ -33,7 +33,7 @@ QStringList nonBlank(const QStringList& texts)
 
 } // namespace
 
-QList<qsizetype> MaterialSelection::materialCandidateIndexes(const QList<InventoryItemModel>& bag,
+QList<qsizetype> MaterialSelection::materialCandidateIndexes(const RecordList<InventoryItemModel>& bag,
                                                              const CraftMaterialModel& line)
 {
     QList<qsizetype> candidates;
@@ -45,7 +45,7 @@ QList<qsizetype> MaterialSelection::materialCandidateIndexes(const QList<Invento
     return candidates;
 }
 
-QList<InventoryItemModel> MaterialSelection::materialCandidates(const QList<InventoryItemModel>& bag,
+QList<InventoryItemModel> MaterialSelection::materialCandidates(const RecordList<InventoryItemModel>& bag,
                                                                 const CraftMaterialModel& line)
 {
     QList<InventoryItemModel> candidates;
@@ -54,7 +54,7 @@ QList<InventoryItemModel> MaterialSelection::materialCandidates(const QList<Inve
     return candidates;
 }
 
-QString MaterialSelection::materialLabel(const QList<InventoryItemModel>& bag, const QList<qsizetype>& candidates,
+QString MaterialSelection::materialLabel(const RecordList<InventoryItemModel>& bag, const QList<qsizetype>& candidates,
                                          const CraftMaterialModel& line)
 {
     QStringList names;
@@ -71,7 +71,7 @@ QString MaterialSelection::materialLabel(const QList<InventoryItemModel>& bag, c
 }
 
 void MaterialSelection::setDefaultMaterialSelectionsFor(const QList<CraftMaterialModel>& lines,
-                                                        const QList<InventoryItemModel>& bag)
+                                                        const RecordList<InventoryItemModel>& bag)
 {
     m_lines.clear();
     for (qsizetype position = 0; position < lines.size(); ++position) {
@@ -146,7 +146,7 @@ bool MaterialSelection::canDecrease(int position, const QString& instanceId) con
 }
 
 std::optional<QList<ItemQuantityModel>> MaterialSelection::selectedMaterialsFor(
-    const QList<CraftMaterialModel>& lines, const QList<InventoryItemModel>& bag) const
+    const QList<CraftMaterialModel>& lines, const RecordList<InventoryItemModel>& bag) const
 {
     QList<ItemQuantityModel> selected;
     QSet<QString> used;

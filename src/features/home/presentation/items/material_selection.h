@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/craft/craft_material_model.h"
 #include "features/game/data/craft/item_quantity_model.h"
 #include "features/game/data/item/inventory_item_model.h"
@@ -24,20 +25,20 @@ public:
 
     // The bag's stacks, in bag order, that may fill `line`: accepted, at
     // least one held, not worn.
-    static QList<InventoryItemModel> materialCandidates(const QList<InventoryItemModel>& bag,
+    static QList<InventoryItemModel> materialCandidates(const RecordList<InventoryItemModel>& bag,
                                                         const CraftMaterialModel& line);
     // The same stacks as their places in `bag`, for a bag of thousands of
     // stacks that need not be copied.
-    static QList<qsizetype> materialCandidateIndexes(const QList<InventoryItemModel>& bag,
+    static QList<qsizetype> materialCandidateIndexes(const RecordList<InventoryItemModel>& bag,
                                                      const CraftMaterialModel& line);
     // The text naming a line: the names of its candidates (`bag` at
     // `candidates`), else its accepted names, else its accepted ids.
-    static QString materialLabel(const QList<InventoryItemModel>& bag, const QList<qsizetype>& candidates,
+    static QString materialLabel(const RecordList<InventoryItemModel>& bag, const QList<qsizetype>& candidates,
                                  const CraftMaterialModel& line);
 
     // Every count replaced by the proposal: each line on its own takes from
     // its candidates in bag order until it is met.
-    void setDefaultMaterialSelectionsFor(const QList<CraftMaterialModel>& lines, const QList<InventoryItemModel>& bag);
+    void setDefaultMaterialSelectionsFor(const QList<CraftMaterialModel>& lines, const RecordList<InventoryItemModel>& bag);
     void clear() { m_lines.clear(); }
 
     // One count up or down (`change` +1 or -1), kept within the stack and
@@ -53,7 +54,7 @@ public:
     // bag still holds, each stack serving one line; none otherwise or when
     // nothing would be sent.
     std::optional<QList<ItemQuantityModel>> selectedMaterialsFor(const QList<CraftMaterialModel>& lines,
-                                                                 const QList<InventoryItemModel>& bag) const;
+                                                                 const RecordList<InventoryItemModel>& bag) const;
 
     const QMap<int, LineCounts>& lines() const { return m_lines; }
 

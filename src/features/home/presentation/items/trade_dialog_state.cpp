@@ -20,7 +20,7 @@ std::optional<InventoryItemModel> tradableItemById(const QList<InventoryItemMode
 
 } // namespace
 
-QList<InventoryItemModel> tradableItems(const QList<InventoryItemModel>& bag)
+QList<InventoryItemModel> tradableItems(const RecordList<InventoryItemModel>& bag)
 {
     QList<InventoryItemModel> items;
     std::copy_if(bag.cbegin(), bag.cend(), std::back_inserter(items),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/shop/trade_models.h"
 #include "features/game/data/social/social_player_models.h"
 #include "features/home/presentation/text_editing_controller.h"
@@ -19,7 +20,7 @@ using TradeOfferUpdate =
     std::function<void(std::int64_t gold, const std::optional<InventoryItemModel>& item, std::int64_t quantity)>;
 
 // The stacks of the bag that can be offered, in bag order.
-QList<InventoryItemModel> tradableItems(const QList<InventoryItemModel>& bag);
+QList<InventoryItemModel> tradableItems(const RecordList<InventoryItemModel>& bag);
 // The side of `session` that is the player `ownPlayerId`'s, none when the
 // trade (or the session) has none.
 std::optional<TradeParticipantModel> ownTradeParticipant(const std::optional<TradeSessionModel>& session,

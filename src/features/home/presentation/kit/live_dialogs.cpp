@@ -3,6 +3,7 @@
 #include "core/presentation/modal_layer.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 
 #include <algorithm>
 
@@ -17,6 +18,20 @@ void takeOverRebuilt(QWidget* dialog, QWidget* rebuilt)
     // A dialog that is not a frame says how it follows (an update); what was
     // built for it here is not shown.
     delete rebuilt;
+}
+
+bool handRowsTo(QWidget* dialog, const ListRows& shown, const ListRows& next)
+{
+    if (next.isSharedWith(shown))
+        return true;
+    for (KeyedListView* list : dialog->findChildren<KeyedListView*>()) {
+        if (list->rows().isSharedWith(shown)) {
+            list->setRows(next);
+            return true;
+        }
+    }
+    // Not shown (an empty list shows a notice instead): nothing to hand.
+    return shown == next;
 }
 
 void applyWhenHandLifted(QWidget* dialog, std::function<void()> apply)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/home/presentation/kit/list_rows.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -8,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace ov {
@@ -21,7 +24,12 @@ class ModalLayer;
 // enabled states). Without `update` the dialog is built again from the new
 // model and the shown frame takes over its heading, content and actions
 // (FramedDialog::takeOver), keeping the player's place: a builder that keeps
-// a pointer to its dialog keeps the first one it built.
+// a pointer to its dialog keeps the first one it built; its lists stay and
+// take the rebuilt ones' rows.
+//
+// A model whose lists' rows are members of it (ListRows, a KeyedListView
+// each) names them in a static `lists()`, a tuple of pointers to them. A
+// change of those rows alone goes to the lists shown, and nothing is built.
 template <typename Model>
 struct LiveDialogParts {
     std::function<Model()> model;
@@ -89,6 +97,43 @@ void applyWhenHandLifted(QWidget* dialog, std::function<void()> apply);
 // `rebuilt` is deleted. What an update does when it has no simpler way.
 void takeOverRebuilt(QWidget* dialog, QWidget* rebuilt);
 
+// The list of `dialog` showing `shown` takes `next` (nothing when the two
+// are the same rows); false when no list shows them.
+bool handRowsTo(QWidget* dialog, const ListRows& shown, const ListRows& next);
+
+template <typename Model>
+concept ModelWithLists = requires { Model::lists(); };
+
+// Whether `next` differs from `shown` in the rows of its lists alone, no
+// list coming or going empty (a dialog shows a notice for an empty one).
+template <ModelWithLists Model>
+bool differsInRowsAlone(const Model& shown, const Model& next)
+{
+    Model masked = next;
+    bool sameEmptiness = true;
+    std::apply(
+        [&](auto... list) {
+            ((sameEmptiness = sameEmptiness && (shown.*list).isEmpty() == (next.*list).isEmpty(),
+              masked.*list = shown.*list),
+             ...);
+        },
+        Model::lists());
+    return sameEmptiness && masked == shown;
+}
+
+// Hands `next`'s rows to the lists of `dialog`, which shows `shown`, when
+// nothing else differs; false when the dialog must be built again.
+template <ModelWithLists Model>
+bool handOverRows(QWidget* dialog, const Model& shown, const Model& next)
+{
+    if (!differsInRowsAlone(shown, next))
+        return false;
+    bool handed = true;
+    std::apply([&](auto... list) { ((handed = handed && handRowsTo(dialog, shown.*list, next.*list)), ...); },
+               Model::lists());
+    return handed;
+}
+
 template <typename Model>
 void LiveDialogs::follow(QWidget* dialog, LiveDialogParts<Model> parts, Model shown)
 {
@@ -114,11 +159,17 @@ void LiveDialogs::follow(QWidget* dialog, LiveDialogParts<Model> parts, Model sh
     entry.apply = [state, target = QPointer<QWidget>(dialog)] {
         if (!state->next || !target)
             return;
-        state->shown = std::move(*state->next);
+        const Model before = std::exchange(state->shown, std::move(*state->next));
         state->next.reset();
-        if (state->parts.update)
+        if (state->parts.update) {
             state->parts.update(target, state->shown);
-        else if (state->parts.build)
+            return;
+        }
+        if constexpr (ModelWithLists<Model>) {
+            if (handOverRows(target, before, state->shown))
+                return;
+        }
+        if (state->parts.build)
             takeOverRebuilt(target, state->parts.build(state->shown));
     };
     add(std::move(entry));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/item/inventory_item_model.h"
 #include "features/game/data/quest/quest_state_model.h"
 #include "features/game/data/world/sub_location_model.h"
@@ -20,7 +21,7 @@ namespace ov {
 // The live values an NPC's quest talk is decided from.
 struct NpcQuestDialogueInput {
     const QuestStateModel* questState = nullptr; // none when the session has no quest state
-    QList<InventoryItemModel> bag; // the bag display list
+    RecordList<InventoryItemModel> bag; // the bag display list
     QSet<QString> handledQuestOfferIds; // offers answered in this scene
     // Lines the server pushed after a quest step, with their quest and the
     // sub-location they belong to.

@@ -56,7 +56,7 @@ bool isQuestDone(const QuestProgressModel* progress)
     return progress && (progress->status == u"completed" || progress->completionCount > 0);
 }
 
-QuestRules::QuestRules(const QuestStateModel* questState, QList<InventoryItemModel> bag)
+QuestRules::QuestRules(const QuestStateModel* questState, RecordList<InventoryItemModel> bag)
     : m_questState(questState), m_bag(std::move(bag))
 {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/item/inventory_item_model.h"
 #include "features/game/data/quest/quest_state_model.h"
 
@@ -29,7 +30,7 @@ bool isQuestDone(const QuestProgressModel* progress);
 // meanwhile.
 class QuestRules {
 public:
-    QuestRules(const QuestStateModel* questState, QList<InventoryItemModel> bag);
+    QuestRules(const QuestStateModel* questState, RecordList<InventoryItemModel> bag);
 
     const QuestStateModel* questState() const { return m_questState; }
 
@@ -91,7 +92,7 @@ private:
     const StateIndex& stateIndex() const;
 
     const QuestStateModel* m_questState;
-    QList<InventoryItemModel> m_bag;
+    RecordList<InventoryItemModel> m_bag;
     mutable std::optional<BagTotals> m_bagTotals;
     mutable std::optional<StateIndex> m_stateIndex;
 };

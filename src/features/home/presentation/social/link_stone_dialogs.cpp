@@ -52,7 +52,7 @@ DecoratedTextField* labelledField(const QString& label, const QString& key)
 
 } // namespace
 
-QList<InventoryItemModel> linkStoneRawStones(const QList<InventoryItemModel>& bag)
+QList<InventoryItemModel> linkStoneRawStones(const RecordList<InventoryItemModel>& bag)
 {
     QList<InventoryItemModel> stones;
     for (const InventoryItemModel& item : bag) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/social/link_stone_models.h"
 #include "features/game/data/social/social_player_models.h"
 #include "features/home/presentation/kit/kit_services.h"
@@ -28,7 +29,7 @@ class RichImageButton;
 
 // The raw stones creation may use: kind "link_stone_raw", quantity above
 // 0, in the bag's order.
-QList<InventoryItemModel> linkStoneRawStones(const QList<InventoryItemModel>& bag);
+QList<InventoryItemModel> linkStoneRawStones(const RecordList<InventoryItemModel>& bag);
 
 // The form of "リンクストーンを作成": what is typed and the form's own error
 // stay for its whole life; the raw stones are the ones it was opened with.

@@ -1,6 +1,6 @@
 #include "core/presentation/focus_visibility.h"
 #include "economy_harness.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "support/canvas_input.h"
 
 #include <QLabel>
@@ -227,9 +227,10 @@ void TestBankDialogs::storageMovesOnceAndSharesQuantities()
     QCOMPARE(harness.textOf(u"bank-storage-chosen-withdraw-ore-1"_s), u"3 / 5"_s);
 }
 
-// Hundreds of stacks: a refresh keeps the list and the cards of the stacks
-// that stayed as they were, makes again only a card whose stack changed,
-// and the + the keyboard is on stays the same control with the keyboard.
+// Thousands of stacks: a change of them goes to the list shown and builds
+// nothing else; the list keeps the cards of the stacks that stayed as they
+// were, makes again only a card in view whose stack changed, and the + the
+// keyboard is on stays the same control with the keyboard.
 void TestBankDialogs::storageListKeepsWhatDidNotChange_data()
 {
     QTest::addColumn<bool>("stored");
@@ -240,7 +241,7 @@ void TestBankDialogs::storageListKeepsWhatDidNotChange_data()
 void TestBankDialogs::storageListKeepsWhatDidNotChange()
 {
     QFETCH(bool, stored);
-    constexpr int kStacks = 400;
+    constexpr int kStacks = 3000;
     const QString side = stored ? u"withdraw"_s : u"deposit"_s;
     BankHarness harness;
     const auto hold = [&](const Json& stacks) {
@@ -256,8 +257,11 @@ void TestBankDialogs::storageListKeepsWhatDidNotChange()
     if (stored)
         QVERIFY(harness.press(harness.topDialog(), u"bank-storage-tab-storage"_s));
     const QString listKey = u"bank-storage-cards-"_s + side;
-    const QPointer<LazyCardList> list = harness.inDialog<LazyCardList>(listKey);
+    const QPointer<KeyedListView> list = harness.inDialog<KeyedListView>(listKey);
     QVERIFY(list);
+    // Built once: a dialog built again makes a new one.
+    const QPointer<QWidget> usage = harness.inDialog(u"bank-storage-usage"_s);
+    QVERIFY(usage);
     QVERIFY2(list->cardsMade() < 100, qPrintable(QString::number(list->cardsMade())));
     const auto idAt = [&](qsizetype row) {
         QWidget* card = list->cardAt(row);
@@ -278,7 +282,8 @@ void TestBankDialogs::storageListKeepsWhatDidNotChange()
     keys.click(Qt::Key_Space);
     harness.settle();
     QCOMPARE(harness.textOf(u"bank-storage-chosen-"_s + side + u"-"_s + fourth), u"2 / 4"_s);
-    QCOMPARE(harness.inDialog<LazyCardList>(listKey), list.data());
+    QCOMPARE(harness.inDialog<KeyedListView>(listKey), list.data());
+    QCOMPARE(harness.inDialog(u"bank-storage-usage"_s), usage.data());
     QCOMPARE(harness.inDialog(u"bank-storage-plus-"_s + side + u"-"_s + fourth), plus.data());
     QVERIFY(plus->hasFocus());
     QVERIFY(showsFocusRing(plus));
@@ -293,7 +298,8 @@ void TestBankDialogs::storageListKeepsWhatDidNotChange()
     made = list->cardsMade();
     hold(stacks);
     QCOMPARE(harness.textOf(u"bank-storage-item-quantity-"_s + third), u"数量：500 個"_s);
-    QCOMPARE(harness.inDialog<LazyCardList>(listKey), list.data());
+    QCOMPARE(harness.inDialog<KeyedListView>(listKey), list.data());
+    QCOMPARE(harness.inDialog(u"bank-storage-usage"_s), usage.data());
     QCOMPARE(list->cardAt(1), second.data());
     QCOMPARE(list->cardsMade(), made + 1);
     QCOMPARE(harness.inDialog(u"bank-storage-plus-"_s + side + u"-"_s + fourth), plus.data());

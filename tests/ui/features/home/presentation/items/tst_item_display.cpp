@@ -28,7 +28,7 @@ EquipmentModel piece(const QString& instanceId, const QString& id, const QString
     return equipment;
 }
 
-QStringList instanceIdsOf(const QList<InventoryItemModel>& items)
+QStringList instanceIdsOf(const RecordList<InventoryItemModel>& items)
 {
     QStringList ids;
     for (const InventoryItemModel& item : items)
@@ -70,7 +70,7 @@ void TestItemDisplay::wornPiecesJoinOnce()
     const QList<InventoryItemModel> inventory{stack(u"herb-1"_s, u"herb"_s, 3), stack(u"sword-1"_s, u"sword"_s, 1),
                                               stack(u"herb-1"_s, u"herb"_s, 3)};
 
-    const QList<InventoryItemModel> items = inventoryItemsForDisplay(inventory, &character);
+    const RecordList<InventoryItemModel> items = inventoryItemsForDisplay(inventory, &character);
     QCOMPARE(instanceIdsOf(items), (QStringList{u"herb-1"_s, u"sword-1"_s, u"herb-1"_s, u"equipped-club-right_hand"_s,
                                                 u"cap-1"_s, u"equipped-pick-artisan_mining_tool"_s}));
 

@@ -1,0 +1,325 @@
+#include "features/home/presentation/kit/keyed_list_view.h"
+#include "features/home/presentation/kit/kept_control.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace ov;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A card whose height follows its width: `area` pixels of text.
+class AreaBox final : public QWidget {
+public:
+    explicit AreaBox(int area) : m_area(area) {}
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width > 0 ? (m_area + width - 1) / width : 0; }
+    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+
+private:
+    int m_area;
+};
+
+struct Row {
+    int id = 0;
+    int area = 400 * 100;
+    int version = 0;
+    friend bool operator==(const Row&, const Row&) = default;
+};
+
+QString keyOf(const Row& row)
+{
+    return QString::number(row.id);
+}
+
+KeyedRows<Row> rowsOf(const QList<Row>& rows)
+{
+    return KeyedRows<Row>(rows, keyOf);
+}
+
+// `count` rows `height` pixels tall at 400 wide (every third one 150 when
+// `mixed`), ids from 0.
+QList<Row> numbered(qsizetype count, int height = 40, bool mixed = false)
+{
+    QList<Row> rows;
+    rows.reserve(count);
+    for (qsizetype id = 0; id < count; ++id)
+        rows.append({int(id), 400 * (mixed && id % 3 == 0 ? 150 : height)});
+    return rows;
+}
+
+// A list of `rows` in a window of 400 × `height`, its cards named by their
+// keys.
+struct ListWindow {
+    explicit ListWindow(const QList<Row>& rows, int height = 300, bool focusable = false)
+    {
+        window.resize(400, height);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        list = new KeyedListView;
+        layout->addWidget(list);
+        list->setRows<Row>(rowsOf(rows), [focusable](const Row& row) {
+            auto* card = new AreaBox(row.area);
+            card->setObjectName(keyOf(row));
+            if (focusable)
+                card->setFocusPolicy(Qt::StrongFocus);
+            return card;
+        });
+        window.show();
+    }
+
+    QScrollBar* bar() const { return list->verticalScrollBar(); }
+
+    void scrollTo(int value) const
+    {
+        bar()->setValue(value);
+        QCoreApplication::processEvents();
+    }
+
+    // Where the card of `row` is in the view; none when it is not shown.
+    std::optional<QRect> shown(qsizetype row) const
+    {
+        QWidget* card = list->cardAt(row);
+        if (!card || !card->isVisible())
+            return std::nullopt;
+        const QRect at(card->mapTo(list->viewport(), QPoint(0, 0)), card->size());
+        return at.intersects(list->viewport()->rect()) ? std::optional(at) : std::nullopt;
+    }
+
+    qsizetype firstRowShown() const
+    {
+        for (qsizetype row = 0; row < list->count(); ++row) {
+            if (shown(row))
+                return row;
+        }
+        return -1;
+    }
+
+    // How many rows are in view, each at the place the scroll puts it (-1
+    // when one is not).
+    int rowsInPlace() const
+    {
+        int seen = 0;
+        for (const AreaBox* card : list->viewport()->findChildren<AreaBox*>()) {
+            // One made again is let go later.
+            if (!card->isVisible())
+                continue;
+            const qsizetype row = list->indexOfKey(card->objectName());
+            const std::optional<QRect> at = shown(row);
+            if (!at)
+                continue;
+            if (list->cardAt(row) != card || at->top() != list->rowRect(row).top() - bar()->value())
+                return -1;
+            ++seen;
+        }
+        return seen;
+    }
+
+    QWidget window;
+    KeyedListView* list = nullptr;
+};
+
+} // namespace
+
+class TestKeyedListView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aListLongerThanAWidgetReachesItsEnd();
+    void theViewStaysStillAsRowsAboveAreMeasured();
+    void tabGoesRowByRowWhateverOrderRowsWereMadeIn();
+    void aChangeMakesTheCardsItChangedInView_data();
+    void aChangeMakesTheCardsItChangedInView();
+    void aListAtRestStaysWhereItWasScrolled();
+};
+
+// Qt makes no widget taller than 16,777,215 px; a list of 200,000 rows of
+// about a hundred is longer. Everywhere along it the rows in view stand
+// where the scroll puts them, no widget is taller than the view, and the end
+// shows the last row.
+void TestKeyedListView::aListLongerThanAWidgetReachesItsEnd()
+{
+    constexpr qsizetype kRows = 200'000;
+    ListWindow shown(numbered(kRows, 100));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QScrollBar* bar = shown.bar();
+    QVERIFY(bar->maximum() > 16'777'215);
+    for (int step = 0; step <= 60; ++step) {
+        shown.scrollTo(int(qint64(bar->maximum()) * step / 60));
+        QVERIFY2(shown.rowsInPlace() >= 2, qPrintable(QString::number(bar->value())));
+    }
+    for (const QWidget* child : shown.list->viewport()->findChildren<QWidget*>())
+        QVERIFY(child->height() <= shown.list->viewport()->height());
+
+    shown.scrollTo(bar->maximum());
+    const std::optional<QRect> last = shown.shown(kRows - 1);
+    QVERIFY2(last, qPrintable(QString::number(bar->maximum())));
+    QCOMPARE(last->bottom(), shown.list->viewport()->rect().bottom());
+    QVERIFY2(shown.list->cardsMade() < 2000, qPrintable(QString::number(shown.list->cardsMade())));
+
+    // Over a wheel's turn at a time, a row seen before and after moved by
+    // the scroll alone.
+    shown.scrollTo(bar->maximum() / 2);
+    for (int turn = 0; turn < 10; ++turn) {
+        const qsizetype watched = shown.firstRowShown() + 1;
+        const QRect before = *shown.shown(watched);
+        shown.scrollTo(bar->value() + 40);
+        QVERIFY(shown.shown(watched));
+        QCOMPARE(shown.shown(watched)->top(), before.top() - 40);
+    }
+}
+
+// Rows of two heights, a third of them tall: the median counts each row
+// short, so every tall row measured above the view moves what is below it
+// unless the view follows.
+void TestKeyedListView::theViewStaysStillAsRowsAboveAreMeasured()
+{
+    ListWindow shown(numbered(2000, 40, true));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    shown.list->ensureRowVisible(1998);
+    QCoreApplication::processEvents();
+    QWidget* watched = shown.list->cardAt(1998);
+    QVERIFY(watched && watched->isVisible());
+    for (int step = 0; step < 5; ++step) {
+        const int before = watched->mapTo(shown.list->viewport(), QPoint(0, 0)).y();
+        const int measured = shown.list->cardsMeasured();
+        shown.scrollTo(shown.bar()->value() - 400);
+        QVERIFY(shown.list->cardsMeasured() > measured);
+        QCOMPARE(watched->mapTo(shown.list->viewport(), QPoint(0, 0)).y(), before + 400);
+    }
+    QVERIFY2(shown.list->cardsMade() < 100, qPrintable(QString::number(shown.list->cardsMade())));
+}
+
+// Rows are made in the order the view reaches them, so scrolling up puts the
+// newer rows above the older ones: Tab and Shift+Tab still go row by row,
+// where the window's own focus order would jump to the rows made last, and
+// on through rows not made yet, each brought into sight.
+void TestKeyedListView::tabGoesRowByRowWhateverOrderRowsWereMadeIn()
+{
+    ListWindow shown(numbered(2000), 400, true);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    shown.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+    shown.list->ensureRowVisible(1000);
+    QCoreApplication::processEvents();
+    qsizetype top = 1000;
+    while (shown.list->cardAt(top - 1))
+        --top;
+    // Two steps up, each making a few rows above the ones already made.
+    for (int step = 0; step < 2; ++step)
+        shown.scrollTo(shown.bar()->value() - 120);
+    QWidget* older = shown.list->cardAt(top);
+    QWidget* newer = shown.list->cardAt(top - 1);
+    QVERIFY(older && older->isVisible() && newer && newer->isVisible());
+
+    QWindow* window = shown.window.windowHandle();
+    newer->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), older);
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), newer);
+
+    for (int press = 0; press < 150; ++press)
+        QTest::keyClick(window, Qt::Key_Tab);
+    QWidget* focused = QApplication::focusWidget();
+    QCOMPARE(focused, shown.list->cardAt(top + 149));
+    const QRect inView(focused->mapTo(shown.list->viewport(), QPoint(0, 0)), focused->size());
+    QVERIFY2(shown.list->viewport()->rect().contains(inView), qPrintable(QString::number(inView.y())));
+    QVERIFY2(shown.list->cardsMade() < 400, qPrintable(QString::number(shown.list->cardsMade())));
+}
+
+using RowsChange = std::function<void(QList<Row>& rows, qsizetype firstShown)>;
+Q_DECLARE_METATYPE(RowsChange)
+
+void TestKeyedListView::aChangeMakesTheCardsItChangedInView_data()
+{
+    QTest::addColumn<RowsChange>("change");
+    QTest::addColumn<int>("made");
+    QTest::newRow("a row in view") << RowsChange([](QList<Row>& rows, qsizetype first) { ++rows[first + 1].version; })
+                                   << 1;
+    QTest::newRow("a row far away") << RowsChange([](QList<Row>& rows, qsizetype) { ++rows[2900].version; }) << 0;
+    QTest::newRow("a row come above") << RowsChange([](QList<Row>& rows, qsizetype) { rows.insert(3, {-1}); }) << 0;
+    QTest::newRow("a row gone above") << RowsChange([](QList<Row>& rows, qsizetype) { rows.removeAt(3); }) << 0;
+    QTest::newRow("the same rows again") << RowsChange([](QList<Row>&, qsizetype) {}) << 0;
+}
+
+// One change among 3,000 rows makes again the cards in view whose row
+// changed, and no other: the rows that stay keep their cards, and what the
+// player looks at stays where it was.
+void TestKeyedListView::aChangeMakesTheCardsItChangedInView()
+{
+    QFETCH(RowsChange, change);
+    QFETCH(int, made);
+    QList<Row> rows = numbered(3000);
+    ListWindow shown(rows);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    shown.scrollTo(1200);
+    const qsizetype first = shown.firstRowShown();
+    const qsizetype watchedRow = first + 2;
+    QWidget* watched = shown.list->cardAt(watchedRow);
+    const std::optional<QRect> before = shown.shown(watchedRow);
+    QVERIFY(watched && before);
+    const int madeBefore = shown.list->cardsMade();
+
+    change(rows, first);
+    shown.list->setRows(rowsOf(rows));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(shown.list->cardsMade() - madeBefore, made);
+    const qsizetype watchedNow = shown.list->indexOfKey(watched->objectName());
+    QCOMPARE(shown.list->cardAt(watchedNow), watched);
+    QCOMPARE(shown.shown(watchedNow), before);
+    QCOMPARE(shown.rowsInPlace() >= 2, true);
+}
+
+// Rows at the end taller than those before (two lines of text where the
+// others have one): scrolled to the end and left there, the list stays at
+// its end and at rest, and a notch up stays up.
+void TestKeyedListView::aListAtRestStaysWhereItWasScrolled()
+{
+    QList<Row> rows = numbered(40);
+    for (qsizetype id = 32; id < 40; ++id)
+        rows[id].area = 400 * 70;
+    ListWindow shown(rows);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QScrollBar* bar = shown.bar();
+    const auto wheel = [&](int notches) {
+        const QPointF at(200, 150);
+        QWheelEvent event(at, shown.list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(shown.list->viewport(), &event);
+        QCoreApplication::processEvents();
+    };
+    for (int notch = 0; notch < 60; ++notch)
+        wheel(-1);
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(shown.shown(39));
+    QCOMPARE(shown.shown(39)->bottom(), shown.list->viewport()->rect().bottom());
+
+    QSignalSpy ranges(bar, &QScrollBar::rangeChanged);
+    QSignalSpy values(bar, &QScrollBar::valueChanged);
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    QCOMPARE(ranges.count(), 0);
+    QCOMPARE(values.count(), 0);
+
+    const int end = bar->value();
+    wheel(1);
+    QVERIFY(bar->value() < end);
+    const int up = bar->value();
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), up);
+}
+
+QTEST_MAIN(TestKeyedListView)
+#include "tst_keyed_list_view.moc"

@@ -21,6 +21,7 @@ void FrameTicker::shutDown()
 {
     m_shutDown = true;
     m_timer.reset();
+    m_firstFrame.reset();
     m_endTimer.reset();
     m_running.clear();
     m_frameRequested = false;
@@ -51,8 +52,10 @@ void FrameTicker::animationStopped(AnimationController* controller)
 
 void FrameTicker::ensureTicking()
 {
-    if (!m_timer)
-        m_timer = m_clock.callEvery(kFrameInterval, [this] { tick(); });
+    if (m_timer)
+        return;
+    m_timer = m_clock.callEvery(kFrameInterval, [this] { tick(); });
+    m_firstFrame = m_clock.callOnce(std::chrono::milliseconds(0), [this] { tick(true); });
 }
 
 void FrameTicker::scheduleEndFrame()
@@ -74,8 +77,13 @@ void FrameTicker::scheduleEndFrame()
     m_endTimer = m_clock.callOnce(std::chrono::milliseconds((waitMicros + 999) / 1000), [this] { tick(); });
 }
 
-void FrameTicker::tick()
+void FrameTicker::tick(bool first)
 {
+    // Nothing asked for since the first frame after a rest: the rest goes on.
+    if (!first && !framesNeeded()) {
+        m_timer.reset();
+        return;
+    }
     const Instant now = m_clock.now();
     // A listener may stop or start animations: walk a copy.
     const std::vector<AnimationController*> running = m_running;
@@ -92,7 +100,9 @@ void FrameTicker::tick()
         m_frameHandler();
     if (m_shutDown)
         return;
-    if (!framesNeeded())
+    // The interval after the first frame runs out before the frames rest:
+    // a change right after it waits for the next frame with the others.
+    if (!first && !framesNeeded())
         m_timer.reset();
     scheduleEndFrame();
 }

@@ -17,7 +17,10 @@ class AnimationController;
 // animation that someone follows runs or a frame was asked for (a repeating
 // animation nobody listens to is read from the clock when drawn). Each frame first moves the running
 // animations on, then runs the frame handler (the coalesced rebuild and the
-// work deferred to after the frame). An animation that ends between two
+// work deferred to after the frame). The first frame after a rest comes on
+// the loop's next turn, so that a change the server sends to a still
+// screen shows at once rather than an interval later; the frames that
+// follow it keep the interval, which coalesces a burst of changes. An animation that ends between two
 // frames gets one more frame at its end, so that what follows it (the next
 // step of a timeline) starts on time rather than up to a frame late, and
 // timelines chained on the clock keep their exact length.
@@ -46,12 +49,13 @@ private:
     bool framesNeeded() const;
     void ensureTicking();
     void scheduleEndFrame();
-    void tick();
+    void tick(bool first = false);
 
     Clock& m_clock;
     std::function<void()> m_frameHandler;
     std::vector<AnimationController*> m_running;
     std::unique_ptr<ScheduledCall> m_timer;
+    std::unique_ptr<ScheduledCall> m_firstFrame;
     // The extra frame at the end of the animation that ends first.
     std::unique_ptr<ScheduledCall> m_endTimer;
     std::int64_t m_endFrameMicros = 0;

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void effectBadgesWrapAndKeepTheirWidgets();
     void controllerRunsForwardReverseAndRepeat();
     void tickerStopsWhenNothingRuns();
+    void aFrameAskedForAtRestComesAtOnce();
 };
 
 void TestHomeStatusPieces::iconColors_data()
@@ -380,6 +381,34 @@ void TestHomeStatusPieces::tickerStopsWhenNothingRuns()
     QVERIFY(ticker.isTicking());
     clock.advance(std::chrono::milliseconds(100));
     QVERIFY(heard >= 5);
+}
+
+// A change on a still screen shows on the loop's next turn, not a frame
+// interval later; changes right after it wait for the next frame together.
+void TestHomeStatusPieces::aFrameAskedForAtRestComesAtOnce()
+{
+    test::FakeClock clock;
+    FrameTicker ticker(clock);
+    int frames = 0;
+    ticker.setFrameHandler([&] { ++frames; });
+    ticker.requestFrame();
+    clock.advance(std::chrono::milliseconds(0));
+    QCOMPARE(frames, 1);
+
+    clock.advance(std::chrono::milliseconds(2));
+    ticker.requestFrame();
+    clock.advance(std::chrono::milliseconds(4));
+    ticker.requestFrame();
+    clock.advance(std::chrono::milliseconds(9));
+    QCOMPARE(frames, 1);
+    clock.advance(std::chrono::milliseconds(1));
+    QCOMPARE(frames, 2);
+
+    clock.advance(std::chrono::milliseconds(100));
+    QVERIFY(!ticker.isTicking());
+    ticker.requestFrame();
+    clock.advance(std::chrono::milliseconds(0));
+    QCOMPARE(frames, 3);
 }
 
 QTEST_MAIN(TestHomeStatusPieces)

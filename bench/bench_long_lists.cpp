@@ -137,7 +137,7 @@ struct Stage {
     }
 
     // The last row of `list` whose card is shown in its view; -1 for none.
-    static qsizetype lastRowInSight(const LazyCardList& list)
+    static qsizetype lastRowInSight(const test::ShownList& list)
     {
         for (qsizetype row = list.count() - 1; row >= 0; --row) {
             if (!test::shownAt(list, row).isEmpty())
@@ -158,14 +158,14 @@ struct Stage {
     {
         const QPointer<QWidget> shown = show(dialog, rows);
         End end;
-        auto* list = shown ? shown->findChild<LazyCardList*>() : nullptr;
-        if (list && list->cardAt(0)) {
-            end.count = list->count();
+        const test::ShownList list = test::ShownList::in(shown);
+        if (list && list.cardAt(0)) {
+            end.count = list.count();
             // The keys go to the active window's focus, as the player's do.
             window.activateWindow();
             view->setFocus();
             QCoreApplication::processEvents();
-            list->cardAt(0)->setFocus(Qt::TabFocusReason);
+            list.cardAt(0)->setFocus(Qt::TabFocusReason);
             test::WindowKeys keys(*view);
             for (int press = 0; press < kEndPresses; ++press) {
                 QElapsedTimer clock;
@@ -174,7 +174,7 @@ struct Stage {
                 QCoreApplication::sendPostedEvents();
                 QCoreApplication::processEvents();
                 end.ms.append(double(clock.nsecsElapsed()) / 1e6);
-                end.lastInSight = lastRowInSight(*list);
+                end.lastInSight = lastRowInSight(list);
                 keys.click(Qt::Key_Home);
                 QCoreApplication::processEvents();
             }

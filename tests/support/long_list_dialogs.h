@@ -5,6 +5,7 @@
 #include "features/home/presentation/economy/bazaar_product_dialog.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/location_members/location_member_dialog.h"
 #include "features/home/presentation/notices/friend_request_dialog.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractScrollArea>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -43,14 +45,52 @@ inline QAbstractScrollArea* viewOf(QWidget* list)
     return nullptr;
 }
 
+// A dialog's list of the server's rows, whichever of the kit's lists shows
+// it.
+class ShownList {
+public:
+    static ShownList in(const QWidget* dialog)
+    {
+        ShownList list;
+        if (dialog) {
+            list.m_keyed = dialog->findChild<KeyedListView*>();
+            if (!list.m_keyed)
+                list.m_lazy = dialog->findChild<LazyCardList*>();
+        }
+        return list;
+    }
+
+    explicit operator bool() const { return widget() != nullptr; }
+    QWidget* widget() const { return m_keyed ? static_cast<QWidget*>(m_keyed.data()) : m_lazy.data(); }
+    qsizetype count() const { return m_keyed ? m_keyed->count() : m_lazy ? m_lazy->count() : 0; }
+    QWidget* cardAt(qsizetype row) const { return m_keyed ? m_keyed->cardAt(row) : m_lazy->cardAt(row); }
+    QRect rowRect(qsizetype row) const { return m_keyed ? m_keyed->rowRect(row) : m_lazy->rowRect(row); }
+    void ensureRowVisible(qsizetype row) const
+    {
+        if (m_keyed)
+            m_keyed->ensureRowVisible(row);
+        else
+            m_lazy->ensureRowVisible(row);
+    }
+    int cardsMade() const { return m_keyed ? m_keyed->cardsMade() : m_lazy->cardsMade(); }
+    int cardsMeasured() const { return m_keyed ? m_keyed->cardsMeasured() : m_lazy->cardsMeasured(); }
+    bool holds(const QWidget* widget) const { return this->widget() && this->widget()->isAncestorOf(widget); }
+    // The scroll view the player sees it through.
+    QAbstractScrollArea* view() const { return m_keyed ? m_keyed.data() : viewOf(m_lazy); }
+
+private:
+    QPointer<KeyedListView> m_keyed;
+    QPointer<LazyCardList> m_lazy;
+};
+
 // Where the card of `row` is in the view, or an empty rect when it is not
 // made or not shown.
-inline QRect shownAt(const LazyCardList& list, qsizetype row)
+inline QRect shownAt(const ShownList& list, qsizetype row)
 {
     QWidget* card = list.cardAt(row);
     if (!card || !card->isVisible())
         return {};
-    QAbstractScrollArea* area = viewOf(const_cast<LazyCardList*>(&list));
+    QAbstractScrollArea* area = list.view();
     if (!area)
         return {};
     const QRect at(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());

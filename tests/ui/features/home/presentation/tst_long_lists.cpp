@@ -47,7 +47,7 @@ private Q_SLOTS:
 
 private:
     static void rows();
-    LazyCardList* open(const LongListDialog& dialog, int rows);
+    ShownList open(const LongListDialog& dialog, int rows);
 
     ShippedGameImages m_images;
     std::unique_ptr<GameSessionFixture> m_fixture;
@@ -88,7 +88,7 @@ void TestLongLists::cleanup()
     m_fixture.reset();
 }
 
-LazyCardList* TestLongLists::open(const LongListDialog& dialog, int rows)
+ShownList TestLongLists::open(const LongListDialog& dialog, int rows)
 {
     const KitServices kit{m_images, m_fixture->clock()};
     CommandPressGuard& guard = *m_guard;
@@ -99,72 +99,72 @@ LazyCardList* TestLongLists::open(const LongListDialog& dialog, int rows)
     });
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    return shown ? shown->findChild<LazyCardList*>() : nullptr;
+    return ShownList::in(shown);
 }
 
 void TestLongLists::aLongListMakesTheRowsInView()
 {
     QFETCH(LongListDialog, dialog);
     constexpr int kRows = 3000;
-    LazyCardList* list = open(dialog, kRows);
+    const ShownList list = open(dialog, kRows);
     QVERIFY(list);
-    QAbstractScrollArea* area = viewOf(list);
+    QAbstractScrollArea* area = list.view();
     QVERIFY(area);
-    QVERIFY(list->count() >= kRows);
+    QVERIFY(list.count() >= kRows);
 
     // Made and measured: the first rows, and what the view shows around
     // them; at a few widths while the dialog finds its size.
-    QVERIFY2(list->cardsMade() < 100, qPrintable(QString::number(list->cardsMade())));
-    QVERIFY2(list->cardsMeasured() < 300, qPrintable(QString::number(list->cardsMeasured())));
+    QVERIFY2(list.cardsMade() < 100, qPrintable(QString::number(list.cardsMade())));
+    QVERIFY2(list.cardsMeasured() < 300, qPrintable(QString::number(list.cardsMeasured())));
     // The rows shown are the first ones, with their own keys.
-    QVERIFY(!shownAt(*list, 0).isEmpty());
+    QVERIFY(!shownAt(list, 0).isEmpty());
     int shownRows = 0;
-    for (qsizetype row = 0; row < list->count(); ++row) {
-        if (shownAt(*list, row).isEmpty())
+    for (qsizetype row = 0; row < list.count(); ++row) {
+        if (shownAt(list, row).isEmpty())
             continue;
         ++shownRows;
         if (!dialog.keyOf(int(row)).isEmpty())
-            QCOMPARE(list->cardAt(row)->objectName(), dialog.keyOf(int(row)));
+            QCOMPARE(list.cardAt(row)->objectName(), dialog.keyOf(int(row)));
     }
     QVERIFY(shownRows >= 1);
 
     // To the end: the last row is made and shown; the first rows stay where
     // they were, and nothing between is made.
-    const QRect first = list->rowRect(0);
-    const QRect second = list->rowRect(1);
-    const qsizetype last = list->count() - 1;
-    list->ensureRowVisible(last);
+    const QRect first = list.rowRect(0);
+    const QRect second = list.rowRect(1);
+    const qsizetype last = list.count() - 1;
+    list.ensureRowVisible(last);
     QCoreApplication::processEvents();
-    QVERIFY(list->cardAt(last));
-    QCOMPARE(shownAt(*list, last).height(), list->cardAt(last)->height());
+    QVERIFY(list.cardAt(last));
+    QCOMPARE(shownAt(list, last).height(), list.cardAt(last)->height());
     if (!dialog.keyOf(int(last)).isEmpty())
-        QCOMPARE(list->cardAt(last)->objectName(), dialog.keyOf(int(last)));
-    QCOMPARE(list->rowRect(0), first);
-    QCOMPARE(list->rowRect(1), second);
-    QVERIFY2(list->cardsMade() < 200, qPrintable(QString::number(list->cardsMade())));
+        QCOMPARE(list.cardAt(last)->objectName(), dialog.keyOf(int(last)));
+    QCOMPARE(list.rowRect(0), first);
+    QCOMPARE(list.rowRect(1), second);
+    QVERIFY2(list.cardsMade() < 200, qPrintable(QString::number(list.cardsMade())));
 
     // Back up a little: the rows above are measured now, and what the
     // player looks at moves by the scroll alone, whatever they measure.
-    QWidget* watched = list->cardAt(last);
+    QWidget* watched = list.cardAt(last);
     QScrollBar* bar = area->verticalScrollBar();
     const int before = watched->mapTo(area->viewport(), QPoint(0, 0)).y();
-    const int measured = list->cardsMeasured();
+    const int measured = list.cardsMeasured();
     bar->setValue(bar->value() - 600);
     QCoreApplication::processEvents();
-    QVERIFY(list->cardsMeasured() > measured);
+    QVERIFY(list.cardsMeasured() > measured);
     QCOMPARE(watched->mapTo(area->viewport(), QPoint(0, 0)).y(), before + 600);
 }
 
 void TestLongLists::aShortListMakesEveryRow()
 {
     QFETCH(LongListDialog, dialog);
-    LazyCardList* list = open(dialog, 5);
+    const ShownList list = open(dialog, 5);
     QVERIFY(list);
-    QCOMPARE(list->cardsMade(), int(list->count()));
-    for (qsizetype row = 0; row < list->count(); ++row) {
-        QVERIFY(list->cardAt(row));
+    QCOMPARE(list.cardsMade(), int(list.count()));
+    for (qsizetype row = 0; row < list.count(); ++row) {
+        QVERIFY(list.cardAt(row));
         if (!dialog.keyOf(int(row)).isEmpty())
-            QCOMPARE(list->cardAt(row)->objectName(), dialog.keyOf(int(row)));
+            QCOMPARE(list.cardAt(row)->objectName(), dialog.keyOf(int(row)));
     }
 }
 
@@ -185,12 +185,12 @@ void TestLongLists::aListTallerThanAWidgetShowsItsLastRow()
 {
     QFETCH(LongListDialog, dialog);
     constexpr int kRows = 200'000;
-    LazyCardList* list = open(dialog, kRows);
+    const ShownList list = open(dialog, kRows);
     QVERIFY(list);
-    QAbstractScrollArea* area = viewOf(list);
+    QAbstractScrollArea* area = list.view();
     QVERIFY(area);
     QScrollBar* bar = area->verticalScrollBar();
-    QWidget* first = list->cardAt(0);
+    QWidget* first = list.cardAt(0);
     QVERIFY(first);
     first->setFocus(Qt::TabFocusReason);
     WindowKeys keys(*m_view);
@@ -198,11 +198,11 @@ void TestLongLists::aListTallerThanAWidgetShowsItsLastRow()
     keys.click(Qt::Key_End);
     QCoreApplication::processEvents();
     QCOMPARE(bar->value(), bar->maximum());
-    const qsizetype last = list->count() - 1;
-    QWidget* card = list->cardAt(last);
+    const qsizetype last = list.count() - 1;
+    QWidget* card = list.cardAt(last);
     QVERIFY2(card, "the last row is not made");
     QCOMPARE(card->objectName(), dialog.keyOf(int(last)));
-    QCOMPARE(shownAt(*list, last).size(), card->size());
+    QCOMPARE(shownAt(list, last).size(), card->size());
     const QString picture = savePagePicture(m_view->canvas(), u"long_list_end_"_s + QString(dialog.name).replace(u' ', u'_'));
     QVERIFY(!picture.isEmpty());
     OV_VERIFY_PAINTED(QImage(picture));
@@ -222,10 +222,10 @@ void TestLongLists::aListTallerThanAWidgetShowsItsLastRow()
         keys.click(Qt::Key_Backtab, Qt::ShiftModifier);
         QCoreApplication::processEvents();
         QWidget* focused = m_view->canvas()->focusWidget();
-        QVERIFY(focused && list->isAncestorOf(focused));
+        QVERIFY(focused && list.holds(focused));
         QVERIFY2(!focused->visibleRegion().isEmpty(), qPrintable(focused->objectName()));
         for (qsizetype row = last; row > last - 20; --row) {
-            if (list->cardAt(row) && list->cardAt(row)->isAncestorOf(focused))
+            if (list.cardAt(row) && list.cardAt(row)->isAncestorOf(focused))
                 rows.insert(row);
         }
     }
@@ -234,8 +234,8 @@ void TestLongLists::aListTallerThanAWidgetShowsItsLastRow()
     keys.click(Qt::Key_Home);
     QCoreApplication::processEvents();
     QCOMPARE(bar->value(), 0);
-    QVERIFY(list->cardAt(0));
-    QCOMPARE(shownAt(*list, 0).topLeft(), list->cardAt(0)->mapTo(area->viewport(), QPoint(0, 0)));
+    QVERIFY(list.cardAt(0));
+    QCOMPARE(shownAt(list, 0).topLeft(), list.cardAt(0)->mapTo(area->viewport(), QPoint(0, 0)));
 
     // The scroll bar's thumb pulled past the end of its track reaches the
     // last row too, and a turn of the wheel there moves the rows by the
@@ -250,13 +250,13 @@ void TestLongLists::aListTallerThanAWidgetShowsItsLastRow()
     pointer.release(to);
     QCoreApplication::processEvents();
     QCOMPARE(bar->value(), bar->maximum());
-    QVERIFY(!shownAt(*list, last).isEmpty());
+    QVERIFY(!shownAt(list, last).isEmpty());
     const int atEnd = bar->value();
-    const int lastTop = list->cardAt(last)->mapTo(area->viewport(), QPoint(0, 0)).y();
+    const int lastTop = list.cardAt(last)->mapTo(area->viewport(), QPoint(0, 0)).y();
     QVERIFY(turnWheel(*m_view, area->viewport(), area->viewport()->rect().center(), 1));
     QCoreApplication::processEvents();
     QVERIFY(bar->value() < atEnd);
-    QCOMPARE(list->cardAt(last)->mapTo(area->viewport(), QPoint(0, 0)).y(), lastTop + atEnd - bar->value());
+    QCOMPARE(list.cardAt(last)->mapTo(area->viewport(), QPoint(0, 0)).y(), lastTop + atEnd - bar->value());
 }
 
 // A stone's holders are built again when one of them changes (a holder
@@ -284,19 +284,19 @@ void TestLongLists::holdersBuiltAgainKeepThePlayersPlace()
         return shown.data();
     });
     QCoreApplication::processEvents();
-    auto* list = shown->findChild<LazyCardList*>();
+    const ShownList list = ShownList::in(shown);
     QVERIFY(list);
-    list->ensureRowVisible(kPlace);
+    list.ensureRowVisible(kPlace);
     QCoreApplication::processEvents();
-    const QRect before = shownAt(*list, kPlace);
+    const QRect before = shownAt(list, kPlace);
     QVERIFY(!before.isEmpty());
 
     model.stone.holders[3].isOnline = true;
     LinkStoneDetailDialog::update(shown, model);
     QCoreApplication::processEvents();
-    auto* again = shown->findChild<LazyCardList*>();
-    QVERIFY(again && again != list);
-    QCOMPARE(shownAt(*again, kPlace), before);
+    const ShownList again = ShownList::in(shown);
+    QVERIFY(again);
+    QCOMPARE(shownAt(again, kPlace), before);
 }
 
 void TestLongLists::tabFromTheLastRowBringsWhatFollowsIntoSight_data()
@@ -347,7 +347,7 @@ void TestLongLists::tabFromTheLastRowBringsWhatFollowsIntoSight()
     list->ensureRowVisible(kRows - 1);
     QCoreApplication::processEvents();
     list->cardAt(kRows - 1)->setFocus(Qt::TabFocusReason);
-    QVERIFY(!shownAt(*list, kRows - 1).isEmpty());
+    QVERIFY(!shownAt(ShownList::in(content), kRows - 1).isEmpty());
     QVERIFY(after->visibleRegion().isEmpty());
     WindowKeys(*m_view).click(Qt::Key_Tab);
     QCoreApplication::processEvents();

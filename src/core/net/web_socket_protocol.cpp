@@ -5,6 +5,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +81,17 @@ QList<QByteArrayView> split(QByteArrayView text, QByteArrayView separator)
     return pieces;
 }
 
+// An HTTP field name is a token: a blank before the colon, or a line that
+// starts with one (a folded continuation), names no field.
+bool isFieldName(QByteArrayView name)
+{
+    constexpr std::string_view kSeparators = "()<>@,;:\\\"/[]?={}";
+    return std::all_of(name.begin(), name.end(), [kSeparators](char c) {
+        const auto byte = static_cast<quint8>(c);
+        return byte > 0x20 && byte < 0x7F && kSeparators.find(c) == std::string_view::npos;
+    });
+}
+
 bool hasToken(QByteArrayView list, QByteArrayView token)
 {
     const QList<QByteArrayView> items = split(list, ",");
@@ -120,31 +133,46 @@ std::optional<QString> webSocketHandshakeRefusal(QByteArrayView head, QByteArray
         || (lines.first().size() > 12 && lines.first()[12] != ' '))
         return u"the server did not switch to WebSocket"_s;
 
-    bool upgrade = false;
-    bool connection = false;
-    bool accepted = false;
+    // Fields the answer may hold once (RFC 6455, 11.3): a second one refuses
+    // it, whatever its value, so that no field can overrule another.
+    std::optional<QByteArrayView> upgrade;
+    std::optional<QByteArrayView> accept;
+    std::optional<QByteArrayView> extensions;
+    std::optional<QByteArrayView> protocol;
+    // A list: the token may stand in any of its fields.
+    bool connectionUpgrades = false;
     for (const QByteArrayView line : lines.sliced(1)) {
         if (line.isEmpty())
             continue;
         const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
+        if (colon <= 0 || !isFieldName(line.first(colon)))
             return u"the server's answer has a malformed header"_s;
-        const QByteArrayView name = line.first(colon).trimmed();
+        const QByteArrayView name = line.first(colon);
         const QByteArrayView value = line.sliced(colon + 1).trimmed();
         const auto is = [&name](QByteArrayView wanted) { return name.compare(wanted, Qt::CaseInsensitive) == 0; };
+        const auto once = [&value](std::optional<QByteArrayView>& field) {
+            return !std::exchange(field, value).has_value();
+        };
+        bool first = true;
         if (is("Upgrade"))
-            upgrade = value.compare("websocket", Qt::CaseInsensitive) == 0;
-        else if (is("Connection"))
-            connection = hasToken(value, "upgrade");
+            first = once(upgrade);
         else if (is("Sec-WebSocket-Accept"))
-            accepted = value == expectedAccept;
-        else if ((is("Sec-WebSocket-Extensions") || is("Sec-WebSocket-Protocol")) && !value.isEmpty())
-            return u"the server chose an extension or subprotocol that was not offered"_s;
+            first = once(accept);
+        else if (is("Sec-WebSocket-Extensions"))
+            first = once(extensions);
+        else if (is("Sec-WebSocket-Protocol"))
+            first = once(protocol);
+        else if (is("Connection"))
+            connectionUpgrades = connectionUpgrades || hasToken(value, "upgrade");
+        if (!first)
+            return u"the server's answer repeats a field it may send once"_s;
     }
-    if (!upgrade || !connection)
+    if (!upgrade || upgrade->compare("websocket", Qt::CaseInsensitive) != 0 || !connectionUpgrades)
         return u"the server's answer does not upgrade the connection"_s;
-    if (!accepted)
+    if (!accept || *accept != expectedAccept)
         return u"the server's answer does not accept this connection's key"_s;
+    if ((extensions && !extensions->isEmpty()) || (protocol && !protocol->isEmpty()))
+        return u"the server chose an extension or subprotocol that was not offered"_s;
     return std::nullopt;
 }
 

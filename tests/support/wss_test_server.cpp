@@ -12,6 +12,26 @@ using namespace Qt::StringLiterals;
 
 namespace ov::test {
 
+QByteArray serverFrame(quint8 first, QByteArrayView payload)
+{
+    QByteArray frame(1, static_cast<char>(first));
+    if (payload.size() < 126) {
+        frame.append(static_cast<char>(payload.size()));
+    } else if (payload.size() <= 0xFFFF) {
+        frame.append(static_cast<char>(126));
+        char length[2];
+        qToBigEndian(static_cast<quint16>(payload.size()), length);
+        frame.append(length, 2);
+    } else {
+        frame.append(static_cast<char>(127));
+        char length[8];
+        qToBigEndian(static_cast<quint64>(payload.size()), length);
+        frame.append(length, 8);
+    }
+    frame.append(payload);
+    return frame;
+}
+
 WssTestServer::WssTestServer(QObject* parent)
     : QObject(parent), m_server(u"test wss server"_s, QWebSocketServer::SecureMode)
 {
@@ -118,24 +138,8 @@ void WssTestServer::sendRawTo(int client, const QByteArray& bytes)
 void WssTestServer::sendTextFramesTo(int client, const QList<QByteArray>& payloads)
 {
     QByteArray frames;
-    for (qsizetype i = 0; i < payloads.size(); ++i) {
-        const QByteArray& payload = payloads[i];
-        frames.append(static_cast<char>((i + 1 == payloads.size() ? 0x80 : 0x00) | (i == 0 ? 0x1 : 0x0)));
-        if (payload.size() < 126) {
-            frames.append(static_cast<char>(payload.size()));
-        } else if (payload.size() <= 0xFFFF) {
-            frames.append(static_cast<char>(126));
-            char length[2];
-            qToBigEndian(static_cast<quint16>(payload.size()), length);
-            frames.append(length, 2);
-        } else {
-            frames.append(static_cast<char>(127));
-            char length[8];
-            qToBigEndian(static_cast<quint64>(payload.size()), length);
-            frames.append(length, 8);
-        }
-        frames.append(payload);
-    }
+    for (qsizetype i = 0; i < payloads.size(); ++i)
+        frames += serverFrame((i + 1 == payloads.size() ? 0x80 : 0x00) | (i == 0 ? 0x1 : 0x0), payloads[i]);
     sendRawTo(client, frames);
 }
 

@@ -16,6 +16,10 @@ class QWebSocket;
 
 namespace ov::test {
 
+// One frame as a server writes it, unmasked: `first` is its first byte (the
+// final bit and the opcode), then the length in its shortest form.
+QByteArray serverFrame(quint8 first, QByteArrayView payload);
+
 // A WebSocket server in secure mode on the test certificate. It listens on a
 // port of its own on 127.0.0.1, and also takes the upgrades that an
 // HttpsTestServer hands over, so that one base URL serves REST and wss.

@@ -86,8 +86,9 @@ inline constexpr qint64 kMaxIncomingMessageBytes = qint64{16} * 1024 * 1024;
 // Certificates are always verified; `ssl` replaces the default TLS settings
 // when given. A closing handshake that does not finish is cut after a while
 // on `clock` (which must outlive the connections). A text message is checked
-// as UTF-8 as a whole, so a server may cut its frames anywhere; one that is
-// not UTF-8 fails the connection with close code 1007. Incoming messages are
+// as UTF-8 as it arrives, across its frames, so a server may cut its frames
+// anywhere; the first byte that cannot be UTF-8 fails the connection with
+// close code 1007, before the message ends. Incoming messages are
 // bounded by kMaxIncomingMessageBytes; one past it fails the connection with
 // close code 1009 and is logged, without its content.
 WebSocketConnector platformWebSocketConnector(Clock& clock = Clock::system(),

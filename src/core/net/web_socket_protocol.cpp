@@ -1,7 +1,6 @@
 #include "core/net/web_socket_protocol.h"
 
 #include <QCryptographicHash>
-#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
@@ -17,18 +16,7 @@ namespace {
 constexpr QByteArrayView kAcceptSuffix = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr qsizetype kMaxControlPayload = 125;
 constexpr const char* kLongerThanNeeded = "a frame length was not written in its shortest form";
-
-// Strict UTF-8 of a whole text: a sequence cut at the end is an error as
-// much as a malformed one. A leading byte order mark is part of the text.
-std::optional<QString> strictUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
+constexpr const char* kNotUtf8 = "an incoming text message was not UTF-8";
 
 // Codes a server may close with (RFC 6455 7.4 and the IANA registry).
 bool closeCodeIsValid(quint16 code)
@@ -231,9 +219,17 @@ QList<WebSocketReading> WebSocketReader::read(QByteArrayView bytes)
         }
         const qsizetype take = static_cast<qsizetype>(
             std::min<quint64>(m_remaining, static_cast<quint64>(bytes.size() - at)));
-        (isControl(m_opcode) ? m_control : m_message).append(bytes.sliced(at, take));
+        const QByteArrayView payload = bytes.sliced(at, take);
         at += take;
         m_remaining -= static_cast<quint64>(take);
+        if (isControl(m_opcode))
+            m_control.append(payload);
+        else if (m_messageType == WebSocketOpcode::binary)
+            m_message.append(payload);
+        else if (!m_textDecoder.decode(payload, m_text)) {
+            fail(web_socket_close::kInvalidText, kNotUtf8, readings);
+            break;
+        }
         if (m_remaining == 0)
             endFrame(readings);
     }
@@ -284,14 +280,16 @@ void WebSocketReader::startFrame(QList<WebSocketReading>& readings)
         const bool continuation = static_cast<WebSocketOpcode>(m_opcode) == WebSocketOpcode::continuation;
         if (continuation != m_messageType.has_value())
             return fail(web_socket_close::kProtocolError, "a data frame came out of its message's order", readings);
-        // Checked before a byte of the payload is held.
-        if (length > static_cast<quint64>(m_maxMessageBytes - m_message.size()))
-            return fail(web_socket_close::kTooBig, "an incoming message was too large", readings);
         if (!continuation) {
             m_messageType = static_cast<WebSocketOpcode>(m_opcode);
-            m_message.clear();
-            m_message.reserve(static_cast<qsizetype>(length));
+            m_messageBytes = 0;
         }
+        // Checked before a byte of the payload is held.
+        if (length > static_cast<quint64>(m_maxMessageBytes - m_messageBytes))
+            return fail(web_socket_close::kTooBig, "an incoming message was too large", readings);
+        m_messageBytes += static_cast<qint64>(length);
+        if (!continuation && m_messageType == WebSocketOpcode::binary)
+            m_message.reserve(static_cast<qsizetype>(length));
     }
     m_remaining = length;
     m_stage = Stage::payload;
@@ -306,16 +304,13 @@ void WebSocketReader::endFrame(QList<WebSocketReading>& readings)
         return endControlFrame(readings);
     if (!m_final)
         return;
-    const WebSocketOpcode type = *std::exchange(m_messageType, std::nullopt);
-    QByteArray message = std::exchange(m_message, QByteArray());
-    if (type == WebSocketOpcode::binary) {
-        readings.append(WebSocketFrame(std::move(message)));
+    if (std::exchange(m_messageType, std::nullopt) == WebSocketOpcode::binary) {
+        readings.append(WebSocketFrame(std::exchange(m_message, QByteArray())));
         return;
     }
-    std::optional<QString> text = strictUtf8(message);
-    if (!text)
-        return fail(web_socket_close::kInvalidText, "an incoming text message was not UTF-8", readings);
-    readings.append(WebSocketFrame(std::move(*text)));
+    if (!m_textDecoder.atCharacterBoundary())
+        return fail(web_socket_close::kInvalidText, kNotUtf8, readings);
+    readings.append(WebSocketFrame(std::exchange(m_text, QString())));
 }
 
 void WebSocketReader::endControlFrame(QList<WebSocketReading>& readings)
@@ -332,7 +327,7 @@ void WebSocketReader::endControlFrame(QList<WebSocketReading>& readings)
             request.code = qFromBigEndian<quint16>(m_control.constData());
             if (!closeCodeIsValid(*request.code))
                 return fail(web_socket_close::kProtocolError, "a close frame had an invalid code", readings);
-            if (!strictUtf8(QByteArrayView(m_control).sliced(2)))
+            if (!decodeStrictUtf8(QByteArrayView(m_control).sliced(2)))
                 return fail(web_socket_close::kInvalidText, "a close frame's reason was not UTF-8", readings);
         }
         readings.append(request);
@@ -349,6 +344,8 @@ void WebSocketReader::fail(quint16 closeCode, const char* reason, QList<WebSocke
     readings.append(WebSocketViolation{closeCode, QString::fromLatin1(reason)});
     m_stage = Stage::stopped;
     m_message.clear();
+    m_text.clear();
+    m_textDecoder.reset();
     m_control.clear();
 }
 

@@ -309,6 +309,9 @@ void TestWebSocket::serverFramesAreCheckedAsTheProtocolAsks_data()
     QTest::newRow("a ping between a message's frames")
         << QByteArray(frame(0x01, "a") + frame(0x89, "hi") + frame(0x80, "b")) << QStringList{u"text:ab"_s} << 0;
     QTest::newRow("a byte that is never UTF-8") << frame(0x81, "\xe3\x81\x82\xff") << failed << 1007;
+    // Failed at once: the message's end never comes.
+    QTest::newRow("a byte that is never UTF-8, in a message's first frame")
+        << frame(0x01, "\xe3\x81\x82\xff") << failed << 1007;
     QTest::newRow("a character cut by the message's end")
         << QByteArray(frame(0x01, "\xe3\x81\x82") + frame(0x80, "\xe3\x81")) << failed << 1007;
     QTest::newRow("a surrogate in a later frame")

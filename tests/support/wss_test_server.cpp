@@ -6,6 +6,7 @@
 #include <QWebSocket>
 #include <QtEndian>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +64,14 @@ void WssTestServer::adopt(QTcpSocket* socket)
         refuse(socket);
         return;
     }
+    if (m_stallUpgrades > 0) {
+        --m_stallUpgrades;
+        socket->readAll();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        m_stalled.append(socket);
+        return;
+    }
     m_adopted.append(socket);
     m_server.handleConnection(socket);
 }
@@ -75,6 +84,13 @@ void WssTestServer::refuse(QTcpSocket* socket)
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     socket->disconnectFromHost();
+}
+
+int WssTestServer::openStalledUpgrades() const
+{
+    return static_cast<int>(std::count_if(m_stalled.begin(), m_stalled.end(), [](const QPointer<QTcpSocket>& socket) {
+        return socket && socket->state() == QAbstractSocket::ConnectedState;
+    }));
 }
 
 void WssTestServer::accept()

@@ -77,6 +77,12 @@ public:
     // answered "403 Forbidden" and closed.
     void refuseUpgrades(int count) { m_refuseUpgrades += count; }
     int refusedUpgrades() const { return m_refusedUpgrades; }
+    // The next `count` upgrades handed over by an HttpsTestServer are read
+    // and never answered; their connections stay open until the client
+    // leaves.
+    void stallUpgrades(int count) { m_stallUpgrades += count; }
+    // Stalled upgrades whose client is still connected.
+    int openStalledUpgrades() const;
 
     // Called with each text frame as it arrives (after it is logged), with
     // the index of the client that sent it.
@@ -101,6 +107,8 @@ private:
     QList<QUrl> m_requestUrls;
     int m_refuseUpgrades = 0;
     int m_refusedUpgrades = 0;
+    int m_stallUpgrades = 0;
+    QList<QPointer<QTcpSocket>> m_stalled;
 };
 
 } // namespace ov::test

@@ -73,9 +73,23 @@ public:
     virtual void abort() = 0;
 };
 
-// Opens a connection to a URI. The result comes once: the open connection
-// after the handshake, or the failure.
-using WebSocketConnector = std::function<Pending<std::shared_ptr<WebSocketConnection>>(const QUrl& uri)>;
+// One attempt to open a connection. `connection` comes once: the open
+// connection after the handshake, or the failure. `giveUp` ends an attempt
+// still under way at once, its socket with it, and then nothing comes; once
+// the result is there it does nothing.
+struct WebSocketOpening {
+    Pending<std::shared_ptr<WebSocketConnection>> connection;
+    std::function<void()> giveUp;
+
+    // An attempt that failed before it began.
+    static WebSocketOpening failed(std::exception_ptr error)
+    {
+        return {Pending<std::shared_ptr<WebSocketConnection>>::failed(std::move(error)), [] {}};
+    }
+};
+
+// Opens a connection to a URI.
+using WebSocketConnector = std::function<WebSocketOpening(const QUrl& uri)>;
 
 // The largest message a connection takes in. A server message beyond it
 // ends the connection with an error, before it is held in memory whole.

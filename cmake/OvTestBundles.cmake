@@ -30,7 +30,7 @@ ov_test_bundle(ov_tests_06 tst_account_change_rules tst_bank_amounts tst_text_sc
 ov_test_bundle(ov_tests_07 tst_account_page_failures tst_bazaar_dialogs)
 ov_test_bundle(ov_tests_08 tst_account_pages tst_home_page)
 ov_test_bundle(ov_tests_09 tst_account_records tst_battle_sound_effects tst_quest_dialogue
-  tst_web_socket tst_world_models)
+  tst_web_socket tst_web_socket_protocol tst_world_models)
 ov_test_bundle(ov_tests_10 tst_account_session tst_asset_mirror_storage tst_inventory_item_model
   tst_market_models tst_support_models)
 ov_test_bundle(ov_tests_11 tst_announcements tst_scene_view)

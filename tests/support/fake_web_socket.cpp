@@ -127,9 +127,10 @@ void FakeWebSocketConnection::end(std::exception_ptr error)
 
 WebSocketConnector FakeWebSocketConnector::connector()
 {
-    return [this](const QUrl& uri) -> Pending<std::shared_ptr<WebSocketConnection>> {
+    return [this](const QUrl& uri) -> WebSocketOpening {
         const Attempt attempt = m_script.isEmpty() ? fallback : m_script.takeFirst();
         AttemptRecord record{uri, m_clock ? m_clock->now() : Instant(), std::nullopt, nullptr};
+        const qsizetype index = m_attempts.size();
         Pending<std::shared_ptr<WebSocketConnection>> result = Pending<std::shared_ptr<WebSocketConnection>>::failed(
             refusal());
         switch (attempt) {
@@ -148,7 +149,11 @@ WebSocketConnector FakeWebSocketConnector::connector()
         }
         }
         m_attempts.append(std::move(record));
-        return result;
+        return {result, [this, index] {
+                    AttemptRecord& given = m_attempts[index];
+                    if (std::exchange(given.hanging, std::nullopt))
+                        given.gaveUp = true;
+                }};
     };
 }
 
@@ -248,7 +253,8 @@ WebSocketConnector LiveWebSocketCounter::connector()
             *most = std::max(*most, ++*live);
             return std::make_shared<CountedConnection>(std::move(inner), live);
         };
-        return m_inner(uri).map(QCoreApplication::instance(), count);
+        WebSocketOpening opening = m_inner(uri);
+        return WebSocketOpening{opening.connection.map(QCoreApplication::instance(), count), opening.giveUp};
     };
 }
 

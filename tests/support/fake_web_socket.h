@@ -82,9 +82,11 @@ public:
     // The connection an attempt opened (null for a refused or hanging one).
     std::shared_ptr<FakeWebSocketConnection> connection(int index) const { return m_attempts.at(index).connection; }
     std::shared_ptr<FakeWebSocketConnection> latest() const;
-    // Completes a hanging attempt.
+    // Completes a hanging attempt (nothing, once its owner gave it up).
     void openHung(int index);
     void refuseHung(int index);
+    // Whether the attempt's owner gave it up while it hung.
+    bool gaveUp(int index) const { return m_attempts.at(index).gaveUp; }
 
 private:
     struct AttemptRecord {
@@ -92,6 +94,7 @@ private:
         Instant at;
         std::optional<Promise<std::shared_ptr<WebSocketConnection>>> hanging;
         std::shared_ptr<FakeWebSocketConnection> connection;
+        bool gaveUp = false;
     };
 
     Clock* m_clock;

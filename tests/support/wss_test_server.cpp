@@ -6,11 +6,32 @@
 #include <QWebSocket>
 #include <QtEndian>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace ov::test {
+
+QByteArray serverFrame(quint8 first, QByteArrayView payload)
+{
+    QByteArray frame(1, static_cast<char>(first));
+    if (payload.size() < 126) {
+        frame.append(static_cast<char>(payload.size()));
+    } else if (payload.size() <= 0xFFFF) {
+        frame.append(static_cast<char>(126));
+        char length[2];
+        qToBigEndian(static_cast<quint16>(payload.size()), length);
+        frame.append(length, 2);
+    } else {
+        frame.append(static_cast<char>(127));
+        char length[8];
+        qToBigEndian(static_cast<quint64>(payload.size()), length);
+        frame.append(length, 8);
+    }
+    frame.append(payload);
+    return frame;
+}
 
 WssTestServer::WssTestServer(QObject* parent)
     : QObject(parent), m_server(u"test wss server"_s, QWebSocketServer::SecureMode)
@@ -43,6 +64,14 @@ void WssTestServer::adopt(QTcpSocket* socket)
         refuse(socket);
         return;
     }
+    if (m_stallUpgrades > 0) {
+        --m_stallUpgrades;
+        socket->readAll();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        m_stalled.append(socket);
+        return;
+    }
     m_adopted.append(socket);
     m_server.handleConnection(socket);
 }
@@ -55,6 +84,13 @@ void WssTestServer::refuse(QTcpSocket* socket)
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     socket->disconnectFromHost();
+}
+
+int WssTestServer::openStalledUpgrades() const
+{
+    return static_cast<int>(std::count_if(m_stalled.begin(), m_stalled.end(), [](const QPointer<QTcpSocket>& socket) {
+        return socket && socket->state() == QAbstractSocket::ConnectedState;
+    }));
 }
 
 void WssTestServer::accept()
@@ -118,24 +154,8 @@ void WssTestServer::sendRawTo(int client, const QByteArray& bytes)
 void WssTestServer::sendTextFramesTo(int client, const QList<QByteArray>& payloads)
 {
     QByteArray frames;
-    for (qsizetype i = 0; i < payloads.size(); ++i) {
-        const QByteArray& payload = payloads[i];
-        frames.append(static_cast<char>((i + 1 == payloads.size() ? 0x80 : 0x00) | (i == 0 ? 0x1 : 0x0)));
-        if (payload.size() < 126) {
-            frames.append(static_cast<char>(payload.size()));
-        } else if (payload.size() <= 0xFFFF) {
-            frames.append(static_cast<char>(126));
-            char length[2];
-            qToBigEndian(static_cast<quint16>(payload.size()), length);
-            frames.append(length, 2);
-        } else {
-            frames.append(static_cast<char>(127));
-            char length[8];
-            qToBigEndian(static_cast<quint64>(payload.size()), length);
-            frames.append(length, 8);
-        }
-        frames.append(payload);
-    }
+    for (qsizetype i = 0; i < payloads.size(); ++i)
+        frames += serverFrame((i + 1 == payloads.size() ? 0x80 : 0x00) | (i == 0 ? 0x1 : 0x0), payloads[i]);
     sendRawTo(client, frames);
 }
 

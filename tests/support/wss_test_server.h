@@ -16,6 +16,10 @@ class QWebSocket;
 
 namespace ov::test {
 
+// One frame as a server writes it, unmasked: `first` is its first byte (the
+// final bit and the opcode), then the length in its shortest form.
+QByteArray serverFrame(quint8 first, QByteArrayView payload);
+
 // A WebSocket server in secure mode on the test certificate. It listens on a
 // port of its own on 127.0.0.1, and also takes the upgrades that an
 // HttpsTestServer hands over, so that one base URL serves REST and wss.
@@ -73,6 +77,12 @@ public:
     // answered "403 Forbidden" and closed.
     void refuseUpgrades(int count) { m_refuseUpgrades += count; }
     int refusedUpgrades() const { return m_refusedUpgrades; }
+    // The next `count` upgrades handed over by an HttpsTestServer are read
+    // and never answered; their connections stay open until the client
+    // leaves.
+    void stallUpgrades(int count) { m_stallUpgrades += count; }
+    // Stalled upgrades whose client is still connected.
+    int openStalledUpgrades() const;
 
     // Called with each text frame as it arrives (after it is logged), with
     // the index of the client that sent it.
@@ -97,6 +107,8 @@ private:
     QList<QUrl> m_requestUrls;
     int m_refuseUpgrades = 0;
     int m_refusedUpgrades = 0;
+    int m_stallUpgrades = 0;
+    QList<QPointer<QTcpSocket>> m_stalled;
 };
 
 } // namespace ov::test

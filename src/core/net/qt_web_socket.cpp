@@ -128,10 +128,13 @@ void finishEnd(const std::shared_ptr<SocketState>& state)
     deliverEnd(state, std::exchange(state->error, nullptr));
 }
 
-void failOpening(const std::shared_ptr<SocketState>& state, const QString& description)
+// The attempt ends before the connection opened, with this failure, or with
+// nothing at all when its owner gave it up.
+void endOpening(const std::shared_ptr<SocketState>& state, const std::optional<QString>& failure)
 {
     if (auto opening = std::exchange(state->opening, std::nullopt)) {
-        opening->fail(std::make_exception_ptr(WebSocketError(description.toStdString())));
+        if (failure)
+            opening->fail(std::make_exception_ptr(WebSocketError(failure->toStdString())));
         state->ended = true;
         state->handleDropped = true; // no handle was ever made
         disposeSocket(*state);
@@ -310,13 +313,13 @@ bool readAnswer(const std::shared_ptr<SocketState>& state)
     const qsizetype end = head.indexOf("\r\n\r\n", searchFrom);
     if (end < 0) {
         if (head.size() >= kMaxHandshakeHeadBytes + 4)
-            failOpening(state, u"the server's answer to the upgrade was too long"_s);
+            endOpening(state, u"the server's answer to the upgrade was too long"_s);
         return false;
     }
     const QByteArray rest = head.sliced(end + 4);
     head.truncate(end + 4);
     if (const std::optional<QString> refusal = webSocketHandshakeRefusal(head, state->handshake.expectedAccept)) {
-        failOpening(state, *refusal);
+        endOpening(state, *refusal);
         return false;
     }
     head = QByteArray();
@@ -349,7 +352,7 @@ void wire(const std::shared_ptr<SocketState>& state)
         QSslSocket* failed = state->socket;
         const QString description = failed ? failed->errorString() : QString();
         if (state->opening) {
-            failOpening(state, description);
+            endOpening(state, description);
             return;
         }
         if (state->endExpected)
@@ -367,7 +370,7 @@ void wire(const std::shared_ptr<SocketState>& state)
     });
     QObject::connect(socket, &QSslSocket::disconnected, socket, [state] {
         if (state->opening) {
-            failOpening(state, u"the connection closed during the handshake"_s);
+            endOpening(state, u"the connection closed during the handshake"_s);
             return;
         }
         finishEnd(state);
@@ -378,10 +381,9 @@ void wire(const std::shared_ptr<SocketState>& state)
 
 WebSocketConnector platformWebSocketConnector(Clock& clock, std::optional<QSslConfiguration> ssl)
 {
-    return [&clock, ssl](const QUrl& uri) -> Pending<std::shared_ptr<WebSocketConnection>> {
+    return [&clock, ssl](const QUrl& uri) -> WebSocketOpening {
         if (!uri.isValid() || uri.scheme().toLower() != u"wss"_s || uri.host().isEmpty())
-            return Pending<std::shared_ptr<WebSocketConnection>>::failed(
-                std::make_exception_ptr(WebSocketError("only wss addresses are opened")));
+            return WebSocketOpening::failed(std::make_exception_ptr(WebSocketError("only wss addresses are opened")));
         auto state = std::make_shared<SocketState>(clock);
         // The application holds the socket, so one still closing when the
         // application ends goes with it (its handlers hold the state).
@@ -395,7 +397,10 @@ WebSocketConnector platformWebSocketConnector(Clock& clock, std::optional<QSslCo
         state->opening = promise;
         wire(state);
         state->socket->connectToHostEncrypted(uri.host(), static_cast<quint16>(uri.port(443)));
-        return promise.pending();
+        return {promise.pending(), [weak = std::weak_ptr(state)] {
+                    if (const auto locked = weak.lock())
+                        endOpening(locked, std::nullopt);
+                }};
     };
 }
 

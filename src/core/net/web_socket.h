@@ -73,9 +73,23 @@ public:
     virtual void abort() = 0;
 };
 
-// Opens a connection to a URI. The result comes once: the open connection
-// after the handshake, or the failure.
-using WebSocketConnector = std::function<Pending<std::shared_ptr<WebSocketConnection>>(const QUrl& uri)>;
+// One attempt to open a connection. `connection` comes once: the open
+// connection after the handshake, or the failure. `giveUp` ends an attempt
+// still under way at once, its socket with it, and then nothing comes; once
+// the result is there it does nothing.
+struct WebSocketOpening {
+    Pending<std::shared_ptr<WebSocketConnection>> connection;
+    std::function<void()> giveUp;
+
+    // An attempt that failed before it began.
+    static WebSocketOpening failed(std::exception_ptr error)
+    {
+        return {Pending<std::shared_ptr<WebSocketConnection>>::failed(std::move(error)), [] {}};
+    }
+};
+
+// Opens a connection to a URI.
+using WebSocketConnector = std::function<WebSocketOpening(const QUrl& uri)>;
 
 // The largest message a connection takes in. A server message beyond it
 // ends the connection with an error, before it is held in memory whole.
@@ -86,8 +100,9 @@ inline constexpr qint64 kMaxIncomingMessageBytes = qint64{16} * 1024 * 1024;
 // Certificates are always verified; `ssl` replaces the default TLS settings
 // when given. A closing handshake that does not finish is cut after a while
 // on `clock` (which must outlive the connections). A text message is checked
-// as UTF-8 as a whole, so a server may cut its frames anywhere; one that is
-// not UTF-8 fails the connection with close code 1007. Incoming messages are
+// as UTF-8 as it arrives, across its frames, so a server may cut its frames
+// anywhere; the first byte that cannot be UTF-8 fails the connection with
+// close code 1007, before the message ends. Incoming messages are
 // bounded by kMaxIncomingMessageBytes; one past it fails the connection with
 // close code 1009 and is logged, without its content.
 WebSocketConnector platformWebSocketConnector(Clock& clock = Clock::system(),

@@ -1,10 +1,11 @@
 #include "core/net/web_socket_protocol.h"
 
 #include <QCryptographicHash>
-#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -15,18 +16,7 @@ namespace {
 constexpr QByteArrayView kAcceptSuffix = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr qsizetype kMaxControlPayload = 125;
 constexpr const char* kLongerThanNeeded = "a frame length was not written in its shortest form";
-
-// Strict UTF-8 of a whole text: a sequence cut at the end is an error as
-// much as a malformed one. A leading byte order mark is part of the text.
-std::optional<QString> strictUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
+constexpr const char* kNotUtf8 = "an incoming text message was not UTF-8";
 
 // Codes a server may close with (RFC 6455 7.4 and the IANA registry).
 bool closeCodeIsValid(quint16 code)
@@ -79,6 +69,17 @@ QList<QByteArrayView> split(QByteArrayView text, QByteArrayView separator)
     return pieces;
 }
 
+// An HTTP field name is a token: a blank before the colon, or a line that
+// starts with one (a folded continuation), names no field.
+bool isFieldName(QByteArrayView name)
+{
+    constexpr std::string_view kSeparators = "()<>@,;:\\\"/[]?={}";
+    return std::all_of(name.begin(), name.end(), [kSeparators](char c) {
+        const auto byte = static_cast<quint8>(c);
+        return byte > 0x20 && byte < 0x7F && kSeparators.find(c) == std::string_view::npos;
+    });
+}
+
 bool hasToken(QByteArrayView list, QByteArrayView token)
 {
     const QList<QByteArrayView> items = split(list, ",");
@@ -120,31 +121,46 @@ std::optional<QString> webSocketHandshakeRefusal(QByteArrayView head, QByteArray
         || (lines.first().size() > 12 && lines.first()[12] != ' '))
         return u"the server did not switch to WebSocket"_s;
 
-    bool upgrade = false;
-    bool connection = false;
-    bool accepted = false;
+    // Fields the answer may hold once (RFC 6455, 11.3): a second one refuses
+    // it, whatever its value, so that no field can overrule another.
+    std::optional<QByteArrayView> upgrade;
+    std::optional<QByteArrayView> accept;
+    std::optional<QByteArrayView> extensions;
+    std::optional<QByteArrayView> protocol;
+    // A list: the token may stand in any of its fields.
+    bool connectionUpgrades = false;
     for (const QByteArrayView line : lines.sliced(1)) {
         if (line.isEmpty())
             continue;
         const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
+        if (colon <= 0 || !isFieldName(line.first(colon)))
             return u"the server's answer has a malformed header"_s;
-        const QByteArrayView name = line.first(colon).trimmed();
+        const QByteArrayView name = line.first(colon);
         const QByteArrayView value = line.sliced(colon + 1).trimmed();
         const auto is = [&name](QByteArrayView wanted) { return name.compare(wanted, Qt::CaseInsensitive) == 0; };
+        const auto once = [&value](std::optional<QByteArrayView>& field) {
+            return !std::exchange(field, value).has_value();
+        };
+        bool first = true;
         if (is("Upgrade"))
-            upgrade = value.compare("websocket", Qt::CaseInsensitive) == 0;
-        else if (is("Connection"))
-            connection = hasToken(value, "upgrade");
+            first = once(upgrade);
         else if (is("Sec-WebSocket-Accept"))
-            accepted = value == expectedAccept;
-        else if ((is("Sec-WebSocket-Extensions") || is("Sec-WebSocket-Protocol")) && !value.isEmpty())
-            return u"the server chose an extension or subprotocol that was not offered"_s;
+            first = once(accept);
+        else if (is("Sec-WebSocket-Extensions"))
+            first = once(extensions);
+        else if (is("Sec-WebSocket-Protocol"))
+            first = once(protocol);
+        else if (is("Connection"))
+            connectionUpgrades = connectionUpgrades || hasToken(value, "upgrade");
+        if (!first)
+            return u"the server's answer repeats a field it may send once"_s;
     }
-    if (!upgrade || !connection)
+    if (!upgrade || upgrade->compare("websocket", Qt::CaseInsensitive) != 0 || !connectionUpgrades)
         return u"the server's answer does not upgrade the connection"_s;
-    if (!accepted)
+    if (!accept || *accept != expectedAccept)
         return u"the server's answer does not accept this connection's key"_s;
+    if ((extensions && !extensions->isEmpty()) || (protocol && !protocol->isEmpty()))
+        return u"the server chose an extension or subprotocol that was not offered"_s;
     return std::nullopt;
 }
 
@@ -203,9 +219,17 @@ QList<WebSocketReading> WebSocketReader::read(QByteArrayView bytes)
         }
         const qsizetype take = static_cast<qsizetype>(
             std::min<quint64>(m_remaining, static_cast<quint64>(bytes.size() - at)));
-        (isControl(m_opcode) ? m_control : m_message).append(bytes.sliced(at, take));
+        const QByteArrayView payload = bytes.sliced(at, take);
         at += take;
         m_remaining -= static_cast<quint64>(take);
+        if (isControl(m_opcode))
+            m_control.append(payload);
+        else if (m_messageType == WebSocketOpcode::binary)
+            m_message.append(payload);
+        else if (!m_textDecoder.decode(payload, m_text)) {
+            fail(web_socket_close::kInvalidText, kNotUtf8, readings);
+            break;
+        }
         if (m_remaining == 0)
             endFrame(readings);
     }
@@ -256,14 +280,16 @@ void WebSocketReader::startFrame(QList<WebSocketReading>& readings)
         const bool continuation = static_cast<WebSocketOpcode>(m_opcode) == WebSocketOpcode::continuation;
         if (continuation != m_messageType.has_value())
             return fail(web_socket_close::kProtocolError, "a data frame came out of its message's order", readings);
-        // Checked before a byte of the payload is held.
-        if (length > static_cast<quint64>(m_maxMessageBytes - m_message.size()))
-            return fail(web_socket_close::kTooBig, "an incoming message was too large", readings);
         if (!continuation) {
             m_messageType = static_cast<WebSocketOpcode>(m_opcode);
-            m_message.clear();
-            m_message.reserve(static_cast<qsizetype>(length));
+            m_messageBytes = 0;
         }
+        // Checked before a byte of the payload is held.
+        if (length > static_cast<quint64>(m_maxMessageBytes - m_messageBytes))
+            return fail(web_socket_close::kTooBig, "an incoming message was too large", readings);
+        m_messageBytes += static_cast<qint64>(length);
+        if (!continuation && m_messageType == WebSocketOpcode::binary)
+            m_message.reserve(static_cast<qsizetype>(length));
     }
     m_remaining = length;
     m_stage = Stage::payload;
@@ -278,16 +304,13 @@ void WebSocketReader::endFrame(QList<WebSocketReading>& readings)
         return endControlFrame(readings);
     if (!m_final)
         return;
-    const WebSocketOpcode type = *std::exchange(m_messageType, std::nullopt);
-    QByteArray message = std::exchange(m_message, QByteArray());
-    if (type == WebSocketOpcode::binary) {
-        readings.append(WebSocketFrame(std::move(message)));
+    if (std::exchange(m_messageType, std::nullopt) == WebSocketOpcode::binary) {
+        readings.append(WebSocketFrame(std::exchange(m_message, QByteArray())));
         return;
     }
-    std::optional<QString> text = strictUtf8(message);
-    if (!text)
-        return fail(web_socket_close::kInvalidText, "an incoming text message was not UTF-8", readings);
-    readings.append(WebSocketFrame(std::move(*text)));
+    if (!m_textDecoder.atCharacterBoundary())
+        return fail(web_socket_close::kInvalidText, kNotUtf8, readings);
+    readings.append(WebSocketFrame(std::exchange(m_text, QString())));
 }
 
 void WebSocketReader::endControlFrame(QList<WebSocketReading>& readings)
@@ -304,7 +327,7 @@ void WebSocketReader::endControlFrame(QList<WebSocketReading>& readings)
             request.code = qFromBigEndian<quint16>(m_control.constData());
             if (!closeCodeIsValid(*request.code))
                 return fail(web_socket_close::kProtocolError, "a close frame had an invalid code", readings);
-            if (!strictUtf8(QByteArrayView(m_control).sliced(2)))
+            if (!decodeStrictUtf8(QByteArrayView(m_control).sliced(2)))
                 return fail(web_socket_close::kInvalidText, "a close frame's reason was not UTF-8", readings);
         }
         readings.append(request);
@@ -321,6 +344,8 @@ void WebSocketReader::fail(quint16 closeCode, const char* reason, QList<WebSocke
     readings.append(WebSocketViolation{closeCode, QString::fromLatin1(reason)});
     m_stage = Stage::stopped;
     m_message.clear();
+    m_text.clear();
+    m_textDecoder.reset();
     m_control.clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/web_socket.h"
+#include "core/text/utf8_stream_decoder.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -81,10 +82,11 @@ using WebSocketReading = std::variant<WebSocketFrame, WebSocketPing, WebSocketCl
 
 // Reads the frames a server sends, from its bytes as they arrive, however
 // they are cut. A message is put together from its frames and handed on
-// whole; a text message is checked and decoded as UTF-8 once, as a whole,
-// so a frame may end inside a character. A message that would pass
-// `maxMessageBytes` is refused at the header of the frame that passes it,
-// before its payload is held.
+// whole. A text message is decoded as UTF-8 as its bytes come, so it is
+// ready when its last byte is, and a byte that cannot be UTF-8 fails it at
+// once, not at its end; a frame (or a read) may end inside a character. A
+// message that would pass `maxMessageBytes` is refused at the header of the
+// frame that passes it, before its payload is held.
 class WebSocketReader {
 public:
     explicit WebSocketReader(qint64 maxMessageBytes = kMaxIncomingMessageBytes) : m_maxMessageBytes(maxMessageBytes)
@@ -112,7 +114,10 @@ private:
     quint64 m_remaining = 0; // payload bytes of this frame still to come
     QByteArray m_control;    // a control frame's payload
     std::optional<WebSocketOpcode> m_messageType; // set while a message is open
-    QByteArray m_message;
+    qint64 m_messageBytes = 0; // payload bytes of the open message's frames so far
+    QByteArray m_message;      // a binary message
+    QString m_text;            // a text message, as far as it is decoded
+    Utf8StreamDecoder m_textDecoder;
 };
 
 } // namespace ov

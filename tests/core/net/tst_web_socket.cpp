@@ -80,6 +80,7 @@ private Q_SLOTS:
     void refusesAnythingButWss();
     void untrustedServerFailsBeforeAnythingIsSent();
     void refusedUpgradeFails();
+    void anAttemptGivenUpEndsItsSocket();
     void endsOnceWhenTheServerCloses_data();
     void endsOnceWhenTheServerCloses();
     void closeCompletesAndDropEndsTheConnection();
@@ -116,7 +117,7 @@ void TestWebSocket::cleanup()
 
 Connection TestWebSocket::open(const QUrl& url)
 {
-    Result<Connection> opened = test::awaitResult(m_connector(url));
+    Result<Connection> opened = test::awaitResult(m_connector(url).connection);
     return opened.hasValue() ? std::move(opened).get() : nullptr;
 }
 
@@ -156,9 +157,9 @@ void TestWebSocket::framesBeforeListeningAreHeld()
 
 void TestWebSocket::refusesAnythingButWss()
 {
-    const Result<Connection> plain = test::awaitResult(m_connector(webSocketUrl(*m_http, u"ws"_s)));
+    const Result<Connection> plain = test::awaitResult(m_connector(webSocketUrl(*m_http, u"ws"_s)).connection);
     QVERIFY(test::failedWith<WebSocketError>(plain));
-    const Result<Connection> https = test::awaitResult(m_connector(webSocketUrl(*m_http, u"https"_s)));
+    const Result<Connection> https = test::awaitResult(m_connector(webSocketUrl(*m_http, u"https"_s)).connection);
     QVERIFY(test::failedWith<WebSocketError>(https));
     QCOMPARE(m_http->connectionCount(), 0);
 }
@@ -166,7 +167,7 @@ void TestWebSocket::refusesAnythingButWss()
 void TestWebSocket::untrustedServerFailsBeforeAnythingIsSent()
 {
     const WebSocketConnector untrusting = platformWebSocketConnector(m_clock);
-    const Result<Connection> attempt = test::awaitResult(untrusting(webSocketUrl(*m_http)));
+    const Result<Connection> attempt = test::awaitResult(untrusting(webSocketUrl(*m_http)).connection);
     QVERIFY(test::failedWith<WebSocketError>(attempt));
     QCOMPARE(m_webSockets->clientLogs().size(), 0);
     QVERIFY(m_http->requests().isEmpty());
@@ -175,11 +176,33 @@ void TestWebSocket::untrustedServerFailsBeforeAnythingIsSent()
 void TestWebSocket::refusedUpgradeFails()
 {
     m_webSockets->refuseUpgrades(1);
-    const Result<Connection> attempt = test::awaitResult(m_connector(webSocketUrl(*m_http)));
+    const Result<Connection> attempt = test::awaitResult(m_connector(webSocketUrl(*m_http)).connection);
     QVERIFY(test::failedWith<WebSocketError>(attempt));
     QCOMPARE(m_webSockets->refusedUpgrades(), 1);
 
     QVERIFY(open(webSocketUrl(*m_http))); // the next one is taken
+}
+
+// A server that takes the upgrade and never answers it.
+void TestWebSocket::anAttemptGivenUpEndsItsSocket()
+{
+    m_webSockets->stallUpgrades(1);
+    const WebSocketOpening opening = m_connector(webSocketUrl(*m_http));
+    QObject context;
+    bool delivered = false;
+    opening.connection.then(&context, [&delivered](Result<Connection>) { delivered = true; });
+    QTRY_COMPARE(m_webSockets->openStalledUpgrades(), 1);
+    opening.giveUp();
+    QTRY_COMPARE(m_webSockets->openStalledUpgrades(), 0);
+    opening.giveUp();
+
+    // Once the connection is open, giving its attempt up changes nothing.
+    const WebSocketOpening answered = m_connector(webSocketUrl(*m_http));
+    const Connection connection = test::awaitResult(answered.connection).get();
+    answered.giveUp();
+    connection->sendText(u"still open"_s);
+    QTRY_COMPARE(m_webSockets->receivedTexts(), QStringList{u"still open"_s});
+    QVERIFY(!delivered);
 }
 
 void TestWebSocket::endsOnceWhenTheServerCloses_data()
@@ -309,6 +332,9 @@ void TestWebSocket::serverFramesAreCheckedAsTheProtocolAsks_data()
     QTest::newRow("a ping between a message's frames")
         << QByteArray(frame(0x01, "a") + frame(0x89, "hi") + frame(0x80, "b")) << QStringList{u"text:ab"_s} << 0;
     QTest::newRow("a byte that is never UTF-8") << frame(0x81, "\xe3\x81\x82\xff") << failed << 1007;
+    // Failed at once: the message's end never comes.
+    QTest::newRow("a byte that is never UTF-8, in a message's first frame")
+        << frame(0x01, "\xe3\x81\x82\xff") << failed << 1007;
     QTest::newRow("a character cut by the message's end")
         << QByteArray(frame(0x01, "\xe3\x81\x82") + frame(0x80, "\xe3\x81")) << failed << 1007;
     QTest::newRow("a surrogate in a later frame")

@@ -315,6 +315,10 @@ private:
     bool canSend() const;
     void send(const Json& envelope);
     Pending<void> connectSocket(bool reconnect);
+    // Ends the connection attempt under way, if any: an attempt of a stale
+    // generation would only be closed once it opened, and one that is never
+    // answered would hold its socket for good.
+    void giveUpOpening();
     void handleSocketData(const WebSocketFrame& frame, int socketGeneration);
     void handleSocketClosed(const std::optional<QString>& reason, std::optional<int> socketGeneration = {});
     void armConnectionTimeout();
@@ -665,6 +669,7 @@ private:
     std::int64_t m_abilityUsedVersion = 0;
     std::shared_ptr<WebSocketConnection> m_socket;
     std::unique_ptr<WebSocketSubscription> m_socketSubscription;
+    std::function<void()> m_giveUpOpening; // set while an attempt to connect is under way
     std::unique_ptr<ScheduledCall> m_reconnectTimer;
     std::unique_ptr<ScheduledCall> m_connectionTimer;
     std::unique_ptr<ScheduledCall> m_craftResponseTimer;

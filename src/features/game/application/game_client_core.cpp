@@ -68,12 +68,12 @@ Pending<void> closeWithin(std::shared_ptr<WebSocketConnection> socket, Clock& cl
 Pending<void> finished() { return Pending<void>::settled(Result<void>::success()); }
 
 // A connector that throws is a failed attempt like any other.
-Pending<std::shared_ptr<WebSocketConnection>> openConnection(const WebSocketConnector& connector, const QUrl& uri)
+WebSocketOpening openConnection(const WebSocketConnector& connector, const QUrl& uri)
 {
     try {
         return connector(uri);
     } catch (...) {
-        return Pending<std::shared_ptr<WebSocketConnection>>::failed(std::current_exception());
+        return WebSocketOpening::failed(std::current_exception());
     }
 }
 
@@ -244,6 +244,7 @@ void GameClient::dispose()
         return;
     m_disposed = true;
     ++m_socketGeneration;
+    giveUpOpening();
     m_reconnectTimer.reset();
     m_connectionTimer.reset();
     m_craftResponseTimer.reset();
@@ -286,6 +287,7 @@ Pending<void> GameClient::connectSocket(bool reconnect)
         return finished();
     armConnectionTimeout();
     const int generation = ++m_socketGeneration;
+    giveUpOpening();
     m_sessionSyncsOwed = false;
 
     Promise<void> done;
@@ -294,6 +296,8 @@ Pending<void> GameClient::connectSocket(bool reconnect)
     };
     // Takes the opened connection, listens to it and authenticates first.
     const auto adopt = [this, generation, done, stale](Result<std::shared_ptr<WebSocketConnection>> opened) {
+        if (generation == m_socketGeneration)
+            m_giveUpOpening = nullptr;
         if (!opened.hasValue()) {
             handleSocketClosed(messageFor(opened.error()), generation);
             done.settle(Result<void>::success());
@@ -321,7 +325,12 @@ Pending<void> GameClient::connectSocket(bool reconnect)
             done.settle(Result<void>::success());
             return;
         }
-        openConnection(m_webSocketConnector, AppConfig::websocketUri(m_apiBaseUrl)).then(this, adopt);
+        WebSocketOpening opening = openConnection(m_webSocketConnector, AppConfig::websocketUri(m_apiBaseUrl));
+        m_giveUpOpening = [giveUp = std::move(opening.giveUp), done] {
+            giveUp();
+            done.settle(Result<void>::success());
+        };
+        opening.connection.then(this, adopt);
     };
 
     // The old connection is closed before the new one is opened, so there
@@ -334,6 +343,12 @@ Pending<void> GameClient::connectSocket(bool reconnect)
     }
     closeWithin(std::move(oldSocket), m_clock, this).then(this, [open](Result<void>) { open(); });
     return done.pending();
+}
+
+void GameClient::giveUpOpening()
+{
+    if (const auto giveUp = std::exchange(m_giveUpOpening, nullptr))
+        giveUp();
 }
 
 void GameClient::handleSocketData(const WebSocketFrame& frame, int socketGeneration)

@@ -282,6 +282,7 @@ void GameClient::handleServerSessionEnded(const QString& message)
     m_connectionTimer.reset();
     m_craftResponseTimer.reset();
     ++m_socketGeneration;
+    giveUpOpening();
     std::exchange(m_socketSubscription, nullptr).reset();
     if (const auto socket = std::exchange(m_socket, nullptr))
         socket->close();

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void theBackgroundKeepsTheSocketButSendsNothing();
     void theForegroundRearmsAnUnansweredAuthentication();
     void lateResultsOfAnOldAttemptAreIgnored();
+    void anAttemptNoLongerWantedIsGivenUp();
+    void anUnansweredHandshakeGoesWithTheSession();
     void anOldConnectionGetsTwoSecondsToClose();
     void disposeEndsEverything();
     void disposeInsideCallbacks();
@@ -204,8 +206,8 @@ void TestGameClientConnection::theForegroundRearmsAnUnansweredAuthentication()
 
 void TestGameClientConnection::lateResultsOfAnOldAttemptAreIgnored()
 {
-    // The first attempt hangs; a trip to the background and back starts a
-    // second one, which opens.
+    // The first attempt opens while the window is in the background, and the
+    // foreground starts a second one before that result is read.
     FakeSocketSession session({Attempt::hang, Attempt::hang});
     test::LiveWebSocketCounter counter(session.connector.connector());
     session.client.reset();
@@ -214,22 +216,22 @@ void TestGameClientConnection::lateResultsOfAnOldAttemptAreIgnored()
     session.client = session.fixture.makeClient(setup);
     QVERIFY(session.start());
     session.client->setAppBackgrounded(true);
+    session.connector.openHung(0);
     session.client->setAppBackgrounded(false);
-    test::GameSessionFixture::drainEvents();
     QCOMPARE(session.connector.attemptCount(), 2);
-    session.connector.openHung(1);
-    test::GameSessionFixture::drainEvents();
-    QVERIFY(test::GameClientProbe::holdsSocket(*session.client));
     QSignalSpy changed(session.client.get(), &GameClient::changed);
 
-    // The old attempt opens late: its connection is closed unused.
-    session.connector.openHung(0);
+    // The old attempt's connection is closed unused.
     test::GameSessionFixture::drainEvents();
     QVERIFY(session.connector.connection(0)->closeRequested());
     QVERIFY(!session.connector.connection(0)->hasListener());
     QVERIFY(session.connector.connection(0)->sentTexts().isEmpty());
-    QCOMPARE(counter.live(), 1);
     QCOMPARE(changed.size(), 0);
+    session.connector.openHung(1);
+    test::GameSessionFixture::drainEvents();
+    QVERIFY(test::GameClientProbe::holdsSocket(*session.client));
+    QCOMPARE(counter.live(), 1);
+    changed.clear();
 
     // Its frames and its end reach nobody.
     session.connector.connection(0)->receive(u"[1]"_s);
@@ -237,6 +239,45 @@ void TestGameClientConnection::lateResultsOfAnOldAttemptAreIgnored()
     QCOMPARE(changed.size(), 0);
     QCOMPARE(session.connector.connection(1)->sentTexts().size(), 1);
     QVERIFY(session.connector.connection(1)->isOpen());
+}
+
+void TestGameClientConnection::anAttemptNoLongerWantedIsGivenUp()
+{
+    FakeSocketSession session({Attempt::hang, Attempt::hang});
+    const Pending<void> started = session.client->start();
+    QVERIFY(ov::test::waitFor([&session] { return session.connector.attemptCount() == 1; }, 10'000));
+
+    // A new attempt gives up the one under way, and the start that waited
+    // for it is over.
+    test::GameClientProbe::connectAgain(*session.client);
+    QCOMPARE(session.connector.attemptCount(), 2);
+    QVERIFY(session.connector.gaveUp(0));
+    QVERIFY(!session.connector.gaveUp(1));
+    QVERIFY(test::awaitResult(started).hasValue());
+
+    // So does the end of the client.
+    session.client->dispose();
+    QVERIFY(session.connector.gaveUp(1));
+}
+
+// Over real TLS, on the session's clock: a server that takes the upgrade and
+// never answers it. The shell ends a session that is lost, and the
+// connection still waiting for its answer goes with it.
+void TestGameClientConnection::anUnansweredHandshakeGoesWithTheSession()
+{
+    test::GameSessionFixture fixture;
+    fixture.webSockets().stallUpgrades(1);
+    const auto client = fixture.makeClient();
+    fixture.onLost = [&client] { client->dispose(); };
+    client->start();
+    QTRY_COMPARE(fixture.webSockets().openStalledUpgrades(), 1);
+
+    fixture.advance(59s);
+    QVERIFY(fixture.sessionLostTimes.isEmpty());
+    QCOMPARE(fixture.webSockets().openStalledUpgrades(), 1);
+    fixture.advance(1s);
+    QCOMPARE(fixture.sessionLostTimes.size(), 1);
+    QTRY_COMPARE(fixture.webSockets().openStalledUpgrades(), 0);
 }
 
 void TestGameClientConnection::anOldConnectionGetsTwoSecondsToClose()

@@ -316,6 +316,8 @@ void ChatHistory::Data::append(ChatMessageModel& message, std::uint32_t hash, QS
         retable(table.size(), 1);
     const std::size_t at = physical(count);
     Slot& slot = slots[at];
+    static std::uint64_t filings = 0;
+    slot.filing = ++filings;
     slot.occurredAt = message.occurredAt;
     slot.profile = addProfile(message.characterProfile);
     slot.sender = sender;

@@ -56,6 +56,14 @@ public:
     QList<ChatMessageModel> toList() const;
     bool containsMessageId(const QString& messageId) const;
     bool isSharedWith(const ChatHistory& other) const { return d && d == other.d; }
+    // The id of the message at `index`, read without making the message;
+    // it lasts as long as this history is not changed.
+    QStringView messageIdAt(qsizetype index) const { return d->idOf(d->slots[d->physical(index)]); }
+    // Which filing of this process put the message at `index` here: the
+    // same number in two histories is the very same message, filed once and
+    // shared since, so a list that shows messages tells the ones that
+    // changed without making a message.
+    std::uint64_t filingAt(qsizetype index) const { return d->slots[d->physical(index)].filing; }
 
     class const_iterator {
     public:
@@ -143,6 +151,9 @@ private:
         // none.
         std::uint32_t profile = 0;
         bool isSubLocation = false;
+        // Which filing of this process put it here: a copy of the history
+        // keeps it, any other filing has another.
+        std::uint64_t filing = 0;
 
         qsizetype length() const { return qsizetype(idLength) + qsizetype(textLength); }
     };

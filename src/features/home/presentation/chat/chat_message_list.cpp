@@ -1,12 +1,10 @@
 #include "features/home/presentation/chat/chat_message_list.h"
 
-#include "core/presentation/list_scrolling.h"
 #include "features/home/presentation/kit/dialog_support.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 
 #include <QLabel>
-#include <QResizeEvent>
 #include <QScrollBar>
-#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -15,47 +13,121 @@ namespace ov {
 namespace {
 
 constexpr int kGap = 8;
+// Layouts kept beyond the lines of the conversation shown: several
+// conversations' worth, so switching between them lays nothing out again.
+constexpr qsizetype kKeptLayouts = 2000;
+
+// A conversation's messages as the list's rows, newest first, read from the
+// history without making a message: a row's key is its message id, and two
+// rows show the same when they hold the very same filing of a message for
+// the same player.
+class ChatRows final : public ListRows::Data {
+public:
+    ChatRows(ChatHistory history, QString ownPlayerId)
+        : m_history(std::move(history)), m_ownPlayerId(std::move(ownPlayerId))
+    {
+    }
+
+    qsizetype size() const override { return m_history.size(); }
+    QString key(qsizetype row) const override { return m_history.messageIdAt(indexOf(row)).toString(); }
+    RowShape shape(qsizetype) const override { return {}; }
+    bool hasShapes() const override { return false; }
+    bool sameRow(qsizetype row, const Data& other, qsizetype otherRow) const override
+    {
+        const auto& rows = static_cast<const ChatRows&>(other);
+        return m_ownPlayerId == rows.m_ownPlayerId && filingAt(row) == rows.filingAt(otherRow);
+    }
+    bool sameRows(const Data& other) const override
+    {
+        const auto& rows = static_cast<const ChatRows&>(other);
+        if (m_ownPlayerId != rows.m_ownPlayerId)
+            return false;
+        if (m_history.isSharedWith(rows.m_history))
+            return true;
+        for (qsizetype row = 0; row < size(); ++row) {
+            if (filingAt(row) != rows.filingAt(row))
+                return false;
+        }
+        return true;
+    }
+
+    ChatMessageModel message(qsizetype row) const { return m_history.at(indexOf(row)); }
+    std::uint64_t filingAt(qsizetype row) const { return m_history.filingAt(indexOf(row)); }
+    bool isOwn(const ChatMessageModel& message) const
+    {
+        return !m_ownPlayerId.isEmpty() && message.playerId == m_ownPlayerId;
+    }
+
+private:
+    qsizetype indexOf(qsizetype row) const { return m_history.size() - 1 - row; }
+
+    ChatHistory m_history;
+    QString m_ownPlayerId;
+};
+
+const ChatRows& chatRows(const ListRows& rows)
+{
+    return static_cast<const ChatRows&>(*rows.data());
+}
 
 } // namespace
 
-ChatMessageList::ChatMessageList(const KitServices& kit, QWidget* parent) : QAbstractScrollArea(parent), m_kit(kit)
+ChatMessageList::ChatMessageList(const KitServices& kit) : m_kit(kit)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    verticalScrollBar()->setSingleStep(40);
-    // The wheel, a drag of the lines and the page keys; it has no indicator
-    // to drag.
-    enableListScrolling(this);
+    KeyedListView::Options options;
+    options.gap = kGap;
+    options.trailingGap = kGap;
+    options.singleStep = 40;
+    // Laid out from the line's own layout: no line is made to be measured.
+    options.rowHeight = [this](const ListRows& rows, qsizetype row, int width) {
+        const ChatRows& chat = chatRows(rows);
+        const ChatMessageModel message = chat.message(row);
+        return laid(message, chat.filingAt(row), chat.isOwn(message), width).layout->height;
+    };
+    m_view = new KeyedListView(options);
+    // It has no indicator of its own: the wheel, a drag of the lines and the
+    // page keys scroll it.
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setParent(m_view);
     TextStyle emptyStyle = sizedTextStyle(TextRole::bodySmall, 22);
     emptyStyle.color = AppTheme::standard().colors.onSurfaceVariant;
-    m_empty = styledLabel(u"メッセージはまだありません。"_s, emptyStyle, {}, true);
-    m_empty->setParent(viewport());
-    m_empty->setObjectName(u"chat-messages-empty"_s);
-    m_empty->setAlignment(Qt::AlignCenter);
+    QLabel* empty = styledLabel(u"メッセージはまだありません。"_s, emptyStyle, {}, true);
+    empty->setObjectName(u"chat-messages-empty"_s);
+    empty->setAlignment(Qt::AlignCenter);
+    m_view->setEmptyNotice(empty);
 }
 
 int ChatMessageList::scrollOffset() const
 {
-    return verticalScrollBar()->value();
+    return m_view->verticalScrollBar()->value();
 }
 
-const ChatMessageList::Entry& ChatMessageList::entryFor(const ChatMessageModel& message)
+const ChatMessageList::Laid& ChatMessageList::laid(const ChatMessageModel& message, std::uint64_t filing, bool own,
+                                                    int width)
 {
-    const bool own = m_rows.isOwn && m_rows.isOwn(message);
-    auto found = m_entries.find(message.messageId);
-    if (found == m_entries.end() || found->model.isOwn != own || found->layout->width != m_width) {
-        Entry entry;
-        entry.model = found != m_entries.end() && found->model.isOwn == own
-                          ? found->model
-                          : ChatLineModel::from(message, own, m_kit.images);
-        entry.layout = layoutChatLine(entry.model, m_width);
-        ++m_layoutsMade;
-        found = m_entries.insert(message.messageId, std::move(entry));
+    auto found = m_laidAt.find(filing);
+    if (found != m_laidAt.end()) {
+        Laid& kept = (*found)->second;
+        if (kept.model.isOwn != own)
+            kept.model = ChatLineModel::from(message, own, m_kit.images);
+        if (kept.model.isOwn != own || kept.layout->width != width) {
+            kept.layout = layoutChatLine(kept.model, width);
+            ++m_layoutsMade;
+        }
+        m_laid.splice(m_laid.begin(), m_laid, *found);
+        return kept;
     }
-    return *found;
+    Laid made;
+    made.model = ChatLineModel::from(message, own, m_kit.images);
+    made.layout = layoutChatLine(made.model, width);
+    ++m_layoutsMade;
+    m_laid.emplace_front(filing, std::move(made));
+    m_laidAt.insert(filing, m_laid.begin());
+    while (qsizetype(m_laid.size()) > std::max(kKeptLayouts, m_rows.messages.size())) {
+        m_laidAt.remove(m_laid.back().first);
+        m_laid.pop_back();
+    }
+    return m_laid.front().second;
 }
 
 void ChatMessageList::setRows(Rows rows)
@@ -63,120 +135,26 @@ void ChatMessageList::setRows(Rows rows)
     const bool newList = rows.listKey != m_listKey;
     m_listKey = rows.listKey;
     setObjectName(u"chat-messages-"_s + m_listKey);
+    m_view->setObjectName(objectName());
     m_rows = std::move(rows);
-    if (newList) {
-        for (const QPointer<ChatLine>& line : std::as_const(m_shown))
-            delete line.data();
-        m_shown.clear();
-    }
-    // Messages the history dropped are forgotten.
-    QSet<QString> present;
-    for (const ChatMessageModel& message : std::as_const(m_rows.messages))
-        present.insert(message.messageId);
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (present.contains(it.key()))
-            ++it;
-        else
-            it = m_entries.erase(it);
-    }
-    relayout();
+    const QPointer<ChatMessageList> self(this);
+    m_view->setRows(ListRows(std::make_shared<const ChatRows>(m_rows.messages, m_rows.ownPlayerId)),
+                    [self](const ListRows& shown, qsizetype row) -> QWidget* {
+                        if (!self)
+                            return new QWidget;
+                        const ChatRows& chat = chatRows(shown);
+                        const ChatMessageModel message = chat.message(row);
+                        const bool own = chat.isOwn(message);
+                        const Laid& line = self->laid(message, chat.filingAt(row), own,
+                                                      self->m_view->viewport()->width());
+                        std::function<void()> openMenu;
+                        if (self->m_rows.hasMenu && self->m_rows.hasMenu(message) && self->m_rows.openMenu) {
+                            openMenu = [open = self->m_rows.openMenu, message] { open(message); };
+                        }
+                        return new ChatLine(self->m_kit, line.model, line.layout, std::move(openMenu));
+                    });
     if (newList)
-        verticalScrollBar()->setValue(0);
-    placeLines();
-}
-
-void ChatMessageList::relayout()
-{
-    // The line the reader sees at the top of the view, and how far into it:
-    // none at the newest end, which follows what arrives.
-    int offset = verticalScrollBar()->value();
-    QString anchorId;
-    int anchorDepth = 0;
-    if (offset > 0) {
-        for (qsizetype row = m_tops.size() - 1; row >= 0; --row) {
-            if (m_tops[row] <= offset) {
-                anchorId = m_rowIds.value(row);
-                anchorDepth = offset - m_tops[row];
-                break;
-            }
-        }
-    }
-
-    m_width = viewport()->width();
-    m_tops.clear();
-    m_rowIds.clear();
-    int y = 0;
-    const qsizetype count = m_rows.messages.size();
-    m_tops.reserve(count);
-    m_rowIds.reserve(count);
-    for (qsizetype i = count - 1; i >= 0; --i) {
-        const ChatMessageModel& message = m_rows.messages.at(i);
-        const Entry& entry = entryFor(message);
-        if (!anchorId.isEmpty() && message.messageId == anchorId)
-            offset = y + anchorDepth;
-        m_tops.append(y);
-        m_rowIds.append(message.messageId);
-        y += entry.layout->height + kGap;
-    }
-    m_contentHeight = y;
-    verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setValue(offset);
-    m_empty->setVisible(count == 0);
-    m_empty->setGeometry(viewport()->rect());
-}
-
-void ChatMessageList::placeLines()
-{
-    const int offset = verticalScrollBar()->value();
-    const int bottom = offset + viewport()->height();
-    const qsizetype count = m_rows.messages.size();
-    QSet<QString> visible;
-    for (qsizetype row = 0; row < count; ++row) {
-        const int top = m_tops[row];
-        if (top > bottom)
-            break;
-        const ChatMessageModel& message = m_rows.messages.at(count - 1 - row);
-        const Entry& entry = m_entries[message.messageId];
-        if (top + entry.layout->height < offset)
-            continue;
-        visible.insert(message.messageId);
-        std::function<void()> action = m_rows.actionFor ? m_rows.actionFor(message) : std::function<void()>();
-        QPointer<ChatLine>& line = m_shown[message.messageId];
-        const bool hasAction = bool(action);
-        if (line && (line->lineLayout().width != m_width || line->property("hasAction").toBool() != hasAction
-                     || &line->lineLayout() != entry.layout.get())) {
-            delete line.data();
-        }
-        if (!line) {
-            line = new ChatLine(m_kit, entry.model, entry.layout, std::move(action), viewport());
-            line->setProperty("hasAction", hasAction);
-            line->show();
-        }
-        const QPoint at(0, top - offset);
-        if (line->pos() != at)
-            line->move(at);
-    }
-    for (auto it = m_shown.begin(); it != m_shown.end();) {
-        if (visible.contains(it.key()) && it.value()) {
-            ++it;
-        } else {
-            delete it.value().data();
-            it = m_shown.erase(it);
-        }
-    }
-}
-
-void ChatMessageList::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    relayout();
-    placeLines();
-}
-
-void ChatMessageList::scrollContentsBy(int, int)
-{
-    placeLines();
+        m_view->scrollToTop();
 }
 
 } // namespace ov

@@ -2,69 +2,71 @@
 
 #include "features/game/application/chat_history.h"
 #include "features/home/presentation/chat/chat_line.h"
+#include "features/home/presentation/kit/kit_services.h"
 
-#include <QAbstractScrollArea>
 #include <QHash>
+#include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
-
-class QLabel;
 
 namespace ov {
 
-// The chat's message list, newest at the top, 8 between lines and 8 below
-// the last. Each message is read and laid out once per width (a cached
-// layout keyed by its id); only the lines in view exist as widgets, made
-// as they scroll in and dropped as they leave. A reader of older lines
-// keeps them where they are when messages arrive (the line at the top of the
-// view holds its place); at the newest end the list shows each new line;
-// another conversation starts at the top.
-class ChatMessageList final : public QAbstractScrollArea {
+class KeyedListView;
+
+// The chat's message list: the kit's keyed list of the conversation shown,
+// newest at the top, 8 between lines and 8 below the last. Its rows are the
+// conversation's messages read without making them; a line is laid out and
+// made only when it comes into view, and its layout is kept (by message and
+// width) while the pane lives, so another conversation shown and this one
+// shown again lays nothing out again. A reader of older lines keeps them
+// where they are when messages arrive (the line at the top of the view holds
+// its place); at the newest end the list shows each new line; another
+// conversation starts at the top.
+//
+// It lives as a child of its list, which the pane lays out.
+class ChatMessageList final : public QObject {
     Q_OBJECT
 
 public:
     struct Rows {
         QString listKey;
         ChatHistory messages; // oldest first
-        std::function<bool(const ChatMessageModel&)> isOwn;
-        // The face icon's action for a message; none leaves it inert.
-        std::function<std::function<void()>(const ChatMessageModel&)> actionFor;
+        QString ownPlayerId;
+        // Whether a message's face icon opens its sender's menu, and what
+        // opens it.
+        std::function<bool(const ChatMessageModel&)> hasMenu;
+        std::function<void(const ChatMessageModel&)> openMenu;
     };
 
-    explicit ChatMessageList(const KitServices& kit, QWidget* parent = nullptr);
+    explicit ChatMessageList(const KitServices& kit);
 
+    KeyedListView* view() const { return m_view; }
     void setRows(Rows rows);
     const QString& listKey() const { return m_listKey; }
     // How many line layouts were made since the list was built.
     int layoutsMade() const { return m_layoutsMade; }
     int scrollOffset() const;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-
 private:
-    struct Entry {
+    struct Laid {
         ChatLineModel model;
         std::shared_ptr<const ChatLineLayout> layout;
     };
-    const Entry& entryFor(const ChatMessageModel& message);
-    void relayout();
-    void placeLines();
+    const Laid& laid(const ChatMessageModel& message, std::uint64_t filing, bool own, int width);
 
     KitServices m_kit;
-    Rows m_rows;
+    KeyedListView* m_view = nullptr;
     QString m_listKey;
-    QHash<QString, Entry> m_entries;
-    QList<int> m_tops; // of entry i, newest first
-    QStringList m_rowIds; // the message of entry i
-    int m_contentHeight = 0;
-    int m_width = -1;
+    Rows m_rows;
+    // The layouts made, by the message's filing, the latest first; the
+    // oldest go when there are more than a few screens of them.
+    std::list<std::pair<std::uint64_t, Laid>> m_laid;
+    QHash<std::uint64_t, std::list<std::pair<std::uint64_t, Laid>>::iterator> m_laidAt;
     int m_layoutsMade = 0;
-    QHash<QString, QPointer<ChatLine>> m_shown;
-    QLabel* m_empty = nullptr;
 };
 
 } // namespace ov

@@ -19,6 +19,7 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/framed_surface.h"
 #include "features/home/presentation/kit/guarded_call.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/text_editing_controller.h"
@@ -244,7 +245,7 @@ QWidget* ChatPane::buildChatPane(ChatPaneActions actions)
     column->addSpacing(12);
 
     m_messages = new ChatMessageList(kit);
-    column->addWidget(m_messages, 1);
+    column->addWidget(m_messages->view(), 1);
     column->addSpacing(8);
 
     m_channelButtonHolder = new QWidget;
@@ -439,16 +440,13 @@ void ChatPane::showLines(const ChatLinesModel& model)
     ChatMessageList::Rows rows;
     rows.listKey = model.listKey;
     rows.messages = model.messages;
-    rows.isOwn = [ownId = model.ownId](const ChatMessageModel& message) {
-        return !ownId.isEmpty() && message.playerId == ownId;
+    rows.ownPlayerId = model.ownId;
+    rows.hasMenu = [self](const ChatMessageModel& message) {
+        return self && self->m_actions.canOpenChatCharacterMenu && self->m_actions.canOpenChatCharacterMenu(message);
     };
-    rows.actionFor = [self](const ChatMessageModel& message) -> std::function<void()> {
-        if (!self || !self->m_actions.canOpenChatCharacterMenu || !self->m_actions.canOpenChatCharacterMenu(message))
-            return {};
-        return [self, message] {
-            if (self && self->isShown() && self->m_actions.showChatCharacterMenu)
-                self->m_actions.showChatCharacterMenu(message);
-        };
+    rows.openMenu = [self](const ChatMessageModel& message) {
+        if (self && self->isShown() && self->m_actions.showChatCharacterMenu)
+            self->m_actions.showChatCharacterMenu(message);
     };
     m_messages->setRows(std::move(rows));
 }

@@ -137,6 +137,25 @@ void KeyedListView::setRows(ListRows rows)
     relayout();
 }
 
+void KeyedListView::scrollToTop()
+{
+    m_anchor = Anchor{Anchor::At::top};
+    relayout();
+}
+
+void KeyedListView::setEmptyNotice(QWidget* notice)
+{
+    if (notice == m_emptyNotice)
+        return;
+    delete m_emptyNotice.data();
+    m_emptyNotice = notice;
+    if (notice) {
+        notice->setParent(viewport());
+        notice->setGeometry(viewport()->rect());
+        notice->setVisible(count() == 0);
+    }
+}
+
 qsizetype KeyedListView::indexOfKey(const QString& key) const
 {
     for (qsizetype row = 0; row < count(); ++row) {
@@ -482,6 +501,10 @@ void KeyedListView::relayout()
 
 void KeyedListView::layOut()
 {
+    if (m_emptyNotice) {
+        m_emptyNotice->setGeometry(viewport()->rect());
+        m_emptyNotice->setVisible(count() == 0);
+    }
     // Nothing is shown before the list is: its view is not known yet.
     const int width = viewWidth();
     if (!isVisible() || width <= 0)

@@ -96,6 +96,11 @@ public:
         });
     }
 
+    // The list shows its first row at the top now (another conversation, say).
+    void scrollToTop();
+    // Shown over the list while it has no rows; the list holds it.
+    void setEmptyNotice(QWidget* notice);
+
     const ListRows& rows() const { return m_rows; }
     qsizetype count() const { return m_rows.size(); }
     // The card of `row` when it is made, else none.
@@ -196,6 +201,7 @@ private:
     std::optional<Anchor> m_placed; // where the cards were placed last
     mutable int m_cardsMade = 0;
     mutable int m_cardsMeasured = 0;
+    QPointer<QWidget> m_emptyNotice;
     bool m_laying = false;
     bool m_layoutAgain = false;
     QMetaObject::Connection m_focus;

@@ -7,6 +7,7 @@
 #include "features/home/presentation/chat/chat_stamp_buttons.h"
 #include "features/home/presentation/chat/connection_indicator.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/unread_badge.h"
@@ -420,9 +421,13 @@ void TestChatPane::listKeyAndOffset()
     auto* list = m_harness->find<ChatMessageList>(u"chat-messages-location-"_s);
     QVERIFY(list);
     // Where a message's line stands in the list's view, if it is shown.
+    // (A line let go of is deleted later.)
     const auto lineTop = [&](const QString& id) {
-        auto* line = list->findChild<QWidget*>(u"chat-line-"_s + id);
-        return line && line->isVisible() ? std::optional<int>(line->y()) : std::nullopt;
+        for (const QWidget* line : list->view()->findChildren<QWidget*>(u"chat-line-"_s + id)) {
+            if (line->isVisible())
+                return std::optional<int>(line->y());
+        }
+        return std::optional<int>();
     };
 
     // At the newest end the list follows: the new line shows at the top.
@@ -432,7 +437,7 @@ void TestChatPane::listKeyAndOffset()
     QCOMPARE(lineTop(u"first-new"_s), std::optional<int>(0));
 
     // Reading older lines, they stay where they are while lines arrive.
-    list->verticalScrollBar()->setValue(300);
+    list->view()->verticalScrollBar()->setValue(300);
     const int made = list->layoutsMade();
     QHash<QString, int> read;
     for (int i = 0; i < 30; ++i) {
@@ -446,11 +451,22 @@ void TestChatPane::listKeyAndOffset()
         QCOMPARE(lineTop(it.key()), std::optional<int>(it.value()));
     QVERIFY(list->scrollOffset() > 300);
     QVERIFY(!lineTop(u"new"_s));
+    // A line that arrives out of view is laid out once it comes into view.
+    QCOMPARE(list->layoutsMade(), made);
+    list->view()->verticalScrollBar()->setValue(0);
+    m_harness->frame();
     QCOMPARE(list->layoutsMade(), made + 1);
     m_client->selectChatChannel(ChatChannel::friend_, {}, u"player-7"_s);
     m_harness->frame();
     QCOMPARE(list->objectName(), u"chat-messages-friend-player-7"_s);
     QCOMPARE(list->scrollOffset(), 0);
+
+    // Back in the room's chat, its lines are shown as they were laid out.
+    const int beforeBack = list->layoutsMade();
+    m_client->selectChatChannel(ChatChannel::location);
+    m_harness->frame();
+    QVERIFY(lineTop(u"new"_s));
+    QCOMPARE(list->layoutsMade(), beforeBack);
 }
 
 // Lines older than the view are reached by a drag of the lines, taking no
@@ -461,9 +477,9 @@ void TestChatPane::listScrollsByADragAndThePageKeys()
         m_harness->chatLine(ChatHarness::line(u"m"_s + QString::number(i), u"player-2"_s, u"行"_s));
     auto* list = m_harness->find<ChatMessageList>(u"chat-messages-location-"_s);
     QVERIFY(list);
-    QScrollBar* bar = list->verticalScrollBar();
+    QScrollBar* bar = list->view()->verticalScrollBar();
     QVERIFY(bar->maximum() > 200);
-    QWidget* viewport = list->viewport();
+    QWidget* viewport = list->view()->viewport();
     const auto openDialogs = [this] { return HomePageStateProbe::openGameDialogs(*m_harness->page).size(); };
     QCOMPARE(openDialogs(), 0);
 
@@ -477,12 +493,12 @@ void TestChatPane::listScrollsByADragAndThePageKeys()
     QCOMPARE(bar->value(), 150);
     QCOMPARE(openDialogs(), 0);
 
-    list->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(list, Qt::Key_End);
+    list->view()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list->view(), Qt::Key_End);
     QCOMPARE(bar->value(), bar->maximum());
-    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list->view(), Qt::Key_Home);
     QCOMPARE(bar->value(), 0);
-    QTest::keyClick(list, Qt::Key_PageDown);
+    QTest::keyClick(list->view(), Qt::Key_PageDown);
     QCOMPARE(bar->value(), bar->pageStep());
 }
 

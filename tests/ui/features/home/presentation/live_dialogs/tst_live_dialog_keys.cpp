@@ -2,6 +2,7 @@
 
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/focus_visibility.h"
+#include "core/presentation/tab_order.h"
 #include "features/home/presentation/kit/collapsible_tile.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/social/social_player_row.h"
@@ -121,6 +122,8 @@ private Q_SLOTS:
     void typingGoesBackToTheChatAfterADialogTheMouseOpened();
     void typingGoesOnUnderADialogTheGameOpens_data();
     void typingGoesOnUnderADialogTheGameOpens();
+    void theKeysComeBackAfterAReconnect_data();
+    void theKeysComeBackAfterAReconnect();
     void tabReachesEveryCommand_data();
     void tabReachesEveryCommand();
     void aCaretShowsOnlyWhereTheKeysGo_data();
@@ -134,18 +137,25 @@ void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened_data(
     QTest::newRow("スキル") << u"skills-menu-button"_s;
     QTest::newRow("設定") << u"settings-menu-button"_s;
     QTest::newRow("訪問する") << u"action-button-訪問する"_s;
+    // The player menu from a line's face icon, which stands in the chat's
+    // list: a list that a click gives the keyboard to.
+    QTest::newRow("a chat line's face") << u"chat-character-menu-line-bob"_s;
 }
 
 // Typing in the chat, the player opens a dialog with the mouse: the press
 // takes the keyboard from the chat (no caret is left blinking in it) and
 // the dialog has it; closed with its ×, the keyboard goes back to the chat,
-// which takes the next key, and Tab goes on from it through the page.
+// which takes the next key and sends the line with Enter, and Tab goes on
+// from it through the page.
 void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened()
 {
     QFETCH(QString, opener);
     LiveDialogHarness h;
     GameClientProbe::location(*h.client) = townOfRooms(3);
-    h.changed();
+    bobIsHere(h);
+    Json line = ChatHarness::line(u"line-bob"_s, u"player-2"_s, u"やあ"_s);
+    line["icon_image_id"] = "icon-1";
+    h.deliverScoped(u"chat.message"_s, line, ChatHarness::locationScope());
     WindowKeys keys(*h.view);
     QPlainTextEdit* chat = typeInTheChat(h, keys, u"abc"_s);
     QVERIFY(chat);
@@ -165,6 +175,12 @@ void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened()
     QVERIFY(chat->hasFocus());
     keys.type(u"d"_s);
     QCOMPARE(chat->toPlainText(), u"abcd"_s);
+    h.framesSent();
+    keys.click(Qt::Key_Return);
+    h.settle();
+    const QStringList sent = h.framesSent();
+    QCOMPARE(LiveDialogHarness::countOf(sent, u"chat.send"_s), 1);
+    QVERIFY2(sent.join(u'\n').contains(u"\"abcd\""_s), qPrintable(sent.join(u'\n')));
     keys.click(Qt::Key_Tab);
     QVERIFY(ringOnThePage(h));
 }
@@ -200,6 +216,56 @@ void TestLiveDialogKeys::typingGoesOnUnderADialogTheGameOpens()
     QCOMPARE(chat->toPlainText(), u"abc de"_s);
     keys.click(Qt::Key_Tab);
     QVERIFY(ringOnThePage(h));
+}
+
+void TestLiveDialogKeys::theKeysComeBackAfterAReconnect_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("the chat field, typed in") << u"chat-input"_s;
+    QTest::newRow("スタンプ, reached by Tab") << u"chat-stamp-button"_s;
+}
+
+// The server goes away while the player is at the chat, and comes back:
+// the chat's controls are shut while the client reconnects, the keyboard
+// rests meanwhile (no neighbour takes it), and the control that had it
+// takes it back once the chat is open again. The field keeps what was
+// typed and shows its caret; the button shows its ring.
+void TestLiveDialogKeys::theKeysComeBackAfterAReconnect()
+{
+    QFETCH(QString, control);
+    LiveDialogHarness h;
+    WindowKeys keys(*h.view);
+    QPlainTextEdit* chat = typeInTheChat(h, keys, u"abc"_s);
+    QVERIFY(chat);
+    QWidget* holder = h.find(control);
+    QVERIFY(holder);
+    for (int step = 0; step < 40 && !holder->hasFocus(); ++step)
+        keys.click(Qt::Key_Tab);
+    QVERIFY(holder->hasFocus());
+
+    h.fixture.webSockets().abortClients();
+    QVERIFY(h.until([&] { return h.client->connectionStatus() == ConnectionStatus::reconnecting; }));
+    QVERIFY(!holder->isEnabled() || !isTabStop(holder));
+    QWidget* resting = h.canvas()->focusWidget();
+    QVERIFY2(resting == h.canvas(), qPrintable(resting ? describe(resting) : u"nothing"_s));
+    QVERIFY2(!caretOnWindow(*h.view, *chat), "a caret where no key goes");
+
+    for (int step = 0; step < 40 && h.client->connectionStatus() != ConnectionStatus::connected; ++step)
+        h.fixture.advance(std::chrono::milliseconds(500));
+    QVERIFY(h.until([&] { return h.client->connectionStatus() == ConnectionStatus::connected; }));
+    QVERIFY2(holder->hasFocus(), qPrintable(QDebug::toString(h.canvas()->focusWidget())));
+    if (holder == chat) {
+        QVERIFY2(caretOnWindow(*h.view, *chat), "no caret in the field that has the keys");
+        keys.type(u"d"_s);
+        QCOMPARE(chat->toPlainText(), u"abcd"_s);
+        h.framesSent();
+        keys.click(Qt::Key_Return);
+        h.settle();
+        QCOMPARE(LiveDialogHarness::countOf(h.framesSent(), u"chat.send"_s), 1);
+    } else {
+        QVERIFY(showsFocusRing(holder));
+        QCOMPARE(chat->toPlainText(), u"abc"_s);
+    }
 }
 
 void TestLiveDialogKeys::tabReachesEveryCommand_data()

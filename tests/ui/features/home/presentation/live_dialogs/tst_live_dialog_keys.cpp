@@ -2,6 +2,7 @@
 
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/focus_visibility.h"
+#include "core/presentation/modal_entry.h"
 #include "core/presentation/tab_order.h"
 #include "features/home/presentation/kit/collapsible_tile.h"
 #include "features/home/presentation/kit/list_cards.h"
@@ -9,8 +10,10 @@
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/kit_button.h"
 #include "support/canvas_input.h"
+#include "support/canvas_picture.h"
 #include "support/caret.h"
 #include "support/event_counter.h"
+#include "support/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -126,6 +129,8 @@ private Q_SLOTS:
     void theKeysComeBackAfterAReconnect();
     void tabReachesEveryCommand_data();
     void tabReachesEveryCommand();
+    void everyStopShowsItsRingWhole_data();
+    void everyStopShowsItsRingWhole();
     void aCaretShowsOnlyWhereTheKeysGo_data();
     void aCaretShowsOnlyWhereTheKeysGo();
 };
@@ -303,6 +308,76 @@ void TestLiveDialogKeys::tabReachesEveryCommand()
             missed.append(describe(command));
     }
     QVERIFY2(missed.isEmpty(), qPrintable(missed.join(u", "_s)));
+}
+
+void TestLiveDialogKeys::everyStopShowsItsRingWhole_data()
+{
+    QTest::addColumn<const LiveDialogRow*>("row");
+    // A control of the row's dialog that opens the dialog under test.
+    QTest::addColumn<QString>("opener");
+    // The control whose ring the dialog's picture shows.
+    QTest::addColumn<QString>("pictured");
+    const QHash<QString, QString> pictured{{u"settings"_s, u"settings-bgm-volume-slider"_s},
+                                           {u"battle logic sets"_s, u"battle-logic-duplicate-l-1"_s},
+                                           {u"friend list"_s, u"friend-list-p2"_s},
+                                           {u"character status: looks"_s, u"icon-background-color-#FFE082"_s},
+                                           {u"workbench execution"_s, u"craft-material-minus-0-A"_s}};
+    for (const LiveDialogRow& row : liveDialogRows())
+        QTest::newRow(qPrintable(row.name)) << &row << QString() << pictured.value(row.name);
+    const auto named = [](const QString& name) {
+        const auto row = std::find_if(liveDialogRows().cbegin(), liveDialogRows().cend(),
+                                      [&](const LiveDialogRow& each) { return each.name == name; });
+        return row != liveDialogRows().cend() ? &*row : nullptr;
+    };
+    QTest::newRow("player menu") << named(u"members list"_s) << u"location-member-p2"_s
+                                 << u"chat-character-action-add-friend"_s;
+    QTest::newRow("battle logic editor") << named(u"battle logic sets"_s) << u"battle-logic-entry-l-1"_s
+                                         << u"battle-logic-rule-0-enabled"_s;
+}
+
+// Every control Tab stops at in a dialog shows the ring while it has the
+// keyboard, whole on the window: nothing around it cuts it. (A text field
+// shows where the keys go by its caret; a drop-down, drawn as a field, by
+// its outline, open on top where its label stands.)
+void TestLiveDialogKeys::everyStopShowsItsRingWhole()
+{
+    QFETCH(const LiveDialogRow*, row);
+    QFETCH(QString, opener);
+    QFETCH(QString, pictured);
+    QVERIFY(row);
+    LiveDialogHarness h;
+    row->open(h);
+    if (!opener.isEmpty()) {
+        clickOn(h, h.in(opener));
+        h.dialog = h.topDialog();
+    }
+    QVERIFY(h.dialog);
+    WindowKeys keys(*h.view);
+    QList<const QWidget*> reached;
+    QStringList faults;
+    for (int press = 0; press < 200; ++press) {
+        keys.click(Qt::Key_Tab);
+        h.settle();
+        QWidget* focused = h.canvas()->focusWidget();
+        QVERIFY(focused && h.dialog->isAncestorOf(focused));
+        // Round once.
+        if (reached.contains(focused))
+            break;
+        reached.append(focused);
+        if (isTypingField(focused))
+            continue;
+        const RingOnWindow ring = ringOnWindow(*h.view, focused, [&h] { h.settle(); });
+        const bool shown = qobject_cast<CanvasDropdown*>(focused) ? ring.left && ring.right && ring.bottom
+                                                                  : ring.whole(int(kFocusRingWidth));
+        if (!shown)
+            faults.append(describe(focused) + u": "_s + ring.describe());
+        if (!pictured.isEmpty() && focused->objectName() == pictured) {
+            QString name = u"focus-ring-"_s + QString::fromUtf8(QTest::currentDataTag());
+            name.replace(u' ', u'-').remove(u':');
+            QVERIFY(!savePagePicture(h.canvas(), name).isEmpty());
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 void TestLiveDialogKeys::aCaretShowsOnlyWhereTheKeysGo_data()

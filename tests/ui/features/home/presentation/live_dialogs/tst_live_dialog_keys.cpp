@@ -100,6 +100,17 @@ QList<QWidget*> commandsOf(const QWidget* dialog)
     return commands;
 }
 
+// ボブ in the town's room says a line in its chat: his face icon stands in
+// the chat's list.
+void bobSaysHello(LiveDialogHarness& h)
+{
+    GameClientProbe::location(*h.client) = townOfRooms(3);
+    bobIsHere(h);
+    Json line = ChatHarness::line(u"line-bob"_s, u"player-2"_s, u"やあ"_s);
+    line["icon_image_id"] = "icon-1";
+    h.deliverScoped(u"chat.message"_s, line, ChatHarness::locationScope());
+}
+
 QString describe(const QWidget* widget)
 {
     return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
@@ -156,11 +167,7 @@ void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened()
 {
     QFETCH(QString, opener);
     LiveDialogHarness h;
-    GameClientProbe::location(*h.client) = townOfRooms(3);
-    bobIsHere(h);
-    Json line = ChatHarness::line(u"line-bob"_s, u"player-2"_s, u"やあ"_s);
-    line["icon_image_id"] = "icon-1";
-    h.deliverScoped(u"chat.message"_s, line, ChatHarness::locationScope());
+    bobSaysHello(h);
     WindowKeys keys(*h.view);
     QPlainTextEdit* chat = typeInTheChat(h, keys, u"abc"_s);
     QVERIFY(chat);
@@ -333,25 +340,31 @@ void TestLiveDialogKeys::everyStopShowsItsRingWhole_data()
                                  << u"chat-character-action-add-friend"_s;
     QTest::newRow("battle logic editor") << named(u"battle logic sets"_s) << u"battle-logic-entry-l-1"_s
                                          << u"battle-logic-rule-0-enabled"_s;
+    // No dialog: the page's own controls, the face icon of a chat line
+    // among them.
+    QTest::newRow("the page") << static_cast<const LiveDialogRow*>(nullptr) << QString() << QString();
 }
 
-// Every control Tab stops at in a dialog shows the ring while it has the
-// keyboard, whole on the window: nothing around it cuts it. (A text field
-// shows where the keys go by its caret; a drop-down, drawn as a field, by
-// its outline, open on top where its label stands.)
+// Every control Tab stops at in a dialog, or on the page, shows the ring
+// while it has the keyboard, whole on the window: nothing around it cuts
+// it. (A text field shows where the keys go by its caret; a drop-down,
+// drawn as a field, by its outline, open on top where its label stands.)
 void TestLiveDialogKeys::everyStopShowsItsRingWhole()
 {
     QFETCH(const LiveDialogRow*, row);
     QFETCH(QString, opener);
     QFETCH(QString, pictured);
-    QVERIFY(row);
     LiveDialogHarness h;
-    row->open(h);
+    if (row)
+        row->open(h);
+    else
+        bobSaysHello(h);
     if (!opener.isEmpty()) {
         clickOn(h, h.in(opener));
         h.dialog = h.topDialog();
     }
-    QVERIFY(h.dialog);
+    const QWidget* within = row ? h.dialog.data() : h.page;
+    QVERIFY(within);
     WindowKeys keys(*h.view);
     QList<const QWidget*> reached;
     QStringList faults;
@@ -359,7 +372,7 @@ void TestLiveDialogKeys::everyStopShowsItsRingWhole()
         keys.click(Qt::Key_Tab);
         h.settle();
         QWidget* focused = h.canvas()->focusWidget();
-        QVERIFY(focused && h.dialog->isAncestorOf(focused));
+        QVERIFY(focused && within->isAncestorOf(focused));
         // Round once.
         if (reached.contains(focused))
             break;

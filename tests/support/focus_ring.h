@@ -71,8 +71,9 @@ inline RingOnWindow ringOnWindow(CanvasView& view, QWidget* control, const std::
                                  int margin = 8)
 {
     QWidget* canvas = view.canvas();
-    const QRect around =
-        QRect(control->mapTo(canvas, QPoint(0, 0)), control->size()).adjusted(-margin, -margin, margin, margin) & canvas->rect();
+    const QRect around = QRect(control->mapTo(canvas, QPoint(0, 0)), control->size())
+                             .adjusted(-margin, -margin, margin, margin)
+                         & canvas->rect();
     // As the window shows it, at the canvas's own scale: dialogs drawn from
     // their pictures included.
     const auto grab = [&] { return canvas->grab(around).toImage().convertToFormat(QImage::Format_RGB32); };

@@ -28,7 +28,8 @@ bool onOneLine(const QRect& a, const QRect& b)
 
 void sortByLines(QList<Placed>& placed)
 {
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.box.y() < b.box.y(); });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.box.y() < b.box.y(); });
     const auto sortLine = [&placed](qsizetype from, qsizetype to) {
         std::stable_sort(placed.begin() + from, placed.begin() + to,
                          [](const Placed& a, const Placed& b) { return a.box.x() < b.box.x(); });

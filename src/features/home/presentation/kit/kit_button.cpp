@@ -6,8 +6,8 @@
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/placement_events.h"
 
-#include <QAccessible>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>

@@ -175,8 +175,9 @@ void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened()
     EventCounter chatFocusOuts(chat, QEvent::FocusOut);
 
     clickOn(h, h.find(opener));
+    // 状態 opens once the server has answered what it fetches.
+    QVERIFY(h.until([&h] { return h.topDialog() != nullptr; }));
     QPointer<QWidget> dialog = h.topDialog();
-    QVERIFY(dialog);
     QVERIFY(!chat->hasFocus());
     QCOMPARE(chatFocusOuts.count, 1);
     keys.type(u"x"_s);

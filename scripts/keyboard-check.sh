@@ -8,9 +8,15 @@
 #   - 状態 opened with the mouse and closed with its ×, then "d" typed;
 #   - a room with a chest entered by the server, whose dialog the game
 #     offers by itself: " e" typed while it is open (Space included), the
-#     room left with 退出する, then "f" typed.
-# After each step the field must hold what was typed; it prints what it
-# typed and what the field held, and exits 1 on the first difference.
+#     room left with 退出する, then "f" typed;
+#   - the player menu opened from the face icon of a line in the chat's
+#     list and closed with its ×, then "g" typed and the line sent with
+#     Enter;
+#   - "h" typed, the server gone and back (the client reconnects by
+#     itself), then "i" typed and the line sent with Enter.
+# After each step the field must hold what was typed, and a line sent must
+# reach the server; it prints what it typed and what the field held, and
+# exits 1 on the first difference.
 #
 #   scripts/keyboard-check.sh [BUILD_DIR (build)]
 #
@@ -70,11 +76,36 @@ type_and_read() {
     failed=1
   fi
 }
+# Presses Enter and checks that the server received the line $1 and the
+# chat field was emptied.
+send_and_read() {
+  local line=$1
+  xdotool key Return
+  # The field is emptied as the line goes, before the server has it.
+  if next_report "^sent ${line}\$" >/dev/null && { [ -z "$last_text" ] || next_report '^text $' >/dev/null; }; then
+    echo "Enter sent \"$line\""
+  else
+    echo "keyboard check: Enter did not send \"$line\"; the chat field holds \"$last_text\"" >&2
+    failed=1
+  fi
+}
 click_at() {
   xdotool mousemove "$1" "$2"
   sleep 0.2
   xdotool click 1
   sleep 0.3
+}
+# Clicks at ($1, $2), which opens a dialog ($3 says how), and closes that
+# dialog with its ×.
+open_and_close() {
+  local opened key close_x close_y
+  click_at "$1" "$2"
+  opened=$(next_report '^dialog ') || exit 1
+  read -r _ key close_x close_y <<<"$opened"
+  echo "opened $key $3"
+  click_at "$close_x" "$close_y"
+  next_report '^closed$' >/dev/null || exit 1
+  echo "closed it with its ×"
 }
 
 ready=$(next_report '^ready ') || exit 1
@@ -82,13 +113,7 @@ read -r _ chat_x chat_y status_x status_y <<<"$ready"
 click_at "$chat_x" "$chat_y"
 type_and_read "abc" "abc"
 
-click_at "$status_x" "$status_y"
-opened=$(next_report '^dialog ') || exit 1
-read -r _ key close_x close_y <<<"$opened"
-echo "opened $key with the mouse"
-click_at "$close_x" "$close_y"
-next_report '^closed$' >/dev/null || exit 1
-echo "closed it with its ×"
+open_and_close "$status_x" "$status_y" "with the mouse"
 type_and_read "d" "abcd"
 
 echo "offer-chest" >&3
@@ -100,6 +125,22 @@ click_at "$leave_x" "$leave_y"
 next_report '^closed$' >/dev/null || exit 1
 echo "left the room with 退出する"
 type_and_read "f" "abcd ef"
+
+echo "chat-line" >&3
+face=$(next_report '^face ') || exit 1
+read -r _ face_x face_y <<<"$face"
+open_and_close "$face_x" "$face_y" "from a chat line's face icon"
+type_and_read "g" "abcd efg"
+send_and_read "abcd efg"
+
+type_and_read "h" "h"
+echo "drop-connection" >&3
+next_report '^connection reconnecting$' >/dev/null || exit 1
+echo "the server went away"
+next_report '^connection connected$' >/dev/null || exit 1
+echo "the client connected again"
+type_and_read "i" "hi"
+send_and_read "hi"
 
 if [ "$failed" -ne 0 ]; then
   echo "keyboard check: failed" >&2

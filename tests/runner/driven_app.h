@@ -88,6 +88,12 @@ public:
         }
     }
 
+    GameClient* gameClient() const
+    {
+        OstrellVelmoraAppState* state = m_run->state();
+        return state ? state->gameClient() : nullptr;
+    }
+
     HomePage* homePage() const
     {
         OstrellVelmoraAppState* state = m_run->state();

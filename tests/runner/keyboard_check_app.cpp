@@ -10,15 +10,22 @@
 //   text TEXT                               the chat field's text, at each change
 //   dialog KEY CLOSE_X CLOSE_Y              a dialog opened; its × (or 退出する)
 //   closed                                  the last dialog closed
+//   face X Y                                the face icon of ボブ's chat line
+//   sent TEXT                               the server received a chat line
+//   connection STATUS                       the session's connection, at each
+//                                           change (connected, reconnecting, ...)
 //
-// and takes one command on standard input: "offer-chest", the server
-// putting the character into a room with a chest, whose entry dialog the
-// game offers by itself. A "room.leave" frame is answered with "room.left",
-// as the server does.
+// and takes commands on standard input, one a line: "offer-chest", the
+// server putting the character into a room with a chest, whose entry dialog
+// the game offers by itself; "chat-line", ボブ saying something in the
+// location's chat; "drop-connection", the server dropping every connection
+// as if it went away (the client reconnects by itself). A "room.leave"
+// frame is answered with "room.left", as the server does.
 
 #include "driven_app.h"
 
 #include "core/json/json.h"
+#include "core/platform/clock.h"
 #include "core/presentation/canvas_view.h"
 #include "core/presentation/modal_layer.h"
 #include "features/game/application/world_test_events.h"
@@ -71,6 +78,8 @@ ov::test::GameSessionFixture& server()
             };
             if (type == "session.authenticate")
                 answer(u"session.connected"_s, connected, ov::Json::object());
+            else if (type == "chat.send")
+                reportLine(u"sent "_s + QString::fromStdString(frame["payload"].value("text", std::string())));
             else if (type == "room.leave")
                 answer(u"room.left"_s, ov::Json::object(),
                        ov::test::world::scope(u"sublocation"_s, u"loc-1"_s, u"vault"_s));
@@ -114,6 +123,8 @@ private:
     {
         if (m_ready) {
             followDialogs();
+            followConnection();
+            followFace();
             return;
         }
         ov::HomePage* page = homePage();
@@ -149,6 +160,28 @@ private:
         reportLine(u"dialog "_s + top->objectName() + u' ' + (close ? onScreen(close) : u"- -"_s));
     }
 
+    void followConnection()
+    {
+        const ov::GameClient* client = m_entry.gameClient();
+        if (!client || client->connectionStatus() == m_connection)
+            return;
+        m_connection = client->connectionStatus();
+        static const QString names[] = {u"disconnected"_s, u"connecting"_s, u"connected"_s, u"reconnecting"_s};
+        reportLine(u"connection "_s + names[int(m_connection)]);
+    }
+
+    // Once ボブ's line stands in the chat's list, where its face icon is.
+    void followFace()
+    {
+        if (m_faceShown || !m_faceAwaited)
+            return;
+        auto* face = homePage()->findChild<QWidget*>(u"chat-character-menu-"_s + kBobsLine);
+        if (!face || !face->isVisible())
+            return;
+        m_faceShown = true;
+        reportLine(u"face "_s + onScreen(face));
+    }
+
     void readCommand()
     {
         char buffer[256];
@@ -165,15 +198,43 @@ private:
                 room["chest"] = ov::test::world::chest(u"c"_s, 3, 2);
                 server().sendEvent(u"sublocation.state"_s, ov::test::world::subLocationState(room, {}),
                                    ov::test::world::scope(u"sublocation"_s, u"loc-1"_s, u"vault"_s));
+            } else if (command == u"chat-line"_s) {
+                const ov::Json line{{"message_id", kBobsLine.toStdString()},
+                                    {"player_id", "player-2"},
+                                    {"display_name", "ボブ"},
+                                    {"icon_image_id", "icon-1"},
+                                    {"text", "やあ"}};
+                m_faceAwaited = true;
+                // ボブ comes into the location, which starts its chat for
+                // the player as a server does, and speaks. Both now by the
+                // client's clock: the location's chat shows only what was
+                // said since it started.
+                const ov::Json here = ov::test::world::scope(u"location"_s, u"loc-1"_s);
+                const auto sayNow = [here](const QString& type, const ov::Json& payload, const QString& id) {
+                    server().webSockets().sendText(ov::test::GameSessionFixture::eventText(
+                        type, payload, here, id, ov::Clock::system().now()));
+                };
+                sayNow(u"location.state"_s,
+                       ov::test::world::locationState(ov::test::world::homeLocation(u"始まりの村"_s),
+                                                      {u"player-1"_s, u"player-2"_s}),
+                       u"ev-bob-comes"_s);
+                sayNow(u"chat.message"_s, line, u"ev-bob-says"_s);
+            } else if (command == u"drop-connection"_s) {
+                server().webSockets().abortClients();
             }
         }
     }
+
+    static inline const QString kBobsLine = u"line-bob"_s;
 
     ov::test::GameEntry m_entry;
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_topDialog;
     bool m_dialogShown = false;
     bool m_ready = false;
+    bool m_faceAwaited = false;
+    bool m_faceShown = false;
+    ov::ConnectionStatus m_connection = ov::ConnectionStatus::connected;
     QTimer m_poll;
     QString m_command;
 };

@@ -1,5 +1,6 @@
 #include "core/presentation/app_theme.h"
 
+#include "core/presentation/focus_visibility.h"
 #include "core/presentation/scroll_indicator.h"
 
 #include <QApplication>
@@ -87,6 +88,8 @@ AppTheme makeStandardTheme()
     return theme;
 }
 
+constexpr double kSliderRingRadius = 8;
+
 // Gives standard widgets the measurements of the theme's tables; colours
 // come from the palette.
 class AppStyle final : public QProxyStyle {
@@ -130,6 +133,14 @@ public:
                             const QWidget* widget) const override
     {
         const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control == CC_Slider) {
+            // A slider takes Tab and the arrow keys: it shows the ring
+            // every control does while it has them, on its own box.
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            if (showsFocusRing(widget))
+                paintFocusRing(*painter, QRectF(option->rect), kSliderRingRadius, AppTheme::standard().colors.primary);
+            return;
+        }
         if (control != CC_ScrollBar || !bar) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;

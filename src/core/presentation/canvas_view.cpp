@@ -29,6 +29,21 @@ constexpr double kCanvasAspect = double(kCanvasWidth) / double(kCanvasHeight);
 constexpr double kKeyboardGap = 12;
 constexpr auto kKeyboardSettleDelay = std::chrono::milliseconds(220);
 
+// The widget every page and dialog is a child of.
+class CanvasWidget final : public QWidget {
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        // Qt moves the keyboard on to the next control when it disables the
+        // one holding it: that is no Tab of the player's. It rests instead.
+        if (QWidget* current = focusWidget(); current && current != this && !current->isEnabled()) {
+            ModalLayer::stepAside(current);
+            return true;
+        }
+        return QWidget::focusNextPrevChild(next);
+    }
+};
+
 } // namespace
 
 CanvasPlacement placeCanvas(QSizeF window, double keyboardOffset)
@@ -82,7 +97,7 @@ CanvasView::CanvasView(Clock& clock, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setScene(m_scene);
 
-    m_canvas = new QWidget;
+    m_canvas = new CanvasWidget;
     m_canvas->setObjectName(u"fixed-aspect-viewport"_s);
     m_canvas->setFixedSize(kCanvasWidth, kCanvasHeight);
     m_canvas->setAutoFillBackground(true);

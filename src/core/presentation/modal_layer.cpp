@@ -2,6 +2,7 @@
 
 #include "core/presentation/focus_visibility.h"
 #include "core/presentation/modal_entry.h"
+#include "core/presentation/tab_order.h"
 
 #include <QApplication>
 
@@ -34,9 +35,13 @@ void ModalLayer::open(QWidget* content, ClosedCallback onClosed, const QWidget* 
     // The last press took the keyboard from where it was (a press on no
     // field rests it), and it has rested since: that is where it goes back
     // to, whether the press opened the dialog or a fetch it started did.
+    // A press that opens it from a list, which a click gives the keyboard
+    // to, took it from the field the player was typing in just the same.
     QWidget* before = focused;
     const std::optional<Press>& press = m_held ? m_held : m_released;
-    if (isResting(focused) && press && press->focus)
+    const bool tookFromField = m_inputTurn == InputTurn::pointer && press && isTypingField(press->focus)
+                               && !isTypingField(focused);
+    if ((isResting(focused) || tookFromField) && press && press->focus)
         before = press->focus;
     // A control pressed beneath does not act when the player lets go: its
     // dialog came over it while the press was held.
@@ -214,6 +219,25 @@ bool ModalLayer::canRestore(const QWidget* widget) const
     if (const auto* entry = dynamic_cast<const ModalEntry*>(widget))
         return !entry->isFinished();
     return widget == m_canvas || widget->focusPolicy() != Qt::NoFocus;
+}
+
+void ModalLayer::restOnPage(const QWidget* leaving)
+{
+    m_pageAwaitedKey = leaving->objectName();
+    m_focusAwaited = m_focusAwaited || !m_pageAwaitedKey.isEmpty();
+    m_canvas->setFocus(Qt::OtherFocusReason);
+}
+
+void ModalLayer::offerPageFocusBack(QWidget* control)
+{
+    if (m_pageAwaitedKey.isEmpty() || control->objectName() != m_pageAwaitedKey)
+        return;
+    // The keyboard went elsewhere meanwhile (a dialog has it): it is not
+    // taken from there.
+    if (m_canvas->focusWidget() != m_canvas || !isTabStop(control) || !control->isVisibleTo(m_canvas))
+        return;
+    m_pageAwaitedKey.clear();
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void ModalLayer::releaseFocus(QWidget* focused, Qt::FocusReason reason)

@@ -125,11 +125,12 @@ public:
     // stops, and Tab goes on from there. (Qt's clearFocus() on a widget in
     // the canvas tells it nothing, and leaves no widget to take a Tab.)
     static void releaseFocus(QWidget* focused, Qt::FocusReason reason = Qt::OtherFocusReason);
-    // `control`, holding the keyboard in a dialog, can take no key for now
-    // (it lost its action): the keyboard rests on the dialog, never on a
-    // neighbour the player did not aim at, and comes back to a control of
-    // the same key when one can take keys again while it rests there.
-    // Hidden and disabled controls step aside by themselves.
+    // `control`, holding the keyboard, can take no key for now (it lost its
+    // action): the keyboard rests on its dialog, or on the canvas for a
+    // control of the page, never on a neighbour the player did not aim at,
+    // and comes back to a control of the same key when one can take keys
+    // again while it rests there. Disabled controls step aside by
+    // themselves, and so do hidden ones in a dialog.
     static void stepAside(QWidget* control);
     // `control` can take keys again (shown, enabled, given its action): it
     // takes back the keyboard its dialog keeps for it.
@@ -172,6 +173,12 @@ private:
     // The open dialog that holds `widget`, if any.
     static ModalEntry* entryHolding(const QWidget* widget);
     void restFocusFromHidden(QWidget* hidden);
+    // The keyboard leaves `leaving` to rest on its dialog, or on the canvas.
+    static void restFrom(QWidget* leaving);
+    void restOnPage(const QWidget* leaving);
+    // `control` of the page takes back the keyboard resting on the canvas
+    // for it.
+    void offerPageFocusBack(QWidget* control);
     // Tab or Shift+Tab pressed on a widget beneath the top dialog moves into
     // the dialog; true when it did.
     bool tabIntoTopEntry(QWidget* receiver, const QKeyEvent* event);
@@ -217,8 +224,12 @@ private:
     // The time of a dropped press: its release and moves are dropped too.
     std::optional<quint64> m_dropping;
     QPointer<QWidget> m_composing;
-    // A dialog waits for a control to come back and take the keyboard.
+    // A dialog, or the page, waits for a control to come back and take the
+    // keyboard.
     bool m_focusAwaited = false;
+    // The key of the control of the page the keyboard rests on the canvas
+    // for; empty when it does not.
+    QString m_pageAwaitedKey;
     // Where the pointer stands over a view of the canvas, while it does.
     QPointer<QWidget> m_pointerViewport;
     QPointF m_pointerAt;

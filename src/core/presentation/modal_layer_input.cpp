@@ -314,9 +314,20 @@ void ModalLayer::restFocusFromHidden(QWidget* hidden)
 
 void ModalLayer::stepAside(QWidget* control)
 {
-    ModalEntry* entry = entryHolding(control);
-    if (entry && control != entry && control->window()->focusWidget() == control)
-        entry->restFrom(control);
+    if (control->window()->focusWidget() == control)
+        restFrom(control);
+}
+
+void ModalLayer::restFrom(QWidget* leaving)
+{
+    if (ModalEntry* entry = entryHolding(leaving)) {
+        if (leaving != entry)
+            entry->restFrom(leaving);
+        return;
+    }
+    ModalLayer* layer = of(leaving);
+    if (layer && leaving != layer->m_canvas && isWithin(leaving, layer->m_canvas))
+        layer->restOnPage(leaving);
 }
 
 void ModalLayer::offerFocusBack(QWidget* control)
@@ -324,13 +335,16 @@ void ModalLayer::offerFocusBack(QWidget* control)
     ModalLayer* layer = of(control);
     if (!layer || !layer->m_focusAwaited)
         return;
-    ModalEntry* entry = entryHolding(control);
-    if (!entry || entry->awaitedKey().isEmpty())
-        return;
-    entry->offerFocusBack(control);
+    if (ModalEntry* entry = entryHolding(control)) {
+        if (!entry->awaitedKey().isEmpty())
+            entry->offerFocusBack(control);
+    } else if (isWithin(control, layer->m_canvas)) {
+        layer->offerPageFocusBack(control);
+    }
     const QList<ModalEntry*> entries = layer->openEntries();
-    layer->m_focusAwaited = std::any_of(entries.cbegin(), entries.cend(),
-                                        [](const ModalEntry* open) { return !open->awaitedKey().isEmpty(); });
+    layer->m_focusAwaited = !layer->m_pageAwaitedKey.isEmpty()
+                            || std::any_of(entries.cbegin(), entries.cend(),
+                                           [](const ModalEntry* open) { return !open->awaitedKey().isEmpty(); });
 }
 
 bool ModalLayer::tabIntoTopEntry(QWidget* receiver, const QKeyEvent* event)
@@ -459,14 +473,19 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
                 bringIntoSight(widget);
+            bool inDialog = false;
             for (ModalEntry* entry : openEntries()) {
                 if (!entry->holdsFocus(widget))
                     continue;
+                inDialog = true;
                 entry->keysTaken();
                 // The keyboard moved on from resting on the dialog.
                 if (widget != entry)
                     entry->stopAwaiting();
             }
+            // The keyboard moved on from resting on the page.
+            if (!inDialog && widget != m_canvas)
+                m_pageAwaitedKey.clear();
             if (!m_refocusQueued && topEntry()) {
                 m_refocusQueued = true;
                 QMetaObject::invokeMethod(this, &ModalLayer::keepFocusInside, Qt::QueuedConnection);

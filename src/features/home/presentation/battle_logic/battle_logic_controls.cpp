@@ -175,7 +175,10 @@ void LogicSwitch::paintEvent(QPaintEvent*)
     const ColorScheme& colors = AppTheme::standard().colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // The focus ring stands a pixel apart from the track: on a track that is
+    // on, both are the primary.
+    const double inset = kFocusRingWidth + 1;
+    const QRectF track = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     const double radius = track.height() / 2;
     const bool enabled = isEnabled();
     painter.setOpacity(enabled ? 1.0 : kDisabledOpacity);
@@ -196,7 +199,7 @@ void LogicSwitch::paintEvent(QPaintEvent*)
     painter.drawEllipse(QPointF(centreX, track.center().y()), thumb / 2, thumb / 2);
     painter.setOpacity(1);
     if (showsFocusRing(this))
-        paintFocusRing(painter, track.adjusted(-2, -2, 2, 2), radius + 2, colors.primary);
+        paintFocusRing(painter, QRectF(rect()), radius + inset, colors.primary);
 }
 
 // ---- LogicRadio

@@ -74,10 +74,11 @@ private:
 
 // An on/off switch: a track with a round thumb, primary while on. A click,
 // Space or Enter reports the other state; the switch shows what it is told
-// (setOn), not what was clicked.
+// (setOn), not what was clicked. Its box holds the track and, a pixel
+// apart, the focus ring around it.
 class LogicSwitch final : public LogicTapTarget {
 public:
-    static constexpr QSize kSize{52, 32};
+    static constexpr QSize kSize{56, 36};
 
     LogicSwitch(bool on, std::function<void(bool)> onToggled, QWidget* parent = nullptr);
 

@@ -1,5 +1,5 @@
 #include "features/home/presentation/battle_logic/battle_logic_rule_card.h"
-
+#include "core/presentation/tab_order.h"
 #include "features/home/presentation/battle_logic/battle_logic_control_column.h"
 #include "features/home/presentation/battle_logic/battle_logic_controls.h"
 #include "features/home/presentation/kit/collapsible_tile.h"
@@ -102,6 +102,9 @@ void BattleLogicRuleCard::buildBody()
         box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         columns->addWidget(box, 1);
         m_columnBoxes.append(box);
+        // Tab reads the body line by line, across the three columns.
+        markTabColumn(box);
+        markTabColumn(column);
     }
 }
 

@@ -51,6 +51,8 @@ protected:
             painter.setBrush(wash);
             painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
         }
+        if (showsFocusRing(this))
+            paintFocusRing(painter, QRectF(rect()), kPlusSize / 2.0, colors.primary);
         const QRectF symbol((width() - kPlusSymbolSize) / 2.0, (height() - kPlusSymbolSize) / 2.0, kPlusSymbolSize,
                             kPlusSymbolSize);
         paintSymbol(painter, Symbol::plusInCircle, symbol, colors.primary);
@@ -113,6 +115,8 @@ AbilityStatusTab::AbilityStatusTab(const CharacterModel& character, const std::o
     : QScrollArea(parent), m_actions(std::move(actions))
 {
     setObjectName(u"status-ability-tab"_s);
+    // Its dialog pages it with the keys; it is no stop of Tab's.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -118,12 +118,12 @@ void IconColorSwatch::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(characterIconColor(m_color));
-    painter.drawEllipse(QRectF(rect()));
-    if (showsFocusRing(this)) {
-        painter.setPen(QPen(AppTheme::standard().colors.primary, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
+    // The swatch leaves room for the focus ring around it, a pixel apart:
+    // on a light swatch a ring on its edge would not show.
+    const double inset = kFocusRingWidth + 1;
+    painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    if (showsFocusRing(this))
+        paintFocusRing(painter, QRectF(rect()), kRadius, AppTheme::standard().colors.primary);
 }
 
 CharacterAppearanceEditor::CharacterAppearanceEditor(const GameImageSource& images,

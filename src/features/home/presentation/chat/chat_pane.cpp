@@ -245,6 +245,9 @@ QWidget* ChatPane::buildChatPane(ChatPaneActions actions)
     column->addSpacing(12);
 
     m_messages = new ChatMessageList(kit);
+    // A click gives the lines the page keys; Tab passes them by for the
+    // controls they hold (a face icon), as it passes every list by.
+    m_messages->view()->setFocusPolicy(Qt::ClickFocus);
     column->addWidget(m_messages->view(), 1);
     column->addSpacing(8);
 

@@ -122,6 +122,8 @@ protected:
             painter.setBrush(wash);
             painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
         }
+        if (showsFocusRing(this))
+            paintFocusRing(painter, QRectF(rect()), kStepButtonSize / 2.0, colors.primary);
         QColor color = colors.primary;
         if (!isEnabled())
             color.setAlphaF(0.38f);

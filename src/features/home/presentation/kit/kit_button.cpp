@@ -6,11 +6,11 @@
 #include "features/game/presentation/game_image_source.h"
 #include "features/home/presentation/kit/placement_events.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
 #include <algorithm>
@@ -121,6 +121,7 @@ KitButton::KitButton(const KitServices& kit, QString assetPath, QString label, s
     setToolTip(m_label);
     setAccessibleName(m_label);
     setFocusPolicy(isButtonEnabled() ? Qt::TabFocus : Qt::NoFocus);
+    m_spill = spill;
     m_layer = new OverflowLayer(this, spill);
 }
 
@@ -219,17 +220,39 @@ void KitButton::paintAt(QPainter& painter, QPointF origin)
 {
     painter.save();
     painter.translate(origin);
+    painter.save();
     paintButton(painter);
+    painter.restore();
     if (showsFocusRing(this) && isButtonEnabled()) {
-        QPainterPath ring;
-        const double radius = focusRingRadius();
-        ring.addRoundedRect(focusRingRect(), radius, radius);
-        painter.setPen(QPen(AppTheme::standard().colors.primary, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(ring);
+        // The ring's line runs along focusRingRect; where the button's
+        // surroundings have no room for all of it, it comes in on every
+        // side as far as they cut, and stays whole around the button.
+        const double half = kFocusRingWidth / 2;
+        const QRectF outer = focusRingRect().adjusted(-half, -half, half, half);
+        const QRectF room = focusRingRoom();
+        const double cut = std::max({0.0, room.left() - outer.left(), room.top() - outer.top(),
+                                     outer.right() - room.right(), outer.bottom() - room.bottom()});
+        const QRectF box = outer.adjusted(cut, cut, -cut, -cut);
+        paintFocusRing(painter, box, std::max(0.0, focusRingRadius() + half - cut),
+                       AppTheme::standard().colors.primary);
     }
     painter.restore();
     m_frames.keepGoing(anyAnimationRunning());
+}
+
+QRectF KitButton::focusRingRoom() const
+{
+    // The layer it is painted on, within every parent up to the scroll view
+    // or the window it stands in (a scroll view's cut moves as it scrolls,
+    // and a control Tab reaches is brought into sight).
+    QRect room = rect().adjusted(-m_spill, -m_spill, m_spill, m_spill);
+    for (const QWidget* parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        if (parent->isWindow() || (area && area->viewport() == parent))
+            break;
+        room &= QRect(mapFrom(parent, QPoint(0, 0)), parent->size());
+    }
+    return QRectF(room);
 }
 
 namespace {

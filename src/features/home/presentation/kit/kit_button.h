@@ -77,7 +77,8 @@ protected:
     virtual void updateTargets() = 0;
     // Paints in the button's own coordinates.
     virtual void paintButton(QPainter& painter) = 0;
-    // The box the focus ring goes around.
+    // The line the focus ring runs along (the middle of its width), and its
+    // corners' radius there.
     virtual QRectF focusRingRect() const { return QRectF(rect()).adjusted(1, 1, -1, -1); }
     virtual double focusRingRadius() const { return 8; }
 
@@ -108,6 +109,8 @@ protected:
 private:
     void activate();
     bool anyAnimationRunning() const;
+    // Where a ring around the button can be seen, in its own coordinates.
+    QRectF focusRingRoom() const;
 
     KitServices m_kit;
     QString m_assetPath;
@@ -119,6 +122,7 @@ private:
     bool m_pressFollowsRawPointer = false;
     bool m_keptAcrossRefresh = false;
     bool m_hoverFromWholeButton = true;
+    int m_spill = 0;
     std::vector<AnimatedValue*> m_animations;
     FrameRequester m_frames;
     QPointer<OverflowLayer> m_layer;

@@ -1,5 +1,6 @@
 #include "features/home/presentation/social/social_player_row.h"
 
+#include "core/presentation/app_theme.h"
 #include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/character_icon_colors.h"
 #include "features/game/presentation/character_visual.h"
@@ -25,6 +26,7 @@ namespace ov {
 namespace {
 
 const QColor kOnlineGreen = QColor::fromRgba(0xFF69F0AE);
+constexpr double kCornerRadius = 8;
 
 // The row to assistive technology: an enabled button named with the
 // player's whole name.
@@ -206,10 +208,14 @@ void SocialCharacterListTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    // The ink of a press fades in and out; the focus keeps a faint wash.
+    // The ink of a press fades in and out; the focus keeps a faint wash
+    // inside its ring.
     painter.setOpacity(std::max(strength * 0.16, focusShown ? 0.06 : 0.0));
     painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.setOpacity(1);
+    if (focusShown)
+        paintFocusRing(painter, QRectF(rect()), kCornerRadius, AppTheme::standard().colors.primary);
 }
 
 void SocialCharacterListTile::mousePressEvent(QMouseEvent* event)

@@ -206,8 +206,12 @@ void MapArrowButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    painter.setPen(QPen(showsFocusRing(this) ? AppTheme::standard().colors.primary : map_marker::gold(), 2));
+    // The disc leaves room around it for the focus ring, a pixel apart.
+    const double inset = 2 * kFocusRingWidth;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    if (showsFocusRing(this))
+        paintFocusRing(painter, QRectF(rect()), kArrowSize / 2.0, AppTheme::standard().colors.primary);
+    painter.setPen(QPen(map_marker::gold(), 2));
     painter.setBrush(QColor(0x10, 0x10, 0x10, isDown() ? 0xF0 : 0xC0));
     painter.drawEllipse(box);
     const QPointF c = box.center();

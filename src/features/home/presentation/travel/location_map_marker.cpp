@@ -192,12 +192,18 @@ void LocationMapMarkerIcon::setOpacity(double opacity)
 void LocationMapMarkerIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const QRectF disc = QRectF(rect()).adjusted(2, 1, -2, -3);
     circlePictures().paint(painter, QRectF(rect()), {m_fill.rgba(), m_accent.rgba(), m_opacity},
-                           [this](QPainter& circle) {
+                           [this, disc](QPainter& circle) {
                                circle.setOpacity(m_opacity);
-                               map_marker::paintMarkerCircle(circle, QRectF(rect()).adjusted(2, 1, -2, -3), m_fill,
-                                                             m_accent);
+                               map_marker::paintMarkerCircle(circle, disc, m_fill, m_accent);
                            });
+    // The ring of the marker's button, which this icon covers: on its disc,
+    // over everything the marker draws.
+    if (showsFocusRing(parentWidget())) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintFocusRing(painter, disc, disc.width() / 2, AppTheme::standard().colors.primary);
+    }
 }
 
 MapNameLabel::MapNameLabel(QString name, double textScale, QWidget* parent)
@@ -231,13 +237,7 @@ bool MapMarkerButton::hitButton(const QPoint& pos) const
 
 void MapMarkerButton::paintEvent(QPaintEvent*)
 {
-    if (!showsFocusRing(this))
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::standard().colors.primary, 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    // Its icon draws it, ring included.
 }
 
 } // namespace ov

@@ -90,7 +90,8 @@ private:
 };
 
 // A round tap area holding a marker: reacts inside its circle only, an
-// accessible button named after its location.
+// accessible button named after its location. The marker's icon covers it
+// and draws its focus ring.
 class MapMarkerButton final : public QAbstractButton {
 public:
     MapMarkerButton(const QString& name, QWidget* parent = nullptr);

@@ -59,6 +59,16 @@ QList<BattleLogicModel> threeSets()
     return {logicSetWith(u"l-1"_s, 1), logicSetWith(u"l-2"_s, 2), logicSetWith(u"l-3"_s, 3)};
 }
 
+// The editor over the page, its one rule (written as `rule`) opened.
+bool openWithOneRule(BattleLogicHarness& harness, const char* rule)
+{
+    BattleLogicModel set = logicSetWith(u"l-1"_s, 0);
+    set.rules = {ruleFrom(rule)};
+    harness.useSets({set});
+    harness.show();
+    return harness.openEditor(u"l-1"_s) && harness.expand(0);
+}
+
 bool buttonEnabled(BattleLogicHarness& harness, const QString& key)
 {
     auto* button = harness.inDialog<KitButton>(key);
@@ -100,6 +110,7 @@ private Q_SLOTS:
     void anUnsentSaveKeepsTheEdits();
     void deletingTheSet();
     void valueInputsWriteTheCondition();
+    void tabReadsARuleLineByLine();
     void theEditorKeepsWhatItWasOpenedWith();
     void badInputFromTheServer();
     void theHoverFollowsWhatMovesUnderAStillPointer();
@@ -575,12 +586,7 @@ void TestBattleLogicDialogs::deletingTheSet()
 void TestBattleLogicDialogs::valueInputsWriteTheCondition()
 {
     BattleLogicHarness harness;
-    BattleLogicModel set = logicSetWith(u"l-1"_s, 0);
-    set.rules = {ruleFrom(R"({"condition":{"type":"self_cp","comparison":"above","value":95}})")};
-    harness.useSets({set});
-    harness.show();
-    QVERIFY(harness.openEditor(u"l-1"_s));
-    QVERIFY(harness.expand(0));
+    QVERIFY(openWithOneRule(harness, R"({"condition":{"type":"self_cp","comparison":"above","value":95}})"));
     auto* stepper = harness.inDialog<PercentStepper>(u"battle-logic-rule-0-condition-value"_s);
     QVERIFY(stepper);
     QVERIFY(harness.pressInDialog(u"battle-logic-rule-0-condition-value-plus"_s));
@@ -603,6 +609,33 @@ void TestBattleLogicDialogs::valueInputsWriteTheCondition()
     QCOMPARE(jsonText(harness.editor()->rules()[0].condition.toJson()),
              uR"({"type":"enemy_defense_element","value":0,"element":"water","negate":true})"_s);
     QVERIFY(!harness.inDialog(u"battle-logic-rule-0-condition-value"_s));
+}
+
+// A rule's controls stand in three columns, their first line together: Tab
+// reads them as every dialog is read, line by line across the columns, as
+// the keys go from the window.
+void TestBattleLogicDialogs::tabReadsARuleLineByLine()
+{
+    BattleLogicHarness harness;
+    QVERIFY(openWithOneRule(harness, R"({"condition":{"type":"self_cp","comparison":"above","value":95}})"));
+    WindowKeys keys(*harness.view);
+    const QString prefix = u"battle-logic-rule-0-"_s;
+    const auto focusedKey = [&harness] {
+        const QWidget* focused = harness.canvas()->focusWidget();
+        return focused ? focused->objectName() : QString();
+    };
+    for (int press = 0; press < 40 && focusedKey() != prefix + u"condition"_s; ++press)
+        keys.click(Qt::Key_Tab);
+    QStringList read{focusedKey()};
+    for (int press = 0; press < 12; ++press) {
+        keys.click(Qt::Key_Tab);
+        if (!focusedKey().startsWith(prefix))
+            break;
+        read.append(focusedKey().mid(prefix.size()));
+    }
+    read.first() = read.first().mid(prefix.size());
+    QCOMPARE(read, (QStringList{u"condition"_s, u"activation"_s, u"target"_s, u"comparison"_s, u"action"_s,
+                                u"condition-value-minus"_s, u"condition-value-plus"_s}));
 }
 
 void TestBattleLogicDialogs::theEditorKeepsWhatItWasOpenedWith()

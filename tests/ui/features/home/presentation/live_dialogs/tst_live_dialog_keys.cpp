@@ -2,14 +2,18 @@
 
 #include "core/presentation/canvas_dropdown.h"
 #include "core/presentation/focus_visibility.h"
+#include "core/presentation/modal_entry.h"
+#include "core/presentation/tab_order.h"
 #include "features/home/presentation/kit/collapsible_tile.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/social/social_player_row.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/kit_button.h"
 #include "support/canvas_input.h"
+#include "support/canvas_picture.h"
 #include "support/caret.h"
 #include "support/event_counter.h"
+#include "support/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -96,6 +100,17 @@ QList<QWidget*> commandsOf(const QWidget* dialog)
     return commands;
 }
 
+// ボブ in the town's room says a line in its chat: his face icon stands in
+// the chat's list.
+void bobSaysHello(LiveDialogHarness& h)
+{
+    GameClientProbe::location(*h.client) = townOfRooms(3);
+    bobIsHere(h);
+    Json line = ChatHarness::line(u"line-bob"_s, u"player-2"_s, u"やあ"_s);
+    line["icon_image_id"] = "icon-1";
+    h.deliverScoped(u"chat.message"_s, line, ChatHarness::locationScope());
+}
+
 QString describe(const QWidget* widget)
 {
     return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
@@ -121,8 +136,12 @@ private Q_SLOTS:
     void typingGoesBackToTheChatAfterADialogTheMouseOpened();
     void typingGoesOnUnderADialogTheGameOpens_data();
     void typingGoesOnUnderADialogTheGameOpens();
+    void theKeysComeBackAfterAReconnect_data();
+    void theKeysComeBackAfterAReconnect();
     void tabReachesEveryCommand_data();
     void tabReachesEveryCommand();
+    void everyStopShowsItsRingWhole_data();
+    void everyStopShowsItsRingWhole();
     void aCaretShowsOnlyWhereTheKeysGo_data();
     void aCaretShowsOnlyWhereTheKeysGo();
 };
@@ -134,18 +153,21 @@ void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened_data(
     QTest::newRow("スキル") << u"skills-menu-button"_s;
     QTest::newRow("設定") << u"settings-menu-button"_s;
     QTest::newRow("訪問する") << u"action-button-訪問する"_s;
+    // The player menu from a line's face icon, which stands in the chat's
+    // list: a list that a click gives the keyboard to.
+    QTest::newRow("a chat line's face") << u"chat-character-menu-line-bob"_s;
 }
 
 // Typing in the chat, the player opens a dialog with the mouse: the press
 // takes the keyboard from the chat (no caret is left blinking in it) and
 // the dialog has it; closed with its ×, the keyboard goes back to the chat,
-// which takes the next key, and Tab goes on from it through the page.
+// which takes the next key and sends the line with Enter, and Tab goes on
+// from it through the page.
 void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened()
 {
     QFETCH(QString, opener);
     LiveDialogHarness h;
-    GameClientProbe::location(*h.client) = townOfRooms(3);
-    h.changed();
+    bobSaysHello(h);
     WindowKeys keys(*h.view);
     QPlainTextEdit* chat = typeInTheChat(h, keys, u"abc"_s);
     QVERIFY(chat);
@@ -153,8 +175,9 @@ void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened()
     EventCounter chatFocusOuts(chat, QEvent::FocusOut);
 
     clickOn(h, h.find(opener));
+    // 状態 opens once the server has answered what it fetches.
+    QVERIFY(h.until([&h] { return h.topDialog() != nullptr; }));
     QPointer<QWidget> dialog = h.topDialog();
-    QVERIFY(dialog);
     QVERIFY(!chat->hasFocus());
     QCOMPARE(chatFocusOuts.count, 1);
     keys.type(u"x"_s);
@@ -165,6 +188,12 @@ void TestLiveDialogKeys::typingGoesBackToTheChatAfterADialogTheMouseOpened()
     QVERIFY(chat->hasFocus());
     keys.type(u"d"_s);
     QCOMPARE(chat->toPlainText(), u"abcd"_s);
+    h.framesSent();
+    keys.click(Qt::Key_Return);
+    h.settle();
+    const QStringList sent = h.framesSent();
+    QCOMPARE(LiveDialogHarness::countOf(sent, u"chat.send"_s), 1);
+    QVERIFY2(sent.join(u'\n').contains(u"\"abcd\""_s), qPrintable(sent.join(u'\n')));
     keys.click(Qt::Key_Tab);
     QVERIFY(ringOnThePage(h));
 }
@@ -202,6 +231,56 @@ void TestLiveDialogKeys::typingGoesOnUnderADialogTheGameOpens()
     QVERIFY(ringOnThePage(h));
 }
 
+void TestLiveDialogKeys::theKeysComeBackAfterAReconnect_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("the chat field, typed in") << u"chat-input"_s;
+    QTest::newRow("スタンプ, reached by Tab") << u"chat-stamp-button"_s;
+}
+
+// The server goes away while the player is at the chat, and comes back:
+// the chat's controls are shut while the client reconnects, the keyboard
+// rests meanwhile (no neighbour takes it), and the control that had it
+// takes it back once the chat is open again. The field keeps what was
+// typed and shows its caret; the button shows its ring.
+void TestLiveDialogKeys::theKeysComeBackAfterAReconnect()
+{
+    QFETCH(QString, control);
+    LiveDialogHarness h;
+    WindowKeys keys(*h.view);
+    QPlainTextEdit* chat = typeInTheChat(h, keys, u"abc"_s);
+    QVERIFY(chat);
+    QWidget* holder = h.find(control);
+    QVERIFY(holder);
+    for (int step = 0; step < 40 && !holder->hasFocus(); ++step)
+        keys.click(Qt::Key_Tab);
+    QVERIFY(holder->hasFocus());
+
+    h.fixture.webSockets().abortClients();
+    QVERIFY(h.until([&] { return h.client->connectionStatus() == ConnectionStatus::reconnecting; }));
+    QVERIFY(!holder->isEnabled() || !isTabStop(holder));
+    QWidget* resting = h.canvas()->focusWidget();
+    QVERIFY2(resting == h.canvas(), qPrintable(resting ? describe(resting) : u"nothing"_s));
+    QVERIFY2(!caretOnWindow(*h.view, *chat), "a caret where no key goes");
+
+    for (int step = 0; step < 40 && h.client->connectionStatus() != ConnectionStatus::connected; ++step)
+        h.fixture.advance(std::chrono::milliseconds(500));
+    QVERIFY(h.until([&] { return h.client->connectionStatus() == ConnectionStatus::connected; }));
+    QVERIFY2(holder->hasFocus(), qPrintable(QDebug::toString(h.canvas()->focusWidget())));
+    if (holder == chat) {
+        QVERIFY2(caretOnWindow(*h.view, *chat), "no caret in the field that has the keys");
+        keys.type(u"d"_s);
+        QCOMPARE(chat->toPlainText(), u"abcd"_s);
+        h.framesSent();
+        keys.click(Qt::Key_Return);
+        h.settle();
+        QCOMPARE(LiveDialogHarness::countOf(h.framesSent(), u"chat.send"_s), 1);
+    } else {
+        QVERIFY(showsFocusRing(holder));
+        QCOMPARE(chat->toPlainText(), u"abc"_s);
+    }
+}
+
 void TestLiveDialogKeys::tabReachesEveryCommand_data()
 {
     QTest::addColumn<const LiveDialogRow*>("row");
@@ -237,6 +316,82 @@ void TestLiveDialogKeys::tabReachesEveryCommand()
             missed.append(describe(command));
     }
     QVERIFY2(missed.isEmpty(), qPrintable(missed.join(u", "_s)));
+}
+
+void TestLiveDialogKeys::everyStopShowsItsRingWhole_data()
+{
+    QTest::addColumn<const LiveDialogRow*>("row");
+    // A control of the row's dialog that opens the dialog under test.
+    QTest::addColumn<QString>("opener");
+    // The control whose ring the dialog's picture shows.
+    QTest::addColumn<QString>("pictured");
+    const QHash<QString, QString> pictured{{u"settings"_s, u"settings-bgm-volume-slider"_s},
+                                           {u"battle logic sets"_s, u"battle-logic-duplicate-l-1"_s},
+                                           {u"friend list"_s, u"friend-list-p2"_s},
+                                           {u"character status: looks"_s, u"icon-background-color-#FFE082"_s},
+                                           {u"workbench execution"_s, u"craft-material-minus-0-A"_s}};
+    for (const LiveDialogRow& row : liveDialogRows())
+        QTest::newRow(qPrintable(row.name)) << &row << QString() << pictured.value(row.name);
+    const auto named = [](const QString& name) {
+        const auto row = std::find_if(liveDialogRows().cbegin(), liveDialogRows().cend(),
+                                      [&](const LiveDialogRow& each) { return each.name == name; });
+        return row != liveDialogRows().cend() ? &*row : nullptr;
+    };
+    QTest::newRow("player menu") << named(u"members list"_s) << u"location-member-p2"_s
+                                 << u"chat-character-action-add-friend"_s;
+    QTest::newRow("battle logic editor") << named(u"battle logic sets"_s) << u"battle-logic-entry-l-1"_s
+                                         << u"battle-logic-rule-0-enabled"_s;
+    // No dialog: the page's own controls, the face icon of a chat line
+    // among them.
+    QTest::newRow("the page") << static_cast<const LiveDialogRow*>(nullptr) << QString() << QString();
+}
+
+// Every control Tab stops at in a dialog, or on the page, shows the ring
+// while it has the keyboard, whole on the window: nothing around it cuts
+// it. (A text field shows where the keys go by its caret; a drop-down,
+// drawn as a field, by its outline, open on top where its label stands.)
+void TestLiveDialogKeys::everyStopShowsItsRingWhole()
+{
+    QFETCH(const LiveDialogRow*, row);
+    QFETCH(QString, opener);
+    QFETCH(QString, pictured);
+    LiveDialogHarness h;
+    if (row)
+        row->open(h);
+    else
+        bobSaysHello(h);
+    if (!opener.isEmpty()) {
+        clickOn(h, h.in(opener));
+        h.dialog = h.topDialog();
+    }
+    const QWidget* within = row ? h.dialog.data() : h.page;
+    QVERIFY(within);
+    WindowKeys keys(*h.view);
+    QList<const QWidget*> reached;
+    QStringList faults;
+    for (int press = 0; press < 200; ++press) {
+        keys.click(Qt::Key_Tab);
+        h.settle();
+        QWidget* focused = h.canvas()->focusWidget();
+        QVERIFY(focused && within->isAncestorOf(focused));
+        // Round once.
+        if (reached.contains(focused))
+            break;
+        reached.append(focused);
+        if (isTypingField(focused))
+            continue;
+        const RingOnWindow ring = ringOnWindow(*h.view, focused, [&h] { h.settle(); });
+        const bool shown = qobject_cast<CanvasDropdown*>(focused) ? ring.left && ring.right && ring.bottom
+                                                                  : ring.whole(int(kFocusRingWidth));
+        if (!shown)
+            faults.append(describe(focused) + u": "_s + ring.describe());
+        if (!pictured.isEmpty() && focused->objectName() == pictured) {
+            QString name = u"focus-ring-"_s + QString::fromUtf8(QTest::currentDataTag());
+            name.replace(u' ', u'-').remove(u':');
+            QVERIFY(!savePagePicture(h.canvas(), name).isEmpty());
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 void TestLiveDialogKeys::aCaretShowsOnlyWhereTheKeysGo_data()

@@ -1,5 +1,7 @@
 #include "travel_harness.h"
 
+#include "support/focus_ring.h"
+
 namespace ov::test {
 
 // The region and dungeon maps.
@@ -68,6 +70,30 @@ private Q_SLOTS:
             QVERIFY(!h.shownInDialog(u"location-map-arrow-left"_s));
         }
         QCOMPARE(h.openDialogs(), 1);
+    }
+
+    // The paging arrows take Tab and Space as every control does: the one
+    // the keyboard is on shows its ring, whole, on the window, and Space
+    // pages.
+    void arrowsShowTheirRingAndPageWithSpace()
+    {
+        TravelHarness h;
+        h.openMap();
+        auto* view = qobject_cast<LocationMapView*>(qobject_cast<FramedDialog*>(h.topDialog())->content());
+        QVERIFY(view);
+        QWidget* right = h.inDialog(u"location-map-arrow-right"_s);
+        QVERIFY(right);
+        WindowKeys keys(*h.view);
+        for (int press = 0; press < 40 && !right->hasFocus(); ++press)
+            keys.click(Qt::Key_Tab);
+        QVERIFY(right->hasFocus());
+        QVERIFY(showsFocusRing(right));
+        const RingOnWindow ring = ringOnWindow(*h.view, right, [&h] { h.settle(); });
+        QVERIFY2(ring.whole(int(kFocusRingWidth)), qPrintable(ring.describe()));
+        h.savePicture(u"travel-region-map-arrow-ring"_s);
+        keys.click(Qt::Key_Space);
+        h.settle();
+        QCOMPARE(view->displayedRegionId(), u"ender-region"_s);
     }
 
     // The session renames the region while its map is open: the heading

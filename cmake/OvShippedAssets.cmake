@@ -7,16 +7,21 @@
 function(ov_ship_assets target destination)
   cmake_path(SET source NORMALIZE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../assets")
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE "${source}" "${source}/*")
+  # One step copies the folder: a step per file was a few hundred steps of
+  # starting CMake for some 5 MB, each destination again.
+  set(inputs)
   set(outputs)
   foreach(file IN LISTS files)
-    set(output "${destination}/assets/${file}")
-    cmake_path(GET output PARENT_PATH folder)
-    add_custom_command(OUTPUT "${output}"
-      COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
-      COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${source}/${file}" "${output}"
-      DEPENDS "${source}/${file}"
-      VERBATIM)
-    list(APPEND outputs "${output}")
+    list(APPEND inputs "${source}/${file}")
+    list(APPEND outputs "${destination}/assets/${file}")
   endforeach()
-  add_custom_target(${target} ALL DEPENDS ${outputs})
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    BYPRODUCTS ${outputs}
+    COMMAND "${CMAKE_COMMAND}" -E copy_directory "${source}" "${destination}/assets"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+    DEPENDS ${inputs}
+    COMMENT "Copying the assets to ${destination}/assets"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${stamp}")
 endfunction()

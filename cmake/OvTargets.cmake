@@ -38,12 +38,26 @@ include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 if(NOT WIN32)
   # The default linker spends ten to twenty seconds on each test executable
-  # (most of it compressing debug info); lld takes two. Without lld the
-  # default one serves.
-  check_linker_flag(CXX -fuse-ld=lld OV_LINKER_IS_LLD)
-  if(OV_LINKER_IS_LLD)
-    add_link_options(-fuse-ld=lld)
+  # (most of it compressing debug info); lld takes two, and mold, which
+  # compresses on every core, links the application library in a fraction
+  # of lld's time, which an edit of one widget waits for. The first of the
+  # two that the compiler can use serves, else the default one.
+  check_linker_flag(CXX -fuse-ld=mold OV_LINKER_IS_MOLD)
+  if(OV_LINKER_IS_MOLD)
+    add_link_options(-fuse-ld=mold)
+  else()
+    check_linker_flag(CXX -fuse-ld=lld OV_LINKER_IS_LLD)
+    if(OV_LINKER_IS_LLD)
+      add_link_options(-fuse-ld=lld)
+    endif()
   endif()
+  # The layers' archives name their objects instead of holding copies: the
+  # widget layer's was a quarter of a gigabyte written again after each
+  # edit, seconds before the application library could link.
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  endforeach()
   check_cxx_compiler_flag(-gz OV_COMPILER_COMPRESSES_DEBUG_INFO)
   check_linker_flag(CXX -gz OV_LINKER_COMPRESSES_DEBUG_INFO)
   if(OV_COMPILER_COMPRESSES_DEBUG_INFO AND OV_LINKER_COMPRESSES_DEBUG_INFO)

@@ -43,7 +43,7 @@ prepare_program() {
   build=$(realpath "$1")
   local library="$build/tests/$2" needed
   for needed in "$build/ostrellvelmora" "$library" "$build/assets"; do
-    [ -e "$needed" ] || { echo "$check: $needed is missing: build the project first" >&2; exit 2; }
+    [ -e "$needed" ] || { echo "$check: $needed is missing: build the project with its tests first (the README's test command)" >&2; exit 2; }
   done
   scratch=$(mktemp -d)
   mkdir -p "$scratch/program/data"

@@ -28,8 +28,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# A folder configured for the client alone gets the tests added.
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S . -B "$build_dir" -G Ninja
+  cmake -S . -B "$build_dir" -G Ninja -DOV_BUILD_TESTS=ON
+elif ! grep -q '^OV_BUILD_TESTS:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
+  cmake -S . -B "$build_dir" -DOV_BUILD_TESTS=ON
 fi
 cmake --build "$build_dir" --parallel "$jobs" --target tst_hostile_server
 

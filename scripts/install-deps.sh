@@ -26,7 +26,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-websockets-dev
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   libxkbcommon-dev qtkeychain-qt6-dev libssl-dev nlohmann-json3-dev libsimdjson-dev libbenchmark-dev
-  fonts-klee fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n openssl lld
+  fonts-klee fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n openssl lld mold
   # The package check runs lintian on the package, starts the unpacked
   # program on a virtual screen and waits for its window
   # (scripts/check-package.sh).

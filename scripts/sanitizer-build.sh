@@ -13,6 +13,6 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-    -DOV_SANITIZE=ON -DOV_FUZZ=ON -DOV_BUILD_BENCHMARKS=OFF
+    -DOV_SANITIZE=ON -DOV_FUZZ=ON -DOV_BUILD_TESTS=ON -DOV_BUILD_BENCHMARKS=OFF
 fi
 cmake --build "$build_dir" --parallel "$jobs"

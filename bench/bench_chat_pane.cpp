@@ -19,6 +19,16 @@
 // CPU stays within 1.1 x the pane alone's of the same run (printed as a
 // ratio).
 //
+// Then one location chat line of 1 MiB, 4 MiB and of as much as the
+// session's 16 MiB message holds (Japanese with an emoji and Latin words in
+// each sentence), each in a process of its own state: the time from the
+// server's frame to the first frame drawn with the line (arrival), from the
+// chat switched back from a friend's to the frame with the line again
+// (re-show), and from a new home page made for the same client to its
+// first frame with the line (a new page). Goal: at most 100 ms each. The
+// line shows its start first while its whole text is laid out aside: also
+// printed, when the whole shows and the worst frame drawn until then.
+//
 // Frames are only drawn where the window is shown on a screen: run it under
 // a virtual X server (xvfb-run -a -s "-screen 0 1920x1080x24").
 
@@ -36,11 +46,13 @@
 
 #include "bench_live_session.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 
 using namespace ov;
 using namespace Qt::StringLiterals;
@@ -119,6 +131,19 @@ Json socialWithRequests()
     return social;
 }
 
+// Connects the session, with `lines` in the location's chat.
+bool inTheLocationsChat(benchmark::State& state, bench::LiveSession& session, int lines)
+{
+    if (!session.connect(state))
+        return false;
+    // The location's chat runs from the start (no location state is sent).
+    GameClient& client = session.client();
+    test::GameClientProbe::locationChatStartedAt(client) = Instant::fromMilliseconds(0);
+    for (int i = 0; i < lines; ++i)
+        session.send(u"chat.message"_s, chatLine(i), locationScope());
+    return bench::waitFor([&] { return client.chatMessages().size() >= lines; });
+}
+
 void BM_ChatPaneUnderMessages(benchmark::State& state)
 {
     auto* meter = static_cast<bench::PaintMeter*>(qApp);
@@ -127,13 +152,8 @@ void BM_ChatPaneUnderMessages(benchmark::State& state)
     for (auto _ : state) {
         bench::LiveSession session;
         GameClient& client = session.client();
-        if (!session.connect(state))
+        if (!inTheLocationsChat(state, session, kChatLines))
             return;
-        // The location's chat runs from the start (no location state is sent).
-        test::GameClientProbe::locationChatStartedAt(client) = Instant::fromMilliseconds(0);
-        for (int i = 0; i < kChatLines; ++i)
-            session.send(u"chat.message"_s, chatLine(i), locationScope());
-        bench::waitFor([&] { return client.chatMessages().size() >= kChatLines; });
         if (inboxOpen) {
             session.send(u"social.state"_s, socialWithRequests());
             bench::waitFor([&] { return client.friendRequests().size() == 3; });
@@ -231,6 +251,114 @@ BENCHMARK(BM_ChatPaneUnderMessages)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// A chat text of `bytes` in UTF-8: sentences of Japanese with an emoji and
+// Latin words, each numbered so that no two lines of the bubble repeat.
+QString longChatText(qint64 bytes)
+{
+    QString text;
+    qint64 size = 0;
+    for (int i = 0; size < bytes; ++i) {
+        const QString sentence = u"第%1の森でSlimeとGoblinを見かけました😀 Anyone up for the ruins? すぐ行きます。"_s.arg(i);
+        const qint64 sentenceBytes = sentence.toUtf8().size();
+        if (size + sentenceBytes > bytes)
+            break;
+        text += sentence;
+        size += sentenceBytes;
+    }
+    return text;
+}
+
+// The first frame drawn from `act` on while the line's bubble shows; -1
+// when none comes within 30 s.
+double msToTheBubble(bench::PaintMeter& meter, const std::function<QWidget*()>& page, const std::function<void()>& act)
+{
+    double drawnMs = -1;
+    QElapsedTimer clock;
+    meter.onPaint = [&](const QRegion&) {
+        QWidget* shown = page();
+        QWidget* bubble = shown ? shown->findChild<QWidget*>(u"chat-message-bubble-long"_s) : nullptr;
+        if (drawnMs < 0 && bubble && bubble->isVisible())
+            drawnMs = double(clock.nsecsElapsed()) / 1e6;
+    };
+    bench::waitFor([] { return false; }, 100);
+    clock.start();
+    act();
+    bench::waitFor([&] { return drawnMs >= 0; }, 30'000);
+    meter.onPaint = nullptr;
+    return drawnMs;
+}
+
+void BM_LongChatLine(benchmark::State& state)
+{
+    auto* meter = static_cast<bench::PaintMeter*>(qApp);
+    // The message's envelope and the line's other fields take a few hundred
+    // bytes of the session's 16 MiB.
+    const qint64 mib = state.range(0);
+    const qint64 bytes = mib * 1024 * 1024 - (mib == 16 ? 1024 : 0);
+    for (auto _ : state) {
+        bench::LiveSession session;
+        GameClient& client = session.client();
+        if (!inTheLocationsChat(state, session, 20))
+            return;
+        Json line = chatLine(1);
+        line["message_id"] = "long";
+        line["text"] = json::toJsonText(longChatText(bytes));
+        const QString frame = session.frame(u"chat.message"_s, line, locationScope());
+
+        bench::NoImages images;
+        auto home = std::make_unique<bench::HomeWindow>(client, images);
+        home->show();
+        home->watchWith(*meter);
+        const auto page = [&]() -> QWidget* { return home ? home->page : nullptr; };
+        QElapsedTimer sinceArrival;
+        sinceArrival.start();
+        meter->reset();
+        const double arrival = msToTheBubble(*meter, page, [&] { session.receive(frame); });
+        // The whole text is laid out aside meanwhile: the line shows its
+        // start, and the window goes on drawing frames.
+        const auto whole = [&] {
+            QWidget* bubble = home->page->findChild<QWidget*>(u"chat-message-bubble-long"_s);
+            return bubble && bubble->height() > bytes / 100;
+        };
+        bench::waitFor(whole, 60'000);
+        const double wholeMs = double(sinceArrival.nsecsElapsed()) / 1e6;
+        const double worstFrame = bench::percentile(meter->frameMs, 1.0);
+        client.selectChatChannel(ChatChannel::friend_, {}, u"player-7"_s);
+        bench::waitFor([&] { return !home->page->findChild<QWidget*>(u"chat-message-bubble-long"_s); }, 5'000);
+        const double reshow = msToTheBubble(*meter, page, [&] { client.selectChatChannel(ChatChannel::location); });
+        meter->watched = nullptr;
+        home.reset();
+        const double newPage = msToTheBubble(*meter, page, [&] {
+            home = std::make_unique<bench::HomeWindow>(client, images);
+            home->window().show();
+            home->watchWith(*meter);
+        });
+        meter->watched = nullptr;
+        state.counters["arrival_ms"] = arrival;
+        state.counters["whole_ms"] = wholeMs;
+        state.counters["worst_frame_until_whole_ms"] = worstFrame;
+        state.counters["reshow_ms"] = reshow;
+        state.counters["new_page_ms"] = newPage;
+        state.SetIterationTime(std::max(0.0, arrival) / 1000);
+        const auto verdict = [](double ms) { return ms < 0 ? "NOT SHOWN" : ms <= 100 ? "met" : "MISSED"; };
+        std::printf("a chat line of %lld bytes: arrival %.1f ms (%s), re-show after a tab switch %.1f ms (%s), a new "
+                    "page %.1f ms (%s); goal <= 100 ms each; the whole text laid out %.0f ms after arrival%s, the "
+                    "worst frame until then %.1f ms\n",
+                    static_cast<long long>(bytes), arrival, verdict(arrival), reshow, verdict(reshow), newPage,
+                    verdict(newPage), wholeMs, whole() ? "" : " (NOT WHOLE)", worstFrame);
+        std::fflush(stdout);
+    }
+}
+
+BENCHMARK(BM_LongChatLine)
+    ->ArgName("MiB")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cmath>
 #include <numeric>
@@ -17,8 +18,9 @@ using namespace Qt::StringLiterals;
 namespace ov {
 
 namespace {
-quint64 g_measured = 0;
-quint64 g_linesMade = 0;
+// Paragraphs are measured on other threads too (a chat line of megabytes).
+std::atomic<quint64> g_measured = 0;
+std::atomic<quint64> g_linesMade = 0;
 
 bool isScriptless(QChar::Script script)
 {
@@ -260,8 +262,12 @@ MeasuredParagraph::MeasuredParagraph(QString paragraph, const QFont& font)
     for (qsizetype at = lineBreaks.toNextBoundary(); at > 0; at = lineBreaks.toNextBoundary()) {
         while (grapheme <= count && endOf(grapheme) < at)
             ++grapheme;
-        if (grapheme <= count && endOf(grapheme) == at)
+        if (grapheme <= count && endOf(grapheme) == at) {
             m_flags[grapheme] |= kMayBreak;
+            // Not at the text's end: a line feed there ends the last line.
+            if (at < m_text.size() && (lineBreaks.boundaryReasons() & QTextBoundaryFinder::MandatoryBreak))
+                m_flags[grapheme] |= kMustBreak;
+        }
     }
 }
 
@@ -338,6 +344,8 @@ qsizetype MeasuredParagraph::greedyEnd(qsizetype start, double width) const
             // a character wider than the line has a line of its own.
             return std::max(i - 1, start + 1);
         }
+        if (mustBreakAfter(i))
+            return i;
         if (mayBreakAfter(i))
             lastBreak = i;
     }
@@ -388,6 +396,18 @@ QStringList MeasuredParagraph::lines(double width, qsizetype mostLines) const
     g_linesMade += quint64(wrapped.size());
     for (const Line& line : wrapped)
         made.append(m_text.mid(endOf(line.from), endOf(line.to) - endOf(line.from)));
+    return made;
+}
+
+QList<MeasuredParagraph::Span> MeasuredParagraph::spans(double width) const
+{
+    const QList<Line> wrapped = wrap(width, -1);
+    QList<Span> made;
+    made.reserve(wrapped.size());
+    for (const Line& line : wrapped) {
+        const qsizetype shown = withoutEndSpaces(line.from, line.to);
+        made.append({endOf(line.from), endOf(shown), reach(line.from, shown)});
+    }
     return made;
 }
 

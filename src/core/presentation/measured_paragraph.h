@@ -7,7 +7,8 @@
 
 namespace ov {
 
-// A paragraph measured once in a font: where each character (grapheme) ends,
+// A paragraph measured once in a font (on any thread; once made, it is only
+// read): where each character (grapheme) ends,
 // the width of the text up to it, and where a line may end. Wrapping it at
 // any width is then arithmetic, never shaping, and a run with no break
 // opportunity wraps anywhere in one pass. Laying out such a run with the
@@ -43,7 +44,8 @@ public:
     const QFont& font() const { return m_font; }
     // The lines plain wrapping at `width` makes: they end at break
     // opportunities where a line can, anywhere inside a run too wide for a
-    // line; spaces a line ends on take no room. Lines beyond `mostLines`
+    // line, and always after a line feed the text holds; spaces (the line
+    // feed too) a line ends on take no room. Lines beyond `mostLines`
     // (negative: no limit) are not made.
     QStringList lines(double width, qsizetype mostLines = -1) const;
     // How many lines those are: a layout that only needs to know makes no
@@ -51,6 +53,16 @@ public:
     qsizetype lineCount(double width) const;
     // The widest of those lines, without the spaces they end on.
     double widestLine(double width) const;
+    // Those lines as places in the text, each from its start to its last
+    // character but the spaces it ends on, and as wide as arithmetic makes
+    // that: a view that draws only the lines in sight keeps these and makes
+    // no string until a line shows.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        double width = 0;
+    };
+    QList<Span> spans(double width) const;
 
     // The characters (graphemes) counted from 1: where the one at `grapheme`
     // ends in the text (0: the start), and the one that ends at `position`.
@@ -89,8 +101,9 @@ private:
     bool isSpace(qsizetype grapheme) const { return m_flags[grapheme] & kSpace; }
     bool isTab(qsizetype grapheme) const { return m_flags[grapheme] & kTab; }
     bool mayBreakAfter(qsizetype grapheme) const { return m_flags[grapheme] & kMayBreak; }
+    bool mustBreakAfter(qsizetype grapheme) const { return m_flags[grapheme] & kMustBreak; }
 
-    enum Flag : quint8 { kSpace = 1, kMayBreak = 2, kTab = 4 };
+    enum Flag : quint8 { kSpace = 1, kMayBreak = 2, kTab = 4, kMustBreak = 8 };
 
     // Sized by the text's length: a long paragraph's arrays are fresh memory
     // each time it is measured, and touching it costs more than the

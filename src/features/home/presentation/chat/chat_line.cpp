@@ -17,6 +17,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,18 @@ QColor onSurfaceVariant()
 {
     const ColorScheme& colors = AppTheme::standard().colors;
     return colors.onSurfaceVariant.isValid() ? colors.onSurfaceVariant : colors.onSurface;
+}
+
+// The width of the name line and the bubble in a line `width` wide.
+double textColumnOf(int width)
+{
+    return std::max(0.0, std::max(0.0, width - 2 * kInsetX) - kIconSize - kColumnGap);
+}
+
+// The width of the bubble's text.
+double bubbleRoom(int width)
+{
+    return std::max(1.0, textColumnOf(width) - 2 * kBubblePadX);
 }
 
 QString titleRun(const ChatLineModel& model)
@@ -168,7 +181,7 @@ private:
 class ChatBubble final : public QWidget {
 public:
     ChatBubble(const ChatLineModel& model, std::shared_ptr<const ChatLineLayout> layout, QWidget* parent)
-        : QWidget(parent), m_own(model.isOwn), m_layout(std::move(layout))
+        : QWidget(parent), m_own(model.isOwn), m_layout(std::move(layout)), m_measured(model.measuredText)
     {
         setObjectName((m_own ? u"chat-own-message-bubble-"_s : u"chat-message-bubble-"_s) + model.messageId);
         setAccessibleName(model.text);
@@ -184,15 +197,38 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_own ? kOwnBubble : kOtherBubble);
         painter.drawRoundedRect(QRectF(rect()), kBubbleRadius, kBubbleRadius);
-        if (m_layout->bubbleText) {
-            painter.setPen(Qt::white);
+        painter.setPen(Qt::white);
+        if (m_layout->bubbleText)
             m_layout->bubbleText->draw(&painter, QPointF(kBubblePadX, kBubblePadY), {}, QRectF(event->rect()));
-        }
+        else if (m_measured)
+            paintLinesInSight(painter, event->rect());
     }
 
 private:
+    // A measured text is as tall as a city: only the lines the paint asks
+    // for are made into strings and drawn.
+    void paintLinesInSight(QPainter& painter, const QRect& asked) const
+    {
+        const ChatLineLayout& layout = *m_layout;
+        const qsizetype count = layout.bubbleLines.size();
+        if (count == 0 || layout.lineHeight <= 0)
+            return;
+        const auto lineAt = [&](double y) {
+            return std::clamp(qsizetype(std::floor((y - kBubblePadY) / layout.lineHeight)), qsizetype(0), count - 1);
+        };
+        painter.setFont(bubbleFont());
+        const QString& text = m_measured->text();
+        for (qsizetype line = lineAt(asked.top()); line <= lineAt(asked.bottom() + 1); ++line) {
+            const MeasuredParagraph::Span& span = layout.bubbleLines[line];
+            const double baseline = kBubblePadY + double(line) * layout.lineHeight + layout.lineAscent;
+            painter.drawText(QPointF(kBubblePadX, baseline), text.mid(span.start, span.end - span.start));
+        }
+    }
+
+
     bool m_own;
     std::shared_ptr<const ChatLineLayout> m_layout;
+    std::shared_ptr<const MeasuredParagraph> m_measured;
 };
 
 } // namespace
@@ -223,7 +259,48 @@ ChatLineModel ChatLineModel::from(const ChatMessageModel& message, bool isOwn, c
         model.stampPicture = chatStampImage(images, model.stamp->id);
     else
         model.text = wrapChatText(chatDisplayText(message.text));
+    if (model.text.size() > kShapedWhole)
+        model.measuredText = std::make_shared<const MeasuredParagraph>(model.text, bubbleFont());
     return model;
+}
+
+ChatLineModel ChatLineModel::fromStart(const ChatMessageModel& message, bool isOwn, const GameImageSource& images)
+{
+    // About a screen and a half of the bubble's lines, not cut inside a
+    // character.
+    constexpr qsizetype kStart = 600;
+    qsizetype cut = std::min(kStart, message.text.size());
+    if (cut > 0 && cut < message.text.size() && message.text[cut - 1].isHighSurrogate())
+        --cut;
+    ChatMessageModel start = message;
+    start.text = message.text.left(cut);
+    return from(start, isOwn, images);
+}
+
+void ChatLineModel::takeText(const ChatLineModel& whole)
+{
+    text = whole.text;
+    measuredText = whole.measuredText;
+    measuredRoom = whole.measuredRoom;
+    measuredLines = whole.measuredLines;
+}
+
+void layOutChatTextAside(QString messageText, int width, QObject* context, std::function<void(ChatLineModel text)> done)
+{
+    // What the pool's thread reads is its own: copies of the text and the
+    // font, made here.
+    QThreadPool::globalInstance()->start(
+        [messageText = std::move(messageText), font = bubbleFont(), room = bubbleRoom(width), context,
+         done = std::move(done)]() mutable {
+            ChatLineModel laid;
+            laid.text = wrapChatText(chatDisplayText(messageText));
+            auto measured = std::make_shared<const MeasuredParagraph>(laid.text, font);
+            laid.measuredRoom = room;
+            laid.measuredLines = measured->spans(room);
+            laid.measuredText = std::move(measured);
+            QMetaObject::invokeMethod(
+                context, [done = std::move(done), laid = std::move(laid)] { done(laid); }, Qt::QueuedConnection);
+        });
 }
 
 std::shared_ptr<const ChatLineLayout> layoutChatLine(const ChatLineModel& model, int width)
@@ -231,7 +308,7 @@ std::shared_ptr<const ChatLineLayout> layoutChatLine(const ChatLineModel& model,
     auto layout = std::make_shared<ChatLineLayout>();
     layout->width = width;
     const double inner = std::max(0.0, width - 2 * kInsetX);
-    const double textColumn = std::max(0.0, inner - kIconSize - kColumnGap);
+    const double textColumn = textColumnOf(width);
     const double timeHeight = std::ceil(QFontMetricsF(timeFont()).height());
     const double iconLeft = model.isOwn ? kInsetX + inner - kIconSize : kInsetX;
     const double textLeft = model.isOwn ? kInsetX : kInsetX + kIconSize + kColumnGap;
@@ -256,6 +333,20 @@ std::shared_ptr<const ChatLineLayout> layoutChatLine(const ChatLineModel& model,
             artwork.scale(body, Qt::KeepAspectRatio);
         const double artLeft = model.isOwn ? body.width() - artwork.width() : 0;
         layout->stampArtwork = QRectF(QPointF(artLeft, (body.height() - artwork.height()) / 2), artwork);
+    } else if (model.measuredText) {
+        // Wrapped from its measure, left to right as below: laying a text of
+        // megabytes out whole held the window for seconds, at every width.
+        const QFontMetricsF metrics(bubbleFont());
+        const double room = bubbleRoom(width);
+        layout->bubbleLines = room == model.measuredRoom ? model.measuredLines : model.measuredText->spans(room);
+        layout->lineHeight = metrics.height();
+        layout->lineAscent = metrics.ascent();
+        double textWidth = 0;
+        for (const MeasuredParagraph::Span& line : std::as_const(layout->bubbleLines))
+            textWidth = std::max(textWidth, line.width);
+        const double textHeight = layout->lineHeight * double(layout->bubbleLines.size());
+        body = QSizeF(std::min(textColumn, std::ceil(textWidth) + 2 * kBubblePadX),
+                      std::ceil(textHeight) + 2 * kBubblePadY);
     } else {
         // Laid out left to right whatever the text holds: the grid's breaks
         // come first, the bubble's width only where a font draws wider.
@@ -267,7 +358,7 @@ std::shared_ptr<const ChatLineLayout> layoutChatLine(const ChatLineModel& model,
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         text->setTextOption(option);
         text->setCacheEnabled(true);
-        const double room = std::max(1.0, textColumn - 2 * kBubblePadX);
+        const double room = bubbleRoom(width);
         double textWidth = 0;
         double y = 0;
         text->beginLayout();

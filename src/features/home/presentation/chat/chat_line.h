@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/game/data/chat/chat_message_model.h"
+#include "core/presentation/measured_paragraph.h"
 #include "features/game/data/chat/chat_stamps.h"
 #include "features/home/presentation/kit/kit_services.h"
 
@@ -31,8 +32,19 @@ struct ChatLineModel {
     std::optional<ChatStampDefinition> stamp; // the whole text is a known stamp's marker
     QImage stampPicture;                      // null when it cannot be loaded
     QString text;                             // the bubble's text as shown, wrapped on the grid
+    // A text too long to shape whole, measured once: its lines are wrapped
+    // by arithmetic at any width and drawn one by one as they come in sight.
+    std::shared_ptr<const MeasuredParagraph> measuredText;
+    // Its lines as wrapped when it was measured, for a layout at that room.
+    double measuredRoom = -1;
+    QList<MeasuredParagraph::Span> measuredLines;
 
     static ChatLineModel from(const ChatMessageModel& message, bool isOwn, const GameImageSource& images);
+    // The same for a message whose text is longer than kLaidOutAside: its
+    // start alone, the whole to come from layOutChatTextAside.
+    static ChatLineModel fromStart(const ChatMessageModel& message, bool isOwn, const GameImageSource& images);
+    // Takes in the whole text laid out aside.
+    void takeText(const ChatLineModel& whole);
 };
 
 // The name a chat line shows for its sender.
@@ -52,9 +64,26 @@ struct ChatLineLayout {
     double labelScale = 1; // the label shrunk to fit its width
     double labelWidth = 0; // at full size
     std::shared_ptr<QTextLayout> bubbleText; // positioned inside the bubble
+    // Or, for a measured text, its lines in the text and how they stand.
+    QList<MeasuredParagraph::Span> bubbleLines;
+    double lineHeight = 0;
+    double lineAscent = 0;
 };
 
 std::shared_ptr<const ChatLineLayout> layoutChatLine(const ChatLineModel& model, int width);
+
+// A text longer than this is wrapped and measured away from the window's
+// thread: at a few megabytes that takes longer than many frames, and the
+// window must not stop for it. Its line shows its start meanwhile.
+inline constexpr qsizetype kLaidOutAside = 20'000;
+
+// Wraps and measures `messageText` as a bubble shows it, for a line `width`
+// wide, on a thread of the application's pool; `done` gets the model's text
+// (text, measuredText, measuredRoom, measuredLines) on the thread of
+// `context`, which must outlive the work: an object of the application's
+// own (the application waits for its pool before its objects go).
+void layOutChatTextAside(QString messageText, int width, QObject* context,
+                         std::function<void(ChatLineModel text)> done);
 
 // Metrics shared by the line's pieces.
 namespace chat_line {

@@ -4,14 +4,10 @@
 #include "features/home/presentation/chat/chat_line.h"
 #include "features/home/presentation/kit/kit_services.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 
-#include <cstdint>
 #include <functional>
-#include <list>
-#include <memory>
 
 namespace ov {
 
@@ -20,9 +16,10 @@ class KeyedListView;
 // The chat's message list: the kit's keyed list of the conversation shown,
 // newest at the top, 8 between lines and 8 below the last. Its rows are the
 // conversation's messages read without making them; a line is laid out and
-// made only when it comes into view, and its layout is kept (by message and
-// width) while the pane lives, so another conversation shown and this one
-// shown again lays nothing out again. A reader of older lines keeps them
+// made only when it comes into view, and its layout is kept by message for
+// every list of the process (see ChatLineStore), so another conversation
+// shown, this one shown again or a new page lays nothing out again. A
+// reader of older lines keeps them
 // where they are when messages arrive (the line at the top of the view holds
 // its place); at the newest end the list shows each new line; another
 // conversation starts at the top.
@@ -52,20 +49,10 @@ public:
     int scrollOffset() const;
 
 private:
-    struct Laid {
-        ChatLineModel model;
-        std::shared_ptr<const ChatLineLayout> layout;
-    };
-    const Laid& laid(const ChatMessageModel& message, std::uint64_t filing, bool own, int width);
-
     KitServices m_kit;
     KeyedListView* m_view = nullptr;
     QString m_listKey;
     Rows m_rows;
-    // The layouts made, by the message's filing, the latest first; the
-    // oldest go when there are more than a few screens of them.
-    std::list<std::pair<std::uint64_t, Laid>> m_laid;
-    QHash<std::uint64_t, std::list<std::pair<std::uint64_t, Laid>>::iterator> m_laidAt;
     int m_layoutsMade = 0;
 };
 

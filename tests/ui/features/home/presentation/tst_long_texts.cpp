@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ov;
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void aLineLimitLaysOutOnlyTheStart();
     void aLongParagraphsLinesFitAsDrawn_data();
     void aLongParagraphsLinesFitAsDrawn();
+    void aLineFeedEndsAMeasuredLine();
 };
 
 void TestLongTexts::oneLineIsMeasuredAsFarAsItShows_data()
@@ -276,6 +278,28 @@ void TestLongTexts::aLongParagraphsLinesFitAsDrawn()
     QVERIFY2(lines.size() <= wholeLines + wholeLines / 100 + 1,
              qPrintable(u"%1 lines, laid out whole %2"_s.arg(lines.size()).arg(wholeLines)));
     QCOMPARE(lines.join(QString()).remove(u' ').remove(u'\t'), QString(paragraph).remove(u' ').remove(u'\t'));
+}
+
+// A text already broken into lines (a chat bubble's, on its grid) keeps its
+// breaks, and wraps a line only where it is wider than the width.
+void TestLongTexts::aLineFeedEndsAMeasuredLine()
+{
+    QStringList grid;
+    for (int i = 0; i < 400; ++i)
+        grid.append(i % 50 == 7 ? u"とても長い行が続きます。"_s.repeated(8) : u"第%1行 Slime😀"_s.arg(i));
+    const MeasuredParagraph measured(grid.join(u'\n'), sizedTextStyle(TextRole::bodySmall, 20).font());
+    const QList<MeasuredParagraph::Span> spans = measured.spans(300);
+    QStringList lines;
+    for (const MeasuredParagraph::Span& span : spans) {
+        QVERIFY(span.width <= 300);
+        lines.append(measured.text().mid(span.start, span.end - span.start));
+    }
+    QVERIFY(lines.size() > grid.size());
+    QCOMPARE(lines.first(), grid.first());
+    QCOMPARE(lines.last(), grid.last());
+    QCOMPARE(lines.join(QString()), grid.join(QString()));
+    QCOMPARE(qsizetype(std::count_if(lines.cbegin(), lines.cend(), [](const QString& line) { return line.startsWith(u"第"_s); })),
+             grid.size() - 8);
 }
 
 QTEST_MAIN(TestLongTexts)

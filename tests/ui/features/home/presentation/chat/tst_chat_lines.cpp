@@ -258,16 +258,16 @@ void TestChatLines::ownLinesAreMirrored()
 
 void TestChatLines::badInput()
 {
-    // A huge text is one tall bubble laid out once, every line inside it.
+    // A huge text is one tall bubble measured once, every line of its grid
+    // inside it.
     m_harness->chatLine(ChatHarness::line(u"big"_s, u"player-2"_s, u"長"_s.repeated(10'000)));
     ChatLine* big = lastLine();
     const ChatLineLayout& layout = big->lineLayout();
-    QVERIFY(layout.bubbleText);
-    QCOMPARE(layout.bubbleText->lineCount(), 667);
-    for (int i = 0; i < layout.bubbleText->lineCount(); ++i)
-        QVERIFY(layout.bubbleText->lineAt(i).naturalTextWidth() + 20 <= layout.body.width() + 0.5);
-    const QTextLine bottom = layout.bubbleText->lineAt(layout.bubbleText->lineCount() - 1);
-    QVERIFY(bottom.y() + bottom.height() + 12 <= layout.body.height() + 0.5);
+    QVERIFY(!layout.bubbleText);
+    QCOMPARE(layout.bubbleLines.size(), 667);
+    for (const MeasuredParagraph::Span& line : layout.bubbleLines)
+        QVERIFY(line.width + 20 <= layout.body.width() + 0.5);
+    QVERIFY(layout.lineHeight * 667 + 12 <= layout.body.height() + 0.5);
     QVERIFY(layout.body.bottom() < layout.height);
 
     // Control characters show as U+FFFD, in display only.

@@ -1,4 +1,5 @@
 #include "chat_harness.h"
+#include "core/presentation/measured_paragraph.h"
 #include "core/presentation/modal_layer.h"
 
 #include "features/home/presentation/chat/chat_input_field.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void inputMethodCursorAtFullSize();
     void listKeyAndOffset();
     void listScrollsByADragAndThePageKeys();
+    void aLongLineIsMeasuredOnce();
     void directSelectionDialog();
     void directSelectionFollowsTheClient();
     void linkStoneSelectionDialog();
@@ -467,6 +469,42 @@ void TestChatPane::listKeyAndOffset()
     m_harness->frame();
     QVERIFY(lineTop(u"new"_s));
     QCOMPARE(list->layoutsMade(), beforeBack);
+}
+
+// A line of hundreds of thousands of characters is measured, not laid out
+// whole (which held the window for seconds), away from the window's thread
+// (it shows its start meanwhile), and only once: on arrival, when its
+// conversation is shown again and on a new page for the same client.
+void TestChatPane::aLongLineIsMeasuredOnce()
+{
+    QString text;
+    for (int i = 0; text.size() < 200'000; ++i)
+        text += u"第%1の森でSlimeを見かけました😀 すぐ行きます。"_s.arg(i);
+    const auto shownBubble = [&]() -> QWidget* {
+        for (QWidget* bubble : m_harness->page->findChildren<QWidget*>(u"chat-message-bubble-long"_s)) {
+            if (bubble->isVisible())
+                return bubble;
+        }
+        return nullptr;
+    };
+    const quint64 measured = MeasuredParagraph::measuredCount();
+    m_harness->chatLine(ChatHarness::line(u"long"_s, u"player-2"_s, text));
+    QVERIFY(shownBubble());
+    // Every grid line of the text (at most 30 characters) has its line in
+    // the bubble once it is whole.
+    const int wholeHeight = int(text.size() / 30 * 20);
+    QTRY_VERIFY_WITH_TIMEOUT((m_harness->frame(), shownBubble() && shownBubble()->height() > wholeHeight), 20'000);
+    QCOMPARE(MeasuredParagraph::measuredCount() - measured, quint64(1));
+
+    m_client->selectChatChannel(ChatChannel::friend_, {}, u"player-7"_s);
+    m_harness->frame();
+    QVERIFY(!shownBubble());
+    m_client->selectChatChannel(ChatChannel::location);
+    m_harness->frame();
+    QVERIFY(shownBubble());
+    m_harness->showPage(m_client);
+    QVERIFY(shownBubble());
+    QCOMPARE(MeasuredParagraph::measuredCount() - measured, quint64(1));
 }
 
 // Lines older than the view are reached by a drag of the lines, taking no

@@ -110,11 +110,12 @@ inline QList<LongListDialog> longListDialogs()
 
     dialogs.append({u"requests inbox"_s,
                     [id](const KitServices& kit, CommandPressGuard& guard, int rows) {
-                        FriendRequestDialogModel model;
+                        QList<FriendRequestModel> requests;
                         for (int row = 0; row < rows; ++row)
-                            model.friendRequests.append(
+                            requests.append(
                                 {id(row), u"from-"_s + id(row), longListText(row, u"申請者"_s), u"player-1"_s, {}});
-                        return FriendRequestDialog(kit, guard, model, {}).build();
+                        return FriendRequestDialog(kit, guard, {friendRequestRows(requests, {}, std::nullopt)}, {})
+                            .build();
                     },
                     [id](int row) -> QString {
                         return row == 0 ? u"friend-request-section-title"_s : u"friend-request-"_s + id(row - 1);
@@ -122,27 +123,29 @@ inline QList<LongListDialog> longListDialogs()
 
     const auto players = [id](const SocialPlayerListKind& kind) {
         return [id, kind](const KitServices& kit, CommandPressGuard&, int rows) {
-            SocialPlayerListDialogModel model{kind, {}};
+            QList<SocialPlayerListEntry> entries;
             for (int row = 0; row < rows; ++row) {
                 SocialPlayerListEntry entry;
                 entry.playerId = id(row);
                 entry.values.name = longListText(row, u"プレイヤー"_s);
                 entry.values.title = longListText(row, u"称号"_s);
                 entry.isOnline = row % 2 == 0;
-                model.players.append(entry);
+                entries.append(entry);
             }
-            return SocialPlayerListDialog(kit, model, {}).build();
+            return SocialPlayerListDialog(kit, {kind, socialPlayerListRows(kind, entries)}, {}).build();
         };
     };
-    dialogs.append({u"friends"_s, players(SocialPlayerListKind::friends()),
-                    [id](int row) -> QString { return SocialPlayerListKind::friends().cardPrefix + id(row); }});
+    // The friend list's first row is its count.
+    dialogs.append({u"friends"_s, players(SocialPlayerListKind::friends()), [id](int row) -> QString {
+                        return row == 0 ? u"friend-list-dialog-count"_s
+                                        : SocialPlayerListKind::friends().cardPrefix + id(row - 1);
+                    }});
     dialogs.append({u"blocks"_s, players(SocialPlayerListKind::blockedPlayers()),
                     [id](int row) -> QString { return SocialPlayerListKind::blockedPlayers().cardPrefix + id(row); }});
 
     dialogs.append({u"players present"_s,
                     [id](const KitServices& kit, CommandPressGuard&, int rows) {
-                        LocationMemberDialogModel model;
-                        model.locationName = u"広場"_s;
+                        QList<MemberModel> members;
                         for (int row = 0; row < rows; ++row) {
                             MemberModel member;
                             member.playerId = id(row);
@@ -150,67 +153,71 @@ inline QList<LongListDialog> longListDialogs()
                             member.title = longListText(row, u"称号"_s);
                             member.currentCp = 50;
                             member.maxCp = 100;
-                            model.members.append(member);
+                            members.append(member);
                         }
-                        return LocationMemberDialog(kit, model, {}).build();
+                        return LocationMemberDialog(kit, {locationMemberRows(members, u"広場"_s)}, {}).build();
                     },
                     [id](int row) -> QString { return u"location-member-card-"_s + id(row); }});
 
     dialogs.append({u"link stones held"_s,
                     [id](const KitServices& kit, CommandPressGuard& guard, int rows) {
-                        LinkStoneManagementDialogModel model;
+                        QList<LinkStoneModel> stones;
                         for (int row = 0; row < rows; ++row) {
                             LinkStoneModel stone;
                             stone.id = id(row);
                             stone.name = longListText(row, u"石"_s);
                             stone.description = longListText(row, u"説明"_s);
                             stone.memberCount = 3;
-                            model.stones.append(stone);
+                            stones.append(stone);
                         }
-                        return LinkStoneManagementDialog(kit, guard, model, {}).build();
+                        return LinkStoneManagementDialog(kit, guard, {linkStoneManagementRows(stones, std::nullopt)}, {})
+                            .build();
                     },
-                    [id](int row) -> QString { return u"link-stone-management-card-"_s + id(row); }});
+                    // The creation entry, a divider and a title come first.
+                    [id](int row) -> QString {
+                        const QStringList above{u"link-stone-management-create"_s, u"link-stone-management-divider"_s,
+                                                u"link-stone-management-title"_s};
+                        return row < 3 ? above.at(row) : u"link-stone-management-card-"_s + id(row - 3);
+                    }});
 
     dialogs.append({u"link stone holders"_s,
                     [id](const KitServices& kit, CommandPressGuard& guard, int rows) {
-                        LinkStoneDetailDialogModel model;
-                        model.stone.id = u"stone"_s;
-                        model.stone.name = u"石"_s;
-                        model.stone.isMember = true;
-                        model.stone.canManage = true;
-                        model.stone.memberCount = rows;
-                        model.ownPlayerId = u"player-1"_s;
+                        LinkStoneModel stone;
+                        stone.id = u"stone"_s;
+                        stone.name = u"石"_s;
+                        stone.isMember = true;
+                        stone.canManage = true;
+                        stone.memberCount = rows;
                         for (int row = 0; row < rows; ++row) {
                             LinkStoneHolderModel holder;
                             holder.playerId = id(row);
                             holder.displayName = longListText(row, u"所持者"_s);
                             holder.canManage = row % 3 == 0;
-                            model.stone.holders.append(holder);
+                            stone.holders.append(holder);
                         }
-                        return LinkStoneDetailDialog(kit, guard, model, {}).build();
+                        return LinkStoneDetailDialog(kit, guard, linkStoneDetailDialogModel(stone, u"player-1"_s), {})
+                            .build();
                     },
                     [id](int row) -> QString { return u"link-stone-member-card-stone-"_s + id(row); }});
 
     dialogs.append({u"link stones to grant"_s,
                     [id](const KitServices& kit, CommandPressGuard&, int rows) {
-                        LinkStoneGrantDialogModel model;
-                        model.memberName = u"相手"_s;
+                        QList<LinkStoneModel> stones;
                         for (int row = 0; row < rows; ++row) {
                             LinkStoneModel stone;
                             stone.id = id(row);
                             stone.name = longListText(row, u"石"_s);
                             stone.description = longListText(row, u"説明"_s);
                             stone.canManage = true;
-                            model.stones.append(stone);
+                            stones.append(stone);
                         }
-                        return LinkStoneGrantDialog(kit, model, {}).build();
+                        return LinkStoneGrantDialog(kit, {u"相手"_s, linkStoneGrantRows(stones, u"p"_s)}, {}).build();
                     },
                     [id](int row) -> QString { return u"link-stone-grant-card-"_s + id(row); }});
 
     dialogs.append({u"reputation"_s,
                     [id](const KitServices& kit, CommandPressGuard&, int rows) {
-                        ReputationDialogModel model;
-                        model.regionName = u"北の地方"_s;
+                        QList<FameRankingModel> rankings;
                         for (int row = 0; row < rows; ++row) {
                             FameRankingModel ranking;
                             ranking.rank = row + 1;
@@ -218,9 +225,9 @@ inline QList<LongListDialog> longListDialogs()
                             ranking.displayName = longListText(row, u"冒険者"_s);
                             ranking.fame = 100'000 - row;
                             ranking.isOnline = row % 2 == 0;
-                            model.figures.rankings.append(ranking);
+                            rankings.append(ranking);
                         }
-                        return ReputationDialog(kit, model, {}).build();
+                        return ReputationDialog(kit, {{}, u"北の地方"_s, reputationRankingRows(rankings)}, {}).build();
                     },
                     [id](int row) -> QString { return u"reputation-ranking-card-"_s + id(row); }});
 

@@ -37,6 +37,10 @@ KeyedListView::KeyedListView(Options options, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    // The cards stand on what holds the list, as in the kit's scroll views
+    // (a QScrollArea's viewport takes no role of its own): a text field's
+    // ground role would draw their labels in the text field's colour.
+    viewport()->setBackgroundRole(QPalette::NoRole);
     // No control, as every scroll view of the kit: a press on a card leaves
     // the keyboard with the dialog (which pages the list), and Tab goes from
     // control to control. Keys its cards leave alone still reach it.
@@ -48,6 +52,7 @@ KeyedListView::KeyedListView(Options options, QWidget* parent)
     policy.setHeightForWidth(m_options.sizeToRows);
     setSizePolicy(policy);
     m_focus = connect(&FocusMoves::instance(), &FocusMoves::movedTo, this, &KeyedListView::focusMoved);
+    keepScrollBarLane();
 }
 
 KeyedListView::~KeyedListView()
@@ -386,8 +391,9 @@ int KeyedListView::heightForWidth(int width) const
 {
     if (count() == 0)
         return 0;
-    measureFirst(width);
-    return std::min(linesAt(width).length, maximumHeight());
+    const int rowsWidth = std::max(0, width - m_options.scrollBarLane);
+    measureFirst(rowsWidth);
+    return std::min(linesAt(rowsWidth).length, maximumHeight());
 }
 
 QSize KeyedListView::sizeHint() const
@@ -398,7 +404,7 @@ QSize KeyedListView::sizeHint() const
     for (qsizetype row = 0; row < std::min(count(), kMeasuredFirst); ++row)
         widest = std::max(widest, preferredSize(card(row)).width());
     const bool pairs = m_options.twoColumns && (count() > 1 || m_options.keepSingleItemInColumn);
-    const int width = pairs ? 2 * widest + kStandardCardSpacing : widest;
+    const int width = (pairs ? 2 * widest + kStandardCardSpacing : widest) + m_options.scrollBarLane;
     return {width, heightForWidth(width)};
 }
 
@@ -541,8 +547,10 @@ void KeyedListView::layOut()
     }
     const Lines& lines = linesAt(width);
     const int value = valueFor(anchor, lines);
-    bar->setRange(0, std::max(0, lines.length - view));
+    // The page first: whoever follows the range (a scroll indicator) reads
+    // it as the view's length.
     bar->setPageStep(view);
+    bar->setRange(0, std::max(0, lines.length - view));
     bar->setValue(value);
     const qsizetype firstLine = lineAt(lines, value - margin);
     const qsizetype first = lines.columns == 1 ? firstLine : lines.first[std::size_t(firstLine)];
@@ -633,10 +641,22 @@ void KeyedListView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+void KeyedListView::keepScrollBarLane()
+{
+    if (m_options.scrollBarLane <= 0)
+        return;
+    const QScrollBar* bar = verticalScrollBar();
+    const int shown = bar->isVisibleTo(this) ? bar->sizeHint().width() : 0;
+    const int right = std::max(0, m_options.scrollBarLane - shown);
+    if (viewportMargins().right() != right)
+        setViewportMargins(0, 0, right, 0);
+}
+
 bool KeyedListView::viewportEvent(QEvent* event)
 {
     // The viewport also changes size when the scroll bar comes or goes.
     if (event->type() == QEvent::Resize) {
+        keepScrollBarLane();
         if (!m_anchor)
             m_anchor = m_placed;
         relayout();

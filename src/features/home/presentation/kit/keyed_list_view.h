@@ -39,6 +39,10 @@ struct KeyedListOptions {
     bool sizeToRows = false;
     // How far a notch of the wheel and an arrow key scroll.
     int singleStep = 20;
+    // A lane this wide kept at the right of the rows whether or not the
+    // scroll bar shows: the bar stands in it, so the rows keep their width
+    // when the list grows past its view.
+    int scrollBarLane = 0;
 };
 
 // A list the server can make as long as it likes, and the one way the kit
@@ -188,6 +192,7 @@ private:
     void forgetLines() const { m_lines.reset(); }
     qsizetype rowHolding(const QWidget* widget) const;
     void focusMoved(QWidget* now);
+    void keepScrollBarLane();
 
     Options m_options;
     ListRows m_rows;

@@ -8,16 +8,17 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/indicated_list_view.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/two_column_list.h"
 #include "features/home/presentation/social/chat_character_menu.h"
+#include "features/home/presentation/social/social_player_lists.h"
 #include "features/home/presentation/social/social_player_row.h"
 #include "features/home/presentation/status_styles.h"
 
 #include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -26,19 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace ov {
 
-namespace {
-
-FramedDialog* frameHolding(QWidget* widget)
-{
-    for (QWidget* up = widget; up; up = up->parentWidget()) {
-        if (auto* frame = qobject_cast<FramedDialog*>(up))
-            return frame;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 MemberCpMeterValues memberCpMeterValues(std::int64_t currentCp, std::int64_t maxCp)
 {
     const std::int64_t shownMax = std::max<std::int64_t>(maxCp, 1);
@@ -46,25 +34,27 @@ MemberCpMeterValues memberCpMeterValues(std::int64_t currentCp, std::int64_t max
     return {QString::number(currentCp) + u"/"_s + QString::number(shownMax), fraction};
 }
 
-LocationMemberDialogModel locationMemberDialogModel(const GameClient& client)
+namespace {
+
+QString memberRowKey(const LocationMemberRow& row)
 {
-    return {client.locationMembers(), client.location() ? client.location()->name : QString()};
+    return row.none ? u"location-member-list-empty"_s : u"location-member-card-"_s + row.member.playerId;
 }
 
-LocationMemberDialog::LocationMemberDialog(const KitServices& kit, LocationMemberDialogModel model,
-                                           LocationMemberDialogActions actions)
-    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
+RowShape memberRowShape(const QList<LocationMemberRow>& rows, qsizetype at)
 {
+    return {rows.at(at).none, std::nullopt};
 }
 
-QWidget* LocationMemberDialog::buildCard(const MemberModel& member) const
+QWidget* memberCard(const KitServices& kit, const LocationMemberDialogActions& actions, const LocationMemberRow& row)
 {
+    const MemberModel& member = row.member;
     const MemberCpMeterValues cp = memberCpMeterValues(member.currentCp, member.maxCp);
     auto* meter = new CompactStatusMeter(u"継戦能力 (CP)"_s, cp.value, cp.fraction, cpGaugeColorForValue(member.currentCp),
                                          socialCharacterSecondaryTextStyle(),
                                          u"location-member-cp-meter-"_s + member.playerId);
     SocialCharacterListTileOptions options;
-    options.currentLocationName = member.currentLocationName.isEmpty() ? m_model.locationName : member.currentLocationName;
+    options.currentLocationName = row.locationName;
     options.iconBackgroundColor = characterIconColor(
         member.iconBackgroundColor.isEmpty() ? kDefaultCharacterIconColor : member.iconBackgroundColor);
     options.iconImageId = member.iconImageId.isEmpty() ? kDefaultCharacterIconId : member.iconImageId;
@@ -75,13 +65,13 @@ QWidget* LocationMemberDialog::buildCard(const MemberModel& member) const
     options.title = member.title;
     options.trailing = buildTrailingChevron();
     options.statusContent = meter;
-    SocialCharacterListTile* row = buildSocialCharacterListTile(m_kit, std::move(options));
-    const QPointer<SocialCharacterListTile> self(row);
-    row->setOnTap([self, onSelected = m_actions.selectMember, member] {
+    SocialCharacterListTile* tile = buildSocialCharacterListTile(kit, std::move(options));
+    const QPointer<SocialCharacterListTile> self(tile);
+    tile->setOnTap([self, onSelected = actions.selectMember, member] {
         if (!self || !onSelected)
             return;
         // The list's frame outlives the content a rebuild replaces.
-        const QPointer<FramedDialog> frame = frameHolding(self);
+        const QPointer<FramedDialog> frame = framedDialogHolding(self);
         if (!frame)
             return;
         onSelected(member).then(frame.data(), [frame](Result<std::optional<ChatCharacterAction>> result) {
@@ -91,40 +81,62 @@ QWidget* LocationMemberDialog::buildCard(const MemberModel& member) const
         });
     });
     ListCardOptions card;
-    card.key = u"location-member-card-"_s + member.playerId;
-    return buildInteractiveListCard(row, true, std::move(card));
+    card.key = memberRowKey(row);
+    return buildInteractiveListCard(tile, true, std::move(card));
+}
+
+// The widget of a row: it sees the row alone, so that rows handed to the
+// list shown show right.
+QWidget* memberRowWidget(const KitServices& kit, const LocationMemberDialogActions& actions,
+                         const LocationMemberRow& row)
+{
+    if (!row.none)
+        return memberCard(kit, actions, row);
+    QLabel* none = sizedLabel(u"このLocationにいるプレイヤーはいません"_s, TextRole::bodySmall, 22);
+    none->setObjectName(memberRowKey(row));
+    // The whole width of the box, so the text wraps only where it must.
+    none->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    none->setContentsMargins(0, 16, 0, 16);
+    return none;
+}
+
+} // namespace
+
+KeyedRows<LocationMemberRow> locationMemberRows(const QList<MemberModel>& members, const QString& locationName)
+{
+    QList<LocationMemberRow> rows;
+    rows.reserve(std::max<qsizetype>(1, members.size()));
+    if (members.isEmpty())
+        rows.append({{}, {}, true});
+    for (const MemberModel& member : members)
+        rows.append({member, member.currentLocationName.isEmpty() ? locationName : member.currentLocationName, false});
+    return KeyedRows<LocationMemberRow>(std::move(rows), memberRowKey, memberRowShape);
+}
+
+LocationMemberDialogModel locationMemberDialogModel(const GameClient& client, const LocationMemberDialogState& state)
+{
+    return {state.rows.rows({client.locationMembers(), client.location() ? client.location()->name : QString()},
+                            [](const auto& inputs) { return locationMemberRows(inputs.first, inputs.second); })};
+}
+
+LocationMemberDialog::LocationMemberDialog(const KitServices& kit, LocationMemberDialogModel model,
+                                           LocationMemberDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
+{
 }
 
 QWidget* LocationMemberDialog::buildContent() const
 {
-    auto* content = new QWidget;
-    content->setObjectName(u"location-member-list-dialog-content"_s);
+    // The list runs as long as it must: what is bounded is its view (the
+    // frame's bound), never the list, which would be cut after a dozen
+    // players. Only the cards in view are made, and new rows make again
+    // only the cards whose row changed.
+    KeyedListView* list = playerColumnsList(u"location-member-list-dialog-content"_s);
+    list->setRows<LocationMemberRow>(m_model.rows, [kit = m_kit, actions = m_actions](const LocationMemberRow& row) {
+        return memberRowWidget(kit, actions, row);
+    });
+    auto* content = new IndicatedListView(list);
     content->setMaximumWidth(kWidth);
-    // The list runs as long as it must: what is bounded is the frame's
-    // scrolling view of it (below 0.8 of the screen's height), never the
-    // list, which would be cut after a dozen players.
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    if (m_model.members.isEmpty()) {
-        column->addSpacing(16);
-        QLabel* none = sizedLabel(u"このLocationにいるプレイヤーはいません"_s, TextRole::bodySmall, 22);
-        none->setObjectName(u"location-member-list-empty"_s);
-        // The whole width of the box, so the text wraps only where it must.
-        none->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        column->addWidget(none);
-        column->addSpacing(16);
-        return content;
-    }
-    // The server decides how long the list is: only the cards in view are made.
-    const auto self = std::make_shared<const LocationMemberDialog>(*this);
-    LazyCardList::Options list;
-    list.keepSingleItemInColumn = true;
-    column->addWidget(new LazyCardList(
-        m_model.members.size(), [self](qsizetype row) { return self->buildCard(self->m_model.members.at(row)); },
-        [self](qsizetype row) -> QString { return u"location-member-card-"_s + self->m_model.members.at(row).playerId; },
-        std::move(list)));
-    column->addStretch(1);
     return content;
 }
 
@@ -133,7 +145,6 @@ FramedDialog* LocationMemberDialog::build() const
     FramedDialogOptions options;
     options.width = kWidth;
     options.maxWidth = kMaxWidth;
-    options.scrollable = true;
     options.key = u"location-member-list-dialog"_s;
     return new FramedDialog(m_kit,
                             new DialogHeading(m_kit, u"在室者一覧"_s, u"assets/images/actions/friendLink.png"_s,

@@ -3,12 +3,16 @@
 #include "core/async/pending.h"
 #include "features/game/data/social/social_player_models.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/list_rows.h"
+#include "features/home/presentation/kit/rows_memo.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 class QWidget;
 
@@ -26,15 +30,32 @@ struct MemberCpMeterValues {
 };
 MemberCpMeterValues memberCpMeterValues(std::int64_t currentCp, std::int64_t maxCp);
 
-// What 在室者一覧 shows: the players present and the location's name.
-struct LocationMemberDialogModel {
-    QList<MemberModel> members;
+// One row of 在室者一覧: a player present, with the place the card names
+// (the player's own, else the location's), or the text that nobody is.
+struct LocationMemberRow {
+    MemberModel member;
     QString locationName;
+    bool none = false;
+    friend bool operator==(const LocationMemberRow&, const LocationMemberRow&) = default;
+};
+
+// The rows of `members` at the location named `locationName`.
+KeyedRows<LocationMemberRow> locationMemberRows(const QList<MemberModel>& members, const QString& locationName);
+
+// What 在室者一覧 shows: its rows, the players present among them.
+struct LocationMemberDialogModel {
+    KeyedRows<LocationMemberRow> rows;
     friend bool operator==(const LocationMemberDialogModel&, const LocationMemberDialogModel&) = default;
+    static constexpr auto lists() { return std::tuple(&LocationMemberDialogModel::rows); }
+};
+
+// What the dialog keeps while it is open: its rows as last worked out.
+struct LocationMemberDialogState {
+    RowsMemo<std::pair<QList<MemberModel>, QString>, LocationMemberRow> rows;
 };
 
 // The model as `client` sees it now.
-LocationMemberDialogModel locationMemberDialogModel(const GameClient& client);
+LocationMemberDialogModel locationMemberDialogModel(const GameClient& client, const LocationMemberDialogState& state);
 
 // What the dialog hands back.
 struct LocationMemberDialogActions {
@@ -45,7 +66,8 @@ struct LocationMemberDialogActions {
 
 // 在室者一覧: the players present at the location in two columns, each a
 // row with a CP meter; a tap opens the player action menu, and a direct chat
-// chosen there closes the list. It holds nothing of its own.
+// chosen there closes the list. The players are a keyed list, the dialog as
+// tall as it up to the frame's bound.
 class LocationMemberDialog {
 public:
     static constexpr int kWidth = 960;
@@ -57,8 +79,6 @@ public:
     FramedDialog* build() const;
 
 private:
-    QWidget* buildCard(const MemberModel& member) const;
-
     KitServices m_kit;
     LocationMemberDialogModel m_model;
     LocationMemberDialogActions m_actions;

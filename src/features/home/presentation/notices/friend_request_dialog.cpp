@@ -1,6 +1,5 @@
 #include "features/home/presentation/notices/friend_request_dialog.h"
 
-#include "core/presentation/scroll_indicator.h"
 #include "core/text/unicode_text.h"
 #include "features/game/application/game_client.h"
 #include "features/game/data/character/character_model.h"
@@ -13,7 +12,8 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/indicated_list_view.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/right_aligned_wrap.h"
@@ -22,12 +22,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -106,31 +103,75 @@ PlainTextBlock* keyed(PlainTextBlock* block, const QString& key)
     return block;
 }
 
-} // namespace
+struct Section {
+    QString title;
+    QString key;
+};
 
-FriendRequestDialogModel friendRequestDialogModel(const GameClient& client)
+const QList<Section>& sections()
 {
-    return {client.friendRequests(), client.linkStoneRequests(), client.incomingTradeSession()};
+    static const QList<Section> all{{u"フレンド登録申請"_s, u"friend-request-section"_s},
+                                    {u"リンクストーン譲渡申請"_s, u"link-stone-request-section"_s},
+                                    {u"取り引き申請"_s, u"trade-request-section"_s}};
+    return all;
 }
 
-FriendRequestDialog::FriendRequestDialog(const KitServices& kit, CommandPressGuard& guard,
-                                         FriendRequestDialogModel model, FriendRequestDialogActions actions)
-    : m_kit(kit), m_guard(guard), m_model(std::move(model)), m_actions(std::move(actions))
+QString requestRowKey(const FriendRequestRow& row)
 {
+    switch (row.kind) {
+    case FriendRequestRow::Kind::divider:
+        return sections().at(row.section).key + u"-divider"_s;
+    case FriendRequestRow::Kind::title:
+        return sections().at(row.section).key + u"-title"_s;
+    case FriendRequestRow::Kind::friendRequest:
+        return u"friend-request-"_s + std::get<FriendRequestModel>(row.request).id;
+    case FriendRequestRow::Kind::linkStoneRequest:
+        return u"link-stone-request-"_s + std::get<LinkStoneRequestModel>(row.request).id;
+    case FriendRequestRow::Kind::trade:
+        break;
+    }
+    return u"trade-request-"_s + std::get<TradeSessionModel>(row.request).tradeId;
 }
 
-QWidget* FriendRequestDialog::commandButton(const QString& assetPath, const QString& label, const QString& key,
-                                            std::function<void()> command) const
+// Dividers and titles a line of their own, flush; a section's first card 4
+// under its title, the others 8 apart.
+RowShape requestRowShape(const QList<FriendRequestRow>& rows, qsizetype at)
+{
+    const FriendRequestRow::Kind kind = rows.at(at).kind;
+    if (kind == FriendRequestRow::Kind::divider || kind == FriendRequestRow::Kind::title)
+        return {true, 0};
+    if (at > 0 && rows.at(at - 1).kind == FriendRequestRow::Kind::title)
+        return {false, 4};
+    return {};
+}
+
+// What the cards are made with, the same for every row: a card sees its
+// row alone, so that rows handed to the list shown show right.
+struct RequestCards {
+    KitServices kit;
+    CommandPressGuard* guard;
+    FriendRequestDialogActions actions;
+
+    QWidget* commandButton(const QString& assetPath, const QString& label, const QString& key,
+                           std::function<void()> command) const;
+    QWidget* friendRequestCard(const FriendRequestModel& request) const;
+    QWidget* linkStoneRequestCard(const LinkStoneRequestModel& request) const;
+    QWidget* tradeRequestCard(const TradeSessionModel& trade) const;
+    QWidget* rowWidget(const FriendRequestRow& row) const;
+};
+
+QWidget* RequestCards::commandButton(const QString& assetPath, const QString& label, const QString& key,
+                                     std::function<void()> command) const
 {
     RichImageButton::Options options;
     options.height = 38;
     options.emphasized = true;
-    auto* button = new RichImageButton(m_kit, assetPath, options, label, {}, key);
-    m_guard.bind(button, std::move(command));
+    auto* button = new RichImageButton(kit, assetPath, options, label, {}, key);
+    guard->bind(button, std::move(command));
     return button;
 }
 
-QWidget* FriendRequestDialog::buildFriendRequestCard(const FriendRequestModel& request) const
+QWidget* RequestCards::friendRequestCard(const FriendRequestModel& request) const
 {
     const SocialRowValues values = socialRowValuesFor(request.requesterDisplayName, request.requesterProfile);
     CharacterIdentityContent content;
@@ -146,7 +187,7 @@ QWidget* FriendRequestDialog::buildFriendRequestCard(const FriendRequestModel& r
     content.nameStyle = themeStyle(TextRole::titleMedium);
     // No place line: a request does not say where the requester is.
     content.disconnectedLabel.clear();
-    auto* identity = new CharacterIdentity(content, m_kit.images);
+    auto* identity = new CharacterIdentity(content, kit.images);
     identity->nameLine()->setObjectName(u"friend-request-name-"_s + request.id);
 
     const auto withRequest = [request](const std::function<void(const FriendRequestModel&)>& action) {
@@ -156,21 +197,21 @@ QWidget* FriendRequestDialog::buildFriendRequestCard(const FriendRequestModel& r
     options.height = 38;
     options.emphasized = true;
     // The profile opens a dialog: not a command to hold.
-    auto* detail = new RichImageButton(m_kit, kProfileIcon, options, u"詳細"_s, withRequest(m_actions.showProfile),
+    auto* detail = new RichImageButton(kit, kProfileIcon, options, u"詳細"_s, withRequest(actions.showProfile),
                                        u"friend-request-detail-"_s + request.id);
     QWidget* accept = commandButton(kFriendLinkIcon, u"承認"_s, u"friend-request-accept-"_s + request.id,
-                                    withRequest(m_actions.acceptFriendRequest));
+                                    withRequest(actions.acceptFriendRequest));
     QWidget* ignore = commandButton(FramedDialog::kCancelImage, u"無視"_s, u"friend-request-ignore-"_s + request.id,
-                                    withRequest(m_actions.ignoreFriendRequest));
+                                    withRequest(actions.ignoreFriendRequest));
     auto* body = new FriendRequestCardBody(identity, {detail, accept, ignore});
     body->setObjectName(u"friend-request-body-"_s + request.id);
     return requestCard(u"friend-request-"_s + request.id, body);
 }
 
-QWidget* FriendRequestDialog::buildLinkStoneRequestCard(const LinkStoneRequestModel& request) const
+QWidget* RequestCards::linkStoneRequestCard(const LinkStoneRequestModel& request) const
 {
     const SocialRowValues values = socialRowValuesFor(request.requesterDisplayName, request.requesterProfile);
-    auto* icon = new CharacterFaceIcon(values.iconImageId, kIconSize, values.iconColor, m_kit.images,
+    auto* icon = new CharacterFaceIcon(values.iconImageId, kIconSize, values.iconColor, kit.images,
                                        u"link-stone-request-icon-"_s + request.id);
     QList<QWidget*> lines{
         keyed(new PlainTextBlock(isolated(values.name) + u"からの申請"_s, themeStyle(TextRole::bodyMedium)),
@@ -187,16 +228,16 @@ QWidget* FriendRequestDialog::buildLinkStoneRequestCard(const LinkStoneRequestMo
     };
     QWidget* buttons = buttonRow({
         commandButton(kFriendLinkIcon, u"受け取る"_s, u"link-stone-request-accept-"_s + request.id,
-                      withRequest(m_actions.acceptLinkStoneRequest)),
+                      withRequest(actions.acceptLinkStoneRequest)),
         commandButton(FramedDialog::kCancelImage, u"無視"_s, u"link-stone-request-ignore-"_s + request.id,
-                      withRequest(m_actions.ignoreLinkStoneRequest)),
+                      withRequest(actions.ignoreLinkStoneRequest)),
     });
     return requestCard(u"link-stone-request-"_s + request.id, requestRow(icon, textColumn(lines), buttons));
 }
 
-QWidget* FriendRequestDialog::buildTradeRequestCard(const TradeSessionModel& trade) const
+QWidget* RequestCards::tradeRequestCard(const TradeSessionModel& trade) const
 {
-    auto* icon = new ImageAssetIcon(kItemsIcon, kIconSize, m_kit.images);
+    auto* icon = new ImageAssetIcon(kItemsIcon, kIconSize, kit.images);
     const QString partner = trade.participants.isEmpty() ? QString() : trade.participants.first().displayName;
     QWidget* texts = textColumn({
         keyed(new PlainTextBlock(partner, themeStyle(TextRole::titleMedium), 1, TextOverflow::ellipsis),
@@ -207,14 +248,78 @@ QWidget* FriendRequestDialog::buildTradeRequestCard(const TradeSessionModel& tra
     options.height = 38;
     options.emphasized = true;
     auto* start =
-        new RichImageButton(m_kit, kItemsIcon, options, u"取り引きを開始"_s, {}, u"trade-request-start-"_s + trade.tradeId);
+        new RichImageButton(kit, kItemsIcon, options, u"取り引きを開始"_s, {}, u"trade-request-start-"_s + trade.tradeId);
     closesOwnDialog(start, QVariant::fromValue(trade));
     return requestCard(u"trade-request-"_s + trade.tradeId, requestRow(icon, texts, start));
 }
 
+QWidget* RequestCards::rowWidget(const FriendRequestRow& row) const
+{
+    switch (row.kind) {
+    case FriendRequestRow::Kind::divider: {
+        QWidget* divider = buildDivider(kSectionDivider);
+        divider->setObjectName(requestRowKey(row));
+        return divider;
+    }
+    case FriendRequestRow::Kind::title:
+        return styledLabel(sections().at(row.section).title, themeStyle(TextRole::titleSmall), requestRowKey(row));
+    case FriendRequestRow::Kind::friendRequest:
+        return friendRequestCard(std::get<FriendRequestModel>(row.request));
+    case FriendRequestRow::Kind::linkStoneRequest:
+        return linkStoneRequestCard(std::get<LinkStoneRequestModel>(row.request));
+    case FriendRequestRow::Kind::trade:
+        break;
+    }
+    return tradeRequestCard(std::get<TradeSessionModel>(row.request));
+}
+
+} // namespace
+
+KeyedRows<FriendRequestRow> friendRequestRows(const QList<FriendRequestModel>& friendRequests,
+                                              const QList<LinkStoneRequestModel>& linkStoneRequests,
+                                              const std::optional<TradeSessionModel>& incomingTrade)
+{
+    using Kind = FriendRequestRow::Kind;
+    QList<FriendRequestRow> rows;
+    rows.reserve(friendRequests.size() + linkStoneRequests.size() + 6);
+    const auto open = [&rows](int section) {
+        if (!rows.isEmpty())
+            rows.append({Kind::divider, section, {}});
+        rows.append({Kind::title, section, {}});
+    };
+    if (!friendRequests.isEmpty())
+        open(0);
+    for (const FriendRequestModel& request : friendRequests)
+        rows.append({Kind::friendRequest, 0, request});
+    if (!linkStoneRequests.isEmpty())
+        open(1);
+    for (const LinkStoneRequestModel& request : linkStoneRequests)
+        rows.append({Kind::linkStoneRequest, 1, request});
+    if (incomingTrade) {
+        open(2);
+        rows.append({Kind::trade, 2, *incomingTrade});
+    }
+    return KeyedRows<FriendRequestRow>(std::move(rows), requestRowKey, requestRowShape);
+}
+
+FriendRequestDialogModel friendRequestDialogModel(const GameClient& client, const FriendRequestDialogState& state)
+{
+    return {state.rows.rows({client.friendRequests(), client.linkStoneRequests(), client.incomingTradeSession()},
+                            [](const auto& inputs) {
+                                return std::apply(
+                                    [](const auto&... lists) { return friendRequestRows(lists...); }, inputs);
+                            })};
+}
+
+FriendRequestDialog::FriendRequestDialog(const KitServices& kit, CommandPressGuard& guard,
+                                         FriendRequestDialogModel model, FriendRequestDialogActions actions)
+    : m_kit(kit), m_guard(guard), m_model(std::move(model)), m_actions(std::move(actions))
+{
+}
+
 QWidget* FriendRequestDialog::buildContent() const
 {
-    if (m_model.friendRequests.isEmpty() && m_model.linkStoneRequests.isEmpty() && !m_model.incomingTrade) {
+    if (m_model.rows.isEmpty()) {
         QLabel* none = sizedLabel(u"新しい申請はありません。"_s, TextRole::bodyMedium,
                                   themeStyle(TextRole::bodyMedium).pixelSize);
         none->setObjectName(u"friend-request-empty"_s);
@@ -226,88 +331,22 @@ QWidget* FriendRequestDialog::buildContent() const
         layout->addWidget(none);
         return sizedBox(QSize(kWidth, none->sizeHint().height()), column);
     }
-    // The rows of the list: each section's heading, then its cards, with a
-    // divider above every section but the first. The server can send any
-    // number of requests: only the cards in view are made.
-    enum class RowKind { divider, heading, friendCard, stoneCard, tradeCard };
-    struct Row {
-        RowKind kind;
-        qsizetype index = 0; // the request, or the section
-    };
-    struct Section {
-        QString title;
-        QString key;
-    };
-    static const QList<Section> sections{{u"フレンド登録申請"_s, u"friend-request-section"_s},
-                                         {u"リンクストーン譲渡申請"_s, u"link-stone-request-section"_s},
-                                         {u"取り引き申請"_s, u"trade-request-section"_s}};
-    const qsizetype sectionSizes[] = {m_model.friendRequests.size(), m_model.linkStoneRequests.size(),
-                                      m_model.incomingTrade ? 1 : 0};
-    const RowKind cardKinds[] = {RowKind::friendCard, RowKind::stoneCard, RowKind::tradeCard};
-    auto rows = std::make_shared<std::vector<Row>>();
-    for (qsizetype section = 0; section < sections.size(); ++section) {
-        if (sectionSizes[section] == 0)
-            continue;
-        if (!rows->empty())
-            rows->push_back({RowKind::divider, section});
-        rows->push_back({RowKind::heading, section});
-        for (qsizetype i = 0; i < sectionSizes[section]; ++i)
-            rows->push_back({cardKinds[section], i});
-    }
-    const auto self = std::make_shared<const FriendRequestDialog>(*this);
-    const auto keyOf = [self, rows](qsizetype at) -> QString {
-        const Row& row = rows->at(std::size_t(at));
-        const FriendRequestDialogModel& model = self->m_model;
-        switch (row.kind) {
-        case RowKind::divider:
-            return sections.at(row.index).key + u"-divider"_s;
-        case RowKind::heading:
-            return sections.at(row.index).key + u"-title"_s;
-        case RowKind::friendCard:
-            return u"friend-request-"_s + model.friendRequests.at(row.index).id;
-        case RowKind::stoneCard:
-            return u"link-stone-request-"_s + model.linkStoneRequests.at(row.index).id;
-        case RowKind::tradeCard:
-            return u"trade-request-"_s + model.incomingTrade->tradeId;
-        }
-        return {};
-    };
-    const auto make = [self, rows](qsizetype at) -> QWidget* {
-        const Row& row = rows->at(std::size_t(at));
-        const FriendRequestDialogModel& model = self->m_model;
-        switch (row.kind) {
-        case RowKind::divider: {
-            QWidget* divider = buildDivider(kSectionDivider);
-            divider->setObjectName(sections.at(row.index).key + u"-divider"_s);
-            return divider;
-        }
-        case RowKind::heading:
-            return styledLabel(sections.at(row.index).title, themeStyle(TextRole::titleSmall),
-                               sections.at(row.index).key + u"-title"_s);
-        case RowKind::friendCard:
-            return self->buildFriendRequestCard(model.friendRequests.at(row.index));
-        case RowKind::stoneCard:
-            return self->buildLinkStoneRequestCard(model.linkStoneRequests.at(row.index));
-        case RowKind::tradeCard:
-            return self->buildTradeRequestCard(*model.incomingTrade);
-        }
-        return new QWidget;
-    };
-    LazyCardList::Options options;
-    options.twoColumns = false;
-    options.gapAbove = [rows](qsizetype at) {
-        const RowKind kind = rows->at(std::size_t(at)).kind;
-        if (kind == RowKind::divider || kind == RowKind::heading)
-            return 0;
-        return rows->at(std::size_t(at - 1)).kind == RowKind::heading ? 4 : kCardGap;
-    };
-    auto* column = new LazyCardList(qsizetype(rows->size()), make, keyOf, std::move(options));
-    column->setObjectName(u"friend-request-content"_s);
+    // The server can send any number of requests: only the cards in view
+    // are made, and new rows make again only the cards whose row changed.
     // As tall as the requests need, up to the limit; beyond it they scroll.
-    const int listWidth = kWidth - AlwaysVisibleScrollIndicator::kVerticalLane;
-    const int natural = column->hasHeightForWidth() ? column->heightForWidth(listWidth) : column->sizeHint().height();
-    return sizedBox(QSize(kWidth, std::min(natural, kContentMaxHeight)),
-                    new AlwaysVisibleScrollIndicator(Qt::Vertical, verticalScrollView(u"friend-request-scroll"_s, column)));
+    KeyedListView::Options options;
+    options.gap = kCardGap;
+    options.sizeToRows = true;
+    auto* list = new KeyedListView(options);
+    list->setObjectName(u"friend-request-content"_s);
+    list->setMaximumHeight(kContentMaxHeight);
+    list->setRows<FriendRequestRow>(m_model.rows,
+                                    [cards = RequestCards{m_kit, &m_guard, m_actions}](const FriendRequestRow& row) {
+                                        return cards.rowWidget(row);
+                                    });
+    auto* content = new IndicatedListView(list);
+    content->setPreferredWidth(kWidth);
+    return content;
 }
 
 FramedDialog* FriendRequestDialog::build() const

@@ -4,12 +4,16 @@
 #include "features/game/data/social/link_stone_models.h"
 #include "features/game/data/social/social_player_models.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/list_rows.h"
+#include "features/home/presentation/kit/rows_memo.h"
 #include "features/home/presentation/kit/self_placing_widget.h"
 
 #include <QList>
 
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <variant>
 
 namespace ov {
 
@@ -18,16 +22,37 @@ class FramedDialog;
 
 class GameClient;
 
-// What "申請を確認" shows: the requests waiting for an answer.
+// One row of "申請を確認": a section's divider or title, or a request's card.
+struct FriendRequestRow {
+    enum class Kind { divider, title, friendRequest, linkStoneRequest, trade };
+    Kind kind = Kind::friendRequest;
+    int section = 0; // a divider's or a title's
+    std::variant<std::monostate, FriendRequestModel, LinkStoneRequestModel, TradeSessionModel> request;
+    friend bool operator==(const FriendRequestRow&, const FriendRequestRow&) = default;
+};
+
+// The rows of the requests: each section's title, then its cards, with a
+// divider above every section but the first; none without requests.
+KeyedRows<FriendRequestRow> friendRequestRows(const QList<FriendRequestModel>& friendRequests,
+                                              const QList<LinkStoneRequestModel>& linkStoneRequests,
+                                              const std::optional<TradeSessionModel>& incomingTrade);
+
+// What "申請を確認" shows: the requests waiting for an answer, as its rows.
 struct FriendRequestDialogModel {
-    QList<FriendRequestModel> friendRequests;
-    QList<LinkStoneRequestModel> linkStoneRequests;
-    std::optional<TradeSessionModel> incomingTrade;
+    KeyedRows<FriendRequestRow> rows;
     friend bool operator==(const FriendRequestDialogModel&, const FriendRequestDialogModel&) = default;
+    static constexpr auto lists() { return std::tuple(&FriendRequestDialogModel::rows); }
+};
+
+// What the inbox keeps while it is open: its rows as last worked out.
+struct FriendRequestDialogState {
+    RowsMemo<std::tuple<QList<FriendRequestModel>, QList<LinkStoneRequestModel>, std::optional<TradeSessionModel>>,
+             FriendRequestRow>
+        rows;
 };
 
 // The model as `client` sees it now.
-FriendRequestDialogModel friendRequestDialogModel(const GameClient& client);
+FriendRequestDialogModel friendRequestDialogModel(const GameClient& client, const FriendRequestDialogState& state);
 
 // What the inbox's buttons hand back. Accept and ignore send at once; the
 // dialog stays open and follows the client.
@@ -40,8 +65,9 @@ struct FriendRequestDialogActions {
 };
 
 // "申請を確認": friend requests, link stone hand-overs and the incoming
-// trade, each in its own section. 取り引きを開始 closes the dialog with the
-// trade it shows; nothing else closes it but its corner button.
+// trade, each in its own section, all in one keyed list as tall as it is
+// up to its bound. 取り引きを開始 closes the dialog with the trade it shows;
+// nothing else closes it but its corner button.
 class FriendRequestDialog {
 public:
     static constexpr int kWidth = 576;
@@ -55,14 +81,6 @@ public:
     QWidget* buildContent() const;
 
 private:
-    QWidget* buildFriendRequestCard(const FriendRequestModel& request) const;
-    QWidget* buildLinkStoneRequestCard(const LinkStoneRequestModel& request) const;
-    QWidget* buildTradeRequestCard(const TradeSessionModel& trade) const;
-    // A one-shot command button (held by the press guard while its command
-    // is out).
-    QWidget* commandButton(const QString& assetPath, const QString& label, const QString& key,
-                           std::function<void()> command) const;
-
     KitServices m_kit;
     CommandPressGuard& m_guard;
     FriendRequestDialogModel m_model;

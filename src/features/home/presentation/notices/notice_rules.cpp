@@ -30,7 +30,6 @@ QuestStateModel reputationFigures(const QuestStateModel& questState)
     figures.currentRegionId = questState.currentRegionId;
     figures.currentFame = questState.currentFame;
     figures.currentRank = questState.currentRank;
-    figures.rankings = questState.rankings;
     return figures;
 }
 

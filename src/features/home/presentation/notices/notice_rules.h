@@ -24,9 +24,8 @@ QString startupAnnouncementText();
 QString reputationRegionText(const QString& regionName, const QuestStateModel& questState);
 // "ランキング対象外" below rank 1, else the rank and "位".
 QString reputationOwnRankText(std::int64_t rank);
-// What the reputation dialog shows of a quest state (its figures and every
-// ranking, profile cards included) and nothing else of it: the dialog's
-// model, so that a long ranking is built again only when it would change.
+// The figures of a quest state the reputation dialog shows around its
+// ranking, and nothing else of it (the ranking is its list's rows).
 QuestStateModel reputationFigures(const QuestStateModel& questState);
 // The card a ranked player is handed to the player action menu with.
 ChatMessageModel reputationSenderCard(const FameRankingModel& ranking);

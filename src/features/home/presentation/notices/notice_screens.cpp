@@ -51,7 +51,9 @@ void NoticeScreens::showFriendRequestDialog()
     actions.showProfile = guardedCall(this, &NoticeScreens::openFriendRequestProfile);
     m_host
         .showLiveGameDialog<TradeSessionModel>(
-            [client = &m_host.client()] { return friendRequestDialogModel(*client); },
+            [client = &m_host.client(), state = FriendRequestDialogState()] {
+                return friendRequestDialogModel(*client, state);
+            },
             [kit = m_host.kit(), guard = &m_host.pressGuard(), actions](const FriendRequestDialogModel& model) -> QWidget* {
                 return FriendRequestDialog(kit, *guard, model, actions).build();
             })
@@ -150,10 +152,11 @@ void NoticeScreens::showReputationDialog()
         return;
     ReputationDialogActions actions;
     actions.selectRanking = guardedCall(this, &NoticeScreens::openReputationCharacterMenu);
-    m_host.showLiveGameDialog<bool>([client = &m_host.client()] { return reputationDialogModel(*client); },
-                                    [kit = m_host.kit(), actions](const ReputationDialogModel& model) -> QWidget* {
-                                        return ReputationDialog(kit, model, actions).build();
-                                    });
+    m_host.showLiveGameDialog<bool>(
+        [client = &m_host.client(), state = ReputationDialogState()] { return reputationDialogModel(*client, state); },
+        [kit = m_host.kit(), actions](const ReputationDialogModel& model) -> QWidget* {
+            return ReputationDialog(kit, model, actions).build();
+        });
 }
 
 void NoticeScreens::openReputationCharacterMenu(const FameRankingModel& ranking)

@@ -1,13 +1,13 @@
 #include "features/home/presentation/notices/reputation_dialog.h"
 
-#include "core/presentation/scroll_indicator.h"
 #include "core/text/unicode_text.h"
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/indicated_list_view.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/notices/notice_rules.h"
@@ -15,10 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -35,31 +32,26 @@ QLabel* line(const QString& text, const QString& key = {})
     return label;
 }
 
-} // namespace
-
-ReputationDialogModel reputationDialogModel(const GameClient& client)
+QString rankingCardKey(const FameRankingModel& ranking)
 {
-    return {reputationFigures(client.questState().value_or(QuestStateModel())),
-            client.location() ? client.location()->regionName : QString()};
+    return u"reputation-ranking-card-"_s + ranking.playerId;
 }
 
-ReputationDialog::ReputationDialog(const KitServices& kit, ReputationDialogModel model, ReputationDialogActions actions)
-    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
-{
-}
-
-QWidget* ReputationDialog::buildRankingTile(const FameRankingModel& ranking) const
+// The card of a ranked player: it sees the ranking alone, so that rows
+// handed to the list shown show right.
+QWidget* rankingCard(const KitServices& kit, const ReputationDialogActions& actions, const FameRankingModel& ranking)
 {
     const SocialRowValues values = socialRowValuesFor(ranking.displayName, ranking.characterProfile);
     auto* header = new QWidget;
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(16);
-    QLabel* rank = sizedLabel(QString::number(ranking.rank) + u"位"_s, TextRole::bodySmall, kTextSize);
+    QLabel* rank = sizedLabel(QString::number(ranking.rank) + u"位"_s, TextRole::bodySmall, ReputationDialog::kTextSize);
     rank->setTextFormat(Qt::PlainText);
     rank->setObjectName(u"reputation-ranking-rank-"_s + ranking.playerId);
     headerRow->addWidget(rank);
-    QLabel* fame = sizedLabel(u"名声 "_s + QString::number(ranking.fame), TextRole::bodySmall, kTextSize);
+    QLabel* fame =
+        sizedLabel(u"名声 "_s + QString::number(ranking.fame), TextRole::bodySmall, ReputationDialog::kTextSize);
     fame->setObjectName(u"reputation-ranking-rank-fame-"_s + ranking.playerId);
     headerRow->addWidget(fame);
     headerRow->addStretch(1);
@@ -75,11 +67,33 @@ QWidget* ReputationDialog::buildRankingTile(const FameRankingModel& ranking) con
     options.title = values.title;
     options.trailing = buildTrailingChevron();
     options.headerContent = header;
-    options.onTap = [onSelect = m_actions.selectRanking, ranking] {
+    options.onTap = [onSelect = actions.selectRanking, ranking] {
         if (onSelect)
             onSelect(ranking);
     };
-    return buildSocialCharacterListTile(m_kit, std::move(options));
+    ListCardOptions card;
+    card.key = rankingCardKey(ranking);
+    return buildInteractiveListCard(buildSocialCharacterListTile(kit, std::move(options)), true, std::move(card));
+}
+
+} // namespace
+
+KeyedRows<FameRankingModel> reputationRankingRows(const QList<FameRankingModel>& rankings)
+{
+    return KeyedRows<FameRankingModel>(rankings, rankingCardKey);
+}
+
+ReputationDialogModel reputationDialogModel(const GameClient& client, const ReputationDialogState& state)
+{
+    static const QuestStateModel none;
+    const QuestStateModel& questState = client.questState() ? *client.questState() : none;
+    return {reputationFigures(questState), client.location() ? client.location()->regionName : QString(),
+            state.rankings.rows(questState.rankings, reputationRankingRows)};
+}
+
+ReputationDialog::ReputationDialog(const KitServices& kit, ReputationDialogModel model, ReputationDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
+{
 }
 
 QWidget* ReputationDialog::buildContent() const
@@ -101,35 +115,24 @@ QWidget* ReputationDialog::buildContent() const
     layout->addWidget(line(u"自分の名声："_s + QString::number(m_model.figures.currentFame), u"reputation-fame"_s));
     layout->addWidget(line(u"自分の順位："_s + reputationOwnRankText(m_model.figures.currentRank), u"reputation-rank"_s));
     layout->addSpacing(12);
-    if (m_model.figures.rankings.isEmpty()) {
+    if (m_model.rankings.isEmpty()) {
         QLabel* none = line(u"この地方の名声ランキングはまだありません。"_s, u"reputation-ranking-empty"_s);
         none->setAlignment(Qt::AlignCenter);
         layout->addWidget(none, 1);
     } else {
         // The server decides how long the ranking is: only the cards in view
-        // are made, from the figures as they were when the dialog was built.
-        const auto self = std::make_shared<const ReputationDialog>(*this);
-        // Spelled QString: with string builders an auto return would hand
-        // back an expression over the temporary prefix.
-        const auto cardKey = [](const FameRankingModel& ranking) -> QString {
-            return u"reputation-ranking-card-"_s + ranking.playerId;
-        };
-        LazyCardList::Options options;
-        // One ranking a line, however wide the box.
-        options.twoColumns = false;
-        options.gapAbove = [](qsizetype) { return kRankingGap; };
-        auto* list = new LazyCardList(
-            m_model.figures.rankings.size(),
-            [self, cardKey](qsizetype row) -> QWidget* {
-                const FameRankingModel& ranking = self->m_model.figures.rankings.at(row);
-                ListCardOptions card;
-                card.key = cardKey(ranking);
-                return buildInteractiveListCard(self->buildRankingTile(ranking), true, std::move(card));
-            },
-            [self, cardKey](qsizetype row) { return cardKey(self->m_model.figures.rankings.at(row)); },
-            std::move(options));
-        layout->addWidget(
-            new AlwaysVisibleScrollIndicator(Qt::Vertical, verticalScrollView(u"reputation-ranking-list"_s, list)), 1);
+        // are made. The list outlives a change of the figures above it (it
+        // is kept, and takes the new rows), and new rows make again only the
+        // cards whose ranking changed. One ranking a line, however wide.
+        KeyedListView::Options options;
+        options.gap = kRankingGap;
+        auto* list = new KeyedListView(options);
+        list->setObjectName(u"reputation-ranking-list"_s);
+        list->setRows<FameRankingModel>(m_model.rankings,
+                                        [kit = m_kit, actions = m_actions](const FameRankingModel& ranking) {
+                                            return rankingCard(kit, actions, ranking);
+                                        });
+        layout->addWidget(new IndicatedListView(list), 1);
     }
     QWidget* box = sizedBox(QSize(kContentWidth, kContentHeight), content);
     box->setObjectName(u"reputation-dialog-content"_s);

@@ -183,7 +183,9 @@ Pending<std::optional<bool>> ResourceEntryScreens::showLocationMemberDialog()
         return self ? self->showLocationMemberMenu(member) : nothingShown<ChatCharacterAction>();
     };
     return m_host.showLiveGameDialog<bool>(
-        [client = &m_host.client()] { return locationMemberDialogModel(*client); },
+        [client = &m_host.client(), state = LocationMemberDialogState()] {
+            return locationMemberDialogModel(*client, state);
+        },
         [kit = m_host.kit(), actions](const LocationMemberDialogModel& model) -> QWidget* {
             return LocationMemberDialog(kit, model, actions).build();
         });

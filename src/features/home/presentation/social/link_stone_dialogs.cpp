@@ -12,7 +12,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 
@@ -48,6 +48,11 @@ DecoratedTextField* labelledField(const QString& label, const QString& key)
     auto* field = new DecoratedTextField(decoration, fieldTextStyle());
     field->setObjectName(key);
     return field;
+}
+
+QString grantCardKey(const LinkStoneModel& stone)
+{
+    return u"link-stone-grant-card-"_s + stone.id;
 }
 
 } // namespace
@@ -208,9 +213,16 @@ QList<LinkStoneModel> linkStonesToGrant(const QList<LinkStoneModel>& stones, con
     return offered;
 }
 
-LinkStoneGrantDialogModel linkStoneGrantDialogModel(const GameClient& client, const MemberModel& member)
+KeyedRows<LinkStoneModel> linkStoneGrantRows(const QList<LinkStoneModel>& stones, const QString& playerId)
 {
-    return {member.displayName, linkStonesToGrant(client.linkStones(), member.playerId)};
+    return KeyedRows<LinkStoneModel>(linkStonesToGrant(stones, playerId), grantCardKey);
+}
+
+LinkStoneGrantDialogModel linkStoneGrantDialogModel(const GameClient& client, const LinkStoneGrantDialogState& state)
+{
+    return {state.member.displayName,
+            state.stones.rows({client.linkStones(), state.member.playerId},
+                              [](const auto& inputs) { return linkStoneGrantRows(inputs.first, inputs.second); })};
 }
 
 LinkStoneGrantDialog::LinkStoneGrantDialog(const KitServices& kit, LinkStoneGrantDialogModel model,
@@ -227,38 +239,33 @@ QWidget* LinkStoneGrantDialog::buildContent() const
         return none;
     }
     // The server decides how many stones are held: only the cards in view
-    // are made, each from the stones as they were when the dialog was built.
-    // The list finds a card by the name its factory gives it.
-    const auto cardKey = [](const LinkStoneModel& stone) -> QString { return u"link-stone-grant-card-"_s + stone.id; };
-    LazyCardList::Options options;
-    options.twoColumns = false;
-    options.gapAbove = [](qsizetype) { return 0; };
-    auto* list = new LazyCardList(
-        m_model.stones.size(),
-        [kit = m_kit, stones = m_model.stones, grant = m_actions.grant, cardKey](qsizetype at) -> QWidget* {
-            const LinkStoneModel& stone = stones.at(at);
-            ListRow row;
-            row.leading = buildDialogCardIcon(kit, kFriendLinkImage);
-            row.title =
-                new PlainTextBlock(stone.name, sizedTextStyle(TextRole::titleMedium, 24), 1, TextOverflow::ellipsis);
-            if (!stone.description.isEmpty())
-                row.subtitle = new PlainTextBlock(stone.description, sizedTextStyle(TextRole::bodySmall, 20), 2,
-                                                  TextOverflow::ellipsis);
-            row.trailing = buildTrailingChevron();
-            // The pick closes the dialog first; the grant follows.
-            row.closesDialogWith = QVariant();
-            row.onTap = [grant, stone] {
-                if (grant)
-                    grant(stone);
-            };
-            row.key = u"link-stone-grant-"_s + stone.id;
-            ListCardOptions card;
-            card.key = cardKey(stone);
-            return buildInteractiveListCard(std::move(row), true, std::move(card));
-        },
-        [stones = m_model.stones, cardKey](qsizetype at) { return cardKey(stones.at(at)); },
-        std::move(options));
-    return boundedScrollView(u"link-stone-grant-list"_s, list, QSize(kWidth - 48, kListMaxHeight));
+    // are made, each from its row alone.
+    KeyedListView::Options options;
+    options.gap = 0;
+    options.sizeToRows = true;
+    auto* list = new KeyedListView(options);
+    list->setObjectName(u"link-stone-grant-list"_s);
+    list->setMaximumSize(kWidth - 48, kListMaxHeight);
+    list->setRows<LinkStoneModel>(m_model.stones, [kit = m_kit, grant = m_actions.grant](const LinkStoneModel& stone) {
+        ListRow row;
+        row.leading = buildDialogCardIcon(kit, kFriendLinkImage);
+        row.title = new PlainTextBlock(stone.name, sizedTextStyle(TextRole::titleMedium, 24), 1, TextOverflow::ellipsis);
+        if (!stone.description.isEmpty())
+            row.subtitle = new PlainTextBlock(stone.description, sizedTextStyle(TextRole::bodySmall, 20), 2,
+                                              TextOverflow::ellipsis);
+        row.trailing = buildTrailingChevron();
+        // The pick closes the dialog first; the grant follows.
+        row.closesDialogWith = QVariant();
+        row.onTap = [grant, stone] {
+            if (grant)
+                grant(stone);
+        };
+        row.key = u"link-stone-grant-"_s + stone.id;
+        ListCardOptions card;
+        card.key = grantCardKey(stone);
+        return buildInteractiveListCard(std::move(row), true, std::move(card));
+    });
+    return list;
 }
 
 FramedDialog* LinkStoneGrantDialog::build() const

@@ -5,6 +5,8 @@
 #include "features/game/data/social/link_stone_models.h"
 #include "features/game/data/social/social_player_models.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/list_rows.h"
+#include "features/home/presentation/kit/rows_memo.h"
 #include "features/home/presentation/kit/scroll_into_view.h"
 
 #include <QList>
@@ -14,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 class QLabel;
 class QScrollArea;
@@ -87,17 +91,27 @@ FramedDialog* buildLinkStoneCreationDialog(const KitServices& kit, CommandPressG
 // The stones the player may hand to `playerId`: managed, not held by them.
 QList<LinkStoneModel> linkStonesToGrant(const QList<LinkStoneModel>& stones, const QString& playerId);
 
+// The stones `stones` offers to hand to `playerId`, as the grant's rows.
+KeyedRows<LinkStoneModel> linkStoneGrantRows(const QList<LinkStoneModel>& stones, const QString& playerId);
+
 // What "リンクストーンを渡す" shows: the name of the player the stones are for,
-// and the stones the player may hand them.
+// and the stones the player may hand them, each a row of its list.
 struct LinkStoneGrantDialogModel {
     QString memberName;
-    QList<LinkStoneModel> stones;
+    KeyedRows<LinkStoneModel> stones;
     friend bool operator==(const LinkStoneGrantDialogModel&, const LinkStoneGrantDialogModel&) = default;
+    static constexpr auto lists() { return std::tuple(&LinkStoneGrantDialogModel::stones); }
 };
 
-// The model as `client` sees it now. The player it is for is none of the
-// client's: the one the grant was asked for.
-LinkStoneGrantDialogModel linkStoneGrantDialogModel(const GameClient& client, const MemberModel& member);
+// What the grant keeps while it is open: the player it was asked for (none
+// of the client's), and its rows as last worked out.
+struct LinkStoneGrantDialogState {
+    MemberModel member;
+    RowsMemo<std::pair<QList<LinkStoneModel>, QString>, LinkStoneModel> stones;
+};
+
+// The model as `client` sees it now.
+LinkStoneGrantDialogModel linkStoneGrantDialogModel(const GameClient& client, const LinkStoneGrantDialogState& state);
 
 // What the grant hands back: the stone picked.
 struct LinkStoneGrantDialogActions {
@@ -105,7 +119,8 @@ struct LinkStoneGrantDialogActions {
 };
 
 // "リンクストーンを渡す：<name>": one row a stone (a pick closes the dialog,
-// then grants), or the text that there is none.
+// then grants), or the text that there is none. The rows are a keyed list,
+// as tall as they are up to its bound.
 class LinkStoneGrantDialog {
 public:
     static constexpr int kWidth = 576;

@@ -8,7 +8,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/two_column_list.h"
@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -36,7 +35,6 @@ namespace {
 const QString kActions = u"assets/images/actions/"_s;
 const QString kFriendLinkImage = kActions + u"friendLink.png"_s;
 constexpr double kBodySize = 22;
-constexpr int kManagementMaxHeight = 576; // 80 % of the canvas
 constexpr int kDescriptionMinLines = 3;
 constexpr int kDescriptionMaxLines = 5;
 
@@ -109,24 +107,67 @@ LinkStoneModel linkStoneShown(const QList<LinkStoneModel>& stones, const LinkSto
 
 // ---- The management dialog
 
-LinkStoneManagementDialogModel linkStoneManagementDialogModel(const GameClient& client)
+namespace {
+
+QString managementRowKey(const LinkStoneManagementRow& row)
 {
-    return {client.linkStones(), client.selectedLinkStoneId()};
+    switch (row.kind) {
+    case LinkStoneManagementRow::Kind::create:
+        return u"link-stone-management-create"_s;
+    case LinkStoneManagementRow::Kind::divider:
+        return u"link-stone-management-divider"_s;
+    case LinkStoneManagementRow::Kind::title:
+        return u"link-stone-management-title"_s;
+    case LinkStoneManagementRow::Kind::none:
+        return u"link-stone-management-empty"_s;
+    case LinkStoneManagementRow::Kind::stone:
+        break;
+    }
+    return u"link-stone-management-card-"_s + row.stone.id;
 }
 
-LinkStoneManagementDialog::LinkStoneManagementDialog(const KitServices& kit, CommandPressGuard& guard,
-                                                     LinkStoneManagementDialogModel model,
-                                                     LinkStoneManagementDialogActions actions)
-    : m_kit(kit), m_guard(guard), m_model(std::move(model)), m_actions(std::move(actions))
+// The creation entry, 12 above the divider, the title 4 under it; the
+// stones follow 8 apart.
+RowShape managementRowShape(const QList<LinkStoneManagementRow>& rows, qsizetype at)
 {
+    switch (rows.at(at).kind) {
+    case LinkStoneManagementRow::Kind::divider:
+        return {true, 12};
+    case LinkStoneManagementRow::Kind::title:
+        return {true, 4};
+    case LinkStoneManagementRow::Kind::stone:
+        return {};
+    default:
+        return {true, std::nullopt};
+    }
 }
 
-QWidget* LinkStoneManagementDialog::buildCard(const LinkStoneModel& stone) const
+QWidget* managementCreateEntry(const KitServices& kit, const LinkStoneManagementDialogActions& actions)
 {
-    const bool set = m_model.selectedId && *m_model.selectedId == stone.id;
+    auto* create = new QWidget;
+    auto* createLine = new QHBoxLayout(create);
+    createLine->setContentsMargins(0, 0, 0, 0);
+    createLine->setSpacing(16);
+    auto* createTexts = new QVBoxLayout;
+    createTexts->setSpacing(4);
+    createTexts->addWidget(sizedLabel(u"リンクストーンを作成"_s, TextRole::titleSmall, 24));
+    createTexts->addWidget(sizedLabel(u"所持しているリンクストーン原石を使って作成します。"_s, TextRole::bodySmall, 20));
+    createLine->addLayout(createTexts, 1);
+    createLine->addWidget(new RichImageButton(kit, kFriendLinkImage, emphasizedLook(), u"原石から作成"_s,
+                                              actions.create ? actions.create : [] {},
+                                              u"link-stone-management-create-button"_s),
+                          0, Qt::AlignVCenter);
+    return create;
+}
+
+QWidget* managementStoneCard(const KitServices& kit, CommandPressGuard& guard,
+                             const LinkStoneManagementDialogActions& actions, const LinkStoneManagementRow& shown)
+{
+    const LinkStoneModel& stone = shown.stone;
+    const bool set = shown.set;
     ListRow row;
     row.key = u"link-stone-management-"_s + stone.id;
-    row.leading = buildDialogCardIcon(m_kit, kFriendLinkImage);
+    row.leading = buildDialogCardIcon(kit, kFriendLinkImage);
 
     auto* title = new QWidget;
     auto* titleLine = new QHBoxLayout(title);
@@ -158,72 +199,100 @@ QWidget* LinkStoneManagementDialog::buildCard(const LinkStoneModel& stone) const
     row.subtitle = subtitle;
 
     auto* toggle = keepingClicks(new RichImageButton(
-        m_kit, kActions + (set ? u"dialogCancel.png"_s : u"dialogRefresh.png"_s), emphasizedLook(),
+        kit, kActions + (set ? u"dialogCancel.png"_s : u"dialogRefresh.png"_s), emphasizedLook(),
         set ? u"セット解除"_s : u"セットする"_s, {}, u"link-stone-management-toggle-"_s + stone.id));
-    m_guard.bind(toggle, [toggleStone = m_actions.toggle, stone] {
+    guard.bind(toggle, [toggleStone = actions.toggle, stone] {
         if (toggleStone)
             toggleStone(stone);
     });
     row.trailing = toggle;
     row.titleAlignment = ListTitleAlignment::center;
-    row.onTap = [openDetail = m_actions.openDetail, stone] {
+    row.onTap = [openDetail = actions.openDetail, stone] {
         if (openDetail)
             openDetail(stone);
     };
     ListCardOptions card;
-    card.key = u"link-stone-management-card-"_s + stone.id;
+    card.key = managementRowKey(shown);
     return buildInteractiveListCard(std::move(row), true, std::move(card));
+}
+
+// The widget of a row: it sees the row alone, so that rows handed to the
+// list shown show right.
+QWidget* managementRowWidget(const KitServices& kit, CommandPressGuard& guard,
+                             const LinkStoneManagementDialogActions& actions, const LinkStoneManagementRow& row)
+{
+    QWidget* made = nullptr;
+    switch (row.kind) {
+    case LinkStoneManagementRow::Kind::create:
+        made = managementCreateEntry(kit, actions);
+        break;
+    case LinkStoneManagementRow::Kind::divider: {
+        auto* divider = new DividerLine;
+        divider->setVertical(false);
+        divider->setFixedHeight(17);
+        made = divider;
+        break;
+    }
+    case LinkStoneManagementRow::Kind::title:
+        made = sizedLabel(u"所持中のリンクストーン"_s, TextRole::titleSmall, 24);
+        break;
+    case LinkStoneManagementRow::Kind::none:
+        made = sizedLabel(u"所持しているリンクストーンはありません"_s, TextRole::bodySmall, kBodySize);
+        break;
+    case LinkStoneManagementRow::Kind::stone:
+        return managementStoneCard(kit, guard, actions, row);
+    }
+    made->setObjectName(managementRowKey(row));
+    return made;
+}
+
+} // namespace
+
+KeyedRows<LinkStoneManagementRow> linkStoneManagementRows(const QList<LinkStoneModel>& stones,
+                                                          const std::optional<QString>& selectedId)
+{
+    using Kind = LinkStoneManagementRow::Kind;
+    QList<LinkStoneManagementRow> rows{{Kind::create, {}, false}, {Kind::divider, {}, false}, {Kind::title, {}, false}};
+    rows.reserve(3 + std::max<qsizetype>(1, stones.size()));
+    if (stones.isEmpty())
+        rows.append({Kind::none, {}, false});
+    for (const LinkStoneModel& stone : stones)
+        rows.append({Kind::stone, stone, selectedId && *selectedId == stone.id});
+    return KeyedRows<LinkStoneManagementRow>(std::move(rows), managementRowKey, managementRowShape);
+}
+
+LinkStoneManagementDialogModel linkStoneManagementDialogModel(const GameClient& client,
+                                                              const LinkStoneManagementDialogState& state)
+{
+    return {state.rows.rows({client.linkStones(), client.selectedLinkStoneId()}, [](const auto& inputs) {
+        return linkStoneManagementRows(inputs.first, inputs.second);
+    })};
+}
+
+LinkStoneManagementDialog::LinkStoneManagementDialog(const KitServices& kit, CommandPressGuard& guard,
+                                                     LinkStoneManagementDialogModel model,
+                                                     LinkStoneManagementDialogActions actions)
+    : m_kit(kit), m_guard(guard), m_model(std::move(model)), m_actions(std::move(actions))
+{
 }
 
 QWidget* LinkStoneManagementDialog::buildContent() const
 {
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* create = new QWidget;
-    auto* createLine = new QHBoxLayout(create);
-    createLine->setContentsMargins(0, 0, 0, 0);
-    createLine->setSpacing(16);
-    auto* createTexts = new QVBoxLayout;
-    createTexts->setSpacing(4);
-    createTexts->addWidget(sizedLabel(u"リンクストーンを作成"_s, TextRole::titleSmall, 24));
-    createTexts->addWidget(sizedLabel(u"所持しているリンクストーン原石を使って作成します。"_s, TextRole::bodySmall, 20));
-    createLine->addLayout(createTexts, 1);
-    createLine->addWidget(new RichImageButton(m_kit, kFriendLinkImage, emphasizedLook(), u"原石から作成"_s,
-                                              m_actions.create ? m_actions.create : [] {},
-                                              u"link-stone-management-create-button"_s),
-                          0, Qt::AlignVCenter);
-    column->addWidget(create);
-    column->addSpacing(12);
-    auto* divider = new DividerLine;
-    divider->setVertical(false);
-    divider->setFixedHeight(17);
-    column->addWidget(divider);
-    column->addSpacing(4);
-    column->addWidget(sizedLabel(u"所持中のリンクストーン"_s, TextRole::titleSmall, 24));
-    column->addSpacing(8);
-
-    if (m_model.stones.isEmpty()) {
-        QLabel* none = sizedLabel(u"所持しているリンクストーンはありません"_s, TextRole::bodySmall, kBodySize);
-        none->setObjectName(u"link-stone-management-empty"_s);
-        column->addWidget(none);
-    } else {
-        // The server decides how many: only the cards in view are made.
-        const auto self = std::make_shared<const LinkStoneManagementDialog>(*this);
-        LazyCardList::Options list;
-        list.twoColumns = false;
-        column->addWidget(new LazyCardList(
-            m_model.stones.size(), [self](qsizetype row) { return self->buildCard(self->m_model.stones.at(row)); },
-            [self](qsizetype row) -> QString { return u"link-stone-management-card-"_s + self->m_model.stones.at(row).id; },
-            std::move(list)));
-    }
-    column->addStretch(1);
-    // The scroll indicator keeps a strip at the right of the bound.
-    inner->setFixedWidth(kContentWidth - 16);
-    return boundedScrollView(u"link-stone-management-dialog-content"_s, inner,
-                             QSize(kContentWidth, kManagementMaxHeight));
+    // The server decides how many stones there are: one list holds them
+    // and what stands above them, makes only the cards in view, and new rows
+    // make again only the cards whose row changed. As tall as its rows, up
+    // to the bound; a strip at its right holds the scroll bar.
+    KeyedListView::Options options;
+    options.sizeToRows = true;
+    options.scrollBarLane = 16;
+    auto* list = new KeyedListView(options);
+    list->setObjectName(u"link-stone-management-dialog-content"_s);
+    list->setMaximumSize(kContentWidth, kMaxHeight);
+    list->setRows<LinkStoneManagementRow>(
+        m_model.rows, [kit = m_kit, guard = &m_guard, actions = m_actions](const LinkStoneManagementRow& row) {
+            return managementRowWidget(kit, *guard, actions, row);
+        });
+    return list;
 }
 
 FramedDialog* LinkStoneManagementDialog::build() const
@@ -238,20 +307,35 @@ FramedDialog* LinkStoneManagementDialog::build() const
 
 // ---- The detail
 
-LinkStoneDetailDialogModel linkStoneDetailDialogModel(const GameClient& client, const LinkStoneDetailDialogState& state)
+KeyedRows<LinkStoneMemberRow> linkStoneMemberRows(const LinkStoneModel& stone, const QString& ownPlayerId)
 {
-    return {linkStoneShown(client.linkStones(), state.opened), client.ownPlayerId()};
+    QList<LinkStoneMemberRow> rows;
+    rows.reserve(stone.holders.size());
+    for (const LinkStoneHolderModel& holder : stone.holders) {
+        rows.append({stone.id, stone.canManage, holder,
+                     socialRowValuesFor(holder.displayName, holder.characterProfile),
+                     holder.playerId == ownPlayerId});
+    }
+    return KeyedRows<LinkStoneMemberRow>(std::move(rows), [](const LinkStoneMemberRow& row) -> QString {
+        return u"link-stone-member-card-"_s + row.stoneId + u"-"_s + row.holder.playerId;
+    });
 }
 
-QList<LinkStoneMemberEntry> linkStoneMemberEntries(const LinkStoneModel& stone, const QString& ownPlayerId)
+LinkStoneDetailDialogModel linkStoneDetailDialogModel(const LinkStoneModel& stone, const QString& ownPlayerId)
 {
-    QList<LinkStoneMemberEntry> entries;
-    entries.reserve(stone.holders.size());
-    for (const LinkStoneHolderModel& holder : stone.holders) {
-        entries.append({holder.playerId, socialRowValuesFor(holder.displayName, holder.characterProfile),
-                        holder.isOnline, holder.canManage, holder.playerId == ownPlayerId});
-    }
-    return entries;
+    return {stone, ownPlayerId, linkStoneMemberRows(stone, ownPlayerId)};
+}
+
+LinkStoneDetailDialogModel linkStoneDetailDialogModel(const GameClient& client, const LinkStoneDetailDialogState& state)
+{
+    LinkStoneDetailDialogModel model;
+    model.stone = linkStoneShown(client.linkStones(), state.opened);
+    model.ownPlayerId = client.ownPlayerId();
+    model.members = state.members.rows(
+        {model.stone.id, model.stone.canManage, model.stone.holders, model.ownPlayerId}, [&model](const auto&) {
+            return linkStoneMemberRows(model.stone, model.ownPlayerId);
+        });
+    return model;
 }
 
 LinkStoneDetailContent::LinkStoneDetailContent(const KitServices& kit, CommandPressGuard& guard,
@@ -307,8 +391,20 @@ LinkStoneDetailContent::LinkStoneDetailContent(const KitServices& kit, CommandPr
     membersLayout->setContentsMargins(0, 0, 0, 0);
     membersLayout->setSpacing(8);
     membersLayout->addWidget(sizedLabel(u"メンバー一覧"_s, TextRole::titleSmall, 24));
-    m_memberScroll = verticalScrollView(u"link-stone-detail-member-scroll"_s, new QWidget);
-    membersLayout->addWidget(m_memberScroll, 1);
+    m_noMembers = sizedLabel(u"メンバーはいません"_s, TextRole::bodySmall, kBodySize);
+    m_noMembers->setObjectName(u"link-stone-detail-members-empty"_s);
+    m_noMembers->hide();
+    membersLayout->addWidget(m_noMembers);
+    // The server decides how many holders there are: only the cards in
+    // view are made, and new rows make again only the cards whose row
+    // changed.
+    m_memberList = new KeyedListView;
+    m_memberList->setObjectName(u"link-stone-detail-member-scroll"_s);
+    m_memberList->setRows<LinkStoneMemberRow>({}, [self](const LinkStoneMemberRow& row) -> QWidget* {
+        return self ? self->buildMemberCard(row) : new QWidget;
+    });
+    membersLayout->addWidget(m_memberList, 1);
+    membersLayout->addStretch(0);
 
     for (QWidget* child : {m_info, m_divider, m_members})
         child->setParent(this);
@@ -317,10 +413,15 @@ LinkStoneDetailContent::LinkStoneDetailContent(const KitServices& kit, CommandPr
 
 void LinkStoneDetailContent::setStone(const LinkStoneModel& stone, const QString& ownPlayerId)
 {
+    setModel(linkStoneDetailDialogModel(stone, ownPlayerId));
+}
+
+void LinkStoneDetailContent::setModel(const LinkStoneDetailDialogModel& model)
+{
+    const LinkStoneModel& stone = model.stone;
     const bool first = !m_shown;
     const LinkStoneModel previous = m_stone;
     m_stone = stone;
-    m_ownPlayerId = ownPlayerId;
     m_shown = true;
     m_discard->setObjectName(u"link-stone-discard-"_s + stone.id);
 
@@ -343,11 +444,9 @@ void LinkStoneDetailContent::setStone(const LinkStoneModel& stone, const QString
     m_count->setText(linkStoneMemberCountText(stone.memberCount));
     m_right->setText(stone.canManage ? u"管理権限あり"_s : u"会話のみ"_s);
 
-    const QList<LinkStoneMemberEntry> entries = linkStoneMemberEntries(stone, ownPlayerId);
-    if (first || entries != m_memberEntries || previous.canManage != stone.canManage || previous.id != stone.id) {
-        m_memberEntries = entries;
-        buildMembers();
-    }
+    m_memberList->setRows(model.members);
+    m_noMembers->setVisible(model.members.isEmpty());
+    m_memberList->setVisible(!model.members.isEmpty());
 }
 
 void LinkStoneDetailContent::buildDescriptionArea()
@@ -394,45 +493,36 @@ void LinkStoneDetailContent::buildDescriptionArea()
     m_textsLayout->insertWidget(m_name ? 1 : 0, area);
 }
 
-QWidget* LinkStoneDetailContent::buildMemberCard(const LinkStoneHolderModel& holder, const LinkStoneMemberEntry& entry)
+QWidget* LinkStoneDetailContent::buildMemberCard(const LinkStoneMemberRow& row)
 {
-    const QString suffix = m_stone.id + u"-"_s + holder.playerId;
+    const LinkStoneHolderModel& holder = row.holder;
+    const QString suffix = row.stoneId + u"-"_s + holder.playerId;
+    // What the card draws is its row's; what it sends goes with the stone
+    // shown when pressed, which the player action menu reads whole.
     const QPointer<LinkStoneDetailContent> self(this);
-    // The holder as the stone shown now has them.
-    const auto current = [self, playerId = holder.playerId]() -> std::optional<LinkStoneHolderModel> {
-        if (!self)
-            return std::nullopt;
-        for (const LinkStoneHolderModel& shown : self->m_stone.holders) {
-            if (shown.playerId == playerId)
-                return shown;
-        }
-        return std::nullopt;
-    };
     SocialCharacterListTileOptions options;
-    options.currentLocationName = entry.values.currentLocationName;
-    options.iconBackgroundColor = entry.values.iconColor;
-    options.iconImageId = entry.values.iconImageId;
+    options.currentLocationName = row.values.currentLocationName;
+    options.iconBackgroundColor = row.values.iconColor;
+    options.iconImageId = row.values.iconImageId;
     options.iconKey = u"link-stone-member-icon-"_s + suffix;
     options.isOnline = holder.isOnline;
     options.rowKey = u"link-stone-member-"_s + suffix;
-    options.name = entry.values.name;
-    options.title = entry.values.title;
-    options.onTap = [self, current] {
-        const auto holderNow = current();
-        if (self && holderNow && self->m_actions.openMember)
-            self->m_actions.openMember(self->m_stone, *holderNow);
+    options.name = row.values.name;
+    options.title = row.values.title;
+    options.onTap = [self, holder] {
+        if (self && self->m_actions.openMember)
+            self->m_actions.openMember(self->m_stone, holder);
     };
-    if (entry.own) {
+    if (row.own) {
         options.trailing =
             new SocialChip(u"自分"_s, AppTheme::standard().colors.primary, u"link-stone-member-self-"_s + suffix);
-    } else if (m_stone.canManage) {
+    } else if (row.manager) {
         auto* right = keepingClicks(new RichImageButton(m_kit, kFriendLinkImage, emphasizedLook(),
                                                         holder.canManage ? u"権限を外す"_s : u"権限付与"_s, {},
                                                         u"link-stone-member-permission-"_s + suffix));
-        m_guard.bind(right, [self, current] {
-            const auto holderNow = current();
-            if (self && holderNow && self->m_actions.setPermission)
-                self->m_actions.setPermission(self->m_stone, *holderNow, !holderNow->canManage);
+        m_guard.bind(right, [self, holder] {
+            if (self && self->m_actions.setPermission)
+                self->m_actions.setPermission(self->m_stone, holder, !holder.canManage);
         });
         options.trailing = right;
     }
@@ -441,43 +531,6 @@ QWidget* LinkStoneDetailContent::buildMemberCard(const LinkStoneHolderModel& hol
     ListCardOptions card;
     card.key = u"link-stone-member-card-"_s + suffix;
     return buildInteractiveListCard(buildSocialCharacterListTile(m_kit, std::move(options)), true, std::move(card));
-}
-
-void LinkStoneDetailContent::buildMembers()
-{
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    if (m_stone.holders.isEmpty()) {
-        QLabel* none = sizedLabel(u"メンバーはいません"_s, TextRole::bodySmall, kBodySize);
-        none->setObjectName(u"link-stone-detail-members-empty"_s);
-        column->addWidget(none);
-    } else {
-        // The server decides how many: only the cards in view are made, from
-        // the holders as they are now (a new stone builds the list again).
-        const QPointer<LinkStoneDetailContent> self(this);
-        const QString stoneId = m_stone.id;
-        LazyCardList::Options list;
-        list.twoColumns = false;
-        column->addWidget(new LazyCardList(
-            m_stone.holders.size(),
-            [self, holders = m_stone.holders, entries = m_memberEntries](qsizetype row) -> QWidget* {
-                return self ? self->buildMemberCard(holders.at(row), entries.at(row)) : new QWidget;
-            },
-            [stoneId, holders = m_stone.holders](qsizetype row) -> QString {
-                return u"link-stone-member-card-"_s + stoneId + u"-"_s + holders.at(row).playerId;
-            },
-            std::move(list)));
-    }
-    column->addStretch(1);
-    // The place in the list stays as far as the new one reaches.
-    const int scrolled = m_memberScroll->verticalScrollBar()->value();
-    takeAndDelete(m_memberScroll->takeWidget());
-    m_memberScroll->setWidget(inner);
-    // The scroll area paints a new widget's ground; the card shows through.
-    inner->setAutoFillBackground(false);
-    m_memberScroll->verticalScrollBar()->setValue(scrolled);
 }
 
 void LinkStoneDetailContent::placePanes()
@@ -530,7 +583,7 @@ LinkStoneDetailDialog::LinkStoneDetailDialog(const KitServices& kit, CommandPres
 FramedDialog* LinkStoneDetailDialog::build() const
 {
     auto* content = new LinkStoneDetailContent(m_kit, m_guard, m_actions);
-    content->setStone(m_model.stone, m_model.ownPlayerId);
+    content->setModel(m_model);
     FramedDialogOptions options;
     options.width = 1040;
     options.maxWidth = 1040;
@@ -542,7 +595,7 @@ FramedDialog* LinkStoneDetailDialog::build() const
 void LinkStoneDetailDialog::update(QWidget* shown, const LinkStoneDetailDialogModel& model)
 {
     if (auto* content = shown->findChild<LinkStoneDetailContent*>())
-        content->setStone(model.stone, model.ownPlayerId);
+        content->setModel(model);
 }
 
 } // namespace ov

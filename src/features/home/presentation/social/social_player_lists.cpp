@@ -5,7 +5,8 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/indicated_list_view.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/two_column_list.h"
@@ -43,6 +44,17 @@ FramedDialog* framedDialogHolding(QWidget* widget)
     return nullptr;
 }
 
+KeyedListView* playerColumnsList(const QString& key)
+{
+    KeyedListView::Options options;
+    options.twoColumns = true;
+    options.keepSingleItemInColumn = true;
+    options.sizeToRows = true;
+    auto* list = new KeyedListView(options);
+    list->setObjectName(key);
+    return list;
+}
+
 SocialPlayerListKind SocialPlayerListKind::friends()
 {
     return {u"friend-list-dialog"_s,       u"フレンド一覧"_s,      u"friend-list-dialog-content"_s,
@@ -75,25 +87,31 @@ std::optional<SocialPlayerModel> socialPlayerWithId(const QList<SocialPlayerMode
     return std::nullopt;
 }
 
-SocialPlayerListDialogModel friendListDialogModel(const GameClient& client)
+namespace {
+
+QString playerListRowKey(const SocialPlayerListKind& kind, const SocialPlayerListRow& row)
 {
-    return {SocialPlayerListKind::friends(), socialPlayerListEntries(client.friends())};
+    switch (row.kind) {
+    case SocialPlayerListRow::Kind::count:
+        return kind.dialogKey + u"-count"_s;
+    case SocialPlayerListRow::Kind::none:
+        return kind.dialogKey + u"-empty"_s;
+    case SocialPlayerListRow::Kind::player:
+        break;
+    }
+    return kind.cardPrefix + row.player.playerId;
 }
 
-SocialPlayerListDialogModel blockListDialogModel(const GameClient& client)
+// The count line and the empty text take a line of their own; the players
+// go two a line.
+RowShape playerListRowShape(const QList<SocialPlayerListRow>& rows, qsizetype at)
 {
-    return {SocialPlayerListKind::blockedPlayers(), socialPlayerListEntries(client.blockedPlayers())};
+    return {rows.at(at).kind != SocialPlayerListRow::Kind::player, std::nullopt};
 }
 
-SocialPlayerListDialog::SocialPlayerListDialog(const KitServices& kit, SocialPlayerListDialogModel model,
-                                               SocialPlayerListDialogActions actions)
-    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
+QWidget* playerCard(const KitServices& kit, const SocialPlayerListKind& kind,
+                    const SocialPlayerListDialogActions& actions, const SocialPlayerListEntry& player)
 {
-}
-
-QWidget* SocialPlayerListDialog::buildCard(const SocialPlayerListEntry& player) const
-{
-    const SocialPlayerListKind& kind = m_model.kind;
     SocialCharacterListTileOptions options;
     options.currentLocationName = player.values.currentLocationName;
     options.iconBackgroundColor = player.values.iconColor;
@@ -104,9 +122,9 @@ QWidget* SocialPlayerListDialog::buildCard(const SocialPlayerListEntry& player) 
     options.name = player.values.name;
     options.title = player.values.title;
     options.trailing = buildTrailingChevron();
-    SocialCharacterListTile* row = buildSocialCharacterListTile(m_kit, std::move(options));
+    SocialCharacterListTile* row = buildSocialCharacterListTile(kit, std::move(options));
     const QPointer<SocialCharacterListTile> self(row);
-    row->setOnTap([self, select = m_actions.select, playerId = player.playerId] {
+    row->setOnTap([self, select = actions.select, playerId = player.playerId] {
         if (self && select)
             select(self.data(), playerId);
     });
@@ -115,40 +133,86 @@ QWidget* SocialPlayerListDialog::buildCard(const SocialPlayerListEntry& player) 
     return buildInteractiveListCard(row, true, std::move(card));
 }
 
+// The widget of a row: it sees the row and the list's words alone, so that
+// rows handed to the list shown show right.
+QWidget* playerListRowWidget(const KitServices& kit, const SocialPlayerListKind& kind,
+                             const SocialPlayerListDialogActions& actions, const SocialPlayerListRow& row)
+{
+    switch (row.kind) {
+    case SocialPlayerListRow::Kind::count: {
+        QLabel* count = sizedLabel(u"現在人数 "_s + QString::number(row.count) + u"人 / 上限 "_s
+                                       + QString::number(SocialPlayerListDialog::kShownLimit) + u"人"_s,
+                                   TextRole::bodySmall, kBodySize);
+        count->setObjectName(playerListRowKey(kind, row));
+        return count;
+    }
+    case SocialPlayerListRow::Kind::none: {
+        QLabel* none = sizedLabel(kind.emptyText, TextRole::bodySmall, kBodySize);
+        none->setObjectName(playerListRowKey(kind, row));
+        none->setContentsMargins(0, 16, 0, 16);
+        return none;
+    }
+    case SocialPlayerListRow::Kind::player:
+        break;
+    }
+    return playerCard(kit, kind, actions, row.player);
+}
+
+SocialPlayerListDialogModel playerListDialogModel(const SocialPlayerListKind& kind,
+                                                  const QList<SocialPlayerModel>& players,
+                                                  const SocialPlayerListDialogState& state)
+{
+    return {kind, state.rows.rows(players, [&kind](const QList<SocialPlayerModel>& shown) {
+                return socialPlayerListRows(kind, socialPlayerListEntries(shown));
+            })};
+}
+
+} // namespace
+
+KeyedRows<SocialPlayerListRow> socialPlayerListRows(const SocialPlayerListKind& kind,
+                                                    const QList<SocialPlayerListEntry>& players)
+{
+    using Kind = SocialPlayerListRow::Kind;
+    QList<SocialPlayerListRow> rows;
+    rows.reserve(players.size() + 2);
+    if (kind.showsCount)
+        rows.append({Kind::count, players.size(), {}});
+    if (players.isEmpty())
+        rows.append({Kind::none, 0, {}});
+    for (const SocialPlayerListEntry& player : players)
+        rows.append({Kind::player, 0, player});
+    return KeyedRows<SocialPlayerListRow>(
+        std::move(rows), [kind](const SocialPlayerListRow& row) { return playerListRowKey(kind, row); },
+        playerListRowShape);
+}
+
+SocialPlayerListDialogModel friendListDialogModel(const GameClient& client, const SocialPlayerListDialogState& state)
+{
+    return playerListDialogModel(SocialPlayerListKind::friends(), client.friends(), state);
+}
+
+SocialPlayerListDialogModel blockListDialogModel(const GameClient& client, const SocialPlayerListDialogState& state)
+{
+    return playerListDialogModel(SocialPlayerListKind::blockedPlayers(), client.blockedPlayers(), state);
+}
+
+SocialPlayerListDialog::SocialPlayerListDialog(const KitServices& kit, SocialPlayerListDialogModel model,
+                                               SocialPlayerListDialogActions actions)
+    : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
+{
+}
+
 QWidget* SocialPlayerListDialog::buildContent() const
 {
-    auto* content = new QWidget;
-    const SocialPlayerListKind& kind = m_model.kind;
-    content->setObjectName(kind.contentKey);
+    // The server decides how long the list is: only the cards in view are
+    // made, and new rows make again only the cards whose row changed.
+    KeyedListView* list = playerColumnsList(m_model.kind.contentKey);
+    list->setRows<SocialPlayerListRow>(
+        m_model.rows, [kit = m_kit, kind = m_model.kind, actions = m_actions](const SocialPlayerListRow& row) {
+            return playerListRowWidget(kit, kind, actions, row);
+        });
+    auto* content = new IndicatedListView(list);
     content->setMaximumWidth(kWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    if (kind.showsCount) {
-        QLabel* count = sizedLabel(u"現在人数 "_s + QString::number(m_model.players.size()) + u"人 / 上限 "_s
-                                       + QString::number(kShownLimit) + u"人"_s,
-                                   TextRole::bodySmall, kBodySize);
-        count->setObjectName(kind.dialogKey + u"-count"_s);
-        column->addWidget(count);
-        column->addSpacing(8);
-    }
-    if (m_model.players.isEmpty()) {
-        column->addSpacing(16);
-        QLabel* none = sizedLabel(kind.emptyText, TextRole::bodySmall, kBodySize);
-        none->setObjectName(kind.dialogKey + u"-empty"_s);
-        column->addWidget(none);
-        column->addSpacing(16);
-        return content;
-    }
-    // The server decides how long the list is: only the cards in view are made.
-    const auto self = std::make_shared<const SocialPlayerListDialog>(*this);
-    LazyCardList::Options list;
-    list.keepSingleItemInColumn = true;
-    column->addWidget(new LazyCardList(
-        m_model.players.size(), [self](qsizetype row) { return self->buildCard(self->m_model.players.at(row)); },
-        [self](qsizetype row) -> QString { return self->m_model.kind.cardPrefix + self->m_model.players.at(row).playerId; },
-        std::move(list)));
-    column->addStretch(1);
     return content;
 }
 
@@ -157,7 +221,6 @@ FramedDialog* SocialPlayerListDialog::build() const
     FramedDialogOptions options;
     options.width = kWidth;
     options.maxWidth = kMaxWidth;
-    options.scrollable = true;
     options.key = m_model.kind.dialogKey;
     return new FramedDialog(m_kit, new DialogHeading(m_kit, m_model.kind.title, kFriendLinkImage, Qt::AlignVCenter),
                             buildContent(), {dialogCloseButton(m_kit)}, options);

@@ -170,7 +170,9 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneGrantDialog(const Membe
     actions.grant = [grant = guardedCall(this, &SocialScreens::grantLinkStone), playerId = member.playerId](
                         const LinkStoneModel& stone) { grant(stone, playerId); };
     return m_host.showLiveGameDialog<bool>(
-        [client = &m_host.client(), member] { return linkStoneGrantDialogModel(*client, member); },
+        [client = &m_host.client(), state = LinkStoneGrantDialogState{member, {}}] {
+            return linkStoneGrantDialogModel(*client, state);
+        },
         [kit = m_host.kit(), actions](const LinkStoneGrantDialogModel& model) -> QWidget* {
             return LinkStoneGrantDialog(kit, model, actions).build();
         });

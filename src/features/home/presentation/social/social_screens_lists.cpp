@@ -57,7 +57,9 @@ Pending<std::optional<bool>> SocialScreens::showFriendDialog()
     SocialPlayerListDialogActions actions;
     actions.select = guardedCall(this, &SocialScreens::selectFriend);
     return m_host.showLiveGameDialog<bool>(
-        [client = &m_host.client()] { return friendListDialogModel(*client); },
+        [client = &m_host.client(), state = SocialPlayerListDialogState()] {
+            return friendListDialogModel(*client, state);
+        },
         [kit = m_host.kit(), actions](const SocialPlayerListDialogModel& model) -> QWidget* {
             return SocialPlayerListDialog(kit, model, actions).build();
         });
@@ -100,7 +102,9 @@ Pending<std::optional<bool>> SocialScreens::showBlockListDialog()
     SocialPlayerListDialogActions actions;
     actions.select = guardedCall(this, &SocialScreens::selectBlockedPlayer);
     return m_host.showLiveGameDialog<bool>(
-        [client = &m_host.client()] { return blockListDialogModel(*client); },
+        [client = &m_host.client(), state = SocialPlayerListDialogState()] {
+            return blockListDialogModel(*client, state);
+        },
         [kit = m_host.kit(), actions](const SocialPlayerListDialogModel& model) -> QWidget* {
             return SocialPlayerListDialog(kit, model, actions).build();
         });
@@ -154,7 +158,9 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneDialog()
     actions.toggle = guardedCall(this, &SocialScreens::toggleLinkStone);
     actions.openDetail = guardedCall(this, &SocialScreens::openLinkStoneDetail);
     return m_host.showLiveGameDialog<bool>(
-        [client = &m_host.client()] { return linkStoneManagementDialogModel(*client); },
+        [client = &m_host.client(), state = LinkStoneManagementDialogState()] {
+            return linkStoneManagementDialogModel(*client, state);
+        },
         [kit = m_host.kit(), guard = &m_host.pressGuard(), actions](const LinkStoneManagementDialogModel& model) -> QWidget* {
             return LinkStoneManagementDialog(kit, *guard, model, actions).build();
         });
@@ -182,7 +188,7 @@ Pending<std::optional<bool>> SocialScreens::showLinkStoneDetailDialog(const Link
 {
     if (!isShown())
         return nothingShown<bool>();
-    const LinkStoneDetailDialogState state{stone};
+    const LinkStoneDetailDialogState state{stone, {}};
     LinkStoneDetailDialogActions actions;
     actions.saveDescription = guardedCall(this, &SocialScreens::saveLinkStoneDescription);
     actions.setPermission = guardedCall(this, &SocialScreens::setLinkStonePermission);

@@ -1,7 +1,11 @@
+#include "core/presentation/scroll_indicator.h"
+#include "features/home/presentation/kit/indicated_list_view.h"
 #include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/kept_control.h"
+#include "features/home/presentation/kit/rows_memo.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -59,21 +63,25 @@ QList<Row> numbered(qsizetype count, int height = 40, bool mixed = false)
 
 // A list of `rows` in a window of 400 × `height`, its cards named by their
 // keys.
+QWidget* makeCard(const Row& row, bool focusable = false)
+{
+    auto* card = new AreaBox(row.area);
+    card->setObjectName(keyOf(row));
+    if (focusable)
+        card->setFocusPolicy(Qt::StrongFocus);
+    return card;
+}
+
 struct ListWindow {
-    explicit ListWindow(const QList<Row>& rows, int height = 300, bool focusable = false)
+    explicit ListWindow(const QList<Row>& rows, int height = 300, bool focusable = false,
+                        KeyedListOptions options = KeyedListOptions())
     {
         window.resize(400, height);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        list = new KeyedListView;
+        list = new KeyedListView(std::move(options));
         layout->addWidget(list);
-        list->setRows<Row>(rowsOf(rows), [focusable](const Row& row) {
-            auto* card = new AreaBox(row.area);
-            card->setObjectName(keyOf(row));
-            if (focusable)
-                card->setFocusPolicy(Qt::StrongFocus);
-            return card;
-        });
+        list->setRows<Row>(rowsOf(rows), [focusable](const Row& row) { return makeCard(row, focusable); });
         window.show();
     }
 
@@ -140,6 +148,10 @@ private Q_SLOTS:
     void aChangeMakesTheCardsItChangedInView_data();
     void aChangeMakesTheCardsItChangedInView();
     void aListAtRestStaysWhereItWasScrolled();
+    void theScrollBarLaneKeepsTheRowsWidth();
+    void anIndicatedListFollowsItsRows();
+    void rowsWorkedOutAgainFromTheSameInputsAreTheLastOnes();
+    void cardsTakeTheTextColourAroundThem();
 };
 
 // Qt makes no widget taller than 16,777,215 px; a list of 200,000 rows of
@@ -319,6 +331,131 @@ void TestKeyedListView::aListAtRestStaysWhereItWasScrolled()
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents();
     QCOMPARE(bar->value(), up);
+}
+
+// A lane kept for the scroll bar: the rows are as wide while the list fits
+// its view as once it outgrows it, and a list sized to its rows asks for
+// the lane beside them.
+void TestKeyedListView::theScrollBarLaneKeepsTheRowsWidth()
+{
+    KeyedListOptions options;
+    options.scrollBarLane = std::max(16, QScrollBar(Qt::Vertical).sizeHint().width());
+    const int rowsWidth = 400 - options.scrollBarLane;
+    ListWindow shown(numbered(2), 300, false, options);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QVERIFY(!shown.bar()->isVisible());
+    QVERIFY(shown.list->cardAt(0));
+    QCOMPARE(shown.list->cardAt(0)->width(), rowsWidth);
+
+    shown.list->setRows(rowsOf(numbered(40)));
+    QCoreApplication::processEvents();
+    QVERIFY(shown.bar()->isVisible());
+    QCOMPARE(shown.list->cardAt(0)->width(), rowsWidth);
+    QCOMPARE(shown.list->cardAt(1)->width(), rowsWidth);
+
+    options.sizeToRows = true;
+    KeyedListView laned(options);
+    laned.setRows<Row>(rowsOf(numbered(3)), [](const Row& row) { return makeCard(row); });
+    KeyedListOptions plain;
+    plain.sizeToRows = true;
+    KeyedListView without(plain);
+    without.setRows<Row>(rowsOf(numbered(3)), [](const Row& row) { return makeCard(row); });
+    QCOMPARE(laned.heightForWidth(400), without.heightForWidth(rowsWidth));
+    QVERIFY(laned.heightForWidth(400) > without.heightForWidth(400));
+}
+
+// A list with the kit's indicator in a lane beside it: it asks for its
+// list's height at the width beside the lane and grows with the rows; built
+// again, the one shown stays, its list and its cards too, and takes the
+// rebuilt one's rows.
+void TestKeyedListView::anIndicatedListFollowsItsRows()
+{
+    const auto make = [](const QList<Row>& rows) {
+        KeyedListOptions options;
+        options.sizeToRows = true;
+        auto* list = new KeyedListView(options);
+        list->setObjectName(u"rows"_s);
+        list->setRows<Row>(rowsOf(rows), [](const Row& row) { return makeCard(row); });
+        return new IndicatedListView(list);
+    };
+    QWidget window;
+    window.resize(400, 600);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    IndicatedListView* shown = make(numbered(2));
+    layout->addWidget(shown);
+    layout->addStretch(1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(shown->objectName(), u"rows-indicator"_s);
+    const int lane = AlwaysVisibleScrollIndicator::kVerticalLane;
+    QCOMPARE(shown->heightForWidth(400), shown->list()->heightForWidth(400 - lane));
+    QCOMPARE(shown->height(), shown->heightForWidth(400));
+    const int two = shown->height();
+
+    const std::unique_ptr<IndicatedListView> rebuilt(make(numbered(4)));
+    const KeyedListView* list = shown->list();
+    const QWidget* first = list->cardAt(0);
+    QVERIFY(first);
+    QVERIFY(shown->adoptTwin(*rebuilt));
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    QCOMPARE(shown->list(), list);
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->cardAt(0), first);
+    QVERIFY2(shown->height() > two, qPrintable(QString::number(shown->height())));
+    QCOMPARE(shown->height(), shown->heightForWidth(400));
+}
+
+// A dialog's rows are worked out from the session's lists only when they
+// changed, and rows worked out again that show the same are the last ones,
+// so the list shown finds them the same at a glance.
+void TestKeyedListView::rowsWorkedOutAgainFromTheSameInputsAreTheLastOnes()
+{
+    RowsMemo<QList<int>, Row> memo;
+    int worked = 0;
+    const auto work = [&worked](const QList<int>& heights) {
+        ++worked;
+        QList<Row> rows;
+        for (qsizetype id = 0; id < heights.size(); ++id)
+            rows.append({int(id), 400 * heights.at(id)});
+        return rowsOf(rows);
+    };
+    const KeyedRows<Row> first = memo.rows({40, 50}, work);
+    QCOMPARE(worked, 1);
+    QVERIFY(memo.rows({40, 50}, work).isSharedWith(first));
+    QCOMPARE(worked, 1);
+
+    // Other inputs that come to the same rows: worked out, the last ones kept.
+    RowsMemo<std::pair<QList<int>, int>, Row> ignoring;
+    const auto firstOnly = [&work](const std::pair<QList<int>, int>& inputs) { return work(inputs.first); };
+    const KeyedRows<Row> before = ignoring.rows({{40, 50}, 1}, firstOnly);
+    QVERIFY(ignoring.rows({{40, 50}, 2}, firstOnly).isSharedWith(before));
+
+    const KeyedRows<Row> changed = memo.rows({40, 60}, work);
+    QVERIFY(!changed.isSharedWith(first));
+    QCOMPARE(changed.at(1).area, 400 * 60);
+}
+
+// A card's texts take the colour of the texts around the list, as in the
+// kit's scroll views, not the colour of a text field's text.
+void TestKeyedListView::cardsTakeTheTextColourAroundThem()
+{
+    QWidget window;
+    QPalette colours = window.palette();
+    colours.setColor(QPalette::WindowText, Qt::red);
+    colours.setColor(QPalette::Text, Qt::blue);
+    window.setPalette(colours);
+    window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new KeyedListView;
+    layout->addWidget(list);
+    list->setRows<Row>(rowsOf(numbered(2)), [](const Row& row) -> QWidget* { return new QLabel(keyOf(row)); });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* label = qobject_cast<QLabel*>(list->cardAt(0));
+    QVERIFY(label);
+    QCOMPARE(label->palette().color(label->foregroundRole()), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestKeyedListView)

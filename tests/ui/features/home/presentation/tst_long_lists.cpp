@@ -266,21 +266,21 @@ void TestLongLists::holdersBuiltAgainKeepThePlayersPlace()
 {
     constexpr int kRows = 200'000;
     constexpr qsizetype kPlace = 170'000;
-    LinkStoneDetailDialogModel model;
-    model.stone.id = u"stone"_s;
-    model.stone.name = u"石"_s;
-    model.stone.isMember = true;
-    model.stone.memberCount = kRows;
+    LinkStoneModel stone;
+    stone.id = u"stone"_s;
+    stone.name = u"石"_s;
+    stone.isMember = true;
+    stone.memberCount = kRows;
     for (int row = 0; row < kRows; ++row) {
         LinkStoneHolderModel holder;
         holder.playerId = u"id-"_s + QString::number(row);
         holder.displayName = u"所持者"_s + QString::number(row);
-        model.stone.holders.append(holder);
+        stone.holders.append(holder);
     }
     const KitServices kit{m_images, m_fixture->clock()};
     QPointer<QWidget> shown;
     showGameDialog<int>(m_page, [&] {
-        shown = LinkStoneDetailDialog(kit, *m_guard, model, {}).build();
+        shown = LinkStoneDetailDialog(kit, *m_guard, linkStoneDetailDialogModel(stone, QString()), {}).build();
         return shown.data();
     });
     QCoreApplication::processEvents();
@@ -291,8 +291,8 @@ void TestLongLists::holdersBuiltAgainKeepThePlayersPlace()
     const QRect before = shownAt(list, kPlace);
     QVERIFY(!before.isEmpty());
 
-    model.stone.holders[3].isOnline = true;
-    LinkStoneDetailDialog::update(shown, model);
+    stone.holders[3].isOnline = true;
+    LinkStoneDetailDialog::update(shown, linkStoneDetailDialogModel(stone, QString()));
     QCoreApplication::processEvents();
     const ShownList again = ShownList::in(shown);
     QVERIFY(again);

@@ -7,16 +7,33 @@
 #include "core/presentation/canvas_dropdown.h"
 #include "features/game/application/game_client_payload.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/live_dialogs.h"
 #include "support/direct_input.h"
 
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 #include <chrono>
 #include <functional>
 
 namespace ov::test {
+
+// Scrolls each view holding `control` until it is in sight, as a player
+// does before pressing it.
+inline void scrollIntoSight(QWidget* control)
+{
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            area->ensureWidgetVisible(control);
+        auto* list = qobject_cast<KeyedListView*>(w);
+        for (QWidget* card = control; list && card != list; card = card->parentWidget()) {
+            if (card->parentWidget() == list->viewport())
+                list->ensureKeyVisible(card->objectName());
+        }
+    }
+}
 
 // The home page over a connected client with every feature's pictures and
 // records at hand, one live dialog opened through its feature class, and

@@ -78,7 +78,7 @@ const QList<ScrollingList>& scrollingLists()
              (void)h.state().resourceEntry().showLocationMemberDialog();
              h.opened();
          },
-         u"framed-dialog-scroll"_s, u"location-member-p3"_s},
+         u"location-member-list-dialog-content"_s, u"location-member-p3"_s},
         {u"visit list"_s,
          [](LiveDialogHarness& h) {
              GameClientProbe::location(*h.client) = townOfRooms(16);
@@ -100,7 +100,7 @@ const QList<ScrollingList>& scrollingLists()
              h.social().showFriendDialog();
              h.opened();
          },
-         u"framed-dialog-scroll"_s, u"friend-list-p3"_s},
+         u"friend-list-dialog-content"_s, u"friend-list-p3"_s},
         {u"reputation ranking"_s,
          [](LiveDialogHarness& h) {
              h.deliver(u"quest.state"_s, rankingOf(40));

@@ -4,7 +4,6 @@
 #include "support/canvas_input.h"
 
 #include <QApplication>
-#include <QScrollArea>
 #include <QTest>
 
 using namespace ov;
@@ -221,10 +220,7 @@ void TestLiveDialogDoubleClicks::secondPress()
     LiveDialogHarness h;
     const QPointer<QWidget> control = row.open(h);
     QVERIFY2(control, "the row's control is not there");
-    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w))
-            area->ensureWidgetVisible(control);
-    }
+    scrollIntoSight(control);
     h.settle();
     const QRect seen = control->visibleRegion().boundingRect();
     const QPoint at = control->mapTo(h.canvas(), QPoint(seen.left() + int(seen.width() * row.across), seen.center().y()));

@@ -4,7 +4,6 @@
 #include "features/home/presentation/kit/list_cards.h"
 
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QTest>
 
@@ -175,10 +174,7 @@ void TestLiveDialogs::guardedCommandsSendOnceAfterRefreshes()
     QWidget* button = control(h, key);
     QVERIFY2(button, qPrintable(key));
     // Scrolled into view first, as a player would.
-    for (QWidget* w = button->parentWidget(); w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w))
-            area->ensureWidgetVisible(button);
-    }
+    scrollIntoSight(button);
     h.settle();
     const QPoint at = button->mapTo(h.canvas(), button->rect().center());
     for (int press = 0; press < 2; ++press) {

@@ -1,13 +1,17 @@
 #include "notices_harness.h"
 
+#include "features/home/presentation/kit/keyed_list_view.h"
+#include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/notices/notice_rules.h"
 #include "features/home/presentation/notices/reputation_dialog.h"
-#include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/social/social_player_row.h"
 
+#include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace ov;
@@ -39,6 +43,29 @@ QuestStateModel questState(const QString& regionId, std::int64_t fame, std::int6
     return QuestStateModel::fromJson(state);
 }
 
+// A quest state whose region ranks 3,000 players, p1 to p3000, fame 4999
+// down; the player has 5 and is second.
+Json longRanking()
+{
+    Json rankings = Json::array();
+    for (int i = 1; i <= 3000; ++i)
+        rankings.push_back(rankingJson(i, u"p"_s + QString::number(i), u"名前"_s + QString::number(i), 5000 - i));
+    Json state = Json::object({{"current_region_id", "north"}, {"current_fame", 5}, {"current_rank", 2}});
+    state["rankings"] = rankings;
+    return state;
+}
+
+// 評判 opened over the long ranking; the state it shows.
+Json openLongRanking(NoticesHarness& harness)
+{
+    harness.show();
+    Json state = longRanking();
+    harness.deliver(u"quest.state"_s, state);
+    harness.notices().showReputationDialog();
+    harness.settle();
+    return state;
+}
+
 void useRegionName(NoticesHarness& harness, const QString& regionName)
 {
     LocationModel location = *harness.client->location();
@@ -62,6 +89,8 @@ private Q_SLOTS:
     void aTravelChangesTheRegionAtOnce();
     void aLongRegionTakesOneLine();
     void aLongRankingMakesTheCardsInView();
+    void aChangeGoesToTheRankingShown_data();
+    void aChangeGoesToTheRankingShown();
     void pictures();
 };
 
@@ -239,18 +268,9 @@ void TestReputationDialog::aLongRegionTakesOneLine()
 void TestReputationDialog::aLongRankingMakesTheCardsInView()
 {
     NoticesHarness harness;
-    harness.show();
-    constexpr int kRankings = 3000;
-    Json rankings = Json::array();
-    for (int i = 1; i <= kRankings; ++i)
-        rankings.push_back(rankingJson(i, u"p"_s + QString::number(i), u"名前"_s + QString::number(i), 5000 - i));
-    Json state = Json::object({{"current_region_id", "north"}, {"current_fame", 5}, {"current_rank", 2}});
-    state["rankings"] = rankings;
-    harness.deliver(u"quest.state"_s, state);
-    harness.notices().showReputationDialog();
-    harness.settle();
+    Json state = openLongRanking(harness);
 
-    auto* list = harness.inDialog<QScrollArea>(u"reputation-ranking-list"_s);
+    auto* list = harness.inDialog<QAbstractScrollArea>(u"reputation-ranking-list"_s);
     QVERIFY(list);
     QCOMPARE(harness.inDialog(u"reputation-dialog-content"_s)->height(), 520);
     const auto cardsMade = [&harness] { return harness.topDialog()->findChildren<ListCard*>().size(); };
@@ -287,11 +307,56 @@ void TestReputationDialog::aLongRankingMakesTheCardsInView()
     state["current_fame"] = 6;
     harness.deliver(u"quest.state"_s, state);
     QCOMPARE(harness.textOf(u"reputation-fame"_s), u"自分の名声：6"_s);
-    list = harness.inDialog<QScrollArea>(u"reputation-ranking-list"_s);
+    list = harness.inDialog<QAbstractScrollArea>(u"reputation-ranking-list"_s);
     QVERIFY(list);
     QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
     QVERIFY(lastShownWhole());
     QVERIFY2(cardsMade() < 200, qPrintable(QString::number(cardsMade())));
+}
+
+using QuestStateChange = std::function<void(Json& state)>;
+Q_DECLARE_METATYPE(QuestStateChange)
+
+void TestReputationDialog::aChangeGoesToTheRankingShown_data()
+{
+    QTest::addColumn<QuestStateChange>("change");
+    QTest::addColumn<bool>("figuresChange");
+    QTest::addColumn<int>("made");
+    QTest::newRow("a ranking in view") << QuestStateChange([](Json& state) { state["rankings"][1]["fame"] = 1; })
+                                       << false << 1;
+    QTest::newRow("a ranking far below")
+        << QuestStateChange([](Json& state) { state["rankings"][2900]["fame"] = 1; }) << false << 0;
+    QTest::newRow("the player's own fame") << QuestStateChange([](Json& state) { state["current_fame"] = 6; }) << true
+                                           << 0;
+}
+
+// 3,000 rankings: a change of the ranking alone goes to the list shown and
+// builds nothing else; a change of the figures around it builds those, and
+// the list shown stays with its cards. Either way only a card in view whose
+// ranking changed is made again.
+void TestReputationDialog::aChangeGoesToTheRankingShown()
+{
+    QFETCH(QuestStateChange, change);
+    QFETCH(bool, figuresChange);
+    QFETCH(int, made);
+    NoticesHarness harness;
+    Json state = openLongRanking(harness);
+    const QPointer<KeyedListView> list = harness.inDialog<KeyedListView>(u"reputation-ranking-list"_s);
+    const QPointer<QWidget> fame = harness.inDialog(u"reputation-fame"_s);
+    QVERIFY(list && fame);
+    const QPointer<QWidget> first = list->cardAt(0);
+    QVERIFY(first && first->isVisible());
+    const int before = list->cardsMade();
+
+    change(state);
+    harness.deliver(u"quest.state"_s, state);
+    harness.settle();
+    QCOMPARE(harness.inDialog<KeyedListView>(u"reputation-ranking-list"_s), list.data());
+    QCOMPARE(harness.inDialog(u"reputation-fame"_s) != fame.data(), figuresChange);
+    QCOMPARE(list->cardsMade() - before, made);
+    QCOMPARE(list->cardAt(0), first.data());
+    QCOMPARE(harness.textOf(u"reputation-ranking-rank-fame-p2"_s), u"名声 "_s + QString::number(made ? 1 : 4998));
+    QCOMPARE(harness.textOf(u"reputation-fame"_s), figuresChange ? u"自分の名声：6"_s : u"自分の名声：5"_s);
 }
 
 void TestReputationDialog::pictures()

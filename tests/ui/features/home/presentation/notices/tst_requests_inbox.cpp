@@ -358,8 +358,8 @@ void TestRequestsInbox::pictures()
     actions.acceptFriendRequest = [](const FriendRequestModel&) {};
     actions.ignoreFriendRequest = [](const FriendRequestModel&) {};
     HomePageState& pageState = HomePageStateProbe::of(*harness.page);
-    FriendRequestDialog narrow(pageState.kit(), pageState.pressGuard(), {harness.client->friendRequests(), {}, std::nullopt},
-                               actions);
+    FriendRequestDialog narrow(pageState.kit(), pageState.pressGuard(),
+                               {friendRequestRows(harness.client->friendRequests(), {}, std::nullopt)}, actions);
     QWidget* content = narrow.buildContent();
     content->setParent(harness.canvas());
     QPalette ground = content->palette();

@@ -4,13 +4,13 @@
 #include "features/home/presentation/kit/compact_status_meter.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/location_members/location_member_dialog.h"
 #include "features/home/presentation/resource_entry/resource_entry_screens.h"
 #include "features/home/presentation/social/social_player_row.h"
 #include "features/home/presentation/status_styles.h"
 
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -229,9 +229,8 @@ void TestLocationMembers::thirtyMembersScrollToTheLast()
         thirty.append(present(u"m"_s + QString::number(i), u"冒険者"_s + QString::number(i), 100 * i, 3000));
     harness.useMembers(thirty);
     harness.openList();
-    auto* frame = qobject_cast<FramedDialog*>(harness.topDialog());
-    QVERIFY(frame && frame->scrollArea());
-    QScrollArea* view = frame->scrollArea();
+    auto* view = harness.inDialog<KeyedListView>(u"location-member-list-dialog-content"_s);
+    QVERIFY(view);
     QWidget* last = harness.inDialog(u"location-member-card-m29"_s);
     QVERIFY(last);
     QVERIFY(view->viewport()->height() <= int(720 * 0.8));

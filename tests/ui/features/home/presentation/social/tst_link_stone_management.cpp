@@ -7,6 +7,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/social/link_stone_management.h"
 #include "features/home/presentation/social/social_chip.h"
 #include "features/home/presentation/social/social_player_row.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ov;
@@ -121,6 +123,7 @@ private Q_SLOTS:
     void panesFollowTheWidth();
     void aDroppedStoneKeepsItsDetail();
     void manyHoldersScrollAlone();
+    void aListWheeledToItsEndRestsThere();
     void aMemberOpensThePlayerMenu();
     void pictures();
     void aPressBesideTheDescriptionTakesItsCaret();
@@ -390,7 +393,7 @@ void TestLinkStoneManagement::manyHoldersScrollAlone()
         many.push_back(holderJson(u"p"_s + QString::number(i + 2), i % 3 == 0));
     openDetail(harness, socialStateJson(Json::array(), Json::array(),
                                         Json::array({stoneJson(u"s1"_s, u"大所帯"_s, true, many)})));
-    auto* members = harness.inDialog<QScrollArea>(u"link-stone-detail-member-scroll"_s);
+    auto* members = harness.inDialog<KeyedListView>(u"link-stone-detail-member-scroll"_s);
     auto* info = harness.inDialog<QScrollArea>(u"link-stone-detail-info-scroll"_s);
     QVERIFY(members && info);
     QVERIFY(members->verticalScrollBar()->maximum() > 0);
@@ -399,7 +402,56 @@ void TestLinkStoneManagement::manyHoldersScrollAlone()
     QCOMPARE(info->verticalScrollBar()->value(), 0);
     auto* frame = qobject_cast<FramedDialog*>(harness.topDialog());
     QVERIFY(frame->height() <= 720);
-    QVERIFY(harness.inDialog(u"link-stone-member-card-s1-p100"_s));
+    QWidget* last = harness.inDialog(u"link-stone-member-card-s1-p100"_s);
+    QVERIFY(last && last->isVisible());
+}
+
+// Forty stones, the last eight with a description of two lines where the
+// others have one: the tail is taller than the rows above count it. Wheeled
+// to the end and left, the list rests there (no range or place moving over
+// idle turns of the loop), and a notch up moves up and stays.
+void TestLinkStoneManagement::aListWheeledToItsEndRestsThere()
+{
+    SocialHarness harness;
+    Json held = Json::array();
+    for (int i = 1; i <= 40; ++i) {
+        const QString id = u"s"_s + QString::number(i);
+        held.push_back(stoneJson(id, u"石"_s + QString::number(i), true, Json::array({holderJson(u"player-1"_s, true)}),
+                                 i <= 32 ? u"狩りの仲間"_s : repeated(u"狩りの仲間と語らう場所。"_s, 4)));
+    }
+    openManagement(harness, socialStateJson(Json::array(), Json::array(), held));
+    auto* list = harness.inDialog<QAbstractScrollArea>(u"link-stone-management-dialog-content"_s);
+    QVERIFY(list);
+    QScrollBar* bar = list->verticalScrollBar();
+    QWidget* viewport = list->viewport();
+    const auto idle = [&harness] {
+        for (int turn = 0; turn < 20; ++turn) {
+            QCoreApplication::processEvents();
+            harness.frame();
+        }
+    };
+    for (int notch = 0; notch < 200 && bar->value() < bar->maximum(); ++notch) {
+        QVERIFY(turnWheel(*harness.view, viewport, viewport->rect().center(), -1));
+        harness.settle();
+    }
+    idle();
+    QCOMPARE(bar->value(), bar->maximum());
+    QWidget* last = harness.inDialog(u"link-stone-management-card-s40"_s);
+    QVERIFY(last && last->isVisible());
+
+    QSignalSpy ranges(bar, &QScrollBar::rangeChanged);
+    QSignalSpy values(bar, &QScrollBar::valueChanged);
+    idle();
+    QCOMPARE(ranges.count(), 0);
+    QCOMPARE(values.count(), 0);
+
+    const int end = bar->value();
+    QVERIFY(turnWheel(*harness.view, viewport, viewport->rect().center(), 1));
+    harness.settle();
+    const int up = bar->value();
+    QVERIFY2(up < end, qPrintable(QString::number(up) + u" / "_s + QString::number(end)));
+    idle();
+    QCOMPARE(bar->value(), up);
 }
 
 void TestLinkStoneManagement::aMemberOpensThePlayerMenu()

@@ -3,7 +3,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/two_column_list.h"
 #include "features/home/presentation/social/social_player_lists.h"
 #include "features/home/presentation/social/social_player_row.h"
@@ -11,7 +11,6 @@
 #include "social_harness.h"
 
 #include <QPointer>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -317,10 +316,10 @@ void TestSocialLists::aSingleFriendKeepsToTheLeftHalf()
     SocialHarness harness;
     showWith(harness, socialStateJson(Json::array({friendJson(u"p2"_s, u"ボブ"_s, true)})));
     openList(harness, true);
-    auto* list = harness.inDialog<LazyCardList>(QString());
+    auto* list = harness.inDialog<KeyedListView>(u"friend-list-dialog-content"_s);
     QWidget* card = harness.inDialog(u"friend-list-card-p2"_s);
     QVERIFY(list && card);
-    QVERIFY(list->width() >= TwoColumnList::kWideFrom);
+    QVERIFY(list->viewport()->width() >= TwoColumnList::kWideFrom);
     QVERIFY2(card->width() <= list->width() / 2, qPrintable(QString::number(card->width())));
     QCOMPARE(card->x(), 0);
 }
@@ -452,13 +451,13 @@ void TestSocialLists::manyLongNamesLayOutAndScroll()
     openList(harness, true);
     QCOMPARE(harness.textOf(u"friend-list-dialog-count"_s), u"現在人数 100人 / 上限 100人"_s);
     auto* frame = qobject_cast<FramedDialog*>(harness.topDialog());
-    QVERIFY(frame && frame->scrollArea());
+    QVERIFY(frame);
     QVERIFY(frame->height() <= 720);
-    QScrollBar* bar = frame->scrollArea()->verticalScrollBar();
-    QVERIFY(bar->maximum() > 0);
+    auto* list = harness.inDialog<KeyedListView>(u"friend-list-dialog-content"_s);
+    QVERIFY(list);
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
     // The last card is made once it comes near the view.
-    auto* list = harness.inDialog<LazyCardList>(QString());
-    QVERIFY(list && list->ensureKeyVisible(u"friend-list-card-p99"_s));
+    QVERIFY(list->ensureKeyVisible(u"friend-list-card-p99"_s));
     harness.settle();
     auto* row = harness.inDialog<SocialCharacterListTile>(u"friend-list-p99"_s);
     QVERIFY(row);

@@ -233,16 +233,16 @@ inline QList<LongListDialog> longListDialogs()
 
     const auto tickets = [id](const TicketTexts& texts) {
         return [id, &texts](const KitServices& kit, CommandPressGuard&, int rows) {
-            TicketListDialogModel model{texts, {}};
+            QList<TicketView> tickets;
             for (int row = 0; row < rows; ++row) {
                 TicketView ticket;
                 ticket.id = id(row);
                 ticket.status = u"open"_s;
                 ticket.cardTitle = longListText(row, u"件名"_s);
                 ticket.cardSubtitle = longListText(row, u"場所"_s);
-                model.tickets.append(ticket);
+                tickets.append(ticket);
             }
-            return TicketListDialog(kit, model, {}).build();
+            return TicketListDialog(kit, ticketListDialogModel(texts, tickets), {}).build();
         };
     };
     const auto ticketKey = [id](const TicketTexts& texts) {
@@ -269,12 +269,12 @@ inline QList<LongListDialog> longListDialogs()
                         bazaar.locationId = u"loc-1"_s;
                         for (int row = 0; row < rows; ++row)
                             bazaar.listings.append(listing(row));
-                        return BazaarPurchaseDialog(kit, guard, {bazaar, {}}, {}, {}).build();
+                        return BazaarPurchaseDialog(kit, guard, {true, {}, bazaarProductRows(bazaar)}, {}, {}).build();
                     },
                     [id](int row) -> QString { return u"bazaar-product-card-item-"_s + id(row); }});
     dialogs.append({u"bazaar stacks to list"_s,
                     [id](const KitServices& kit, CommandPressGuard&, int rows) {
-                        BazaarListingSelectionDialogModel model;
+                        RecordList<InventoryItemModel> bag;
                         for (int row = 0; row < rows; ++row) {
                             InventoryItemModel stack;
                             stack.instanceId = id(row);
@@ -283,18 +283,19 @@ inline QList<LongListDialog> longListDialogs()
                             stack.name = longListText(row, u"素材"_s);
                             stack.quantity = 3;
                             stack.bazaarTradable = true;
-                            model.items.append(stack);
+                            bag.append(stack);
                         }
-                        return BazaarListingSelectionDialog(kit, model, {}).build();
+                        return BazaarListingSelectionDialog(kit, {bazaarStackRows(bag)}, {}).build();
                     },
                     [id](int row) -> QString { return u"bazaar-list-card-"_s + id(row); }});
     dialogs.append({u"bazaar listings"_s,
                     [listing](const KitServices& kit, CommandPressGuard& guard, int rows) {
                         BazaarProductDialogModel model;
                         model.representative = listing(1);
+                        QList<BazaarListingModel> listings;
                         for (int row = 0; row < rows; ++row)
-                            model.listings.append(listing(row));
-                        model.currentPlayerId = u"seller-id-2"_s;
+                            listings.append(listing(row));
+                        model.listings = bazaarProductListingRows(listings, u"seller-id-2"_s);
                         return BazaarProductDialog(kit, guard, model, {}).build();
                     },
                     [id](int row) -> QString { return u"bazaar-listing-"_s + id(row); }});
@@ -305,12 +306,14 @@ inline QList<LongListDialog> longListDialogs()
                         model.stack.name = u"素材"_s;
                         model.stack.kind = u"material"_s;
                         model.stack.quantity = 5;
+                        QList<BazaarListingModel> listings;
                         for (int row = 0; row < rows; ++row)
-                            model.listings.append(listing(row));
+                            listings.append(listing(row));
+                        model.listings = bazaarEditorListingRows(listings);
                         return BazaarListingEditorDialog(kit, model, {}).build();
                     },
                     [id](int row) -> QString { return u"bazaar-listing-editor-item-"_s + id(row); }});
-    // Rows without keys.
+    // Around the sales, rows of the list's own: its line and its total.
     dialogs.append({u"bazaar sales"_s,
                     [id](const KitServices& kit, CommandPressGuard&, int rows) {
                         BazaarProceedsModel proceeds;
@@ -324,11 +327,13 @@ inline QList<LongListDialog> longListDialogs()
                     [id](const KitServices& kit, CommandPressGuard&, int rows) {
                         BazaarPurchaseHistoryDialogModel model;
                         model.itemName = u"品"_s;
+                        QList<BazaarPurchaseHistoryModel> entries;
                         for (int row = 0; row < rows; ++row)
-                            model.entries.append({id(row), u"item"_s, longListText(row, u"品"_s), u"material"_s, 1, 10, 10, {}});
+                            entries.append({id(row), u"item"_s, longListText(row, u"品"_s), u"material"_s, 1, 10, 10, {}});
+                        model.entries = bazaarHistoryRows(entries);
                         return BazaarPurchaseHistoryDialog(kit, model).build();
                     },
-                    [](int) { return QString(); }});
+                    [id](int row) -> QString { return u"bazaar-product-history-"_s + id(row) + u"-0"_s; }});
     return dialogs;
 }
 

@@ -15,7 +15,7 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/two_column_list.h"
 
@@ -76,33 +76,95 @@ QWidget* bazaarCard(const KitServices& kit, const QString& iconAsset, const QStr
 }
 
 // The cards in the kit's two columns (a lone card keeps one column's width)
-// in a scroll view, or `emptyText` at the top left. The server decides how
-// many: only the cards in view are made.
-QWidget* cardList(qsizetype count, LazyCardList::Factory cards, LazyCardList::KeyOf keys, const QString& listKey,
+// in a list that scrolls, or `emptyText` at the top left. The server decides
+// how many: only the cards in view are made, and a change makes again only
+// the cards in view whose row changed.
+template <typename Row>
+QWidget* cardList(const KeyedRows<Row>& rows, std::function<QWidget*(const Row&)> card, const QString& listKey,
                   const QString& emptyText, const QString& emptyKey)
 {
-    if (count == 0)
+    if (rows.isEmpty())
         return topLeftText(emptyText, emptyKey);
-    LazyCardList::Options options;
+    KeyedListView::Options options;
+    options.twoColumns = true;
     options.keepSingleItemInColumn = true;
-    return verticalScrollView(listKey, new LazyCardList(count, std::move(cards), std::move(keys), std::move(options)));
+    auto* list = new KeyedListView(options);
+    list->setObjectName(listKey);
+    list->setRows<Row>(rows, std::move(card));
+    return list;
+}
+
+QString productKey(const BazaarProductRow& row)
+{
+    return u"bazaar-product-card-"_s + row.representative.itemId;
+}
+
+QString stackKey(const BazaarStackRow& row)
+{
+    return u"bazaar-list-card-"_s + row.stack->instanceId;
+}
+
+// A stack's card: its icon, "name ×q", the kind at 20, a chevron.
+QWidget* buildListableStackCard(const KitServices& kit, const BazaarListingSelectionDialogActions& actions,
+                                const BazaarStackRow& row)
+{
+    const InventoryItemModel& stack = *row.stack;
+    return bazaarCard(kit, inventoryItemIconAsset(stack), isolated(stack.name) + u" ×"_s + QString::number(stack.quantity),
+                      bazaarKindLabel(stack.kind), u"bazaar-list-item-"_s + stack.instanceId, stackKey(row),
+                      [onChoose = actions.choose, stack] {
+                          if (onChoose)
+                              onChoose(stack);
+                      });
 }
 
 } // namespace
 
-QWidget* buildBazaarProductCard(const KitServices& kit, const BazaarModel& bazaar,
-                                const BazaarListingModel& representative, std::function<void()> onTap)
+QWidget* buildBazaarProductCard(const KitServices& kit, const BazaarProductRow& product, std::function<void()> onTap)
 {
+    const BazaarListingModel& representative = product.representative;
     const QString category = representative.equipment ? representative.equipment->category : QString();
     const QString slot = representative.equipment ? representative.equipment->slot : QString();
     return bazaarCard(kit, shopProductIconAsset(representative.itemKind, category, slot), representative.itemName,
-                      bazaarProductSummary(bazaar, representative), u"bazaar-product-"_s + representative.itemId,
-                      u"bazaar-product-card-"_s + representative.itemId, std::move(onTap));
+                      product.summary, u"bazaar-product-"_s + representative.itemId, productKey(product),
+                      std::move(onTap));
 }
 
-BazaarPurchaseDialogModel bazaarPurchaseDialogModel(const GameClient& client)
+KeyedRows<BazaarProductRow> bazaarProductRows(const BazaarModel& bazaar)
 {
-    return {client.bazaar(), client.bazaarCategory()};
+    const QList<BazaarListingModel> products = bazaarProductsFor(bazaar);
+    const QStringList summaries = bazaarProductSummaries(bazaar, products);
+    QList<BazaarProductRow> rows;
+    rows.reserve(products.size());
+    for (qsizetype at = 0; at < products.size(); ++at)
+        rows.append({products.at(at), summaries.at(at)});
+    return KeyedRows<BazaarProductRow>(std::move(rows), productKey);
+}
+
+// What the products were worked out from: the market's listings and
+// history, the very same lists.
+struct BazaarPurchaseDialogState::Worked {
+    QList<BazaarListingModel> listings;
+    QList<BazaarPurchaseHistoryModel> history;
+    KeyedRows<BazaarProductRow> rows;
+};
+
+BazaarPurchaseDialogModel bazaarPurchaseDialogModel(const GameClient& client, const BazaarPurchaseDialogState& state)
+{
+    BazaarPurchaseDialogModel model;
+    model.category = client.bazaarCategory();
+    const std::optional<BazaarModel>& bazaar = client.bazaar();
+    if (!bazaar)
+        return model;
+    model.available = true;
+    const std::shared_ptr<const BazaarPurchaseDialogState::Worked>& worked = state.worked;
+    if (worked && worked->listings.isSharedWith(bazaar->listings) && worked->history.isSharedWith(bazaar->purchaseHistory)) {
+        model.products = worked->rows;
+        return model;
+    }
+    model.products = bazaarProductRows(*bazaar);
+    state.worked = std::make_shared<const BazaarPurchaseDialogState::Worked>(
+        BazaarPurchaseDialogState::Worked{bazaar->listings, bazaar->purchaseHistory, model.products});
+    return model;
 }
 
 BazaarPurchaseDialog::BazaarPurchaseDialog(const KitServices& kit, CommandPressGuard& pressGuard,
@@ -164,8 +226,7 @@ QWidget* BazaarPurchaseDialog::buildFilterRow() const
 
 QWidget* BazaarPurchaseDialog::buildBazaarPurchaseContent() const
 {
-    const std::optional<BazaarModel>& bazaar = m_model.bazaar;
-    if (!bazaar)
+    if (!m_model.available)
         return bazaarBody(topLeftText(u"バザー情報を取得できませんでした。"_s, u"bazaar-purchase-unavailable"_s));
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
@@ -175,18 +236,15 @@ QWidget* BazaarPurchaseDialog::buildBazaarPurchaseContent() const
     layout->addWidget(buildDivider(17));
     layout->addWidget(sizedLabel(u"商品一覧"_s, TextRole::titleSmall, kTextSize));
     layout->addSpacing(8);
-    const auto products = std::make_shared<const QList<BazaarListingModel>>(bazaarProductsFor(*bazaar));
-    const auto shown = std::make_shared<const BazaarModel>(*bazaar);
-    const auto card = [kit = m_kit, products, shown, onShow = m_actions.showProduct](qsizetype row) {
-        const BazaarListingModel& representative = products->at(row);
-        return buildBazaarProductCard(kit, *shown, representative, [onShow, representative] {
-            if (onShow)
-                onShow(representative);
-        });
-    };
-    const auto key = [products](qsizetype row) -> QString { return u"bazaar-product-card-"_s + products->at(row).itemId; };
-    layout->addWidget(cardList(products->size(), card, key, u"bazaar-purchase-product-list"_s, u"該当する商品はありません。"_s,
-                               u"bazaar-purchase-no-products"_s),
+    layout->addWidget(cardList<BazaarProductRow>(
+                          m_model.products,
+                          [kit = m_kit, onShow = m_actions.showProduct](const BazaarProductRow& product) {
+                              return buildBazaarProductCard(kit, product, [onShow, representative = product.representative] {
+                                  if (onShow)
+                                      onShow(representative);
+                              });
+                          },
+                          u"bazaar-purchase-product-list"_s, u"該当する商品はありません。"_s, u"bazaar-purchase-no-products"_s),
                       1);
     return bazaarBody(body);
 }
@@ -197,9 +255,19 @@ FramedDialog* BazaarPurchaseDialog::build() const
                               new DialogHeading(m_kit, u"バザーで購入"_s, kBazaarIcon), buildBazaarPurchaseContent());
 }
 
+KeyedRows<BazaarStackRow> bazaarStackRows(const RecordList<InventoryItemModel>& bag)
+{
+    QList<BazaarStackRow> rows;
+    for (qsizetype at = 0; at < bag.size(); ++at) {
+        if (bazaarListable(bag.at(at)))
+            rows.append({bag.record(at)});
+    }
+    return KeyedRows<BazaarStackRow>(std::move(rows), stackKey);
+}
+
 BazaarListingSelectionDialogModel bazaarListingSelectionDialogModel(const GameClient& client)
 {
-    return {bazaarListableItems(client.inventoryItems())};
+    return {bazaarStackRows(client.inventoryItems())};
 }
 
 BazaarListingSelectionDialog::BazaarListingSelectionDialog(const KitServices& kit,
@@ -207,16 +275,6 @@ BazaarListingSelectionDialog::BazaarListingSelectionDialog(const KitServices& ki
                                                            BazaarListingSelectionDialogActions actions)
     : m_kit(kit), m_model(std::move(model)), m_actions(std::move(actions))
 {
-}
-
-QWidget* BazaarListingSelectionDialog::buildBazaarListingItemCard(const InventoryItemModel& stack) const
-{
-    return bazaarCard(m_kit, inventoryItemIconAsset(stack), isolated(stack.name) + u" ×"_s + QString::number(stack.quantity),
-                      bazaarKindLabel(stack.kind), u"bazaar-list-item-"_s + stack.instanceId,
-                      u"bazaar-list-card-"_s + stack.instanceId, [onChoose = m_actions.choose, stack] {
-                          if (onChoose)
-                              onChoose(stack);
-                      });
 }
 
 QWidget* BazaarListingSelectionDialog::buildContent() const
@@ -227,13 +285,12 @@ QWidget* BazaarListingSelectionDialog::buildContent() const
     layout->setSpacing(0);
     layout->addWidget(sizedLabel(u"出品するアイテムを選択してください。"_s, TextRole::bodyMedium, kTextSize));
     layout->addSpacing(12);
-    const auto self = std::make_shared<const BazaarListingSelectionDialog>(*this);
-    layout->addWidget(cardList(
-                          m_model.items.size(),
-                          [self](qsizetype row) { return self->buildBazaarListingItemCard(self->m_model.items.at(row)); },
-                          [self](qsizetype row) -> QString { return u"bazaar-list-card-"_s + self->m_model.items.at(row).instanceId; },
-                          u"bazaar-list-product-list"_s, u"出品できるアイテムはありません。"_s,
-                               u"bazaar-list-no-items"_s),
+    layout->addWidget(cardList<BazaarStackRow>(
+                          m_model.stacks,
+                          [kit = m_kit, actions = m_actions](const BazaarStackRow& row) {
+                              return buildListableStackCard(kit, actions, row);
+                          },
+                          u"bazaar-list-product-list"_s, u"出品できるアイテムはありません。"_s, u"bazaar-list-no-items"_s),
                       1);
     return bazaarBody(body);
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "features/game/data/item/inventory_item_model.h"
+#include "features/game/data/item/record_list.h"
 #include "features/game/data/shop/bazaar_models.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/list_rows.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <tuple>
 
 class QWidget;
 
@@ -30,27 +34,42 @@ inline constexpr double kBazaarFrameWidth = 1040;
 FramedDialog* buildBazaarScrollingFrame(const KitServices& kit, const QString& key, double maxWidth,
                                         DialogHeading* heading, QWidget* content);
 
+// One product of the browser as its card shows it: the representative, and
+// the line under its name.
+struct BazaarProductRow {
+    BazaarListingModel representative;
+    QString summary;
+    friend bool operator==(const BazaarProductRow&, const BazaarProductRow&) = default;
+};
+
 // One product of the browser: the representative's icon and name, then
 // "<kind>・出品N件・履歴M件" at 20 and a chevron. A tap calls `onTap`.
-QWidget* buildBazaarProductCard(const KitServices& kit, const BazaarModel& bazaar,
-                                const BazaarListingModel& representative, std::function<void()> onTap);
+QWidget* buildBazaarProductCard(const KitServices& kit, const BazaarProductRow& product, std::function<void()> onTap);
 
-// What the browser shows: the market and the category shown. The free word
-// is not in it: the field keeps what is typed, so typing builds nothing.
+// What the browser shows: whether the market is known, the category shown
+// and the market's products. The free word is not in it: the field keeps
+// what is typed, so typing builds nothing.
 struct BazaarPurchaseDialogModel {
-    std::optional<BazaarModel> bazaar;
+    bool available = false;
     QString category;
+    KeyedRows<BazaarProductRow> products;
     friend bool operator==(const BazaarPurchaseDialogModel&, const BazaarPurchaseDialogModel&) = default;
+    static constexpr auto lists() { return std::tuple(&BazaarPurchaseDialogModel::products); }
 };
 
 // What the browser keeps of its own, also while it is closed: the field's
-// free word.
+// free word, and the products last worked out, kept while the market's
+// listings and history stay (most changes of the session touch neither).
 struct BazaarPurchaseDialogState {
     QString queryText;
+    struct Worked;
+    mutable std::shared_ptr<const Worked> worked;
 };
 
+// The products of `bazaar` as the browser's rows.
+KeyedRows<BazaarProductRow> bazaarProductRows(const BazaarModel& bazaar);
 // The model as `client` sees it now.
-BazaarPurchaseDialogModel bazaarPurchaseDialogModel(const GameClient& client);
+BazaarPurchaseDialogModel bazaarPurchaseDialogModel(const GameClient& client, const BazaarPurchaseDialogState& state);
 
 // What the browser hands back.
 struct BazaarPurchaseDialogActions {
@@ -62,7 +81,8 @@ struct BazaarPurchaseDialogActions {
 };
 
 // バザーで購入: the category, the free word and its search over the products
-// of the market; built again at every change.
+// of the market. A change of the products alone goes to their list, which
+// makes again only the cards in view whose product changed.
 class BazaarPurchaseDialog {
 public:
     // `queryText` is the field's text as the state keeps it (not in the
@@ -84,12 +104,28 @@ private:
     BazaarPurchaseDialogActions m_actions;
 };
 
-// What the listing choice shows: the bag's stacks that may be listed.
+// A stack of the bag that may be listed, as the bag holds it (shared, not
+// copied).
+struct BazaarStackRow {
+    RecordList<InventoryItemModel>::Record stack;
+    // The same record is the same stack; only another one is compared.
+    friend bool operator==(const BazaarStackRow& a, const BazaarStackRow& b)
+    {
+        return a.stack == b.stack || *a.stack == *b.stack;
+    }
+};
+
+// What the listing choice shows: the bag's stacks that may be listed, in
+// bag order.
 struct BazaarListingSelectionDialogModel {
-    QList<InventoryItemModel> items;
+    KeyedRows<BazaarStackRow> stacks;
     friend bool operator==(const BazaarListingSelectionDialogModel&, const BazaarListingSelectionDialogModel&) =
         default;
+    static constexpr auto lists() { return std::tuple(&BazaarListingSelectionDialogModel::stacks); }
 };
+
+// The stacks of `bag` that may be listed, as the listing choice's rows.
+KeyedRows<BazaarStackRow> bazaarStackRows(const RecordList<InventoryItemModel>& bag);
 
 // The model as `client` sees it now.
 BazaarListingSelectionDialogModel bazaarListingSelectionDialogModel(const GameClient& client);
@@ -100,14 +136,13 @@ struct BazaarListingSelectionDialogActions {
 };
 
 // バザーへ出品: the bag's stacks that may be listed; a tap opens the
-// listing editor over it. Built again at every change.
+// listing editor over it. A change of the stacks alone goes to the list,
+// which makes again only the cards in view whose stack changed.
 class BazaarListingSelectionDialog {
 public:
     BazaarListingSelectionDialog(const KitServices& kit, BazaarListingSelectionDialogModel model,
                                  BazaarListingSelectionDialogActions actions);
 
-    // A stack's card: its icon, "name ×q", the kind at 20, a chevron.
-    QWidget* buildBazaarListingItemCard(const InventoryItemModel& stack) const;
     QWidget* buildContent() const;
     FramedDialog* build() const;
 

@@ -2,9 +2,12 @@
 
 #include "features/game/data/shop/bazaar_models.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/list_rows.h"
 
 #include <QList>
 #include <QString>
+
+#include <tuple>
 
 class QWidget;
 
@@ -33,13 +36,25 @@ private:
     BazaarProceedsModel m_proceeds;
 };
 
+// A purchase of the history. Purchases are told apart by their id and,
+// among purchases of one id, by their place.
+struct BazaarHistoryRow {
+    BazaarPurchaseHistoryModel entry;
+    int repeat = 0; // how many of the same id come before it
+    friend bool operator==(const BazaarHistoryRow&, const BazaarHistoryRow&) = default;
+};
+
+// `entries` in their order as the history's rows.
+KeyedRows<BazaarHistoryRow> bazaarHistoryRows(const QList<BazaarPurchaseHistoryModel>& entries);
+
 // What the purchase history shows: the item's name and the player's
 // purchases of it.
 struct BazaarPurchaseHistoryDialogModel {
     QString itemName;
-    QList<BazaarPurchaseHistoryModel> entries;
+    KeyedRows<BazaarHistoryRow> entries;
     friend bool operator==(const BazaarPurchaseHistoryDialogModel&, const BazaarPurchaseHistoryDialogModel&) =
         default;
+    static constexpr auto lists() { return std::tuple(&BazaarPurchaseHistoryDialogModel::entries); }
 };
 
 // What the history keeps of its own: the item it opened for, and the name
@@ -53,8 +68,8 @@ struct BazaarPurchaseHistoryDialogState {
 BazaarPurchaseHistoryDialogModel bazaarPurchaseHistoryDialogModel(const GameClient& client,
                                                                   const BazaarPurchaseHistoryDialogState& state);
 
-// "<name>の購入履歴": the player's own purchases of one item at this market,
-// built again at every change. It hands nothing back.
+// "<name>の購入履歴": the player's own purchases of one item at this market.
+// A change of the purchases alone goes to their list. It hands nothing back.
 class BazaarPurchaseHistoryDialog {
 public:
     BazaarPurchaseHistoryDialog(const KitServices& kit, BazaarPurchaseHistoryDialogModel model);

@@ -11,7 +11,7 @@
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "features/home/presentation/kit/two_column_list.h"
@@ -94,15 +94,18 @@ QWidget* centredText(const QString& text, const QString& key)
 }
 
 // The tiles 8 apart in a list that scrolls, or `emptyText` centred. The
-// server decides how many: only the tiles in view are made.
-QWidget* tileList(qsizetype count, LazyCardList::Factory tiles, LazyCardList::KeyOf keys, const QString& key,
+// server decides how many: only the tiles in view are made, and a change
+// makes again only the tiles in view whose listing changed.
+template <typename Row>
+QWidget* tileList(const KeyedRows<Row>& rows, std::function<QWidget*(const Row&)> tile, const QString& key,
                   const QString& emptyText, const QString& emptyKey)
 {
-    if (count == 0)
+    if (rows.isEmpty())
         return centredText(emptyText, emptyKey);
-    LazyCardList::Options options;
-    options.twoColumns = false;
-    return verticalScrollView(key, new LazyCardList(count, std::move(tiles), std::move(keys), std::move(options)));
+    auto* list = new KeyedListView;
+    list->setObjectName(key);
+    list->setRows<Row>(rows, std::move(tile));
+    return list;
 }
 
 RichImageButton* historyButton(const KitServices& kit, const QString& key, std::function<void()> onShow)
@@ -155,15 +158,62 @@ QWidget* buildBazaarListingTile(const BazaarListingModel& listing, const QString
     return tile;
 }
 
+KeyedRows<BazaarListingRow> bazaarProductListingRows(const QList<BazaarListingModel>& listings,
+                                                     const std::optional<QString>& ownPlayerId)
+{
+    QList<BazaarListingRow> rows;
+    rows.reserve(listings.size());
+    for (const BazaarListingModel& listing : listings)
+        rows.append({listing, ownPlayerId && *ownPlayerId == listing.sellerPlayerId});
+    return KeyedRows<BazaarListingRow>(std::move(rows),
+                                       [](const BazaarListingRow& row) -> QString {
+                                           return u"bazaar-listing-"_s + row.listing.id;
+                                       });
+}
+
 BazaarProductDialogModel bazaarProductDialogModel(const GameClient& client, const BazaarProductDialogState& state)
 {
     const auto sessionPlayerId =
         client.session() ? std::optional<QString>(client.session()->playerId) : std::nullopt;
     const auto characterPlayerId =
         client.character() ? std::optional<QString>(client.character()->playerId) : std::nullopt;
-    return {state.representative, bazaarListingsOf(client.bazaar(), state.representative.itemId),
-            bazaarOwnPlayerId(sessionPlayerId, characterPlayerId)};
+    return {state.representative,
+            bazaarProductListingRows(bazaarListingsOf(client.bazaar(), state.representative.itemId),
+                                     bazaarOwnPlayerId(sessionPlayerId, characterPlayerId))};
 }
+
+namespace {
+
+// A listing's tile with 購入, or 取り消し for the player's own. It sees the
+// row alone, so that rows handed to the list shown show right.
+QWidget* buildListingTile(const KitServices& kit, CommandPressGuard& pressGuard,
+                          const BazaarProductDialogActions& actions, const BazaarListingRow& row)
+{
+    const BazaarListingModel& listing = row.listing;
+    RichImageButton::Options options;
+    options.height = 40;
+    options.iconSize = 24;
+    const QString key = u"bazaar-purchase-listing-"_s + listing.id;
+    RichImageButton* button = nullptr;
+    if (row.own) {
+        // The player's own listing is withdrawn at once.
+        button = new RichImageButton(kit, FramedDialog::kCancelImage, options, u"取り消し"_s, {}, key);
+        pressGuard.bind(button, [onCancel = actions.cancelListing, listing] {
+            if (onCancel)
+                onCancel(listing);
+        });
+    } else {
+        button = new RichImageButton(kit, kItemsIcon, options, u"購入"_s,
+                                     [onPurchase = actions.purchase, listing] {
+                                         if (onPurchase)
+                                             onPurchase(listing);
+                                     },
+                                     key);
+    }
+    return buildBazaarListingTile(listing, u"bazaar-listing-"_s + listing.id, button);
+}
+
+} // namespace
 
 BazaarProductDialog::BazaarProductDialog(const KitServices& kit, CommandPressGuard& pressGuard,
                                          BazaarProductDialogModel model, BazaarProductDialogActions actions)
@@ -193,43 +243,13 @@ QWidget* BazaarProductDialog::buildListings() const
     headerRow->addWidget(columnTitle(u"出品リスト"_s), 1);
     headerRow->addWidget(historyButton(m_kit, u"bazaar-product-history-button"_s, m_actions.showHistory));
 
-    const auto self = std::make_shared<const BazaarProductDialog>(*this);
-    const auto tile = [self](qsizetype row) -> QWidget* {
-        const BazaarListingModel& listing = self->m_model.listings.at(row);
-        return self->buildListingTile(listing);
-    };
-    const auto key = [self](qsizetype row) -> QString { return u"bazaar-listing-"_s + self->m_model.listings.at(row).id; };
     return keyedColumn(u"bazaar-product-listings"_s, header,
-                       tileList(m_model.listings.size(), tile, key, u"bazaar-product-listing-list"_s,
-                                u"現在出品はありません。"_s, u"bazaar-product-no-listings"_s));
-}
-
-QWidget* BazaarProductDialog::buildListingTile(const BazaarListingModel& listing) const
-{
-    RichImageButton::Options options;
-    options.height = 40;
-    options.iconSize = 24;
-    const std::optional<QString>& currentPlayerId = m_model.currentPlayerId;
-    {
-        const QString key = u"bazaar-purchase-listing-"_s + listing.id;
-        RichImageButton* button = nullptr;
-        if (currentPlayerId && *currentPlayerId == listing.sellerPlayerId) {
-            // The player's own listing is withdrawn at once.
-            button = new RichImageButton(m_kit, FramedDialog::kCancelImage, options, u"取り消し"_s, {}, key);
-            m_pressGuard.bind(button, [onCancel = m_actions.cancelListing, listing] {
-                if (onCancel)
-                    onCancel(listing);
-            });
-        } else {
-            button = new RichImageButton(m_kit, kItemsIcon, options, u"購入"_s,
-                                         [onPurchase = m_actions.purchase, listing] {
-                                             if (onPurchase)
-                                                 onPurchase(listing);
-                                         },
-                                         key);
-        }
-        return buildBazaarListingTile(listing, u"bazaar-listing-"_s + listing.id, button);
-    }
+                       tileList<BazaarListingRow>(
+                           m_model.listings,
+                           [kit = m_kit, guard = &m_pressGuard, actions = m_actions](const BazaarListingRow& row) {
+                               return buildListingTile(kit, *guard, actions, row);
+                           },
+                           u"bazaar-product-listing-list"_s, u"現在出品はありません。"_s, u"bazaar-product-no-listings"_s));
 }
 
 QWidget* BazaarProductDialog::buildContent() const
@@ -263,20 +283,34 @@ ConfirmationOptions bazaarPurchaseConfirmation(const BazaarListingModel& listing
     return confirmation;
 }
 
+namespace {
+
+QString editorListingKey(const BazaarListingModel& listing)
+{
+    return u"bazaar-listing-editor-item-"_s + listing.id;
+}
+
+} // namespace
+
+KeyedRows<BazaarListingModel> bazaarEditorListingRows(QList<BazaarListingModel> listings)
+{
+    return KeyedRows<BazaarListingModel>(std::move(listings), editorListingKey);
+}
+
 BazaarListingEditorDialogModel bazaarListingEditorDialogModel(const GameClient& client,
                                                               const BazaarListingEditorDialogState& state)
 {
     BazaarListingEditorDialogModel model;
     model.stack = state.chosen;
     model.held = false;
-    for (const InventoryItemModel& item : bazaarListableItems(client.inventoryItems())) {
-        if (item.instanceId == state.chosen.instanceId) {
+    for (const InventoryItemModel& item : client.inventoryItems()) {
+        if (item.instanceId == state.chosen.instanceId && bazaarListable(item)) {
             model.stack = item;
             model.held = true;
             break;
         }
     }
-    model.listings = bazaarListingsOf(client.bazaar(), state.chosen.itemId);
+    model.listings = bazaarEditorListingRows(bazaarListingsOf(client.bazaar(), state.chosen.itemId));
     model.maxQuantity = bazaarListingMaxQuantity(model.stack);
     // A stack that shrank below the chosen quantity takes the quantity down
     // with it; one that has gone keeps the form as it was.
@@ -301,15 +335,11 @@ QWidget* BazaarListingEditorDialog::buildContent() const
     headerColumn->addWidget(historyButton(m_kit, u"bazaar-listing-editor-history-button"_s, m_actions.showHistory), 0,
                             Qt::AlignLeft);
     headerColumn->addWidget(columnTitle(u"出品リスト"_s));
-    const auto listings = std::make_shared<const QList<BazaarListingModel>>(m_model.listings);
     QWidget* left = keyedColumn(
         u"bazaar-listing-editor-listings"_s, header,
-        tileList(
-            listings->size(),
-            [listings](qsizetype row) {
-                return buildBazaarListingTile(listings->at(row), u"bazaar-listing-editor-item-"_s + listings->at(row).id);
-            },
-            [listings](qsizetype row) -> QString { return u"bazaar-listing-editor-item-"_s + listings->at(row).id; },
+        tileList<BazaarListingModel>(
+            m_model.listings,
+            [](const BazaarListingModel& listing) { return buildBazaarListingTile(listing, editorListingKey(listing)); },
             u"bazaar-listing-editor-list"_s, u"現在出品はありません。"_s, u"bazaar-listing-editor-no-listings"_s));
 
     auto* inputs = new QWidget;

@@ -4,6 +4,7 @@
 #include "features/game/data/shop/bazaar_models.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/list_rows.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 class QWidget;
 
@@ -25,14 +27,26 @@ class GameClient;
 // closes the tile. In a box with a rounded outline keyed `key`.
 QWidget* buildBazaarListingTile(const BazaarListingModel& listing, const QString& key, QWidget* button = nullptr);
 
+// A listing of the product dialog as its tile shows it: `own`, the
+// player's own, which 取り消し withdraws (another's is bought with 購入).
+struct BazaarListingRow {
+    BazaarListingModel listing;
+    bool own = false;
+    friend bool operator==(const BazaarListingRow&, const BazaarListingRow&) = default;
+};
+
+// `listings` as the product dialog's rows, the player's own told apart by
+// `ownPlayerId`.
+KeyedRows<BazaarListingRow> bazaarProductListingRows(const QList<BazaarListingModel>& listings,
+                                                     const std::optional<QString>& ownPlayerId);
+
 // What the product dialog shows: the representative it opened with (its
-// details and heading), the item's live listings, and the player's own id
-// that tells their own listings apart.
+// details and heading), and the item's live listings.
 struct BazaarProductDialogModel {
     BazaarListingModel representative;
-    QList<BazaarListingModel> listings;
-    std::optional<QString> currentPlayerId;
+    KeyedRows<BazaarListingRow> listings;
     friend bool operator==(const BazaarProductDialogModel&, const BazaarProductDialogModel&) = default;
+    static constexpr auto lists() { return std::tuple(&BazaarProductDialogModel::listings); }
 };
 
 // What the product dialog keeps of its own: the representative it opened
@@ -53,7 +67,8 @@ struct BazaarProductDialogActions {
 
 // One item of the market: its details from the representative it opened
 // with, and the live listings of the item with 購入, or 取り消し for the
-// player's own.
+// player's own. A change of the listings alone goes to their list, which
+// makes again only the tiles in view whose listing changed.
 class BazaarProductDialog {
 public:
     BazaarProductDialog(const KitServices& kit, CommandPressGuard& pressGuard, BazaarProductDialogModel model,
@@ -65,7 +80,6 @@ public:
 private:
     QWidget* buildProductDetails() const;
     QWidget* buildListings() const;
-    QWidget* buildListingTile(const BazaarListingModel& listing) const;
 
     KitServices m_kit;
     CommandPressGuard& m_pressGuard;
@@ -83,12 +97,16 @@ ConfirmationOptions bazaarPurchaseConfirmation(const BazaarListingModel& listing
 struct BazaarListingEditorDialogModel {
     InventoryItemModel stack;
     bool held = true;
-    QList<BazaarListingModel> listings;
+    KeyedRows<BazaarListingModel> listings;
     std::int64_t quantity = 1;
     std::int64_t maxQuantity = 1;
     std::int64_t priceSilver = 1;
     friend bool operator==(const BazaarListingEditorDialogModel&, const BazaarListingEditorDialogModel&) = default;
+    static constexpr auto lists() { return std::tuple(&BazaarListingEditorDialogModel::listings); }
 };
+
+// `listings` as the listing editor's rows.
+KeyedRows<BazaarListingModel> bazaarEditorListingRows(QList<BazaarListingModel> listings);
 
 // The listing editor's own choices, kept for as long as it is open: the
 // stack the player chose, as it was then, and the form.

@@ -7,6 +7,7 @@
 #include "features/home/presentation/items/item_vocabulary.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -114,15 +115,24 @@ QString bazaarKindLabel(const QString& kind)
     return kind;
 }
 
-QString bazaarProductSummary(const BazaarModel& bazaar, const BazaarListingModel& representative)
+QStringList bazaarProductSummaries(const BazaarModel& bazaar, const QList<BazaarListingModel>& products)
 {
-    const auto listings = std::count_if(bazaar.listings.cbegin(), bazaar.listings.cend(),
-                                        [&](const BazaarListingModel& l) { return l.itemId == representative.itemId; });
-    const auto history =
-        std::count_if(bazaar.purchaseHistory.cbegin(), bazaar.purchaseHistory.cend(),
-                      [&](const BazaarPurchaseHistoryModel& h) { return h.itemId == representative.itemId; });
-    return bazaarKindLabel(representative.itemKind) + u"・出品"_s + number(listings) + u"件・履歴"_s + number(history)
-           + u"件"_s;
+    // Counted once for the whole market: thousands of products each
+    // counting every listing would cost their square.
+    QHash<QString, qsizetype> listings;
+    for (const BazaarListingModel& listing : bazaar.listings)
+        ++listings[listing.itemId];
+    QHash<QString, qsizetype> history;
+    for (const BazaarPurchaseHistoryModel& entry : bazaar.purchaseHistory)
+        ++history[entry.itemId];
+    QStringList summaries;
+    summaries.reserve(products.size());
+    for (const BazaarListingModel& representative : products) {
+        summaries.append(bazaarKindLabel(representative.itemKind) + u"・出品"_s
+                         + number(listings.value(representative.itemId)) + u"件・履歴"_s
+                         + number(history.value(representative.itemId)) + u"件"_s);
+    }
+    return summaries;
 }
 
 QList<BazaarListingModel> bazaarListingsOf(const std::optional<BazaarModel>& bazaar, const QString& itemId)
@@ -241,14 +251,9 @@ std::optional<QString> bazaarOwnPlayerId(const std::optional<QString>& sessionPl
     return sessionPlayerId ? sessionPlayerId : characterPlayerId;
 }
 
-QList<InventoryItemModel> bazaarListableItems(const RecordList<InventoryItemModel>& items)
+bool bazaarListable(const InventoryItemModel& item)
 {
-    QList<InventoryItemModel> listable;
-    for (const InventoryItemModel& item : items) {
-        if (item.bazaarTradable && item.equippedSlot.isEmpty() && item.quantity >= 1)
-            listable.append(item);
-    }
-    return listable;
+    return item.bazaarTradable && item.equippedSlot.isEmpty() && item.quantity >= 1;
 }
 
 std::int64_t bazaarListingMaxQuantity(const InventoryItemModel& item)

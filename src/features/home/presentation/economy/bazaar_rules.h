@@ -1,12 +1,12 @@
 #pragma once
 
 #include "features/game/data/item/inventory_item_model.h"
-#include "features/game/data/item/record_list.h"
 #include "features/game/data/shop/bazaar_models.h"
 #include "features/home/presentation/economy/shop_rules.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,8 +37,9 @@ struct BazaarCategory {
 };
 const QList<BazaarCategory>& bazaarCategories();
 
-// The card's line under the name: "<kind>・出品N件・履歴M件".
-QString bazaarProductSummary(const BazaarModel& bazaar, const BazaarListingModel& representative);
+// The line under each product's name, for `products` of `bazaar` in their
+// order: "<kind>・出品N件・履歴M件".
+QStringList bazaarProductSummaries(const BazaarModel& bazaar, const QList<BazaarListingModel>& products);
 
 // The listings of `itemId` in listing order; none without a bazaar.
 QList<BazaarListingModel> bazaarListingsOf(const std::optional<BazaarModel>& bazaar, const QString& itemId);
@@ -74,9 +75,9 @@ QString bazaarPurchaseConfirmationText(const BazaarListingModel& listing);
 std::optional<QString> bazaarOwnPlayerId(const std::optional<QString>& sessionPlayerId,
                                          const std::optional<QString>& characterPlayerId);
 
-// The bag stacks that may be listed, in bag order: tradable on the market,
-// not worn, at least one piece.
-QList<InventoryItemModel> bazaarListableItems(const RecordList<InventoryItemModel>& items);
+// Whether a stack of the bag may be listed: tradable on the market, not
+// worn, at least one piece.
+bool bazaarListable(const InventoryItemModel& item);
 // The most pieces one listing of the stack may hold.
 std::int64_t bazaarListingMaxQuantity(const InventoryItemModel& item);
 

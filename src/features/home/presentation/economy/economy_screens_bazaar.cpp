@@ -89,7 +89,7 @@ void EconomyScreens::showBazaarPurchaseDialog()
     actions.search = guardedCall(this, &EconomyScreens::searchBazaar);
     actions.showProduct = guardedCall(this, &EconomyScreens::showBazaarProductDialog);
     m_host.showLiveGameDialog<bool>(
-        [client = &m_host.client()] { return bazaarPurchaseDialogModel(*client); },
+        [client = &m_host.client(), state] { return bazaarPurchaseDialogModel(*client, *state); },
         [kit = m_host.kit(), guard = &m_host.pressGuard(), state,
          actions](const BazaarPurchaseDialogModel& model) -> QWidget* {
             return BazaarPurchaseDialog(kit, *guard, model, state->queryText, actions).build();

@@ -16,7 +16,7 @@
 #include "features/home/presentation/kit/kept_control.h"
 #include "features/home/presentation/kit/kit_button.h"
 #include "features/home/presentation/kit/kit_symbols.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/kit/rich_image_button.h"
@@ -206,49 +206,190 @@ DialogImageButton* executionCloseButton(const KitServices& kit)
     return close;
 }
 
-// The stacks of one material line as its rows show them: the line's
-// material, each stack and its count, and whether the steps may be used.
-// The stacks stay the model's, never copied.
-class MaterialStackRows final : public LazyRows {
-public:
-    MaterialStackRows(CraftDialogModel::Line line, bool live) : m_line(std::move(line)), m_live(live) {}
+} // namespace
 
-    qsizetype size() const { return m_line.stacks.size(); }
-    const CraftMaterialModel& material() const { return m_line.material; }
-    const InventoryItemModel& stack(qsizetype row) const { return m_line.stack(row); }
-    const CraftDialogModel::Stack& entry(qsizetype row) const { return m_line.stacks.at(row); }
-    bool sameRow(qsizetype row, const LazyRows& other, qsizetype otherRow) const override
-    {
-        const auto* rows = dynamic_cast<const MaterialStackRows*>(&other);
-        return rows && m_live == rows->m_live && material() == rows->material()
-               && m_line.sameStack(row, rows->m_line, otherRow);
+bool operator==(const CraftMaterialRow& a, const CraftMaterialRow& b)
+{
+    const auto same = [](const auto& left, const auto& right) { return left == right || (left && right && *left == *right); };
+    return a.kind == b.kind && a.position == b.position && a.text == b.text && a.need == b.need && a.total == b.total
+           && a.count == b.count && a.canDecrease == b.canDecrease && a.canIncrease == b.canIncrease
+           && same(a.stack, b.stack) && same(a.material, b.material);
+}
+
+namespace {
+
+using RowKind = CraftMaterialRow::Kind;
+
+// A line's header stands apart from what is above it, and the hint further.
+constexpr int kLineGap = 8;
+
+QString craftMaterialRowKey(const CraftMaterialRow& row)
+{
+    const QString position = QString::number(row.position);
+    switch (row.kind) {
+    case RowKind::heading:
+        return u"craft-material-heading"_s;
+    case RowKind::line:
+        return u"craft-material-line-"_s + position;
+    case RowKind::stack:
+        return u"craft-material-row-"_s + position + u"-"_s + row.stack->instanceId;
+    case RowKind::none:
+        return u"craft-material-none-"_s + position;
+    case RowKind::hint:
+        break;
     }
+    return u"craft-material-hint"_s;
+}
 
-private:
-    CraftDialogModel::Line m_line;
-    bool m_live;
-};
+RowShape craftMaterialRowShape(const QList<CraftMaterialRow>& rows, qsizetype row)
+{
+    switch (rows.at(row).kind) {
+    case RowKind::line:
+        return {false, kLineGap};
+    case RowKind::hint:
+        return {false, 2 * kLineGap};
+    default:
+        return {};
+    }
+}
+
+// The material list's rows for `lines` as `selection` fills them from
+// `bag`; `live`: the counts may be changed now.
+KeyedRows<CraftMaterialRow> craftMaterialRows(const RecordList<InventoryItemModel>& bag,
+                                              const QList<CraftMaterialModel>& lines,
+                                              const MaterialSelection& selection, bool live, bool alchemy)
+{
+    QList<CraftMaterialRow> rows;
+    rows.append({.kind = RowKind::heading});
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        const int position = int(at);
+        const auto material = std::make_shared<const CraftMaterialModel>(lines.at(at));
+        const QList<qsizetype> candidates = MaterialSelection::materialCandidateIndexes(bag, *material);
+        rows.append({.kind = RowKind::line,
+                     .position = position,
+                     .text = MaterialSelection::materialLabel(bag, candidates, *material),
+                     .need = material->quantity,
+                     .total = selection.selectedMaterialTotal(position)});
+        if (candidates.isEmpty())
+            rows.append({.kind = RowKind::none, .position = position});
+        rows.reserve(rows.size() + candidates.size());
+        for (const qsizetype index : candidates) {
+            const InventoryItemModel& stack = bag.at(index);
+            rows.append({.kind = RowKind::stack,
+                         .position = position,
+                         .material = material,
+                         .stack = bag.record(index),
+                         .count = selection.selectedMaterialQuantity(position, stack.instanceId),
+                         .canDecrease = live && selection.canDecrease(position, stack.instanceId),
+                         .canIncrease = live && selection.canIncrease(position, *material, stack)});
+        }
+    }
+    if (!selection.selectedMaterialsFor(lines, bag)) {
+        rows.append({.kind = RowKind::hint,
+                     .text = alchemy ? u"対象装備と必要数を満たす材料を選択してください"_s
+                                     : u"必要数を満たす材料を選択してください"_s});
+    }
+    return KeyedRows<CraftMaterialRow>(std::move(rows), craftMaterialRowKey, craftMaterialRowShape);
+}
+
+// A stack's row: its name and how many the bag holds, and its count between
+// its − and +.
+QWidget* buildMaterialStackRow(const CraftDialogActions& actions, const CraftMaterialRow& row)
+{
+    const InventoryItemModel& stack = *row.stack;
+    const QString suffix = QString::number(row.position) + u"-"_s + stack.instanceId;
+    auto* card = new QWidget;
+    card->setObjectName(u"craft-material-row-"_s + suffix);
+    card->setFixedHeight(kStackRowHeight);
+    auto* layout = new QHBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* name = new OneLineText(isolated(stack.name) + u"（所持 "_s + QString::number(stack.quantity) + u"）"_s, bodyStyle(), true);
+    name->setObjectName(u"craft-material-name-"_s + suffix);
+    layout->addWidget(name, 1);
+
+    const auto step = [&actions, &row](int change) {
+        return [changeMaterial = actions.changeMaterial, position = row.position, material = row.material,
+                stack = row.stack, change] {
+            if (changeMaterial)
+                changeMaterial(position, *material, *stack, change);
+        };
+    };
+    // The minus, the count and the plus keep their own places, side by side.
+    auto* stepper = new QWidget;
+    stepper->setFixedSize(2 * kStepButtonSize + kCountWidth, kStepButtonSize);
+    auto* minus = new MaterialStepButton(KitSymbol::remove, u"減らす"_s, u"craft-material-minus-"_s + suffix);
+    minus->setParent(stepper);
+    minus->move(0, 0);
+    minus->setEnabled(row.canDecrease);
+    minus->setAction(step(-1));
+
+    auto* count = new OneLineText(QString::number(row.count), bodyStyle(), true, stepper);
+    count->setObjectName(u"craft-material-count-"_s + suffix);
+    count->setAlignment(Qt::AlignCenter);
+    count->setGeometry(kStepButtonSize, 0, kCountWidth, kStepButtonSize);
+
+    auto* plus = new MaterialStepButton(KitSymbol::add, u"増やす"_s, u"craft-material-plus-"_s + suffix);
+    plus->setParent(stepper);
+    plus->move(kStepButtonSize + kCountWidth, 0);
+    plus->setEnabled(row.canIncrease);
+    plus->setAction(step(+1));
+    layout->addWidget(stepper, 0, Qt::AlignVCenter);
+    return card;
+}
+
+// The card of a row of the material list; it sees the row alone, so that
+// rows handed to the list shown show right.
+QWidget* buildMaterialRow(const CraftDialogActions& actions, const CraftMaterialRow& row)
+{
+    const QString key = craftMaterialRowKey(row);
+    switch (row.kind) {
+    case RowKind::heading:
+        return styledLabel(u"必要素材"_s, headingStyle(), key);
+    case RowKind::line: {
+        const QString position = QString::number(row.position);
+        auto* header = new QWidget;
+        header->setObjectName(key);
+        auto* layout = new QHBoxLayout(header);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(textBlock(row.text + u" ×"_s + QString::number(row.need), bodyStyle(),
+                                    u"craft-material-label-"_s + position),
+                          1);
+        QLabel* total = styledLabel(QString::number(row.total) + u"/"_s + QString::number(row.need), bodyStyle(),
+                                    u"craft-material-total-"_s + position);
+        total->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        layout->addWidget(total, 0, Qt::AlignTop);
+        return header;
+    }
+    case RowKind::stack:
+        return buildMaterialStackRow(actions, row);
+    case RowKind::none:
+        return styledLabel(u"所持していません"_s, bodyStyle(), key);
+    case RowKind::hint:
+        break;
+    }
+    return styledLabel(row.text, bodyStyle(), key, true);
+}
 
 } // namespace
 
-bool CraftDialogModel::Line::sameStack(qsizetype at, const Line& other, qsizetype otherAt) const
-{
-    const Stack& mine = stacks.at(at);
-    const Stack& theirs = other.stacks.at(otherAt);
-    return mine.count == theirs.count && mine.canDecrease == theirs.canDecrease
-           && mine.canIncrease == theirs.canIncrease && stack(at) == other.stack(otherAt);
-}
+// What the material rows were worked out from: the same bag (the same
+// list), lines, counts and liveness.
+struct CraftDialogState::WorkedMaterials {
+    RecordList<InventoryItemModel> bag;
+    QList<CraftMaterialModel> lines;
+    QMap<int, MaterialSelection::LineCounts> counts;
+    bool live = false;
+    bool alchemy = false;
+    KeyedRows<CraftMaterialRow> rows;
 
-bool operator==(const CraftDialogModel::Line& a, const CraftDialogModel::Line& b)
-{
-    if (a.material != b.material || a.label != b.label || a.total != b.total || a.stacks.size() != b.stacks.size())
-        return false;
-    for (qsizetype at = 0; at < a.stacks.size(); ++at) {
-        if (!a.sameStack(at, b, at))
-            return false;
+    bool sameInputs(const WorkedMaterials& other) const
+    {
+        return bag.isSharedWith(other.bag) && lines == other.lines && counts == other.counts && live == other.live
+               && alchemy == other.alchemy;
     }
-    return true;
-}
+};
 
 CraftDialogModel craftDialogModel(const GameClient& client, const CraftDialogState& state)
 {
@@ -274,31 +415,24 @@ CraftDialogModel craftDialogModel(const GameClient& client, const CraftDialogSta
         model.alchemyTarget = state.selectedAlchemyTarget(inputs);
     else
         model.option = state.selectedOption(recipe);
-    if (const std::optional<QList<CraftMaterialModel>> lines = state.materialLines(recipe)) {
-        const MaterialSelection& selection = state.materialSelections();
-        QList<CraftDialogModel::Line> shown;
-        for (qsizetype at = 0; at < lines->size(); ++at) {
-            const int position = int(at);
-            const CraftMaterialModel& material = lines->at(at);
-            const QList<qsizetype> candidates =
-                MaterialSelection::materialCandidateIndexes(inputs.inventoryItems, material);
-            CraftDialogModel::Line line{material,
-                                        MaterialSelection::materialLabel(inputs.inventoryItems, candidates, material),
-                                        selection.selectedMaterialTotal(position), inputs.inventoryItems, {}};
-            line.stacks.reserve(candidates.size());
-            for (const qsizetype index : candidates) {
-                const InventoryItemModel& stack = inputs.inventoryItems.at(index);
-                line.stacks.append({index, selection.selectedMaterialQuantity(position, stack.instanceId),
-                                    selection.canDecrease(position, stack.instanceId),
-                                    selection.canIncrease(position, material, stack)});
-            }
-            shown.append(std::move(line));
-        }
-        model.materials = std::move(shown);
-        model.materialsMet = selection.selectedMaterialsFor(*lines, inputs.inventoryItems).has_value();
-    }
     model.busy = state.isBusy(inputs);
     model.canCraft = state.canCraft(inputs, recipe);
+    if (std::optional<QList<CraftMaterialModel>> lines = state.materialLines(recipe)) {
+        auto worked = std::make_shared<CraftDialogState::WorkedMaterials>();
+        worked->bag = inputs.inventoryItems;
+        worked->lines = std::move(*lines);
+        worked->counts = state.materialSelections().lines();
+        worked->live = !model.busy;
+        worked->alchemy = recipe.isAlchemyEffect();
+        if (const auto& shown = state.workedMaterials(); shown && shown->sameInputs(*worked)) {
+            model.materials = shown->rows;
+        } else {
+            worked->rows = craftMaterialRows(worked->bag, worked->lines, state.materialSelections(), worked->live,
+                                             worked->alchemy);
+            model.materials = worked->rows;
+            state.keepWorkedMaterials(std::move(worked));
+        }
+    }
     if (state.isOwnResult(client.craftResultVersion(), client.craftResultMessage())) {
         model.resultMessage = client.craftResultMessage();
         model.resultIsError = client.craftResultIsError();
@@ -472,118 +606,21 @@ QWidget* CraftDialog::buildCraftExecutionOverview(const CraftRecipeModel& recipe
     return verticalScrollView(u"craft-execution-overview"_s, overview);
 }
 
-QWidget* CraftDialog::buildMaterialQuantityRow(int position, const CraftMaterialModel& material,
-                                               const InventoryItemModel& stack, const CraftDialogModel::Stack& entry,
-                                               bool live) const
+QWidget* CraftDialog::buildCraftMaterialSelectionOnly() const
 {
-    const QString suffix = QString::number(position) + u"-"_s + stack.instanceId;
-
-    auto* row = new QWidget;
-    row->setObjectName(u"craft-material-row-"_s + suffix);
-    row->setFixedHeight(kStackRowHeight);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    auto* name = new OneLineText(isolated(stack.name) + u"（所持 "_s + QString::number(stack.quantity) + u"）"_s, bodyStyle(), true);
-    name->setObjectName(u"craft-material-name-"_s + suffix);
-    layout->addWidget(name, 1);
-
-    const auto step = [this, position, &material, &stack](int change) {
-        return [changeMaterial = m_actions.changeMaterial, position, material, stack, change] {
-            if (changeMaterial)
-                changeMaterial(position, material, stack, change);
-        };
-    };
-    // The minus, the count and the plus keep their own places, side by side.
-    auto* stepper = new QWidget;
-    stepper->setFixedSize(2 * kStepButtonSize + kCountWidth, kStepButtonSize);
-    auto* minus = new MaterialStepButton(KitSymbol::remove, u"減らす"_s, u"craft-material-minus-"_s + suffix);
-    minus->setParent(stepper);
-    minus->move(0, 0);
-    minus->setEnabled(live && entry.canDecrease);
-    minus->setAction(step(-1));
-
-    auto* count = new OneLineText(QString::number(entry.count), bodyStyle(), true, stepper);
-    count->setObjectName(u"craft-material-count-"_s + suffix);
-    count->setAlignment(Qt::AlignCenter);
-    count->setGeometry(kStepButtonSize, 0, kCountWidth, kStepButtonSize);
-
-    auto* plus = new MaterialStepButton(KitSymbol::add, u"増やす"_s, u"craft-material-plus-"_s + suffix);
-    plus->setParent(stepper);
-    plus->move(kStepButtonSize + kCountWidth, 0);
-    plus->setEnabled(live && entry.canIncrease);
-    plus->setAction(step(+1));
-    layout->addWidget(stepper, 0, Qt::AlignVCenter);
-    return row;
-}
-
-QWidget* CraftDialog::buildMaterialField(int position, const CraftDialogModel::Line& line) const
-{
-    auto* field = new QWidget;
-    field->setObjectName(u"craft-material-line-"_s + QString::number(position));
-    QVBoxLayout* layout = columnLayout(field);
-    auto* header = new QWidget;
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(8);
-    headerRow->addWidget(textBlock(line.label + u" ×"_s + QString::number(line.material.quantity),
-                                   bodyStyle(), u"craft-material-label-"_s + QString::number(position)),
-                         1);
-    QLabel* total = styledLabel(QString::number(line.total) + u"/"_s + QString::number(line.material.quantity),
-                                bodyStyle(), u"craft-material-total-"_s + QString::number(position));
-    total->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    headerRow->addWidget(total, 0, Qt::AlignTop);
-    layout->addWidget(header);
-    if (line.stacks.isEmpty())
-        layout->addWidget(styledLabel(u"所持していません"_s, bodyStyle(), u"craft-material-none-"_s + QString::number(position)));
-    else
-        layout->addWidget(buildMaterialStackList(position, line));
-    layout->addSpacing(8);
-    return field;
-}
-
-QWidget* CraftDialog::buildMaterialStackList(int position, const CraftDialogModel::Line& line) const
-{
-    // The bag may hold thousands of stacks of a material: only the rows in
-    // view are made, and a rebuild makes again only those whose stack or
-    // count changed; the − and + of the others stay as they are.
-    const auto rows = std::make_shared<const MaterialStackRows>(line, !m_model.busy);
-    const auto self = std::make_shared<const CraftDialog>(*this);
-    const QString prefix = u"craft-material-row-"_s + QString::number(position) + u"-"_s;
-    LazyCardList::Options options;
-    options.twoColumns = false;
-    options.gapAbove = [](qsizetype) { return 0; };
-    options.rows = rows;
-    auto* list = new LazyCardList(
-        rows->size(),
-        [self, rows, position, live = !m_model.busy](qsizetype row) {
-            return self->buildMaterialQuantityRow(position, rows->material(), rows->stack(row), rows->entry(row), live);
-        },
-        [rows, prefix](qsizetype row) -> QString { return prefix + rows->stack(row).instanceId; },
-        std::move(options));
-    list->setObjectName(u"craft-material-stacks-"_s + QString::number(position));
-    return list;
-}
-
-QWidget* CraftDialog::buildCraftMaterialSelectionOnly(const CraftRecipeModel& recipe) const
-{
-    const std::optional<QList<CraftDialogModel::Line>>& lines = m_model.materials;
-    if (!lines)
+    if (m_model.materials.isEmpty())
         return centredText(u"製作するアイテムを選択してください"_s, u"craft-material-list"_s);
-    auto* panel = new QWidget;
-    QVBoxLayout* layout = columnLayout(panel);
-    layout->addWidget(styledLabel(u"必要素材"_s, headingStyle()));
-    layout->addSpacing(8);
-    for (qsizetype position = 0; position < lines->size(); ++position)
-        layout->addWidget(buildMaterialField(int(position), lines->at(position)));
-    if (!m_model.materialsMet) {
-        layout->addSpacing(8);
-        layout->addWidget(styledLabel(recipe.isAlchemyEffect() ? u"対象装備と必要数を満たす材料を選択してください"_s
-                                                               : u"必要数を満たす材料を選択してください"_s,
-                                      bodyStyle(), u"craft-material-hint"_s, true));
-    }
-    layout->addStretch(1);
-    return verticalScrollView(u"craft-material-list"_s, panel);
+    // The bag may hold thousands of stacks of a material: only the rows in
+    // view are made, and a change of the bag or of a count makes again only
+    // the rows it changed; the − and + of the others stay as they are.
+    KeyedListView::Options options;
+    options.gap = 0;
+    options.trailingGap = kLineGap;
+    auto* list = new KeyedListView(options);
+    list->setObjectName(u"craft-material-list"_s);
+    list->setRows<CraftMaterialRow>(m_model.materials,
+                                    [actions = m_actions](const CraftMaterialRow& row) { return buildMaterialRow(actions, row); });
+    return list;
 }
 
 QWidget* CraftDialog::buildCraftStartButton(const CraftRecipeModel& recipe) const
@@ -617,7 +654,7 @@ QWidget* CraftDialog::buildCraftExecutionContent() const
         row->addWidget(buildCraftExecutionOverview(*recipe), 1);
         auto* right = new QWidget;
         QVBoxLayout* column = columnLayout(right);
-        column->addWidget(buildCraftMaterialSelectionOnly(*recipe), 1);
+        column->addWidget(buildCraftMaterialSelectionOnly(), 1);
         column->addSpacing(kButtonGap);
         column->addWidget(buildCraftStartButton(*recipe), 0, Qt::AlignRight);
         row->addWidget(right, 1);

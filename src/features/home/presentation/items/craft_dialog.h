@@ -3,13 +3,16 @@
 #include "features/game/data/item/record_list.h"
 #include "features/home/presentation/items/craft_dialog_state.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/list_rows.h"
 
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <tuple>
 
 class QWidget;
 
@@ -18,37 +21,39 @@ namespace ov {
 class FramedDialog;
 class GameClient;
 
+// One row of the execution dialog's material list, which is one list: the
+// 必要素材 heading, each material line's header (its label, how many are
+// chosen of how many it needs), the line's stacks of the bag with their
+// counts (or that none is held), and the hint under the lines while they are
+// not met.
+struct CraftMaterialRow {
+    enum class Kind { heading, line, stack, none, hint };
+    Kind kind = Kind::heading;
+    // The material line it belongs to: its header, its stacks, its notice.
+    int position = 0;
+    // The line's label; the hint.
+    QString text{};
+    // The line's need and how many are chosen in all.
+    std::int64_t need = 0;
+    std::int64_t total = 0;
+    // A stack: the line it fills (its step buttons hand it back), the stack
+    // as the session's bag holds it (shared, not copied), how many of it are
+    // chosen, and whether its − and + may be used now.
+    std::shared_ptr<const CraftMaterialModel> material{};
+    RecordList<InventoryItemModel>::Record stack{};
+    std::int64_t count = 0;
+    bool canDecrease = false;
+    bool canIncrease = false;
+
+    // The same records are the same; only others are compared.
+    friend bool operator==(const CraftMaterialRow& a, const CraftMaterialRow& b);
+};
+
 // What a workbench dialog shows: the list of what can be crafted, or (with
 // a card) the dialog of one card at its step: the list again, the choice of
 // an alchemy target, or the recipe's overview with the materials as the
 // player chose them and the start.
 struct CraftDialogModel {
-    // One stack of the bag that may fill a material line (where it lies in
-    // the line's bag), and how many of it are chosen.
-    struct Stack {
-        qsizetype index = 0;
-        std::int64_t count = 0;
-        bool canDecrease = false;
-        bool canIncrease = false;
-    };
-    // One material line: its name, how many are chosen in all, its stacks.
-    // The stacks stay in the session's bag, shared, not copied: the bag may
-    // hold thousands of large stacks, and comes anew at every change of it.
-    struct Line {
-        CraftMaterialModel material;
-        QString label;
-        std::int64_t total = 0;
-        RecordList<InventoryItemModel> bag;
-        QList<Stack> stacks;
-
-        const InventoryItemModel& stack(qsizetype at) const { return bag.at(stacks.at(at).index); }
-        // Whether the stack at `at` shows as `other`'s at `otherAt` does.
-        bool sameStack(qsizetype at, const Line& other, qsizetype otherAt) const;
-        // What the line shows: the rest of the bag and where each stack lies
-        // in it do not count.
-        friend bool operator==(const Line& a, const Line& b);
-    };
-
     // The card of an execution dialog; none for the list.
     std::optional<CraftableSelection> card;
     // The list's is always its option step.
@@ -63,10 +68,9 @@ struct CraftDialogModel {
     std::optional<CraftAbilityValues> abilities;
     std::optional<InventoryItemModel> alchemyTarget;
     std::optional<CraftOptionModel> option;
-    // None before an option is chosen.
-    std::optional<QList<Line>> materials;
-    // The chosen stacks meet every line.
-    bool materialsMet = false;
+    // The material list's rows; none before an option is chosen. A change
+    // of the bag or of a count reaches these alone.
+    KeyedRows<CraftMaterialRow> materials;
     // A craft of this dialog or the session's runs.
     bool busy = false;
     bool canCraft = false;
@@ -74,6 +78,7 @@ struct CraftDialogModel {
     bool resultIsError = false;
 
     friend bool operator==(const CraftDialogModel&, const CraftDialogModel&) = default;
+    static constexpr auto lists() { return std::tuple(&CraftDialogModel::materials); }
 };
 
 // The model as `client` sees it now, with the choices `state` keeps.
@@ -120,11 +125,7 @@ private:
     QWidget* buildAlchemyEquipmentSelection() const;
     QWidget* buildCraftExecutionContent() const;
     QWidget* buildCraftExecutionOverview(const CraftRecipeModel& recipe) const;
-    QWidget* buildCraftMaterialSelectionOnly(const CraftRecipeModel& recipe) const;
-    QWidget* buildMaterialField(int position, const CraftDialogModel::Line& line) const;
-    QWidget* buildMaterialStackList(int position, const CraftDialogModel::Line& line) const;
-    QWidget* buildMaterialQuantityRow(int position, const CraftMaterialModel& material, const InventoryItemModel& stack,
-                                      const CraftDialogModel::Stack& entry, bool live) const;
+    QWidget* buildCraftMaterialSelectionOnly() const;
     QWidget* buildCraftStartButton(const CraftRecipeModel& recipe) const;
 
     KitServices m_kit;

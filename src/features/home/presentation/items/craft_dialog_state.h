@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ov {
@@ -89,6 +90,16 @@ public:
     const MaterialSelection& materialSelections() const { return m_materialSelections; }
     bool submitting() const { return m_submitting; }
 
+    // The execution dialog's material rows as the model last worked them
+    // out, with what they came from: kept while that stays (most changes of
+    // the session touch neither the bag nor the counts). The model's own.
+    struct WorkedMaterials;
+    const std::shared_ptr<const WorkedMaterials>& workedMaterials() const { return m_workedMaterials; }
+    void keepWorkedMaterials(std::shared_ptr<const WorkedMaterials> worked) const
+    {
+        m_workedMaterials = std::move(worked);
+    }
+
 private:
     void emptyChoicesFrom(CraftDialogStep step);
 
@@ -104,6 +115,7 @@ private:
     bool m_resetSelectionsOnInventoryChange = false;
     std::int64_t m_lastCraftEventVersion = 0;
     std::int64_t m_lastInventoryGeneration = 0;
+    mutable std::shared_ptr<const WorkedMaterials> m_workedMaterials;
 };
 
 } // namespace ov

@@ -256,10 +256,13 @@ int KeyedListView::median(Heights& heights) const
         heights.median = *middle;
         return heights.median;
     }
-    // Nothing measured at this width yet: as tall as at another one.
-    for (const Heights& other : std::as_const(m_heights)) {
+    // Nothing measured at this width yet: as tall as at another one, by its
+    // median too (its first measure may be the one card of a hundred
+    // thousand characters, and every row counted as tall would leave the
+    // rows in view unmeasured).
+    for (Heights& other : m_heights) {
         if (!other.measured.empty())
-            return other.measured.front();
+            return median(other);
     }
     return kFirstGuess;
 }

@@ -9,7 +9,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/live_dialogs.h"
 #include "features/home/presentation/kit/rich_image_button.h"
@@ -88,6 +88,9 @@ QWidget* buildListDivider(int height)
     line->setFrameShape(QFrame::NoFrame);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
+    // Its own role: a widget without one fills with its parent's, and a list
+    // view's is the Base of its viewport, not this colour.
+    line->setBackgroundRole(QPalette::Window);
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, AppTheme::standard().colors.outlineVariant);
     line->setPalette(palette);
@@ -97,20 +100,27 @@ QWidget* buildListDivider(int height)
 
 // ---- The list
 
+TicketListDialogModel ticketListDialogModel(const TicketTexts& texts, QList<TicketView> tickets)
+{
+    const QString prefix = texts.keyPrefix + u"card-"_s;
+    return {texts, KeyedRows<TicketView>(std::move(tickets),
+                                         [prefix](const TicketView& ticket) -> QString { return prefix + ticket.id; })};
+}
+
 TicketListDialogModel reportListDialogModel(const GameClient& client)
 {
-    TicketListDialogModel model{TicketTexts::reports(), {}};
+    QList<TicketView> tickets;
     for (const ReportModel& report : client.reports())
-        model.tickets.append(reportTicketView(report));
-    return model;
+        tickets.append(reportTicketView(report));
+    return ticketListDialogModel(TicketTexts::reports(), std::move(tickets));
 }
 
 TicketListDialogModel contactInquiryListDialogModel(const GameClient& client)
 {
-    TicketListDialogModel model{TicketTexts::contactInquiries(), {}};
+    QList<TicketView> tickets;
     for (const ContactInquiryModel& inquiry : client.contactInquiries())
-        model.tickets.append(contactInquiryTicketView(inquiry));
-    return model;
+        tickets.append(contactInquiryTicketView(inquiry));
+    return ticketListDialogModel(TicketTexts::contactInquiries(), std::move(tickets));
 }
 
 TicketListDialog::TicketListDialog(const KitServices& kit, TicketListDialogModel model,
@@ -119,10 +129,14 @@ TicketListDialog::TicketListDialog(const KitServices& kit, TicketListDialogModel
 {
 }
 
-QWidget* TicketListDialog::buildCard(const TicketView& ticket) const
+namespace {
+
+// A ticket's card: its two lines and its status. It sees the ticket alone,
+// so that tickets handed to the list shown show right.
+QWidget* buildTicketCard(const TicketTexts& texts, const TicketListDialogActions& actions, const TicketView& ticket)
 {
     ListRow row;
-    row.key = m_model.texts.keyPrefix + ticket.id;
+    row.key = texts.keyPrefix + ticket.id;
     row.title = new PlainTextBlock(ticket.cardTitle, sizedTextStyle(TextRole::titleLarge, 28));
     if (ticket.cardSubtitleMaxLines > 0)
         row.subtitle = new PlainTextBlock(ticket.cardSubtitle, sizedTextStyle(TextRole::bodySmall, 22),
@@ -130,25 +144,27 @@ QWidget* TicketListDialog::buildCard(const TicketView& ticket) const
     else
         row.subtitle = sizedTextBlock(ticket.cardSubtitle, TextRole::bodySmall, 22);
     auto* status = new QWidget;
-    status->setFixedWidth(kStatusColumnWidth);
+    status->setFixedWidth(TicketListDialog::kStatusColumnWidth);
     auto* statusLayout = new QVBoxLayout(status);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     auto* badge = new ReportStatusBadge(ticket.status);
-    badge->setObjectName(m_model.texts.keyPrefix + u"status-badge-"_s + ticket.id);
+    badge->setObjectName(texts.keyPrefix + u"status-badge-"_s + ticket.id);
     statusLayout->addWidget(badge, 0, Qt::AlignCenter);
     row.trailing = status;
     row.titleAlignment = ListTitleAlignment::center;
-    row.onTap = [open = m_actions.openTicket, id = ticket.id] {
+    row.onTap = [open = actions.openTicket, id = ticket.id] {
         if (open)
             open(id);
     };
     ListCardOptions card;
-    card.key = m_model.texts.keyPrefix + u"card-"_s + ticket.id;
+    card.key = texts.keyPrefix + u"card-"_s + ticket.id;
     QColor color = AppTheme::standard().colors.surfaceContainer;
     color.setAlphaF(0.92);
     card.enabledColor = color;
     return buildInteractiveListCard(std::move(row), true, std::move(card));
 }
+
+} // namespace
 
 QWidget* TicketListDialog::buildContent() const
 {
@@ -158,21 +174,17 @@ QWidget* TicketListDialog::buildContent() const
         empty->setAlignment(Qt::AlignCenter);
         return sizedBox(QSize(kContentWidth, kContentHeight), empty);
     }
-    // The server decides how many: only the cards in view are made.
-    const auto self = std::make_shared<const TicketListDialog>(*this);
-    LazyCardList::Options options;
-    options.twoColumns = false;
-    options.gapAbove = [](qsizetype) { return 16; };
+    // The server decides how many: only the cards in view are made, and a
+    // change makes again only the cards in view whose ticket changed.
+    KeyedListView::Options options;
+    options.gap = 16;
     options.separator = [] { return buildListDivider(16); };
-    auto* list = new LazyCardList(
-        m_model.tickets.size(), [self](qsizetype row) { return self->buildCard(self->m_model.tickets.at(row)); },
-        [self](qsizetype row) -> QString {
-            return self->m_model.texts.keyPrefix + u"card-"_s + self->m_model.tickets.at(row).id;
-        },
-        std::move(options));
+    auto* list = new KeyedListView(options);
     list->setObjectName(m_model.texts.keyPrefix + u"list"_s);
-    return sizedBox(QSize(kContentWidth, kContentHeight),
-                    verticalScrollView(m_model.texts.keyPrefix + u"list-scroll"_s, list));
+    list->setRows<TicketView>(m_model.tickets, [texts = m_model.texts, actions = m_actions](const TicketView& ticket) {
+        return buildTicketCard(texts, actions, ticket);
+    });
+    return sizedBox(QSize(kContentWidth, kContentHeight), list);
 }
 
 FramedDialog* TicketListDialog::build() const

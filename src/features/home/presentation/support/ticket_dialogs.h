@@ -2,6 +2,7 @@
 
 #include "core/async/pending.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/list_rows.h"
 #include "features/home/presentation/support/ticket_view.h"
 
 #include <QList>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace ov {
 
@@ -33,10 +35,13 @@ QWidget* buildListDivider(int height);
 // per ticket.
 struct TicketListDialogModel {
     TicketTexts texts;
-    QList<TicketView> tickets;
+    KeyedRows<TicketView> tickets;
     friend bool operator==(const TicketListDialogModel&, const TicketListDialogModel&) = default;
+    static constexpr auto lists() { return std::tuple(&TicketListDialogModel::tickets); }
 };
 
+// The list of `texts`' kind showing `tickets` in this order.
+TicketListDialogModel ticketListDialogModel(const TicketTexts& texts, QList<TicketView> tickets);
 // The models of the two lists as `client` sees them now.
 TicketListDialogModel reportListDialogModel(const GameClient& client);
 TicketListDialogModel contactInquiryListDialogModel(const GameClient& client);
@@ -58,7 +63,6 @@ public:
     TicketListDialog(const KitServices& kit, TicketListDialogModel model, TicketListDialogActions actions);
 
     QWidget* buildContent() const;
-    QWidget* buildCard(const TicketView& ticket) const;
     FramedDialog* build() const;
 
 private:

@@ -152,6 +152,7 @@ private Q_SLOTS:
     void anIndicatedListFollowsItsRows();
     void rowsWorkedOutAgainFromTheSameInputsAreTheLastOnes();
     void cardsTakeTheTextColourAroundThem();
+    void aNewWidthCountsRowsByTheMedianOfAnother();
 };
 
 // Qt makes no widget taller than 16,777,215 px; a list of 200,000 rows of
@@ -456,6 +457,30 @@ void TestKeyedListView::cardsTakeTheTextColourAroundThem()
     auto* label = qobject_cast<QLabel*>(list->cardAt(0));
     QVERIFY(label);
     QCOMPARE(label->palette().color(label->foregroundRole()), QColor(Qt::red));
+}
+
+// A first row of a hundred thousand characters over short ones: at a width
+// the list has not measured yet (its scroll bar came, its dialog found its
+// size) the rows count as the rows measured at another width mostly are,
+// not as tall as the first, so the rows in view are measured at once and
+// stay where they are while the list goes to its end.
+void TestKeyedListView::aNewWidthCountsRowsByTheMedianOfAnother()
+{
+    QList<Row> rows = numbered(3000);
+    rows[0].area = 400 * 100'000;
+    ListWindow shown(rows);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    shown.window.resize(380, 300);
+    QCoreApplication::processEvents();
+    const int width = shown.list->viewport()->width();
+    const QRect second = shown.list->rowRect(1);
+    QCOMPARE(second.height(), AreaBox(rows[1].area).heightForWidth(width));
+
+    shown.list->ensureRowVisible(2999);
+    QCoreApplication::processEvents();
+    QVERIFY(shown.shown(2999));
+    QCOMPARE(shown.list->viewport()->width(), width);
+    QCOMPARE(shown.list->rowRect(1), second);
 }
 
 QTEST_MAIN(TestKeyedListView)

@@ -4,10 +4,13 @@
 #include "economy_harness.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/item_vocabulary.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
 
 using namespace ov;
 using namespace ov::test;
@@ -141,29 +144,49 @@ public:
     {
         return inDialog<DecoratedTextField>(QStringLiteral("bazaar-purchase-query-field"));
     }
-    QWidget* sales() const { return inDialog(QStringLiteral("bazaar-proceeds-sales")); }
-    // The texts of a divided list's rows, each row's texts joined by a blank.
-    QStringList rowsOf(const QString& key) const
+    // The texts of the rows of the list `listKey` whose keys start with
+    // `prefix`, each row's texts joined by a blank.
+    QStringList rowsOf(const QString& listKey, const QString& prefix) const
     {
         QStringList rows;
-        QWidget* list = inDialog(key);
+        auto* list = inDialog<KeyedListView>(listKey);
         if (!list)
             return rows;
-        for (QObject* child : list->children()) {
-            auto* row = qobject_cast<QWidget*>(child);
-            if (!row)
-                continue;
-            QStringList texts;
-            for (PlainTextBlock* block : row->findChildren<PlainTextBlock*>())
-                texts.append(block->text());
-            for (QLabel* label : row->findChildren<QLabel*>())
-                texts.append(label->text());
-            if (!texts.isEmpty())
-                rows.append(texts.join(u' '));
+        for (qsizetype row = 0; row < list->count(); ++row) {
+            if (list->rows().key(row).startsWith(prefix))
+                rows.append(textsOf(list->cardAt(row)));
         }
         return rows;
     }
+    static QString textsOf(const QWidget* row)
+    {
+        QStringList texts;
+        if (!row)
+            return {};
+        for (PlainTextBlock* block : row->findChildren<PlainTextBlock*>())
+            texts.append(block->text());
+        for (QLabel* label : row->findChildren<QLabel*>())
+            texts.append(label->text());
+        return texts.join(u' ');
+    }
 };
+
+namespace {
+
+// A list of the market the server makes long, opened as the player opens
+// it: `hold` gives the session its rows, the third one changed when asked.
+struct LiveBazaarList {
+    std::function<void(BazaarHarness&, bool changed)> hold;
+    std::function<void(BazaarHarness&)> open;
+    QString list;
+    // The card of the third row, and a text it shows once changed.
+    QString changedCard;
+    QString changedText;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(LiveBazaarList)
 
 class TestBazaarDialogs : public QObject {
     Q_OBJECT
@@ -183,6 +206,8 @@ private Q_SLOTS:
     void shortOfSilverSendsNothing();
     void bazaarGoneKeepsTheProductDetails();
     void historyOfOneItem();
+    void liveListsKeepWhatDidNotChange_data();
+    void liveListsKeepWhatDidNotChange();
     void listingEditorLimitsAndSends();
     void listingEditorFollowsTheStack();
     void onlyListableStacksAreOffered();
@@ -203,7 +228,8 @@ void TestBazaarDialogs::proceedsAreShownOnceEach()
     harness.settle();
     QCOMPARE(harness.openDialogs(), 1);
     QCOMPARE(harness.topKey(), u"bazaar-proceeds-dialog"_s);
-    QCOMPARE(harness.rowsOf(u"bazaar-proceeds-sales"_s), (QStringList{u"上薬草 3個 130 S"_s, u"薬草 1個 30 S"_s}));
+    QCOMPARE(harness.rowsOf(u"bazaar-proceeds-list"_s, u"bazaar-proceeds-sale-"_s),
+             (QStringList{u"上薬草 3個 130 S"_s, u"薬草 1個 30 S"_s}));
     QCOMPARE(harness.textOf(u"bazaar-proceeds-total"_s), u"合計 160 S を受け取りました"_s);
 
     // One while it is open waits for 閉じる, then comes alone, as sent.
@@ -215,7 +241,8 @@ void TestBazaarDialogs::proceedsAreShownOnceEach()
     QVERIFY(harness.pressInDialog(u"bazaar-proceeds-dialog-close"_s));
     harness.settle();
     QCOMPARE(harness.openDialogs(), 1);
-    QCOMPARE(harness.rowsOf(u"bazaar-proceeds-sales"_s), (QStringList{u"鉄鉱石 1個 10 S"_s, u"鉄鉱石 2個 20 S"_s}));
+    QCOMPARE(harness.rowsOf(u"bazaar-proceeds-list"_s, u"bazaar-proceeds-sale-"_s),
+             (QStringList{u"鉄鉱石 1個 10 S"_s, u"鉄鉱石 2個 20 S"_s}));
     QCOMPARE(harness.textOf(u"bazaar-proceeds-total"_s), u"合計 30 S を受け取りました"_s);
     QVERIFY(harness.pressInDialog(u"bazaar-proceeds-dialog-close"_s));
     harness.settle();
@@ -373,13 +400,113 @@ void TestBazaarDialogs::historyOfOneItem()
     harness.economy().showBazaarPurchaseHistoryDialog(u"herb"_s, u"呼び名"_s);
     harness.settle();
     QCOMPARE(harness.topKey(), u"bazaar-purchase-history-dialog"_s);
-    QCOMPARE(harness.rowsOf(u"bazaar-product-history"_s), QStringList{u"3個・束価格 120 S\n2025/3/7"_s});
+    QCOMPARE(harness.rowsOf(u"bazaar-product-history"_s, u"bazaar-product-history-"_s),
+             QStringList{u"3個・束価格 120 S\n2025/3/7"_s});
     QVERIFY(harness.pressInDialog(u"bazaar-purchase-history-dialog-close"_s));
 
     // Never bought: the caller's name and the empty text.
     harness.economy().showBazaarPurchaseHistoryDialog(u"unknown"_s, u"呼び名"_s);
     harness.settle();
     QCOMPARE(harness.textOf(u"bazaar-product-history-empty"_s), u"購入履歴はありません。"_s);
+}
+
+void TestBazaarDialogs::liveListsKeepWhatDidNotChange_data()
+{
+    constexpr int kRows = 3000;
+    const auto id = [](const QString& prefix, int row) -> QString { return prefix + QString::number(row); };
+    const auto market = [](BazaarHarness& harness, const std::function<BazaarListingModel(int)>& listingAt,
+                           const std::function<BazaarPurchaseHistoryModel(int)>& boughtAt = {}) {
+        BazaarModel bazaar{u"loc-1"_s, {}, {}};
+        for (int row = 0; row < kRows; ++row) {
+            bazaar.listings.append(listingAt(row));
+            if (boughtAt)
+                bazaar.purchaseHistory.append(boughtAt(row));
+        }
+        harness.useBazaar(bazaar);
+    };
+    // Listings of one item by another seller, the third of 50 once changed.
+    const auto herbs = [=](BazaarHarness& harness, const QString& itemId, bool changed) {
+        market(harness, [=](int row) {
+            return listing(id(u"l"_s, row), itemId, u"薬草"_s, u"player-3"_s, changed && row == 2 ? 50 : 3, 40);
+        });
+    };
+    QTest::addColumn<LiveBazaarList>("shown");
+    QTest::newRow("products") << LiveBazaarList{
+        [=](BazaarHarness& harness, bool changed) {
+            market(harness, [=](int row) {
+                return listing(id(u"l"_s, row), id(u"item-"_s, row), changed && row == 2 ? u"新しい品"_s : id(u"品"_s, row),
+                               u"player-3"_s, 1, 10);
+            });
+        },
+        [](BazaarHarness& harness) { harness.openBrowser(); },
+        u"bazaar-purchase-product-list"_s, u"bazaar-product-card-item-2"_s, u"新しい品"_s};
+    QTest::newRow("a product's listings") << LiveBazaarList{
+        [=](BazaarHarness& harness, bool changed) { herbs(harness, u"herb"_s, changed); },
+        [](BazaarHarness& harness) {
+            harness.economy().showBazaarProductDialog(harness.client->bazaar()->listings.first());
+            harness.settle();
+        },
+        u"bazaar-product-listing-list"_s, u"bazaar-listing-l2"_s, u"50個"_s};
+    QTest::newRow("the listing editor's listings") << LiveBazaarList{
+        [=](BazaarHarness& harness, bool changed) { herbs(harness, u"item-herb"_s, changed); },
+        [](BazaarHarness& harness) {
+            harness.economy().showBazaarListDialog(stack(u"herb"_s, u"薬草"_s, 5));
+            harness.settle();
+        },
+        u"bazaar-listing-editor-list"_s, u"bazaar-listing-editor-item-l2"_s, u"50個"_s};
+    QTest::newRow("stacks to list") << LiveBazaarList{
+        [=](BazaarHarness& harness, bool changed) {
+            RecordList<InventoryItemModel> bag;
+            for (int row = 0; row < kRows; ++row)
+                bag.append(stack(id(u"s"_s, row), u"薬草"_s, changed && row == 2 ? 50 : 3));
+            GameClientProbe::inventoryItems(*harness.client) = bag;
+            harness.changed();
+        },
+        [](BazaarHarness& harness) {
+            harness.economy().showBazaarListingSelectionDialog();
+            harness.settle();
+        },
+        u"bazaar-list-product-list"_s, u"bazaar-list-card-s2"_s, u"薬草 ×50"_s};
+    QTest::newRow("the purchase history") << LiveBazaarList{
+        [=](BazaarHarness& harness, bool changed) {
+            market(
+                harness, [=](int row) { return listing(id(u"l"_s, row), u"gem"_s, u"月長石"_s, u"player-3"_s, 1, 900); },
+                [=](int row) { return bought(id(u"h"_s, row), u"herb"_s, u"薬草"_s, changed && row == 2 ? 50 : 3, 120); });
+        },
+        [](BazaarHarness& harness) {
+            harness.economy().showBazaarPurchaseHistoryDialog(u"herb"_s, u"薬草"_s);
+            harness.settle();
+        },
+        u"bazaar-product-history"_s, u"bazaar-product-history-h2-0"_s, u"50個"_s};
+}
+
+// Thousands of rows of the market: a server change of one of them goes to
+// the list shown, which makes again that row's card alone; nothing around
+// the list is built again.
+void TestBazaarDialogs::liveListsKeepWhatDidNotChange()
+{
+    QFETCH(LiveBazaarList, shown);
+    BazaarHarness harness;
+    shown.hold(harness, false);
+    shown.open(harness);
+    const QPointer<KeyedListView> list = harness.inDialog<KeyedListView>(shown.list);
+    QVERIFY(list);
+    QVERIFY(list->count() >= 3000);
+    QVERIFY2(list->cardsMade() < 100, qPrintable(QString::number(list->cardsMade())));
+    const QPointer<QWidget> holder = list->parentWidget();
+    const QPointer<QWidget> second = list->cardAt(1);
+    QVERIFY(holder && second);
+    const int made = list->cardsMade();
+
+    shown.hold(harness, true);
+    const qsizetype changed = list->indexOfKey(shown.changedCard);
+    QVERIFY(changed >= 0);
+    QVERIFY2(BazaarHarness::textsOf(list->cardAt(changed)).contains(shown.changedText),
+             qPrintable(BazaarHarness::textsOf(list->cardAt(changed))));
+    QCOMPARE(harness.inDialog<KeyedListView>(shown.list), list.data());
+    QCOMPARE(list->parentWidget(), holder.data());
+    QCOMPARE(list->cardAt(1), second.data());
+    QCOMPARE(list->cardsMade(), made + 1);
 }
 
 void TestBazaarDialogs::listingEditorLimitsAndSends()

@@ -192,9 +192,12 @@ void TestBazaarRules::products()
     QFETCH(QStringList, expected);
 
     const BazaarModel bazaar{u"m1"_s, listings, history};
+    const QList<BazaarListingModel> products = bazaarProductsFor(bazaar);
+    const QStringList summaries = bazaarProductSummaries(bazaar, products);
+    QCOMPARE(summaries.size(), products.size());
     QStringList shown;
-    for (const BazaarListingModel& representative : bazaarProductsFor(bazaar))
-        shown.append(representative.id + u": "_s + bazaarProductSummary(bazaar, representative));
+    for (qsizetype at = 0; at < products.size(); ++at)
+        shown.append(products.at(at).id + u": "_s + summaries.at(at));
     QCOMPARE(shown, expected);
 }
 
@@ -275,8 +278,10 @@ void TestBazaarRules::listableStacks()
                                         stack(u"none"_s, 0, true, {}), stack(u"bound"_s, 5, false, {}),
                                         stack(u"many"_s, 150, true, {})};
     QStringList offered;
-    for (const InventoryItemModel& item : bazaarListableItems(bag))
-        offered.append(item.instanceId + u':' + QString::number(bazaarListingMaxQuantity(item)));
+    for (const InventoryItemModel& item : bag) {
+        if (bazaarListable(item))
+            offered.append(item.instanceId + u':' + QString::number(bazaarListingMaxQuantity(item)));
+    }
     QCOMPARE(offered, (QStringList{u"ok:3"_s, u"many:99"_s}));
 }
 

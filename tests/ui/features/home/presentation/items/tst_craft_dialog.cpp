@@ -2,7 +2,7 @@
 #include "features/home/presentation/items/craft_dialog.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/rich_image_button.h"
 #include "item_harness.h"
 #include "support/canvas_input.h"
@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace ov;
 using namespace ov::test;
@@ -353,12 +355,13 @@ void TestCraftDialog::countsResetAtTheBagAfterAResult()
     QCOMPARE(harness.count(u"0-A"_s), u"2"_s);
 }
 
-// Hundreds of ore stacks: the rows in view are made; a count changed by the
-// keyboard makes again the rows it changes, its − keeping the keyboard, and
-// a server change of one stack makes again that row alone.
+// Thousands of ore stacks: the rows in view are made; a count changed by
+// the keyboard makes again the rows it changes, its − keeping the keyboard,
+// and a server change of one stack goes to the list alone, which makes
+// again that row alone: nothing around it is built again.
 void TestCraftDialog::manyStacksKeepTheRowsThatStay()
 {
-    constexpr int kStacks = 300;
+    constexpr int kStacks = 3000;
     const auto bag = [](int changed) {
         Json stacks = Json::array();
         for (int i = 0; i < kStacks; ++i)
@@ -370,9 +373,10 @@ void TestCraftDialog::manyStacksKeepTheRowsThatStay()
     harness.holdInBag(bag(-1), kStacks + 10);
     harness.openList();
     QVERIFY(harness.tapCard(kItemCard));
-    const QPointer<LazyCardList> list = harness.inDialog<LazyCardList>(u"craft-material-stacks-0"_s);
+    const QPointer<KeyedListView> list = harness.inDialog<KeyedListView>(u"craft-material-list"_s);
     QVERIFY(list);
-    QCOMPARE(list->count(), qsizetype(kStacks));
+    // The heading, the line's header, then a row a stack.
+    QCOMPARE(list->count(), qsizetype(2 + kStacks));
     QVERIFY2(list->cardsMade() < 100, qPrintable(QString::number(list->cardsMade())));
 
     // The first stack is chosen whole: its − by the keyboard.
@@ -386,20 +390,27 @@ void TestCraftDialog::manyStacksKeepTheRowsThatStay()
     keys.click(Qt::Key_Space);
     harness.settle();
     QCOMPARE(harness.count(u"0-C0"_s), u"4"_s);
-    QCOMPARE(harness.inDialog<LazyCardList>(u"craft-material-stacks-0"_s), list.data());
+    QCOMPARE(harness.inDialog<KeyedListView>(u"craft-material-list"_s), list.data());
     QCOMPARE(harness.inDialog(u"craft-material-minus-0-C0"_s), minus.data());
     QVERIFY(minus->hasFocus());
-    // One short now: every other + comes alive.
+    // One short now: every other + comes alive, and the hint comes under
+    // the stacks.
     QVERIFY(harness.live(u"craft-material-plus-0-C1"_s));
+    QCOMPARE(list->indexOfKey(u"craft-material-hint"_s), list->count() - 1);
 
     // The server changes the third stack.
-    const QPointer<QWidget> second = list->cardAt(1);
+    const QPointer<QWidget> overview = harness.inDialog(u"craft-overview-name"_s);
+    QVERIFY(overview);
+    const QPointer<QWidget> holder = list->parentWidget();
+    const QPointer<QWidget> second = list->cardAt(list->indexOfKey(u"craft-material-row-0-C1"_s));
     QVERIFY(second);
     const int made = list->cardsMade();
     harness.holdInBag(bag(2), kStacks + 10);
     QCOMPARE(harness.textOf(u"craft-material-name-0-C2"_s), u"鉄鉱石（所持 7）"_s);
-    QCOMPARE(harness.inDialog<LazyCardList>(u"craft-material-stacks-0"_s), list.data());
-    QCOMPARE(list->cardAt(1), second.data());
+    QCOMPARE(harness.inDialog<KeyedListView>(u"craft-material-list"_s), list.data());
+    QCOMPARE(list->parentWidget(), holder.data());
+    QCOMPARE(harness.inDialog(u"craft-overview-name"_s), overview.data());
+    QCOMPARE(list->cardAt(list->indexOfKey(u"craft-material-row-0-C1"_s)), second.data());
     QCOMPARE(list->cardsMade(), made + 1);
     QVERIFY(minus->hasFocus());
 }
@@ -445,8 +456,10 @@ void TestCraftDialog::theModelFollowsItsLinesNotTheBag()
     QVERIFY(sword != cards.cend());
     const CraftDialogState opened(inputs, *sword, std::nullopt);
     const CraftDialogModel before = craftDialogModel(client, opened);
-    QVERIFY(before.materials && before.materials->size() == 1);
-    QCOMPARE(before.materials->at(0).stacks.size(), 2);
+    const QList<CraftMaterialRow>& rows = before.materials.values();
+    QCOMPARE(std::count_if(rows.cbegin(), rows.cend(),
+                           [](const CraftMaterialRow& row) { return row.kind == CraftMaterialRow::Kind::stack; }),
+             2);
     harness.holdInBag(bag);
     QCOMPARE(craftDialogModel(client, opened) == before, same);
 }

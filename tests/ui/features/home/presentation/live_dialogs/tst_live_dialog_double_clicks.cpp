@@ -3,6 +3,7 @@
 #include "features/home/presentation/kit/kit_button.h"
 #include "support/canvas_input.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
@@ -13,11 +14,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The enabled kit button under `at` on the canvas now, if any.
-KitButton* buttonAt(LiveDialogHarness& h, QPoint at)
+QWidget* buttonAt(LiveDialogHarness& h, QPoint at)
 {
     for (QWidget* w = h.canvas()->childAt(at); w; w = w->parentWidget()) {
         if (auto* button = qobject_cast<KitButton*>(w))
             return button->isButtonEnabled() ? button : nullptr;
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            return button->isEnabled() ? button : nullptr;
     }
     return nullptr;
 }
@@ -150,32 +153,29 @@ QList<DoubleClickCase> cases()
                   [](LiveDialogHarness& h) { return oneDialog(h, u"inventory-dialog"_s); },
                   0.15});
 
-    // A digit's plus stays the same control through the rebuild its press
-    // makes: a double click adds two.
-    table.append({u"a digit's plus, pressed twice"_s,
-                  [](LiveDialogHarness& h) {
-                      return openRow(h, u"bank transfer"_s, u"bank-digit-plus-transfer-amount-9"_s);
-                  },
-                  {},
-                  Beneath::same,
-                  {},
-                  [](LiveDialogHarness& h) {
-                      const QString last = h.textIn(u"bank-digit-transfer-amount-9"_s);
-                      return last == u"2"_s ? QString() : u"the ones digit shows "_s + last;
-                  }});
-
-    // As a stored count's plus.
-    table.append({u"a storage count's plus, pressed twice"_s,
-                  [](LiveDialogHarness& h) {
-                      return openRow(h, u"bank storage"_s, u"bank-storage-plus-deposit-ore-1"_s);
-                  },
-                  {},
-                  Beneath::same,
-                  {},
-                  [](LiveDialogHarness& h) {
-                      const QString chosen = h.textIn(u"bank-storage-chosen-deposit-ore-1"_s);
-                      return chosen == u"3 / 5"_s ? QString() : u"chosen "_s + chosen;
-                  }});
+    // A control pressed again and again stays the same control through the
+    // change its press makes: a double click counts twice. `control` is
+    // pressed in the dialog of the table's `row`, and `count` shows the count.
+    const auto countsTwice = [](const QString& name, const QString& row, const QString& control,
+                                const QString& count, const QString& expected) -> DoubleClickCase {
+        return {name,
+                [row, control](LiveDialogHarness& h) { return openRow(h, row, control); },
+                {},
+                Beneath::same,
+                {},
+                [count, expected](LiveDialogHarness& h) {
+                    const QString shown = h.textIn(count);
+                    return shown == expected ? QString() : count + u" shows "_s + shown;
+                }};
+    };
+    table.append(countsTwice(u"a digit's plus, pressed twice"_s, u"bank transfer"_s,
+                             u"bank-digit-plus-transfer-amount-9"_s, u"bank-digit-transfer-amount-9"_s, u"2"_s));
+    table.append(countsTwice(u"a storage count's plus, pressed twice"_s, u"bank storage"_s,
+                             u"bank-storage-plus-deposit-ore-1"_s, u"bank-storage-chosen-deposit-ore-1"_s,
+                             u"3 / 5"_s));
+    // A material's minus at the workbench, whose row its press changes.
+    table.append(countsTwice(u"a material's minus, pressed twice"_s, u"workbench execution"_s,
+                             u"craft-material-minus-0-A"_s, u"craft-material-count-0-A"_s, u"1"_s));
     return table;
 }
 

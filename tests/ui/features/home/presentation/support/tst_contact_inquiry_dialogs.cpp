@@ -1,6 +1,7 @@
 #include "support_harness.h"
 
 #include "core/presentation/canvas_dropdown.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/support/new_ticket_forms.h"
 #include "features/home/presentation/support/report_status_badge.h"
 #include "features/home/presentation/support/ticket_dialogs.h"
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void bodyLimitCountsCodePoints();
     void listAndDetailReloadEveryFiveSeconds();
     void aHeldFetchIsNotOverlapped();
+    void aReloadMakesAgainTheCardItChangedAlone();
     void onlyVisibleChangesRebuildTheDetail();
     void aNewMessageKeepsTheReadersPlace();
     void aDoublePressedCardOpensOneDetail();
@@ -196,6 +198,47 @@ void TestContactInquiryDialogs::listAndDetailReloadEveryFiveSeconds()
     QCOMPARE(harness.requestCount("GET", "/api/v1/contact-inquiries", before), 3);
     QCOMPARE(harness.requestCount("GET", "/api/v1/contact-inquiries/c1", before), 3);
     QCOMPARE(harness.fixture.http().requests().size(), before + 6);
+}
+
+// Thousands of inquiries, one of which the reload finds answered: the list
+// shown takes the new rows and makes again that card alone; nothing around
+// it is built again.
+void TestContactInquiryDialogs::aReloadMakesAgainTheCardItChangedAlone()
+{
+    constexpr int kInquiries = 3000;
+    const auto inquiries = [](const QString& third) {
+        Json list = Json::array();
+        for (int i = 0; i < kInquiries; ++i)
+            list.push_back(inquiryJson(u"c"_s + QString::number(i), i == 2 ? third : u"open"_s));
+        return list;
+    };
+    SupportHarness harness;
+    harness.answerInquiries(inquiries(u"open"_s));
+    QVERIFY(harness.openInquiries());
+    const QPointer<KeyedListView> list = harness.inCanvas<KeyedListView>(u"contact-inquiry-list"_s);
+    QVERIFY(list);
+    QCOMPARE(list->count(), qsizetype(kInquiries));
+    QVERIFY2(list->cardsMade() < 100, qPrintable(QString::number(list->cardsMade())));
+    const QPointer<QWidget> holder = list->parentWidget();
+    const QPointer<QWidget> second = list->cardAt(1);
+    QVERIFY(holder && second);
+    const int made = list->cardsMade();
+
+    harness.answerInquiries(inquiries(u"in_progress"_s));
+    harness.advance(kTick);
+    // The answer, then the frame that shows it.
+    QVERIFY(harness.until([&] {
+        const QList<ContactInquiryModel>& held = harness.client->contactInquiries();
+        return held.size() > 2 && held.at(2).status == u"in_progress"_s;
+    }));
+    QVERIFY(harness.until([&] {
+        auto* badge = harness.inCanvas<ReportStatusBadge>(u"contact-inquiry-status-badge-c2"_s);
+        return badge && badge->text() == u"対応中"_s;
+    }));
+    QCOMPARE(harness.inCanvas<KeyedListView>(u"contact-inquiry-list"_s), list.data());
+    QCOMPARE(list->parentWidget(), holder.data());
+    QCOMPARE(list->cardAt(1), second.data());
+    QCOMPARE(list->cardsMade(), made + 1);
 }
 
 void TestContactInquiryDialogs::aHeldFetchIsNotOverlapped()

@@ -1,6 +1,8 @@
 #include "support_harness.h"
 
+#include "core/presentation/app_theme.h"
 #include "features/game/presentation/plain_text_block.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/support/report_status_badge.h"
 #include "features/home/presentation/support/support_texts.h"
 #include "support/canvas_input.h"
@@ -93,14 +95,20 @@ void TestReportDialogs::listShowsEveryReportAndOpensAfterAFailedLoad()
     harness.answerReports(reports);
     QVERIFY(harness.openReports());
 
-    QWidget* list = harness.inCanvas(u"report-list"_s);
+    auto* list = harness.inCanvas<KeyedListView>(u"report-list"_s);
     QVERIFY(list);
     QStringList cards;
-    for (QWidget* child : list->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->objectName().startsWith(u"report-card-"_s))
-            cards.append(child->objectName());
-    }
+    for (qsizetype row = 0; row < list->count(); ++row)
+        cards.append(list->cardAt(row) ? list->cardAt(row)->objectName() : QString());
     QCOMPARE(cards, (QStringList{u"report-card-r3"_s, u"report-card-r2"_s, u"report-card-r1"_s, u"report-card-"_s}));
+    // Between two cards a line in the outline's colour, wherever the list
+    // puts it.
+    const QImage shown = list->viewport()->grab().toImage();
+    const QColor outline = AppTheme::standard().colors.outlineVariant;
+    bool lined = false;
+    for (int y = list->rowRect(0).bottom() + 1; y < list->rowRect(1).top(); ++y)
+        lined = lined || QColor(shown.pixel(shown.width() / 2, y)) == outline;
+    QVERIFY(lined);
     QCOMPARE(badgeText(harness, u"r3"_s), u"受付中"_s);
     QCOMPARE(badgeText(harness, u"r2"_s), u"対応中"_s);
     QCOMPARE(badgeText(harness, u"r1"_s), u"完了"_s);

@@ -60,12 +60,13 @@ QList<Row> numbered(qsizetype count, int height = 40, bool mixed = false)
 // A list of `rows` in a window of 400 × `height`, its cards named by their
 // keys.
 struct ListWindow {
-    explicit ListWindow(const QList<Row>& rows, int height = 300, bool focusable = false)
+    explicit ListWindow(const QList<Row>& rows, int height = 300, bool focusable = false,
+                        KeyedListView::Options options = {})
     {
         window.resize(400, height);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        list = new KeyedListView;
+        list = new KeyedListView(options);
         layout->addWidget(list);
         list->setRows<Row>(rowsOf(rows), [focusable](const Row& row) {
             auto* card = new AreaBox(row.area);
@@ -140,6 +141,7 @@ private Q_SLOTS:
     void aChangeMakesTheCardsItChangedInView_data();
     void aChangeMakesTheCardsItChangedInView();
     void aListAtRestStaysWhereItWasScrolled();
+    void uniformRowsAreMeasuredOncePerWidth();
 };
 
 // Qt makes no widget taller than 16,777,215 px; a list of 200,000 rows of
@@ -319,6 +321,40 @@ void TestKeyedListView::aListAtRestStaysWhereItWasScrolled()
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents();
     QCOMPARE(bar->value(), up);
+}
+
+// Rows all as tall as one another: the first card made at a width is the
+// only one measured there, and every row stands where that height puts it,
+// made or not, down to the last.
+void TestKeyedListView::uniformRowsAreMeasuredOncePerWidth()
+{
+    KeyedListView::Options options;
+    options.uniformRows = true;
+    options.gap = 8;
+    ListWindow shown(numbered(3000), 300, false, options);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    // At the list's width, and once more as its scroll bar takes room.
+    const int measured = shown.list->cardsMeasured();
+    QVERIFY2(measured <= 2, qPrintable(QString::number(measured)));
+    const int width = shown.list->viewport()->width();
+    const int height = (400 * 40 + width - 1) / width;
+    QCOMPARE(shown.list->contentLength(), 3000 * height + 2999 * 8);
+    for (const int value : {shown.bar()->maximum() / 2, shown.bar()->maximum()}) {
+        shown.scrollTo(value);
+        QVERIFY(shown.rowsInPlace() >= 2);
+    }
+    QCOMPARE(shown.shown(2999)->bottom(), shown.list->viewport()->rect().bottom());
+    shown.list->ensureRowVisible(1000);
+    QVERIFY(shown.shown(1000));
+    QCOMPARE(shown.list->cardsMeasured(), measured);
+
+    // Narrower, the rows are taller: measured once more.
+    shown.window.resize(200, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.list->cardsMeasured(), measured + 1);
+    const int narrow = shown.list->viewport()->width();
+    QCOMPARE(shown.list->contentLength(), 3000 * ((400 * 40 + narrow - 1) / narrow) + 2999 * 8);
+    QVERIFY(shown.rowsInPlace() >= 2);
 }
 
 QTEST_MAIN(TestKeyedListView)

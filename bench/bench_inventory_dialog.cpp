@@ -22,7 +22,7 @@
 #include "bench_images.h"
 #include "bench_live_session.h"
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -160,7 +160,7 @@ void BM_InventoryDialog(benchmark::State& state)
         bench::waitFor([] { return false; }, 300);
         const QList<QWidget*> open = page->state()->openGameDialogs();
         auto* scroll = open.isEmpty() ? nullptr
-                                      : open.last()->findChild<QScrollArea*>(u"inventory-tab-scroll-view-0"_s);
+                                      : open.last()->findChild<QAbstractScrollArea*>(u"inventory-item-list"_s);
         if (!scroll || scroll->verticalScrollBar()->maximum() <= 0) {
             state.SkipWithError("the items tab does not scroll");
             return;

@@ -31,7 +31,9 @@
 //   - 預り所 with 3,000 stacks stored: its tab chosen; one stored stack's
 //     quantity changes (bank.state);
 //   - the workbench's execution dialog with 3,000 ore stacks: opened; one
-//     stack's quantity changes (inventory.state).
+//     stack's quantity changes (inventory.state);
+//   - 状態 on its 画像 tab with 3,000 fashion items in the bag, a look
+//     each: opened on the tab; one item's look changes (inventory.state).
 // OV_BENCH_STACKS sets another number of stacks. Goal: opening at most
 // 200 ms, a change at most 50 ms. A row stops after a round slower than
 // 20 s: the goal is missed by then.
@@ -41,6 +43,7 @@
 
 #include "core/presentation/canvas_view.h"
 #include "features/game/application/game_client.h"
+#include "features/home/presentation/character/character_screens.h"
 #include "features/home/presentation/economy/economy_screens.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
@@ -55,6 +58,7 @@
 #include "features/home/presentation/notices/notice_screens.h"
 #include "support/canvas_input.h"
 #include "support/game_session_fixture.h"
+#include "support/https_test_server.h"
 #include "support/long_list_dialogs.h"
 
 #include "bench_images.h"
@@ -417,6 +421,25 @@ Json stacks(const QString& itemId, const QString& name, std::int64_t firstQuanti
     return items;
 }
 
+// stackCount() fashion items, "f-0" onwards, a look each ("look-<i>"), the
+// first one's `firstLook`.
+Json fashionItems(const QString& firstLook)
+{
+    Json items = Json::array();
+    for (int i = 0; i < stackCount(); ++i) {
+        const QString look = i == 0 ? firstLook : u"look-"_s + QString::number(i);
+        Json item = stackJson(u"f-"_s + QString::number(i), u"gown-"_s + QString::number(i),
+                              u"礼服"_s + QString::number(i), 1);
+        item["kind"] = "fashion";
+        Json appearance = Json::object({{"gender", "male"}});
+        appearance["character_image_id"] = json::toJsonText(look);
+        appearance["icon_image_id"] = json::toJsonText(look);
+        item["fashion"] = Json::object({{"role", "踊り子"}, {"appearances", Json::array({appearance})}});
+        items.push_back(item);
+    }
+    return items;
+}
+
 Json bag(const Json& items)
 {
     return Json::object({{"items", items}, {"capacity", stackCount() + 10}});
@@ -623,6 +646,42 @@ QList<CounterRow> counterRows()
                      return session.frame(u"inventory.state"_s, bag(stacks(u"ore"_s, u"鉄鉱石"_s, 50 + n)));
                  },
                  [oreShown](HomePageState& screens, int n) { return oreShown(screens, 50 + n); },
+                 [](HomePageState& screens) { closeAll(screens); }});
+
+    // The first fashion item's look is "look-0", then "look-0-<n>" after
+    // the change of round n: it follows the three starter looks, in view.
+    const auto lookShown = [](HomePageState& screens, const QString& look) {
+        const QList<QWidget*> open = screens.openGameDialogs();
+        QWidget* option = open.isEmpty() ? nullptr
+                                         : open.last()->findChild<QWidget*>(u"character-image-option-status-"_s + look);
+        return option && option->isVisible();
+    };
+    rows.append({"状態, the 画像 tab's looks",
+                 [](bench::LiveSession& session) {
+                     // The catalogue brings no looks of its own: the starter ones.
+                     session.http().answer("GET", "/api/v1/character-options", test::ScriptedAnswer::json(200, "{}"));
+                     session.send(u"inventory.state"_s, bag(fashionItems(u"look-0"_s)));
+                 },
+                 [](HomePageState& screens) {
+                     screens.character().showStatusDetails();
+                     // The catalogue comes first (from the second opening on,
+                     // from the session's copy).
+                     QWidget* tab = nullptr;
+                     bench::waitFor([&] {
+                         const QList<QWidget*> open = screens.openGameDialogs();
+                         tab = open.isEmpty() ? nullptr : open.last()->findChild<QAbstractButton*>(u"status-tab-image"_s);
+                         return tab != nullptr;
+                     }, 5000);
+                     if (auto* button = qobject_cast<QAbstractButton*>(tab))
+                         button->click();
+                 },
+                 [lookShown](HomePageState& screens) { return lookShown(screens, u"male-starter-warrior"_s); },
+                 [](bench::LiveSession& session, int n) {
+                     return session.frame(u"inventory.state"_s, bag(fashionItems(u"look-0-"_s + QString::number(n))));
+                 },
+                 [lookShown](HomePageState& screens, int n) {
+                     return lookShown(screens, u"look-0-"_s + QString::number(n));
+                 },
                  [](HomePageState& screens) { closeAll(screens); }});
     return rows;
 }

@@ -44,7 +44,7 @@ set(OV_UI_UNITY_GROUPS
   "features/home/presentation/items/item_display.cpp features/home/presentation/items/equipment_requirement_text.cpp features/home/presentation/items/craft_labels.cpp features/home/presentation/items/craft_rules.cpp"
   "features/home/presentation/items/material_selection.cpp features/home/presentation/items/craft_dialog_state.cpp features/home/presentation/items/equipment_slot_rules.cpp features/home/presentation/items/trade_dialog_state.cpp"
   "features/home/presentation/items/item_screens.cpp features/home/presentation/items/cached_game_images.cpp"
-  "features/home/presentation/items/craft_dialog.cpp features/home/presentation/items/inventory_item_grid.cpp features/home/presentation/items/item_detail_text.cpp"
+  "features/home/presentation/items/craft_dialog.cpp features/home/presentation/items/item_detail_text.cpp"
   "features/home/presentation/items/inventory_dialog.cpp features/home/presentation/items/item_vocabulary.cpp"
   "features/home/presentation/items/equipment_selection_dialog.cpp features/home/presentation/items/inventory_item_action_dialog.cpp"
   "features/home/presentation/character/ability_texts.cpp features/home/presentation/character/character_options.cpp features/home/presentation/character/status_rules.cpp"

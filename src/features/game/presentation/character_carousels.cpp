@@ -1,12 +1,16 @@
 #include "features/game/presentation/character_carousels.h"
 
+#include "core/presentation/far_first.h"
 #include "core/presentation/focus_visibility.h"
 #include "core/presentation/scroll_indicator.h"
 #include "features/game/presentation/character_visual.h"
 
 #include <QAccessibleWidget>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -135,9 +139,11 @@ void CarouselOptionButton::paintEvent(QPaintEvent*)
 }
 
 CharacterOptionStrip::CharacterOptionStrip(QString selectedId, OnSelected onSelected, double stripHeight,
+                                           QSizeF itemSize, QString keyPrefix, const ColorScheme& colors,
                                            QWidget* parent)
     : QWidget(parent), m_selectedId(std::move(selectedId)), m_onSelected(std::move(onSelected)),
-      m_scrollArea(new QScrollArea), m_row(new QWidget), m_stripHeight(std::max(0.0, stripHeight))
+      m_scrollArea(new QScrollArea), m_row(new QWidget), m_stripHeight(std::max(0.0, stripHeight)),
+      m_itemSize(itemSize), m_keyPrefix(std::move(keyPrefix)), m_colors(colors)
 {
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     // The strip is no control of its own: Tab goes from option to option,
@@ -152,6 +158,8 @@ CharacterOptionStrip::CharacterOptionStrip(QString selectedId, OnSelected onSele
     // The strip lies on whatever page shows it; setWidget() would paint the
     // row in the window colour.
     m_row->setAutoFillBackground(false);
+    m_scrollArea->viewport()->installEventFilter(this);
+    connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeItems(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -163,19 +171,101 @@ CharacterOptionStrip::CharacterOptionStrip(QString selectedId, OnSelected onSele
 void CharacterOptionStrip::setSelectedId(const QString& id)
 {
     m_selectedId = id;
-    for (CarouselOptionButton* item : std::as_const(m_items))
+    for (const auto& [index, item] : m_made)
         item->setSelected(item->optionId() == id);
 }
 
-CarouselOptionButton* CharacterOptionStrip::addItem(const QString& id, const QString& keyPrefix, QSizeF itemSize,
-                                                    const ColorScheme& colors)
+QList<CarouselOptionButton*> CharacterOptionStrip::items() const
 {
-    if (!m_items.isEmpty())
-        m_rowWidth += kItemSpacing;
-    auto* item = new CarouselOptionButton(id, colors, m_row);
-    item->setObjectName(keyPrefix + u"-"_s + id);
+    QList<CarouselOptionButton*> made;
+    made.reserve(qsizetype(m_made.size()));
+    for (const auto& [index, item] : m_made)
+        made.append(item);
+    return made;
+}
+
+CarouselOptionButton* CharacterOptionStrip::itemAt(qsizetype index) const
+{
+    const auto found = m_made.find(index);
+    return found == m_made.end() ? nullptr : found->second;
+}
+
+QRect CharacterOptionStrip::itemRect(qsizetype index) const
+{
+    return pixelRect(QRectF(QPointF(m_lefts[std::size_t(index)], (m_stripHeight - m_itemSize.height()) / 2),
+                            m_itemSize));
+}
+
+void CharacterOptionStrip::setIds(QStringList ids, const std::function<bool(qsizetype from, qsizetype to)>& same)
+{
+    // The buttons made go with their options; those of options gone go.
+    std::map<qsizetype, CarouselOptionButton*> made;
+    std::vector<std::pair<CarouselOptionButton*, qsizetype>> changed;
+    QHash<QString, qsizetype> indexOfId;
+    bool indexed = false;
+    for (const auto& [index, item] : m_made) {
+        qsizetype to = -1;
+        if (index < ids.size() && ids.at(index) == item->optionId()) {
+            to = index;
+        } else {
+            if (!indexed) {
+                // Backwards: of options with one id, the first is found.
+                for (qsizetype i = ids.size() - 1; i >= 0; --i)
+                    indexOfId.insert(ids.at(i), i);
+                indexed = true;
+            }
+            to = indexOfId.value(item->optionId(), -1);
+        }
+        if (to < 0 || made.count(to)) {
+            // Hidden at once, deleted later: its press may be what runs now.
+            item->hide();
+            item->deleteLater();
+            continue;
+        }
+        made[to] = item;
+        if (!same(index, to))
+            changed.emplace_back(item, to);
+    }
+    m_ids = std::move(ids);
+    m_made = std::move(made);
+    // Each item's place, added up as the row grows, so that items at
+    // fractional positions neither overlap nor leave gaps.
+    m_lefts.assign(std::size_t(m_ids.size()), 0);
+    double width = 0;
+    for (qsizetype index = 0; index < m_ids.size(); ++index) {
+        if (index > 0)
+            width += kItemSpacing;
+        m_lefts[std::size_t(index)] = width;
+        width += m_itemSize.width();
+    }
+    m_row->setFixedSize(wholePixels(width), wholePixels(m_stripHeight));
+    for (const auto& [item, index] : changed)
+        redress(item, index);
+    for (const auto& [index, item] : m_made)
+        item->setGeometry(itemRect(index));
+    placeItems();
+}
+
+void CharacterOptionStrip::redress(CarouselOptionButton* item, qsizetype index)
+{
+    qDeleteAll(item->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    dress(item, index);
+    ++m_itemsDressed;
+}
+
+void CharacterOptionStrip::redressAll()
+{
+    for (const auto& [index, item] : m_made)
+        redress(item, index);
+}
+
+CarouselOptionButton* CharacterOptionStrip::make(qsizetype index)
+{
+    const QString& id = m_ids.at(index);
+    auto* item = new CarouselOptionButton(id, m_colors, m_row);
+    item->setObjectName(m_keyPrefix + u"-"_s + id);
     item->setSelected(id == m_selectedId);
-    item->setGeometry(pixelRect(QRectF(QPointF(m_rowWidth, (m_stripHeight - itemSize.height()) / 2), itemSize)));
+    item->setGeometry(itemRect(index));
     connect(item, &QAbstractButton::clicked, this, [this, id] {
         // The owner usually rebuilds the strip from the new selection, which
         // may delete it while the callback still runs: call a copy.
@@ -183,28 +273,129 @@ CarouselOptionButton* CharacterOptionStrip::addItem(const QString& id, const QSt
         if (onSelected)
             onSelected(id);
     });
-    m_items.append(item);
-    m_rowWidth += itemSize.width();
-    m_row->setFixedSize(wholePixels(m_rowWidth), wholePixels(m_stripHeight));
+    ++m_itemsMade;
+    redress(item, index);
+    item->show();
+    m_made[index] = item;
     return item;
+}
+
+void CharacterOptionStrip::placeItems()
+{
+    if (m_ids.isEmpty())
+        return;
+    const double step = m_itemSize.width() + kItemSpacing;
+    // Before the strip is laid out its view has no width yet: as wide as
+    // the strip.
+    const int view = std::max(m_scrollArea->viewport()->width(), width());
+    const int value = m_scrollArea->horizontalScrollBar()->value();
+    // Options a little beyond either side are ready before they show.
+    const double margin = std::max(view / 2.0, 2 * step);
+    const qsizetype last = m_ids.size() - 1;
+    const auto at = [&](double x) {
+        return step > 0 ? std::clamp<qsizetype>(qsizetype(std::floor(x / step)), 0, last) : 0;
+    };
+    const qsizetype first = at(value - margin);
+    const qsizetype end = at(value + view + margin);
+    for (qsizetype index = first; index <= end; ++index) {
+        if (!m_made.count(index))
+            make(index);
+    }
+    // Of the buttons beyond, the farthest go once there are many; never the
+    // one holding the keyboard, nor one under a press (a drag scrolls from
+    // an option).
+    constexpr std::size_t kKept = 96;
+    if (m_made.size() <= kKept || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    const QWidget* focus = window()->focusWidget();
+    for (const qsizetype index : farthestFirst(m_made, first, end)) {
+        if (m_made.size() <= kKept)
+            break;
+        CarouselOptionButton* item = m_made.at(index);
+        if (item == focus)
+            continue;
+        m_made.erase(index);
+        delete item;
+    }
+}
+
+void CharacterOptionStrip::ensureIndexVisible(qsizetype index)
+{
+    if (index < 0 || index >= m_ids.size())
+        return;
+    const QRect rect = itemRect(index);
+    m_scrollArea->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2, 0);
+    if (!m_made.count(index))
+        make(index);
+}
+
+qsizetype CharacterOptionStrip::indexOf(const QWidget* widget) const
+{
+    for (const auto& [index, item] : m_made) {
+        if (item == widget)
+            return index;
+    }
+    return -1;
+}
+
+void CharacterOptionStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeItems();
+}
+
+void CharacterOptionStrip::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    placeItems();
+}
+
+bool CharacterOptionStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+        placeItems();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CharacterOptionStrip::focusNextPrevChild(bool next)
+{
+    // From an option to its neighbour, made now if it was not; past either
+    // end (or from a control leaving) the dialog decides.
+    const QWidget* focus = window()->focusWidget();
+    const qsizetype index = indexOf(focus);
+    const qsizetype to = index + (next ? 1 : -1);
+    if (index < 0 || !focus->isEnabled() || !focus->isVisibleTo(this) || to < 0 || to >= m_ids.size())
+        return QWidget::focusNextPrevChild(next);
+    ensureIndexVisible(to);
+    itemAt(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 CharacterImageCarousel::CharacterImageCarousel(const QList<CharacterImageOptionModel>& options,
                                                const QString& selectedId, OnSelected onSelected, double itemWidth,
                                                const QString& keyPrefix, const GameImageSource& images,
                                                const ColorScheme& colors, QWidget* parent)
-    : CharacterOptionStrip(selectedId, std::move(onSelected), characterImageStripHeight(itemWidth), parent)
+    : CharacterOptionStrip(selectedId, std::move(onSelected), characterImageStripHeight(itemWidth),
+                           QSizeF(std::max(0.0, itemWidth), characterImageStripHeight(itemWidth)), keyPrefix, colors,
+                           parent),
+      m_images(images)
 {
-    const double width = std::max(0.0, itemWidth);
-    const double stripHeight = characterImageStripHeight(itemWidth);
-    const double frameWidth = std::max(0.0, width - 2 * kPortraitMargin);
-    const QRectF frame(kPortraitMargin, kPortraitMargin, frameWidth, frameWidth / kPortraitAspect);
-    for (const CharacterImageOptionModel& option : options) {
-        CarouselOptionButton* item = addItem(option.id, keyPrefix, QSizeF(width, stripHeight), colors);
-        auto* portrait = new CharacterImageView(option.id, images, BoxFit::contain,
-                                                Qt::AlignBottom | Qt::AlignHCenter, item);
-        portrait->setGeometry(pixelRect(frame));
-    }
+    const double frameWidth = std::max(0.0, std::max(0.0, itemWidth) - 2 * kPortraitMargin);
+    m_frame = QRectF(kPortraitMargin, kPortraitMargin, frameWidth, frameWidth / kPortraitAspect);
+    setOptions(options);
+}
+
+void CharacterImageCarousel::setOptions(const QList<CharacterImageOptionModel>& options)
+{
+    takeOptions(m_options, options);
+}
+
+void CharacterImageCarousel::dress(CarouselOptionButton* item, qsizetype index)
+{
+    auto* portrait = new CharacterImageView(m_options.at(index).id, m_images, BoxFit::contain,
+                                            Qt::AlignBottom | Qt::AlignHCenter, item);
+    portrait->setGeometry(pixelRect(m_frame));
+    portrait->show();
 }
 
 CharacterIconCarousel::CharacterIconCarousel(const QList<CharacterIconOptionModel>& options,
@@ -212,17 +403,36 @@ CharacterIconCarousel::CharacterIconCarousel(const QList<CharacterIconOptionMode
                                              OnSelected onSelected, double height, double itemSize,
                                              const QString& keyPrefix, const GameImageSource& images,
                                              const ColorScheme& colors, QWidget* parent)
-    : CharacterOptionStrip(selectedId, std::move(onSelected), height, parent)
+    : CharacterOptionStrip(selectedId, std::move(onSelected), height,
+                           QSizeF(std::max(0.0, itemSize), std::max(0.0, itemSize)), keyPrefix, colors, parent),
+      m_background(backgroundColor), m_images(images),
+      m_iconSize(std::max(0.0, std::max(0.0, itemSize) - kFaceIconInset))
 {
-    const double side = std::max(0.0, itemSize);
-    const double iconSize = std::max(0.0, side - kFaceIconInset);
-    const QRectF iconRect((side - iconSize) / 2, (side - iconSize) / 2, iconSize, iconSize);
-    for (const CharacterIconOptionModel& option : options) {
-        CarouselOptionButton* item = addItem(option.id, keyPrefix, QSizeF(side, side), colors);
-        item->setAccessibleName(u"アイコン画像 "_s + option.name);
-        auto* icon = new CharacterFaceIcon(option.id, iconSize, backgroundColor, images, std::nullopt, item);
-        icon->setGeometry(pixelRect(iconRect));
-    }
+    setOptions(options);
+}
+
+void CharacterIconCarousel::setOptions(const QList<CharacterIconOptionModel>& options)
+{
+    takeOptions(m_options, options);
+}
+
+void CharacterIconCarousel::setBackgroundColor(const QColor& color)
+{
+    if (color == m_background)
+        return;
+    m_background = color;
+    redressAll();
+}
+
+void CharacterIconCarousel::dress(CarouselOptionButton* item, qsizetype index)
+{
+    const CharacterIconOptionModel& option = m_options.at(index);
+    item->setAccessibleName(u"アイコン画像 "_s + option.name);
+    const double side = itemSize().width();
+    const QRectF iconRect((side - m_iconSize) / 2, (side - m_iconSize) / 2, m_iconSize, m_iconSize);
+    auto* icon = new CharacterFaceIcon(option.id, m_iconSize, m_background, m_images, std::nullopt, item);
+    icon->setGeometry(pixelRect(iconRect));
+    icon->show();
 }
 
 } // namespace ov

@@ -56,22 +56,6 @@ private:
     }
 };
 
-QString optionsKey(const QList<CharacterImageOptionModel>& options)
-{
-    QStringList parts;
-    for (const CharacterImageOptionModel& option : options)
-        parts << option.id << option.name;
-    return parts.join(QChar(0));
-}
-
-QString optionsKey(const QList<CharacterIconOptionModel>& options)
-{
-    QStringList parts;
-    for (const CharacterIconOptionModel& option : options)
-        parts << option.id << option.name;
-    return parts.join(QChar(0));
-}
-
 QLabel* failureText(const QString& text)
 {
     return sizedLabel(text, TextRole::bodySmall, kNoteSize);
@@ -175,8 +159,15 @@ void CharacterAppearanceEditor::rebuildStrips(bool force)
         slot = next;
     };
 
-    if (force || optionsKey(images) != optionsKey(m_imageOptions) || !qobject_cast<CharacterOptionStrip*>(m_imageStrip)) {
-        m_imageOptions = images;
+    // A strip shown takes new looks in place: it makes the buttons of the
+    // looks that came, in view, and keeps the rest where the player
+    // scrolled them.
+    auto* imageStrip = qobject_cast<CharacterImageCarousel*>(m_imageStrip);
+    if (!images.isEmpty() && imageStrip && !force) {
+        if (images != m_imageOptions)
+            imageStrip->setOptions(images);
+        imageStrip->setSelectedId(m_fields.selectedCharacterImageId);
+    } else if (force || images.isEmpty() == (imageStrip != nullptr)) {
         QWidget* next = nullptr;
         if (images.isEmpty()) {
             next = failureText(u"キャラクター画像候補を読み込めませんでした"_s);
@@ -190,22 +181,24 @@ void CharacterAppearanceEditor::rebuildStrips(bool force)
             next->setObjectName(m_fields.imageCarouselKey);
         }
         replace(m_imageStrip, next);
-    } else if (auto* strip = qobject_cast<CharacterOptionStrip*>(m_imageStrip)) {
-        strip->setSelectedId(m_fields.selectedCharacterImageId);
     }
+    m_imageOptions = images;
 
-    // The icons are drawn on the chosen colour, which the strip takes once.
-    const bool colorChanged = m_stripColor != m_fields.selectedIconBackgroundColor;
-    if (force || colorChanged || optionsKey(icons) != optionsKey(m_iconOptions)
-        || (!icons.isEmpty() && !qobject_cast<CharacterOptionStrip*>(m_iconStrip))) {
-        m_iconOptions = icons;
-        m_stripColor = m_fields.selectedIconBackgroundColor;
+    // The icons are drawn on the chosen colour.
+    auto* iconStrip = qobject_cast<CharacterIconCarousel*>(m_iconStrip);
+    const QColor color = characterIconColor(m_fields.selectedIconBackgroundColor);
+    if (!icons.isEmpty() && iconStrip && !force) {
+        if (icons != m_iconOptions)
+            iconStrip->setOptions(icons);
+        iconStrip->setBackgroundColor(color);
+        iconStrip->setSelectedId(m_fields.selectedIconImageId);
+    } else if (force || icons.isEmpty() == (iconStrip != nullptr)) {
         QWidget* next = nullptr;
         if (icons.isEmpty()) {
             next = failureText(u"アイコン画像候補を読み込めませんでした"_s);
         } else {
             auto* strip = new CharacterIconCarousel(
-                icons, m_fields.selectedIconImageId, characterIconColor(m_fields.selectedIconBackgroundColor),
+                icons, m_fields.selectedIconImageId, color,
                 [this](const QString& id) {
                     if (m_fields.onIconImageSelected)
                         m_fields.onIconImageSelected(id);
@@ -215,9 +208,8 @@ void CharacterAppearanceEditor::rebuildStrips(bool force)
             next = strip;
         }
         replace(m_iconStrip, next);
-    } else if (auto* strip = qobject_cast<CharacterOptionStrip*>(m_iconStrip)) {
-        strip->setSelectedId(m_fields.selectedIconImageId);
     }
+    m_iconOptions = icons;
 }
 
 void CharacterAppearanceEditor::rebuildSwatches()

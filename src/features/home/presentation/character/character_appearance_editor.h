@@ -61,9 +61,10 @@ private:
 };
 
 // The looks of a character as one set: the portraits and face icons it may
-// take, and the fourteen icon background colours. A new selection is shown
-// in place, so the strips keep where the player scrolled them; they are
-// built again only when what they offer changes.
+// take, and the fourteen icon background colours. A new selection, a new
+// colour and new looks are shown in place, so the strips keep where the
+// player scrolled them, and a change of one look among thousands makes that
+// one alone (each strip makes only the looks in view).
 class CharacterAppearanceEditor final : public QWidget {
 public:
     CharacterAppearanceEditor(const GameImageSource& images, CharacterAppearanceEditorFields fields,
@@ -85,7 +86,6 @@ private:
     QList<CharacterIconOptionModel> m_iconOptions;
     QPointer<QWidget> m_imageStrip;
     QPointer<QWidget> m_iconStrip;
-    QString m_stripColor;
     QWidget* m_swatchRow = nullptr;
 };
 

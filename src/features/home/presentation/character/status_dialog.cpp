@@ -63,6 +63,15 @@ AppearanceSelection AppearanceSelection::of(const CharacterModel& character)
     return selection;
 }
 
+// What the looks on offer were worked out from: the same bag (the same
+// list) and the same gender.
+struct StatusDialogState::Looks {
+    RecordList<InventoryItemModel> bag;
+    QString gender;
+    QList<CharacterImageOptionModel> images;
+    QList<CharacterIconOptionModel> icons;
+};
+
 StatusDialogModel statusDialogModel(const GameClient& client, const StatusDialogState& state)
 {
     StatusDialogModel model;
@@ -72,8 +81,14 @@ StatusDialogModel statusDialogModel(const GameClient& client, const StatusDialog
     model.fameRows = fameRows(client.locations(), client.questState());
     if (client.location())
         model.currentLocationName = client.location()->name;
-    model.imageOptions = availableCharacterImages(model.character, state.options, client.inventoryItems());
-    model.iconOptions = availableCharacterIcons(model.character, state.options, client.inventoryItems());
+    const RecordList<InventoryItemModel>& bag = client.inventoryItems();
+    if (!state.looks || !state.looks->bag.isSharedWith(bag) || state.looks->gender != model.character.gender) {
+        state.looks = std::make_shared<const StatusDialogState::Looks>(StatusDialogState::Looks{
+            bag, model.character.gender, availableCharacterImages(model.character, state.options, bag),
+            availableCharacterIcons(model.character, state.options, bag)});
+    }
+    model.imageOptions = state.looks->images;
+    model.iconOptions = state.looks->icons;
     return model;
 }
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QStackedLayout;
@@ -41,10 +42,14 @@ struct AppearanceSelection {
 };
 
 // What the 状態 dialog was opened with: the character at that moment, shown
-// while the client has none, and the creation catalogue, taken once.
+// while the client has none, and the creation catalogue, taken once; and the
+// looks last worked out, kept while the bag and the gender they come from
+// stay (most changes of the session touch neither).
 struct StatusDialogState {
     CharacterModel opening;
     std::optional<CharacterCreationOptionsModel> options;
+    struct Looks;
+    mutable std::shared_ptr<const Looks> looks = {};
 };
 
 // Everything the tabs draw of the client: the character, the quest state

@@ -2,9 +2,10 @@
 
 #include "core/text/unicode_text.h"
 #include "features/game/application/game_client.h"
+#include "features/game/presentation/fitted_image.h"
+#include "features/game/presentation/game_image_source.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/items/equipment_slot_rules.h"
-#include "features/home/presentation/items/inventory_item_grid.h"
 #include "features/home/presentation/items/item_display.h"
 #include "features/home/presentation/items/item_card_text.h"
 #include "features/home/presentation/items/item_detail_text.h"
@@ -15,6 +16,7 @@
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
 #include "features/home/presentation/kit/framed_dialog.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/kit/rich_image_button.h"
@@ -22,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -50,6 +53,73 @@ QLabel* notice(const QString& text, const QString& key)
     return label;
 }
 
+// An item card's texts and the room its chevron takes.
+constexpr double kItemTitleSize = 22;
+constexpr double kItemStatusSize = 18;
+constexpr int kChevronRoom = 24 + ListCard::kIndicatorInset;
+
+// The kit's card icon box (32 x 36, the picture at 32 from 4 down). The
+// picture's copy scaled to the screen is shared by every card that shows it
+// (paintFittedImage); a scroll repaints many cards a frame.
+class CardIconBox final : public QWidget {
+public:
+    explicit CardIconBox(QImage image) : m_image(std::move(image))
+    {
+        setFixedSize(32, 36);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_image.isNull())
+            return;
+        QPainter painter(this);
+        paintFittedImage(painter, QRectF(0, 4, 32, 32), m_image, BoxFit::contain, Qt::AlignCenter);
+    }
+
+private:
+    QImage m_image;
+};
+
+QString bagItemKey(const BagItemRow& row)
+{
+    return u"inventory-item-"_s + row.item->instanceId;
+}
+
+// The card of a stack: one line of name and one of status, the quantity at
+// its end. It sees the row alone, so that new rows handed to the list shown
+// show right.
+QWidget* buildBagItemCard(const KitServices& kit, const std::function<void(const InventoryItemModel&)>& openItem,
+                          const BagItemRow& row)
+{
+    const InventoryItemModel& item = *row.item;
+    const QString key = bagItemKey(row);
+    auto* title = new OneLineText(item.name, itemCardTextStyle(TextRole::titleMedium, kItemTitleSize), true);
+    title->setObjectName(u"inventory-item-name-"_s + item.instanceId);
+    auto* status = new OneLineText(inventoryItemStatus(item), itemCardTextStyle(TextRole::bodySmall, kItemStatusSize), true);
+    status->setObjectName(u"inventory-item-description-"_s + item.instanceId);
+    auto* quantity = new OneLineText(u"×"_s + QString::number(item.quantity),
+                                     itemCardTextStyle(TextRole::labelLarge, kItemStatusSize), false);
+    quantity->setObjectName(u"inventory-item-quantity-"_s + item.instanceId);
+    ListRow entry;
+    entry.key = key;
+    entry.leading = new CardIconBox(kit.images.image(inventoryItemIconAsset(item)));
+    entry.title = title;
+    entry.subtitle = status;
+    entry.trailing = quantity;
+    entry.titleAlignment = ListTitleAlignment::center;
+    entry.contentInset = QMargins(16, 8, 24 + kChevronRoom, 8);
+    entry.onTap = [openItem, stack = row.item] {
+        if (openItem)
+            openItem(*stack);
+    };
+    ListCardOptions card;
+    card.centerTrailingChevron = true;
+    card.key = key;
+    return buildInteractiveListCard(std::move(entry), true, std::move(card));
+}
+
 PlainTextBlock* keyedBlock(const QString& text, const TextStyle& style, const QString& key,
                            std::optional<int> maxLines = std::nullopt)
 {
@@ -61,11 +131,41 @@ PlainTextBlock* keyedBlock(const QString& text, const TextStyle& style, const QS
 
 } // namespace
 
+// What the items tab's stacks were worked out from: the same bag (the same
+// list) and the same worn pieces.
+struct BagDialogState::Worked {
+    RecordList<InventoryItemModel> bag;
+    std::optional<CharacterModel> worn;
+    KeyedRows<BagItemRow> rows;
+};
+
+namespace {
+
+// The display list without link stones, in catalogue order.
+KeyedRows<BagItemRow> bagItemRows(const RecordList<InventoryItemModel>& bag, const std::optional<CharacterModel>& worn,
+                                  const BagDialogState& state)
+{
+    if (state.worked && state.worked->bag.isSharedWith(bag) && state.worked->worn == worn)
+        return state.worked->rows;
+    const RecordList<InventoryItemModel> shown = inventoryItemsForDisplay(bag, worn ? &*worn : nullptr);
+    QList<BagItemRow> rows;
+    rows.reserve(shown.size());
+    for (const qsizetype index : inventoryItemOrder(shown)) {
+        if (shown.at(index).kind != u"link_stone")
+            rows.append({shown.record(index)});
+    }
+    auto worked = std::make_shared<BagDialogState::Worked>(
+        BagDialogState::Worked{bag, worn, KeyedRows<BagItemRow>(std::move(rows), bagItemKey)});
+    state.worked = worked;
+    return worked->rows;
+}
+
+} // namespace
+
 BagDialogModel bagDialogModel(const GameClient& client, const BagDialogState& state)
 {
     const std::optional<CharacterModel>& character = client.character();
     BagDialogModel model;
-    model.items = inventoryItemsForDisplay(client);
     model.capacity = client.inventoryCapacity();
     model.itemCount = client.inventoryItemCount();
     if (character) {
@@ -77,6 +177,8 @@ BagDialogModel bagDialogModel(const GameClient& client, const BagDialogState& st
     model.playerId = client.ownPlayerId();
     model.exchangeOffer = client.exchangeOffer();
     model.selectedTab = state.selectedTab;
+    if (state.selectedTab == 0)
+        model.items = bagItemRows(client.inventoryItems(), model.character, state);
     return model;
 }
 
@@ -90,15 +192,6 @@ bool BagDialog::showsExchangeOffer() const
 {
     const std::optional<ExchangeOfferModel>& offer = m_model.exchangeOffer;
     return offer && offer->targetPlayerId == m_model.playerId && offer->senderPlayerId != m_model.playerId;
-}
-
-QList<InventoryItemModel> BagDialog::itemsForTab() const
-{
-    QList<InventoryItemModel> shown;
-    shown.reserve(m_model.items.size());
-    std::copy_if(m_model.items.cbegin(), m_model.items.cend(), std::back_inserter(shown),
-                 [](const InventoryItemModel& item) { return item.kind != u"link_stone"; });
-    return sortInventoryItems(shown);
 }
 
 QWidget* BagDialog::buildExchangeCard() const
@@ -153,10 +246,19 @@ QWidget* BagDialog::buildTabBar() const
 
 QWidget* BagDialog::buildItemList() const
 {
-    const QList<InventoryItemModel> shown = itemsForTab();
-    if (shown.isEmpty())
+    if (m_model.items.isEmpty())
         return notice(u"該当するアイテムはありません。"_s, u"inventory-items-empty"_s);
-    return new InventoryItemGrid(m_kit, shown, m_actions.openItem);
+    // The server decides how many stacks there are: only the cards in view
+    // are made, each as tall as any other.
+    KeyedListView::Options options;
+    options.twoColumns = true;
+    options.uniformRows = true;
+    auto* list = new KeyedListView(options);
+    list->setObjectName(u"inventory-item-list"_s);
+    list->setRows<BagItemRow>(m_model.items, [kit = m_kit, openItem = m_actions.openItem](const BagItemRow& row) {
+        return buildBagItemCard(kit, openItem, row);
+    });
+    return list;
 }
 
 QWidget* BagDialog::buildEquipmentSlotTile(const QString& slot) const
@@ -218,17 +320,19 @@ QWidget* BagDialog::buildEquipmentSlotList(const QStringList& slots) const
 QWidget* BagDialog::buildInventoryTabContent() const
 {
     const int tab = m_model.selectedTab;
-    QWidget* inner = tab == 1   ? buildEquipmentSlotList(combatEquipmentSlots())
-                     : tab == 2 ? buildEquipmentSlotList(artisanEquipmentSlots())
-                                : buildItemList();
     const QString index = QString::number(tab);
     // The keys carry the tab, so a tab opens at its top and a rebuild of the
-    // same tab keeps its place.
+    // same tab keeps its place. The items' list scrolls itself.
     auto* holder = new QWidget;
     holder->setObjectName(u"inventory-tab-scroll-"_s + index);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(verticalScrollView(u"inventory-tab-scroll-view-"_s + index, inner));
+    QWidget* inner = tab == 1   ? buildEquipmentSlotList(combatEquipmentSlots())
+                     : tab == 2 ? buildEquipmentSlotList(artisanEquipmentSlots())
+                                : buildItemList();
+    layout->addWidget(qobject_cast<KeyedListView*>(inner)
+                          ? inner
+                          : verticalScrollView(u"inventory-tab-scroll-view-"_s + index, inner));
     return holder;
 }
 

@@ -5,6 +5,7 @@
 #include "features/game/data/item/inventory_item_model.h"
 #include "features/game/data/shop/trade_models.h"
 #include "features/home/presentation/kit/kit_services.h"
+#include "features/home/presentation/kit/list_rows.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +13,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <tuple>
 
 class QWidget;
 
@@ -22,10 +25,23 @@ class CommandPressGuard;
 class FramedDialog;
 class GameClient;
 
-// What the bag (所持品) shows: the display list and how full the bag is,
-// the worn pieces, the exchange offer and the chosen tab.
+// One stack of the items tab, as its card shows it: the stack's record,
+// shared with the session's bag.
+struct BagItemRow {
+    RecordList<InventoryItemModel>::Record item;
+    // The same record is the same stack; only another one is compared.
+    friend bool operator==(const BagItemRow& a, const BagItemRow& b)
+    {
+        return a.item == b.item || *a.item == *b.item;
+    }
+};
+
+// What the bag (所持品) shows: how full the bag is, the worn pieces, the
+// exchange offer, the chosen tab and, on the items tab, its stacks.
 struct BagDialogModel {
-    RecordList<InventoryItemModel> items; // the display list
+    // The display list without link stones, in catalogue order; none on
+    // the equipment tabs.
+    KeyedRows<BagItemRow> items;
     std::int64_t capacity = 30;
     std::int64_t itemCount = 0;
     // Of the character the bag shows the worn pieces only: its CP, which a
@@ -35,11 +51,16 @@ struct BagDialogModel {
     std::optional<ExchangeOfferModel> exchangeOffer;
     int selectedTab = 0; // 0 items, 1 combat equipment, 2 artisan equipment
     friend bool operator==(const BagDialogModel&, const BagDialogModel&) = default;
+    static constexpr auto lists() { return std::tuple(&BagDialogModel::items); }
 };
 
-// What the bag keeps of its own while it is open: the chosen tab.
+// What the bag keeps of its own while it is open: the chosen tab, and the
+// stacks last worked out, kept while the bag and the worn pieces they come
+// from stay (most changes of the session touch neither).
 struct BagDialogState {
     int selectedTab = 0;
+    struct Worked;
+    mutable std::shared_ptr<const Worked> worked;
 };
 
 // The model as `client` sees it now.
@@ -58,16 +79,15 @@ struct BagDialogActions {
 
 // The bag (所持品): an exchange offer from another player when one waits,
 // then three tabs: the items, the worn combat pieces slot by slot, and the
-// worn artisan tools.
+// worn artisan tools. The items are a keyed list of two columns: a change
+// of the stacks alone goes to it, which makes again only the cards in view
+// whose stack changed.
 class BagDialog {
 public:
     BagDialog(const KitServices& kit, CommandPressGuard& pressGuard, BagDialogModel model, BagDialogActions actions);
 
     // An offer from another player to this one waits.
     bool showsExchangeOffer() const;
-    // The items tab: the display list without link stones, in catalogue
-    // order.
-    QList<InventoryItemModel> itemsForTab() const;
 
     // Everything inside the frame: exactly 960 x 520.
     QWidget* buildContent() const;

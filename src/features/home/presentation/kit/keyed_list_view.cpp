@@ -1,5 +1,6 @@
 #include "features/home/presentation/kit/keyed_list_view.h"
 
+#include "core/presentation/far_first.h"
 #include "core/presentation/focus_visibility.h"
 #include "core/presentation/list_scrolling.h"
 #include "features/home/presentation/kit/kit_sizing.h"
@@ -273,6 +274,10 @@ int KeyedListView::measure(qsizetype row, int width) const
     int& height = heights.rows[std::size_t(row)];
     if (height >= 0)
         return height;
+    if (m_options.uniformRows && !heights.measured.empty()) {
+        height = heights.measured.front();
+        return height;
+    }
     // A pair's cells are near enough one width: the left one's.
     const int cellWidth = columnsAt(width) == 1 || isWholeLine(row) ? width : (width - kStandardCardSpacing) / 2;
     const int measured = m_options.rowHeight ? m_options.rowHeight(m_rows, row, cellWidth)
@@ -589,13 +594,7 @@ void KeyedListView::letGoOfFarCards(qsizetype first, qsizetype last)
     // A press may be on one of them (a drag scrolls from a card).
     if (m_cards.size() <= kKeptCards || QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
-    std::vector<qsizetype> far;
-    for (const auto& [row, made] : m_cards) {
-        if (row < first || row > last)
-            far.push_back(row);
-    }
-    const auto distance = [first, last](qsizetype row) { return row < first ? first - row : row - last; };
-    std::sort(far.begin(), far.end(), [&](qsizetype a, qsizetype b) { return distance(a) > distance(b); });
+    const std::vector<qsizetype> far = farthestFirst(m_cards, first, last);
     // The window's focus widget: in the canvas the application only sees
     // the view that embeds it.
     const QWidget* focus = window()->focusWidget();

@@ -33,6 +33,10 @@ struct KeyedListOptions {
     // and let go with the row.
     std::function<QWidget*()> separator;
     ListRowHeight rowHeight;
+    // Every row is as tall as any other (a card of one line, say), at a
+    // height its card's texts decide: the first card measured at a width
+    // tells every row's height there, and no other card is measured.
+    bool uniformRows = false;
     // Asks for the height its rows take, up to its maximum height (a
     // list in a dialog that sizes itself to it), rather than for the
     // room it is given: the first rows are measured for it.

@@ -153,6 +153,7 @@ private Q_SLOTS:
     void rowsWorkedOutAgainFromTheSameInputsAreTheLastOnes();
     void cardsTakeTheTextColourAroundThem();
     void aNewWidthCountsRowsByTheMedianOfAnother();
+    void uniformRowsAreMeasuredOncePerWidth();
 };
 
 // Qt makes no widget taller than 16,777,215 px; a list of 200,000 rows of
@@ -481,6 +482,40 @@ void TestKeyedListView::aNewWidthCountsRowsByTheMedianOfAnother()
     QVERIFY(shown.shown(2999));
     QCOMPARE(shown.list->viewport()->width(), width);
     QCOMPARE(shown.list->rowRect(1), second);
+}
+
+// Rows all as tall as one another: the first card made at a width is the
+// only one measured there, and every row stands where that height puts it,
+// made or not, down to the last.
+void TestKeyedListView::uniformRowsAreMeasuredOncePerWidth()
+{
+    KeyedListView::Options options;
+    options.uniformRows = true;
+    options.gap = 8;
+    ListWindow shown(numbered(3000), 300, false, options);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    // At the list's width, and once more as its scroll bar takes room.
+    const int measured = shown.list->cardsMeasured();
+    QVERIFY2(measured <= 2, qPrintable(QString::number(measured)));
+    const int width = shown.list->viewport()->width();
+    const int height = (400 * 40 + width - 1) / width;
+    QCOMPARE(shown.list->contentLength(), 3000 * height + 2999 * 8);
+    for (const int value : {shown.bar()->maximum() / 2, shown.bar()->maximum()}) {
+        shown.scrollTo(value);
+        QVERIFY(shown.rowsInPlace() >= 2);
+    }
+    QCOMPARE(shown.shown(2999)->bottom(), shown.list->viewport()->rect().bottom());
+    shown.list->ensureRowVisible(1000);
+    QVERIFY(shown.shown(1000));
+    QCOMPARE(shown.list->cardsMeasured(), measured);
+
+    // Narrower, the rows are taller: measured once more.
+    shown.window.resize(200, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.list->cardsMeasured(), measured + 1);
+    const int narrow = shown.list->viewport()->width();
+    QCOMPARE(shown.list->contentLength(), 3000 * ((400 * 40 + narrow - 1) / narrow) + 2999 * 8);
+    QVERIFY(shown.rowsInPlace() >= 2);
 }
 
 QTEST_MAIN(TestKeyedListView)

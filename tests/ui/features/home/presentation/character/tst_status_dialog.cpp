@@ -4,6 +4,8 @@
 #include "core/presentation/focus_visibility.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/game/presentation/character_carousels.h"
+#include "features/game/presentation/character_icon_colors.h"
+#include "features/game/presentation/character_visual.h"
 #include "features/home/presentation/character/ability_status_tab.h"
 #include "features/home/presentation/character/character_appearance_editor.h"
 #include "features/home/presentation/character/character_profile_card.h"
@@ -15,6 +17,9 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 // QCOMPARE on two Json values weighs the qfloat16 overload too, whose
 // type must then be complete.
@@ -41,6 +46,31 @@ Json femaleCharacter()
     return character;
 }
 
+// `count` fashion items in the bag, "fashion-<i>", each with a male look
+// "look-<i>" unless `looks` gives it another.
+void holdFashion(StatusHarness& harness, int count, const QHash<int, QString>& looks = {})
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const QString look = looks.value(i, u"look-"_s + QString::number(i));
+        Json appearance = Json::object({{"gender", "male"}});
+        appearance["character_image_id"] = json::toJsonText(look);
+        appearance["icon_image_id"] = json::toJsonText(look);
+        Json item = Json::object();
+        item["instance_id"] = json::toJsonText(u"fashion-"_s + QString::number(i));
+        item["item_id"] = json::toJsonText(u"gown-"_s + QString::number(i));
+        item["name"] = json::toJsonText(u"礼服"_s + QString::number(i));
+        item["kind"] = "fashion";
+        item["quantity"] = 1;
+        item["fashion"] = Json::object({{"role", "踊り子"}, {"appearances", Json::array({appearance})}});
+        items.push_back(item);
+    }
+    if (!harness.fixture.deliverEvent(*harness.client, u"inventory.state"_s,
+                                      Json::object({{"items", items}, {"capacity", count}})))
+        qFatal("the bag did not arrive");
+    harness.settle();
+}
+
 QString shownTitle(CanvasDropdown* selector)
 {
     const int index = selector->shownIndex();
@@ -65,6 +95,7 @@ private Q_SLOTS:
     void titleSelector();
     void fameTab();
     void appearanceChoicesAndSave();
+    void aChangeOfOneLookMakesThatLookAlone();
     void commentFollowsTheServerNotTheTabs();
     void commentHoldsTwoHundredCodePoints();
 };
@@ -408,6 +439,86 @@ void TestStatusDialog::appearanceChoicesAndSave()
                                     {"icon_background_color", "#FFE082"}}));
     QCOMPARE(harness.openDialogs(), 1);
     QCOMPARE(dialog->selection().characterImageId, u"f-2"_s);
+}
+
+// 3,000 fashion items, a look each: the 画像 tab's strips make the looks in
+// view alone. A server change of one look makes that look and nothing
+// else, and a colour chosen draws the icons on it where they stand: the
+// strips stay the same widgets, scrolled where the player left them.
+void TestStatusDialog::aChangeOfOneLookMakesThatLookAlone()
+{
+    constexpr int kLooks = 3000;
+    StatusHarness harness;
+    harness.answerOptions("{}");
+    harness.show();
+    holdFashion(harness, kLooks);
+    // A change elsewhere in the session works none of the looks out again.
+    const StatusDialogState state{*harness.client->character(), std::nullopt};
+    const StatusDialogModel before = statusDialogModel(*harness.client, state);
+    harness.changed();
+    QVERIFY(statusDialogModel(*harness.client, state).imageOptions.isSharedWith(before.imageOptions));
+
+    QVERIFY(harness.openStatus());
+    QVERIFY(harness.showTab(u"status-tab-image"_s));
+    const QPointer<CharacterOptionStrip> portraits =
+        harness.inDialog<CharacterOptionStrip>(u"character-image-carousel-status"_s);
+    const QPointer<CharacterOptionStrip> icons = harness.inDialog<CharacterOptionStrip>(u"character-icon-carousel-status"_s);
+    QVERIFY(portraits && icons);
+    // The three starter looks, then the fashion items'.
+    QCOMPARE(portraits->count(), kLooks + 3);
+    QVERIFY2(portraits->items().size() < 40, qPrintable(QString::number(portraits->items().size())));
+    QVERIFY2(icons->items().size() < 40, qPrintable(QString::number(icons->items().size())));
+    portraits->scrollArea()->horizontalScrollBar()->setValue(300);
+    icons->scrollArea()->horizontalScrollBar()->setValue(250);
+    harness.settle();
+    QList<QPointer<CarouselOptionButton>> shown;
+    for (const CharacterOptionStrip* strip : {portraits.data(), icons.data()}) {
+        for (CarouselOptionButton* item : strip->items())
+            shown.append(item);
+    }
+    const int portraitsMade = portraits->itemsMade();
+    const int iconsMade = icons->itemsMade();
+    // The rest of the tab, which the change does not touch.
+    const QPointer<QWidget> editor = harness.topDialog()->findChild<CharacterAppearanceEditor*>();
+    const QPointer<QWidget> save = harness.inDialog(u"status-image-save"_s);
+    const QPointer<QWidget> tab = harness.inDialog(u"status-image-tab"_s);
+    QVERIFY(editor && save && tab);
+
+    // The fifth fashion item, in view, takes another look.
+    holdFashion(harness, kLooks, {{4, u"look-new"_s}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(harness.inDialog<CharacterOptionStrip>(u"character-image-carousel-status"_s), portraits.data());
+    QCOMPARE(harness.inDialog<CharacterOptionStrip>(u"character-icon-carousel-status"_s), icons.data());
+    QCOMPARE(portraits->itemsMade() - portraitsMade, 1);
+    QCOMPARE(icons->itemsMade() - iconsMade, 1);
+    for (const QString& key : {u"character-image-option-status-look-new"_s, u"character-icon-option-status-look-new"_s}) {
+        QWidget* option = harness.inDialog(key);
+        QVERIFY2(option && option->isVisible(), qPrintable(key));
+    }
+    int kept = 0;
+    for (const QPointer<CarouselOptionButton>& item : shown) {
+        if (item) {
+            QVERIFY(item->optionId() != u"look-4"_s);
+            ++kept;
+        }
+    }
+    QCOMPARE(kept, shown.size() - 2);
+    QCOMPARE(harness.topDialog()->findChild<CharacterAppearanceEditor*>(), editor.data());
+    QCOMPARE(harness.inDialog(u"status-image-save"_s), save.data());
+    QCOMPARE(harness.inDialog(u"status-image-tab"_s), tab.data());
+    QCOMPARE(portraits->scrollArea()->horizontalScrollBar()->value(), 300);
+    QCOMPARE(icons->scrollArea()->horizontalScrollBar()->value(), 250);
+
+    // A colour chosen: the icons where they stand, drawn on it.
+    QVERIFY(harness.pressInDialog(u"icon-background-color-#FFE082"_s));
+    QCOMPARE(harness.inDialog<CharacterOptionStrip>(u"character-icon-carousel-status"_s), icons.data());
+    QCOMPARE(icons->scrollArea()->horizontalScrollBar()->value(), 250);
+    QCOMPARE(icons->itemsMade() - iconsMade, 1);
+    auto* face = harness.inDialog<CarouselOptionButton>(u"character-icon-option-status-look-new"_s)
+                     ->findChild<CharacterFaceIcon*>();
+    QVERIFY(face);
+    const QImage drawn = face->grab().toImage();
+    QCOMPARE(drawn.pixelColor(drawn.rect().center()), characterIconColor(u"#FFE082"_s));
 }
 
 void TestStatusDialog::commentFollowsTheServerNotTheTabs()

@@ -2,7 +2,8 @@
 
 #include "../character/skills_harness.h"
 #include "features/home/presentation/items/item_screens.h"
-#include "features/home/presentation/items/inventory_item_grid.h"
+#include "features/home/presentation/items/inventory_dialog.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
 
@@ -139,7 +140,18 @@ public:
         items().showInventoryDialog();
         settle();
     }
-    InventoryItemGrid* grid() const { return inDialog<InventoryItemGrid>(QStringLiteral("inventory-item-grid")); }
+    // The items tab's list of stacks.
+    KeyedListView* bagList() const { return inDialog<KeyedListView>(QStringLiteral("inventory-item-list")); }
+    // The instance ids of the stacks it lists, in its order.
+    QStringList bagIds() const
+    {
+        QStringList ids;
+        if (const KeyedListView* list = bagList()) {
+            for (qsizetype row = 0; row < list->count(); ++row)
+                ids.append(KeyedRows<BagItemRow>::at(list->rows(), row).item->instanceId);
+        }
+        return ids;
+    }
     // The text of a one-line text, a plain text block or a label under the
     // top dialog (the marks that hold words together left out).
     QString textOf(const QString& key) const { return shownText(inDialog(key)); }

@@ -1,6 +1,5 @@
 #include "core/presentation/focus_visibility.h"
 #include "features/home/presentation/items/inventory_dialog.h"
-#include "features/home/presentation/items/inventory_item_grid.h"
 #include "features/home/presentation/kit/command_press_guard.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/dialog_tab_bar.h"
@@ -10,8 +9,9 @@
 #include "support/canvas_input.h"
 #include "support/canvas_picture.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QScrollArea>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -60,9 +60,19 @@ std::chrono::milliseconds doubleClick()
     return std::chrono::milliseconds(QApplication::doubleClickInterval());
 }
 
-QScrollArea* tabScroll(ItemHarness& harness, int tab)
+// What scrolls the tab: the items' list, or the equipment tabs' view.
+QAbstractScrollArea* tabScroll(ItemHarness& harness, int tab)
 {
-    return harness.inDialog<QScrollArea>(u"inventory-tab-scroll-view-"_s + QString::number(tab));
+    if (tab == 0)
+        return harness.bagList();
+    return harness.inDialog<QAbstractScrollArea>(u"inventory-tab-scroll-view-"_s + QString::number(tab));
+}
+
+// The card `key` of the top dialog, when it is made and shown.
+QWidget* shownCard(ItemHarness& harness, const QString& key)
+{
+    QWidget* card = harness.inDialog(key);
+    return card && card->isVisible() ? card : nullptr;
 }
 
 // A click on `key` whether or not it takes it now (a held button does not).
@@ -87,6 +97,7 @@ private Q_SLOTS:
     void itemCards();
     void tabsAndOffsets();
     void cardsKeepTheirHeightWhenScrolled();
+    void aChangeOfOneStackMakesItsCardAlone();
     void slotCards();
     void noCharacter();
     void aBattleActionLeavesTheBagAlone();
@@ -124,11 +135,7 @@ void TestInventoryDialog::openingSyncsAndListsWornPiecesOnce()
     Json stone = itemJson(u"stone-1"_s, u"stone"_s, u"絆の石"_s, u"link_stone"_s);
     harness.holdInBag(Json::array({cap, itemJson(u"herb"_s, u"herb"_s, u"薬草"_s, u"material"_s, 3), stone}), 40);
     QCOMPARE(harness.inDialog<DialogTabButton>(u"inventory-tab-items"_s)->text(), u"所持品 2/40"_s);
-    const QList<InventoryItemModel>& listed = harness.grid()->items();
-    QStringList ids;
-    for (const InventoryItemModel& item : listed)
-        ids.append(item.instanceId);
-    QCOMPARE(ids, (QStringList{u"worn-1"_s, u"cap-1"_s, u"herb"_s}));
+    QCOMPARE(harness.bagIds(), (QStringList{u"worn-1"_s, u"cap-1"_s, u"herb"_s}));
     QVERIFY(!harness.inDialog(u"inventory-item-stone-1"_s));
 }
 
@@ -146,8 +153,8 @@ void TestInventoryDialog::itemCards()
     QCOMPARE(harness.textOf(u"inventory-item-description-book"_s), u"指南書"_s);
     QCOMPARE(harness.textOf(u"inventory-item-description-axe"_s), u"武器"_s);
     // Catalogue order: equipment, then the guidebook, the unknown kind last.
-    QCOMPARE(harness.grid()->items().first().instanceId, u"axe"_s);
-    QCOMPARE(harness.grid()->items().last().instanceId, u"odd"_s);
+    QCOMPARE(harness.bagIds().first(), u"axe"_s);
+    QCOMPARE(harness.bagIds().last(), u"odd"_s);
     // A tap opens the item dialog over the bag.
     QVERIFY(harness.tapCard(u"inventory-item-book"_s));
     QCOMPARE(harness.openDialogs(), 2);
@@ -165,14 +172,14 @@ void TestInventoryDialog::tabsAndOffsets()
     QCOMPARE(bar->barHeight(), 38);
     QCOMPARE(bar->height(), 38);
 
-    // Only the cards near the view exist, and they are reused on scrolling.
-    InventoryItemGrid* grid = harness.grid();
-    QVERIFY(grid->cardWidgetCount() < 40);
+    // Only the cards near the view are made.
+    KeyedListView* list = harness.bagList();
+    QVERIFY2(list->cardsMade() < 40, qPrintable(QString::number(list->cardsMade())));
     QVERIFY(!harness.inDialog(u"inventory-item-stack-119"_s));
-    QVERIFY(grid->ensureKeyVisible(u"inventory-item-stack-119"_s));
-    QVERIFY(harness.inDialog(u"inventory-item-stack-119"_s));
-    QVERIFY(!harness.inDialog(u"inventory-item-stack-0"_s));
-    QVERIFY(grid->cardWidgetCount() < 40);
+    QVERIFY(list->ensureKeyVisible(u"inventory-item-stack-119"_s));
+    QVERIFY(shownCard(harness, u"inventory-item-stack-119"_s));
+    QVERIFY(!shownCard(harness, u"inventory-item-stack-0"_s));
+    QVERIFY2(list->cardsMade() < 80, qPrintable(QString::number(list->cardsMade())));
 
     // A rebuild keeps the offset.
     tabScroll(harness, 0)->verticalScrollBar()->setValue(300);
@@ -209,39 +216,86 @@ void TestInventoryDialog::cardsKeepTheirHeightWhenScrolled()
     harness.show();
     harness.holdInBag(manyStacks(120), 200);
     harness.openBag();
-    InventoryItemGrid* grid = harness.grid();
-    QScrollArea* view = tabScroll(harness, 0);
-    QVERIFY(grid && view);
-    const auto cards = [grid] {
+    KeyedListView* list = harness.bagList();
+    QVERIFY(list);
+    const auto cards = [list] {
         QMap<QString, QRect> shown;
-        for (ListCard* card : grid->findChildren<ListCard*>()) {
+        for (ListCard* card : list->viewport()->findChildren<ListCard*>()) {
             if (card->isVisible())
-                shown.insert(card->objectName(), card->geometry());
+                shown.insert(card->objectName(), card->geometry().translated(0, list->verticalScrollBar()->value()));
         }
         return shown;
     };
     const QMap<QString, QRect> opened = cards();
+    const int measured = list->cardsMeasured();
     QVERIFY(opened.size() > 4);
     const int height = opened.first().height();
     for (const QRect& card : opened)
         QCOMPARE(card.height(), height);
-    const int gridHeight = grid->height();
+    const int length = list->contentLength();
+    // Two columns of 120 cards: 60 lines.
+    QCOMPARE(length, 60 * height + 59 * kStandardCardSpacing);
 
-    QWidget* viewport = view->viewport();
+    QWidget* viewport = list->viewport();
     QVERIFY(turnWheel(*harness.view, viewport, viewport->rect().center(), -1));
     harness.settle();
-    QVERIFY(view->verticalScrollBar()->value() > 0);
+    QVERIFY(list->verticalScrollBar()->value() > 0);
     for (const QRect& card : cards())
         QCOMPARE(card.height(), height);
     QVERIFY(turnWheel(*harness.view, viewport, viewport->rect().center(), 1));
     harness.settle();
-    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
     QCOMPARE(cards(), opened);
-    QCOMPARE(grid->height(), gridHeight);
-    // The height the card's own texts ask for, in the dialog's text scale.
-    ListCard* first = grid->findChild<ListCard*>(u"inventory-item-stack-0"_s);
+    QCOMPARE(list->contentLength(), length);
+    // No card measured on the way: the height its own texts ask for, in the
+    // dialog's text scale, is every card's.
+    QCOMPARE(list->cardsMeasured(), measured);
+    ListCard* first = list->findChild<ListCard*>(u"inventory-item-stack-0"_s);
     QVERIFY(first);
     QCOMPARE(first->heightForWidth(first->width()), height);
+}
+
+// 3,000 stacks: a server change of two of them, in view, goes to the list
+// shown, which makes those two cards again and nothing else; the rest of
+// the bag is not built again, and the keyboard stays on the card it was on.
+void TestInventoryDialog::aChangeOfOneStackMakesItsCardAlone()
+{
+    constexpr int kStacks = 3000;
+    ItemHarness harness;
+    harness.show();
+    harness.holdInBag(manyStacks(kStacks), 4000);
+    harness.openBag();
+    const QPointer<KeyedListView> list = harness.bagList();
+    QVERIFY(list);
+    QVERIFY2(list->cardsMade() < 100, qPrintable(QString::number(list->cardsMade())));
+    // Built once: a bag built again makes a new one.
+    const QPointer<QWidget> tab = harness.inDialog(u"inventory-tab-items"_s);
+    QVERIFY(tab);
+    const auto idAt = [&](qsizetype row) { return harness.bagIds().at(row); };
+    const QString third = idAt(2);
+    const QString fourth = idAt(3);
+    WindowKeys keys(*harness.view);
+    for (int step = 0; step < 40 && harness.canvas()->focusWidget() != harness.inDialog<ContentSizedCardTile>(u"inventory-item-"_s + fourth); ++step)
+        keys.click(Qt::Key_Tab);
+    QCOMPARE(harness.canvas()->focusWidget()->objectName(), u"inventory-item-"_s + fourth);
+    const QPointer<QWidget> second = list->cardAt(1);
+    QVERIFY(second);
+    const int made = list->cardsMade();
+
+    Json stacks = manyStacks(kStacks);
+    for (const auto& [id, quantity] : {std::pair(third, 500), std::pair(fourth, 600)})
+        stacks[std::size_t(id.mid(qsizetype(u"stack-"_s.size())).toInt())]["quantity"] = quantity;
+    harness.holdInBag(stacks, 4000);
+    QCOMPARE(harness.textOf(u"inventory-item-quantity-"_s + third), u"×500"_s);
+    QCOMPARE(harness.textOf(u"inventory-item-quantity-"_s + fourth), u"×600"_s);
+    QCOMPARE(harness.bagList(), list.data());
+    QCOMPARE(harness.inDialog(u"inventory-tab-items"_s), tab.data());
+    QCOMPARE(list->cardAt(1), second.data());
+    QCOMPARE(list->cardsMade(), made + 2);
+    QWidget* focused = harness.canvas()->focusWidget();
+    QCOMPARE(focused, harness.inDialog<ContentSizedCardTile>(u"inventory-item-"_s + fourth));
+    QVERIFY(focused->isVisible());
+    QVERIFY(showsFocusRing(focused));
 }
 
 void TestInventoryDialog::slotCards()
@@ -310,7 +364,10 @@ void TestInventoryDialog::aBattleActionLeavesTheBagAlone()
     const BagDialogModel before = bagDialogModel(*harness.client, state);
     harness.wear(characterWearing(sword, Json::array(), 3));
     QCOMPARE(harness.client->character()->cp, std::int64_t(3));
-    QVERIFY(bagDialogModel(*harness.client, state) == before);
+    const BagDialogModel after = bagDialogModel(*harness.client, state);
+    QVERIFY(after == before);
+    // Nor are its stacks worked out again: the very same rows.
+    QVERIFY(after.items.isSharedWith(before.items));
     harness.wear(characterWearing(Json::array(), Json::array(), 3));
     QVERIFY(!(bagDialogModel(*harness.client, state) == before));
 }
@@ -484,7 +541,7 @@ void TestInventoryDialog::nothingLostWhenClosedAfterAccepting()
                                    itemJson(u"o1"_s, u"sword"_s, u"鉄の剣"_s, u"material"_s, 1)}));
     harness.openBag();
     QVERIFY(!harness.inDialog(u"inventory-exchange-offer"_s));
-    QVERIFY(harness.grid()->ensureKeyVisible(u"inventory-item-o1"_s));
+    QVERIFY(harness.bagList()->ensureKeyVisible(u"inventory-item-o1"_s));
     QCOMPARE(harness.textOf(u"inventory-item-name-o1"_s), u"鉄の剣"_s);
 }
 

@@ -93,7 +93,7 @@ const QList<ScrollingList>& scrollingLists()
              h.items().showInventoryDialog();
              h.opened();
          },
-         u"inventory-tab-scroll-view-0"_s, u"inventory-item-stack-2"_s},
+         u"inventory-item-list"_s, u"inventory-item-stack-2"_s},
         {u"friend list"_s,
          [](LiveDialogHarness& h) {
              h.socialState(socialStateJson(friendsOf(30)));

@@ -52,7 +52,6 @@
 #include "features/home/presentation/items/item_screens.h"
 #include "features/home/presentation/kit/command_press_guard.h"
 #include "features/home/presentation/kit/game_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/kit/live_dialogs.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/notices/notice_screens.h"

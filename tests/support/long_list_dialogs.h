@@ -6,7 +6,6 @@
 #include "features/home/presentation/kit/dialog_image_button.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/keyed_list_view.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
 #include "features/home/presentation/location_members/location_member_dialog.h"
 #include "features/home/presentation/notices/friend_request_dialog.h"
 #include "features/home/presentation/notices/reputation_dialog.h"
@@ -34,53 +33,31 @@ struct LongListDialog {
     std::function<QString(int row)> keyOf;
 };
 
-// The scroll view the player sees `list` through.
-inline QAbstractScrollArea* viewOf(QWidget* list)
-{
-    for (QWidget* w = list->parentWidget(); w; w = w->parentWidget()) {
-        auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
-        if (area && area->viewport() == w)
-            return area;
-    }
-    return nullptr;
-}
-
-// A dialog's list of the server's rows, whichever of the kit's lists shows
-// it.
+// A dialog's list of the server's rows.
 class ShownList {
 public:
     static ShownList in(const QWidget* dialog)
     {
         ShownList list;
-        if (dialog) {
+        if (dialog)
             list.m_keyed = dialog->findChild<KeyedListView*>();
-            if (!list.m_keyed)
-                list.m_lazy = dialog->findChild<LazyCardList*>();
-        }
         return list;
     }
 
     explicit operator bool() const { return widget() != nullptr; }
-    QWidget* widget() const { return m_keyed ? static_cast<QWidget*>(m_keyed.data()) : m_lazy.data(); }
-    qsizetype count() const { return m_keyed ? m_keyed->count() : m_lazy ? m_lazy->count() : 0; }
-    QWidget* cardAt(qsizetype row) const { return m_keyed ? m_keyed->cardAt(row) : m_lazy->cardAt(row); }
-    QRect rowRect(qsizetype row) const { return m_keyed ? m_keyed->rowRect(row) : m_lazy->rowRect(row); }
-    void ensureRowVisible(qsizetype row) const
-    {
-        if (m_keyed)
-            m_keyed->ensureRowVisible(row);
-        else
-            m_lazy->ensureRowVisible(row);
-    }
-    int cardsMade() const { return m_keyed ? m_keyed->cardsMade() : m_lazy->cardsMade(); }
-    int cardsMeasured() const { return m_keyed ? m_keyed->cardsMeasured() : m_lazy->cardsMeasured(); }
+    QWidget* widget() const { return m_keyed.data(); }
+    qsizetype count() const { return m_keyed ? m_keyed->count() : 0; }
+    QWidget* cardAt(qsizetype row) const { return m_keyed->cardAt(row); }
+    QRect rowRect(qsizetype row) const { return m_keyed->rowRect(row); }
+    void ensureRowVisible(qsizetype row) const { m_keyed->ensureRowVisible(row); }
+    int cardsMade() const { return m_keyed->cardsMade(); }
+    int cardsMeasured() const { return m_keyed->cardsMeasured(); }
     bool holds(const QWidget* widget) const { return this->widget() && this->widget()->isAncestorOf(widget); }
-    // The scroll view the player sees it through.
-    QAbstractScrollArea* view() const { return m_keyed ? m_keyed.data() : viewOf(m_lazy); }
+    // The scroll view the player sees it through: the list itself.
+    QAbstractScrollArea* view() const { return m_keyed.data(); }
 
 private:
     QPointer<KeyedListView> m_keyed;
-    QPointer<LazyCardList> m_lazy;
 };
 
 // Where the card of `row` is in the view, or an empty rect when it is not
@@ -233,16 +210,16 @@ inline QList<LongListDialog> longListDialogs()
 
     const auto tickets = [id](const TicketTexts& texts) {
         return [id, &texts](const KitServices& kit, CommandPressGuard&, int rows) {
-            QList<TicketView> tickets;
+            QList<TicketView> views;
             for (int row = 0; row < rows; ++row) {
                 TicketView ticket;
                 ticket.id = id(row);
                 ticket.status = u"open"_s;
                 ticket.cardTitle = longListText(row, u"件名"_s);
                 ticket.cardSubtitle = longListText(row, u"場所"_s);
-                tickets.append(ticket);
+                views.append(ticket);
             }
-            return TicketListDialog(kit, ticketListDialogModel(texts, tickets), {}).build();
+            return TicketListDialog(kit, ticketListDialogModel(texts, views), {}).build();
         };
     };
     const auto ticketKey = [id](const TicketTexts& texts) {

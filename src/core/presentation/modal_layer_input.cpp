@@ -1,6 +1,5 @@
 #include "core/presentation/canvas_popup.h"
 #include "core/presentation/focus_visibility.h"
-#include "core/presentation/long_scroll_area.h"
 #include "core/presentation/modal_entry.h"
 #include "core/presentation/modal_layer.h"
 
@@ -283,9 +282,7 @@ void ModalLayer::bringIntoSight(QWidget* widget)
     // the toolkit's own Tab chain does (the dialog's chain sets the focus
     // itself); every scroll view holding it, innermost first.
     for (QWidget* w = widget->parentWidget(); w && w != m_canvas; w = w->parentWidget()) {
-        if (auto* longArea = qobject_cast<LongScrollArea*>(w))
-            longArea->revealWidget(widget, 0, 0);
-        else if (auto* area = qobject_cast<QScrollArea*>(w))
+        if (auto* area = qobject_cast<QScrollArea*>(w))
             area->ensureWidgetVisible(widget, 0, 0);
     }
 }

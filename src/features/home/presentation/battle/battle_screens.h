@@ -30,7 +30,7 @@ class ScenePane;
 // the log in its message window with the way back to the location, the
 // close action of a finished battle, and the battle line of the status
 // header. One feature of the home page: it reads the client and the battle
-// presentation through the state that owns it.
+// presentation through its host (HomeFeatureHost).
 class BattleScreens final : public QObject {
 public:
     BattleScreens(HomeFeatureHost& host, QObject* parent);

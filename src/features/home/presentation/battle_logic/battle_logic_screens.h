@@ -16,7 +16,7 @@ struct BattleLogicListDialogState;
 
 // The battle-logic sets and their editor. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
-// through the state that owns it.
+// through its host (HomeFeatureHost).
 class BattleLogicScreens final : public QObject {
 public:
     BattleLogicScreens(HomeFeatureHost& host, QObject* parent);

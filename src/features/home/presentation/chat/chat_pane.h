@@ -75,7 +75,7 @@ struct ChatPaneModel {
 
 // The chat pane, its input and stamps, and the conversation choices. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
-// through the state that owns it.
+// through its host (HomeFeatureHost).
 class ChatPane final : public QObject {
 public:
     ChatPane(HomeFeatureHost& host, QObject* parent);

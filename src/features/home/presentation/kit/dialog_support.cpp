@@ -2,7 +2,6 @@
 
 #include "core/presentation/balanced_label.h"
 #include "core/presentation/list_scrolling.h"
-#include "core/presentation/long_scroll_area.h"
 #include "features/game/presentation/plain_text_block.h"
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/dialog_image_button.h"
@@ -73,7 +72,7 @@ private:
     QSize m_size;
 };
 
-class BoundedScrollView final : public LongScrollArea {
+class BoundedScrollView final : public QScrollArea {
 public:
     explicit BoundedScrollView(QSize bounds) : m_bounds(bounds) {}
     QSize sizeHint() const override
@@ -93,7 +92,7 @@ protected:
     {
         if (watched == widget() && event->type() == QEvent::LayoutRequest)
             updateGeometry();
-        return LongScrollArea::eventFilter(watched, event);
+        return QScrollArea::eventFilter(watched, event);
     }
 
 private:
@@ -125,7 +124,7 @@ void setUpScrollView(QScrollArea* view, const QString& key, QWidget* content)
 
 QScrollArea* verticalScrollView(const QString& key, QWidget* content)
 {
-    auto* view = new LongScrollArea;
+    auto* view = new QScrollArea;
     setUpScrollView(view, key, content);
     return view;
 }

@@ -2,7 +2,6 @@
 
 #include "core/presentation/app_theme.h"
 #include "core/presentation/canvas_view.h"
-#include "core/presentation/long_scroll_area.h"
 #include "core/presentation/scroll_indicator.h"
 #include "core/presentation/tab_order.h"
 #include "features/home/presentation/kit/dialog_heading.h"
@@ -121,7 +120,7 @@ void FramedDialog::setContent(QWidget* content)
     content->installEventFilter(this);
     if (m_options.scrollable) {
         if (!m_scrollArea) {
-            m_scrollArea = new LongScrollArea;
+            m_scrollArea = new QScrollArea;
             m_scrollArea->setObjectName(u"framed-dialog-scroll"_s);
             m_scrollArea->setFrameShape(QFrame::NoFrame);
             m_scrollArea->setWidgetResizable(true);

@@ -19,7 +19,7 @@ enum class ChatCharacterAction;
 
 // The requests inbox, the reputation ranking and the announcements. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
-// through the state that owns it.
+// through its host (HomeFeatureHost).
 class NoticeScreens final : public QObject {
 public:
     NoticeScreens(HomeFeatureHost& host, QObject* parent);

@@ -21,7 +21,7 @@ struct ChatMessageModel;
 
 // The entry dialogs of chests and collection points, and the players present at a location. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
-// through the state that owns it.
+// through its host (HomeFeatureHost).
 class ResourceEntryScreens final : public QObject {
 public:
     ResourceEntryScreens(HomeFeatureHost& host, QObject* parent);

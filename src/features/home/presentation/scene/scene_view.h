@@ -18,7 +18,7 @@ class HomeFeatureHost;
 // scene pane with its layers and the requests button, the block on the pane
 // while the player has no CP to act with, and the colour and death flash
 // overlays. One feature of the home page: it reaches the client, the kit and
-// the battle presentation through the state that owns it, and reads every
+// the battle presentation through its host (HomeFeatureHost), and reads every
 // animated value from the presentation as it paints.
 class SceneView final : public QObject {
 public:

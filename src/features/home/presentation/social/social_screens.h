@@ -21,7 +21,7 @@ class ScheduledCall;
 
 // The social menu, friends, blocks and link stones, and the player action menu. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
-// through the state that owns it.
+// through its host (HomeFeatureHost).
 class SocialScreens final : public QObject {
 public:
     // How long the menu stays after フレンドチャットを開く.

@@ -16,7 +16,7 @@ class TicketDetailDialog;
 
 // Reports and contact inquiries. One feature of the home page: its fields and timers live here, its
 // operations are members, and it reaches the page, the client and the kit
-// through the state that owns it.
+// through its host (HomeFeatureHost).
 class SupportScreens final : public QObject {
 public:
     SupportScreens(HomeFeatureHost& host, QObject* parent);

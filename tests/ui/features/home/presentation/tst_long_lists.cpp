@@ -5,7 +5,7 @@
 #include "features/home/presentation/kit/dialog_heading.h"
 #include "features/home/presentation/kit/framed_dialog.h"
 #include "features/home/presentation/kit/game_dialog.h"
-#include "features/home/presentation/kit/lazy_card_list.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "kit_test_images.h"
 #include "support/canvas_input.h"
 #include "support/canvas_picture.h"
@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <numeric>
 
 using namespace ov;
 using namespace ov::test;
@@ -307,53 +308,47 @@ void TestLongLists::tabFromTheLastRowBringsWhatFollowsIntoSight_data()
     QTest::newRow("taller than the view") << 2000;
 }
 
-// Below a list longer than a widget may be, a control: Tab from the last
-// row, shown at the bottom of the view, brings it into sight, as much of it
-// as the view holds.
+// Under the rows of a list longer than a widget may be, a control, as the
+// list's last row (a whole line of its own, as a dialog puts what follows
+// its list): Tab from the row before it, shown at the bottom of the view,
+// brings it into sight, as much of it as the view holds.
 void TestLongLists::tabFromTheLastRowBringsWhatFollowsIntoSight()
 {
     QFETCH(int, height);
-    constexpr qsizetype kRows = 200'000;
+    constexpr int kRows = 200'000;
     const KitServices kit{m_images, m_fixture->clock()};
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    LazyCardList::Options options;
-    options.twoColumns = false;
-    auto* list = new LazyCardList(
-        kRows,
-        [](qsizetype row) {
-            auto* card = new QWidget;
-            card->setObjectName(u"row-"_s + QString::number(row));
-            card->setFixedHeight(100);
-            card->setFocusPolicy(Qt::StrongFocus);
-            return card;
-        },
-        [](qsizetype row) { return u"row-"_s + QString::number(row); }, std::move(options));
-    column->addWidget(list);
-    auto* after = new QWidget;
-    after->setObjectName(u"after-the-list"_s);
-    after->setFixedHeight(height);
-    after->setFocusPolicy(Qt::StrongFocus);
-    column->addWidget(after);
+    QList<int> rows(kRows + 1);
+    std::iota(rows.begin(), rows.end(), 0);
+    const auto keyOf = [](int row) { return row == kRows ? u"after-the-list"_s : u"row-"_s + QString::number(row); };
+    auto* list = new KeyedListView(KeyedListOptions());
+    list->setRows<int>(KeyedRows<int>(rows, keyOf, [](const QList<int>&, qsizetype row) {
+                           return RowShape{row == kRows, 0};
+                       }),
+                       [&](int row) {
+                           auto* card = new QWidget;
+                           card->setObjectName(keyOf(row));
+                           card->setFixedHeight(row == kRows ? height : 100);
+                           card->setFocusPolicy(Qt::StrongFocus);
+                           return card;
+                       });
+    list->setMinimumSize(600, 400);
     showGameDialog<int>(m_page, [&] {
-        FramedDialogOptions frame;
-        frame.scrollable = true;
-        return new FramedDialog(kit, new DialogHeading(kit, u"一覧"_s, QString()), content, {}, frame);
+        return new FramedDialog(kit, new DialogHeading(kit, u"一覧"_s, QString()), list, {}, FramedDialogOptions());
     });
     QCoreApplication::processEvents();
-    QAbstractScrollArea* area = viewOf(list);
-    QVERIFY(area);
 
     list->ensureRowVisible(kRows - 1);
     QCoreApplication::processEvents();
     list->cardAt(kRows - 1)->setFocus(Qt::TabFocusReason);
-    QVERIFY(!shownAt(ShownList::in(content), kRows - 1).isEmpty());
-    QVERIFY(after->visibleRegion().isEmpty());
+    QVERIFY(!shownAt(ShownList::in(list->parentWidget()), kRows - 1).isEmpty());
+    QVERIFY(!list->cardAt(kRows) || list->cardAt(kRows)->visibleRegion().isEmpty());
     WindowKeys(*m_view).click(Qt::Key_Tab);
     QCoreApplication::processEvents();
+    QWidget* after = list->cardAt(kRows);
+    QVERIFY(after);
     QCOMPARE(m_view->canvas()->focusWidget(), after);
-    const QRect view = area->viewport()->rect();
-    const QRect shown(after->mapTo(area->viewport(), QPoint(0, 0)), after->size());
+    const QRect view = list->viewport()->rect();
+    const QRect shown(after->mapTo(list->viewport(), QPoint(0, 0)), after->size());
     QVERIFY2((shown & view).height() == std::min(shown.height(), view.height()), qPrintable(QString::number(shown.y())));
 }
 

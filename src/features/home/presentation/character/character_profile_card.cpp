@@ -72,7 +72,12 @@ QString ProfileCommentField::text() const
 
 void ProfileCommentField::setText(const QString& text)
 {
-    m_editor->setPlainText(text);
+    // A text from the server may run far past the limit; the editor would
+    // lay it all out and measure the caret across it, only for the limit to
+    // cut it away. It takes in no more than it could keep: twice the limit,
+    // as the document makes one character of a CR LF pair, and the limit
+    // cuts the rest as before.
+    m_editor->setPlainText(leftCodePoints(text, 2 * qsizetype(kMaxLength)));
     m_editor->moveCursor(QTextCursor::End);
     enforceLimit();
     updateCounter();

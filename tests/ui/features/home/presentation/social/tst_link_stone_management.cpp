@@ -21,6 +21,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+
+#include <algorithm>
 
 using namespace ov;
 using namespace ov::test;
@@ -117,6 +120,8 @@ private Q_SLOTS:
     void aNonManagerSeesTextOnly();
     void aBlankDescriptionIsRefused();
     void typingSurvivesUntilTheDescriptionChanges();
+    void aLongDescriptionIsCutBeforeItIsLaidOut_data();
+    void aLongDescriptionIsCutBeforeItIsLaidOut();
     void discardAsksFirst_data();
     void discardAsksFirst();
     void panesFollowTheWidth_data();
@@ -294,6 +299,42 @@ void TestLinkStoneManagement::typingSurvivesUntilTheDescriptionChanges()
     harness.socialState(socialStateJson(Json::array(), Json::array(), stones(true, u"週末に集まります"_s)));
     QVERIFY(field);
     QCOMPARE(field->text(), u"週末に集まります"_s);
+}
+
+void TestLinkStoneManagement::aLongDescriptionIsCutBeforeItIsLaidOut_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("kept");
+    const QString words = repeated(u"とても長い文章が続きます words "_s, 6000);
+    QTest::newRow("100,000 characters") << words.left(100'000) << words.left(200);
+    QTest::newRow("emoji") << repeated(u"😀"_s, 50'000) << repeated(u"😀"_s, 200);
+    // The document makes one character of each CR LF pair.
+    QTest::newRow("CR LF lines") << repeated(u"行\r\n"_s, 30'000) << repeated(u"行\n"_s, 100);
+}
+
+// A description far past what the field holds (the server sets no bound)
+// reaches the field's editor only as far as the field keeps it: the editor
+// lays out and measures whatever it is given, and 100,000 characters took a
+// tenth of a second or more to open the detail or follow the stone.
+void TestLinkStoneManagement::aLongDescriptionIsCutBeforeItIsLaidOut()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, kept);
+    // The most the field's editor took in at once; it outlives the editor.
+    int takenIn = 0;
+    SocialHarness harness;
+    openDetail(harness, socialStateJson(Json::array(), Json::array(), stones()));
+    const QPointer<ProfileCommentField> field = harness.inDialog<ProfileCommentField>(u"link-stone-description-field-s1"_s);
+    QVERIFY(field);
+    connect(field->editor()->document(), &QTextDocument::contentsChange, this,
+            [&takenIn](int, int, int added) { takenIn = std::max(takenIn, added); });
+    harness.socialState(socialStateJson(Json::array(), Json::array(), stones(true, description)));
+    QVERIFY(field);
+    QCOMPARE(field->text(), kept);
+    QCOMPARE(field->counter()->text(), u"200/200"_s);
+    // In UTF-16 units and with the document's end: what it keeps at two
+    // units a character, a CR LF pair for each at most; never the whole text.
+    QVERIFY2(takenIn <= 4 * ProfileCommentField::kMaxLength + 1, qPrintable(QString::number(takenIn)));
 }
 
 void TestLinkStoneManagement::discardAsksFirst_data()

@@ -38,6 +38,9 @@
 // 200 ms, a change at most 50 ms. A row stops after a round slower than
 // 20 s: the goal is missed by then.
 //
+// And one row of a keyed list of 100,000 changed in view: the time to the
+// view painted. Goal: at most 16 ms (a frame at 60 Hz).
+//
 // Frames are drawn only on a screen: run it under a virtual X server,
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_long_lists
 
@@ -52,6 +55,7 @@
 #include "features/home/presentation/items/item_screens.h"
 #include "features/home/presentation/kit/command_press_guard.h"
 #include "features/home/presentation/kit/game_dialog.h"
+#include "features/home/presentation/kit/keyed_list_view.h"
 #include "features/home/presentation/kit/live_dialogs.h"
 #include "features/home/presentation/kit/one_line_text.h"
 #include "features/home/presentation/notices/notice_screens.h"
@@ -67,6 +71,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -685,6 +690,60 @@ QList<CounterRow> counterRows()
     return rows;
 }
 
+// One row of a keyed list of 100,000 changed, in view: the time from the
+// new rows given to the list to the view painted with the change, the
+// median and the worst of several.
+void BM_OneRowOfAHundredThousand(benchmark::State& state)
+{
+    constexpr int kCount = 100'000;
+    struct Line {
+        int number = 0;
+        QString text;
+        bool operator==(const Line&) const = default;
+    };
+    QList<Line> lines;
+    lines.reserve(kCount);
+    for (int i = 0; i < kCount; ++i)
+        lines.append({i, test::longListText(i, u"行"_s)});
+    const auto rowsOf = [](const QList<Line>& shown) {
+        return KeyedRows<Line>(shown, [](const Line& line) { return u"line-"_s + QString::number(line.number); });
+    };
+    const auto cardOf = [](const Line& line) -> QWidget* {
+        auto* label = new QLabel(line.text);
+        label->setWordWrap(true);
+        return label;
+    };
+    QWidget window;
+    window.resize(800, 600);
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new KeyedListView(KeyedListOptions());
+    layout->addWidget(list);
+    list->setRows<Line>(rowsOf(lines), cardOf);
+    window.show();
+    bench::waitFor([] { return false; }, 300);
+    list->ensureRowVisible(kCount / 2);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QList<double> changes;
+        for (int round = 0; round < kOpenings; ++round) {
+            lines[kCount / 2].text = u"変わった行 "_s + QString::number(round);
+            const KeyedRows<Line> next = rowsOf(lines);
+            QElapsedTimer clock;
+            clock.start();
+            list->setRows(next);
+            list->viewport()->repaint();
+            changes.append(double(clock.nsecsElapsed()) / 1e6);
+            QCoreApplication::processEvents();
+        }
+        const auto [median, worst] = spread(state, "change", changes);
+        state.SetIterationTime(median / 1000);
+        std::printf("one row of %d changed in view: to the view painted %.2f ms median, %.2f worst of %d (goal <= "
+                    "16: %s)\n",
+                    kCount, median, worst, kOpenings, median <= 16 ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 } // namespace ov
@@ -697,6 +756,7 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     };
+    add("BM_OneRowOfAHundredThousand", ov::BM_OneRowOfAHundredThousand);
     for (const ov::test::LongListDialog& dialog : ov::test::longListDialogs())
         add("BM_LongList/" + dialog.name.toStdString(),
             [dialog](benchmark::State& state) { ov::BM_LongList(state, dialog); });

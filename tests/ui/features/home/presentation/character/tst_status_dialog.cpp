@@ -479,7 +479,16 @@ void TestStatusDialog::aChangeOfOneLookMakesThatLookAlone()
     const int portraitsMade = portraits->itemsMade();
     const int iconsMade = icons->itemsMade();
     // The rest of the tab, which the change does not touch.
-    const QPointer<QWidget> editor = harness.topDialog()->findChild<CharacterAppearanceEditor*>();
+    // The editor is no QObject class of its own: findChild would take any
+    // widget for it.
+    const auto editorShown = [&]() -> QWidget* {
+        for (QWidget* widget : harness.topDialog()->findChildren<QWidget*>()) {
+            if (dynamic_cast<CharacterAppearanceEditor*>(widget))
+                return widget;
+        }
+        return nullptr;
+    };
+    const QPointer<QWidget> editor = editorShown();
     const QPointer<QWidget> save = harness.inDialog(u"status-image-save"_s);
     const QPointer<QWidget> tab = harness.inDialog(u"status-image-tab"_s);
     QVERIFY(editor && save && tab);
@@ -503,7 +512,7 @@ void TestStatusDialog::aChangeOfOneLookMakesThatLookAlone()
         }
     }
     QCOMPARE(kept, shown.size() - 2);
-    QCOMPARE(harness.topDialog()->findChild<CharacterAppearanceEditor*>(), editor.data());
+    QCOMPARE(editorShown(), editor.data());
     QCOMPARE(harness.inDialog(u"status-image-save"_s), save.data());
     QCOMPARE(harness.inDialog(u"status-image-tab"_s), tab.data());
     QCOMPARE(portraits->scrollArea()->horizontalScrollBar()->value(), 300);

@@ -243,9 +243,9 @@ void BM_LongList(benchmark::State& state, const test::LongListDialog& dialog)
 // A live dialog of the page showing `kRows` of the server's rows.
 struct LiveLongList {
     QString name;
-    // Hands the client the rows (`change` 0) or the `change`th change of
-    // them, as the server sends it.
-    std::function<void(bench::LiveSession&, int change)> send;
+    // The server's frame of the rows (`change` 0) or of the `change`th
+    // change of them, made before the clock starts.
+    std::function<QString(bench::LiveSession&, int change)> frame;
     std::function<void(HomePageState&)> open;
     // Whether `dialog` shows the `change`th change.
     std::function<bool(const QWidget& dialog, int change)> shows;
@@ -277,7 +277,7 @@ QList<LiveLongList> liveLongLists()
     lists.append({u"reputation"_s,
                   [ranking](bench::LiveSession& session, int change) {
                       (*ranking)["current_fame"] = change;
-                      session.send(u"quest.state"_s, *ranking);
+                      return session.frame(u"quest.state"_s, *ranking);
                   },
                   [](HomePageState& screens) { screens.notices().showReputationDialog(); },
                   [](const QWidget& dialog, int change) {
@@ -313,7 +313,7 @@ void BM_LiveLongList(benchmark::State& state, const LiveLongList& list)
         bench::LiveSession session;
         if (!session.connect(state))
             return;
-        list.send(session, 0);
+        session.receive(list.frame(session, 0));
         bench::ShippedImages images;
         bench::HomeWindow home(session.client(), images);
         home.show();
@@ -341,9 +341,9 @@ void BM_LiveLongList(benchmark::State& state, const LiveLongList& list)
         list.open(screens);
         bench::waitFor([] { return false; }, 500);
         for (int change = 1; change <= kOpenings; ++change) {
+            const QString next = list.frame(session, change);
             changes.append(msUntilDrawn(
-                *meter, [&] { return dialog() && list.shows(*dialog(), change); },
-                [&] { list.send(session, change); }));
+                *meter, [&] { return dialog() && list.shows(*dialog(), change); }, [&] { session.receive(next); }));
             bench::waitFor([] { return false; }, 100);
         }
         closeAll();

@@ -205,8 +205,14 @@ ChatMessageList::ChatMessageList(const KitServices& kit) : m_kit(kit)
     options.trailingGap = kGap;
     options.singleStep = 40;
     // Laid out from the line's own layout: no line is made to be measured.
-    options.rowHeight = [this](const ListRows& rows, qsizetype row, int width) {
-        return ChatLineStore::instance().laid(chatRows(rows), row, width, m_kit.images, m_layoutsMade).layout->height;
+    // The list holds these closures and outlives its child, this object.
+    const QPointer<ChatMessageList> self(this);
+    options.rowHeight = [self](const ListRows& rows, qsizetype row, int width) {
+        if (!self)
+            return 0;
+        return ChatLineStore::instance()
+            .laid(chatRows(rows), row, width, self->m_kit.images, self->m_layoutsMade)
+            .layout->height;
     };
     m_view = new KeyedListView(options);
     // A long line laid out aside shows whole: its row changed.

@@ -1,4 +1,5 @@
 #include "features/home/presentation/kit/compact_status_meter.h"
+#include "support/area_box.h"
 #include "features/home/presentation/kit/dialog_support.h"
 #include "features/home/presentation/kit/list_cards.h"
 #include "features/home/presentation/kit/one_line_text.h"
@@ -16,21 +17,10 @@
 #include <optional>
 
 using namespace ov;
+using ov::test::AreaBox;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A card whose height follows its width: `area` pixels of text.
-class AreaBox final : public QWidget {
-public:
-    explicit AreaBox(int area) : m_area(area) {}
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return width > 0 ? (m_area + width - 1) / width : 0; }
-    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
-
-private:
-    int m_area;
-};
 
 QLabel* wrappingLabel(const QString& text)
 {
